@@ -1,0 +1,273 @@
+// ui::Node: tree, lookup, faces, bounds and hit testing.
+#include "platform/display/node.h"
+
+#include <algorithm>
+
+#include "platform/display/stage.h"
+
+namespace ui {
+namespace {
+
+std::vector<NodeObserver*>& observers() {
+  static std::vector<NodeObserver*> list;
+  return list;
+}
+
+}  // namespace
+
+NodeObserver::NodeObserver() { observers().push_back(this); }
+NodeObserver::~NodeObserver() { std::erase(observers(), this); }
+
+Node::Node(std::string nodeName) : name(std::move(nodeName)) {}
+
+Node::~Node() {
+  // Children go first, so observers hear of them while their parent still exists.
+  children_.clear();
+  faces_.clear();
+  for (NodeObserver* observer : observers()) observer->nodeDestroyed(*this);
+}
+
+Node& Node::add(std::unique_ptr<Node> child) {
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return *children_.back();
+}
+
+Node& Node::addNode(std::string childName) { return add(std::make_unique<Node>(std::move(childName))); }
+
+std::unique_ptr<Node> Node::remove(Node& child) {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->get() == &child) {
+      std::unique_ptr<Node> owned = std::move(*it);
+      children_.erase(it);
+      owned->parent_ = nullptr;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void Node::removeChildren() { children_.clear(); }
+
+std::unique_ptr<Node> Node::replace(std::string_view childName, std::unique_ptr<Node> with) {
+  for (auto& slot : children_) {
+    if (slot->name == childName) {
+      with->parent_ = this;
+      std::swap(slot, with);
+      with->parent_ = nullptr;
+      return with;
+    }
+  }
+  add(std::move(with));
+  return nullptr;
+}
+
+void Node::moveToTop(Node& child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+  if (it == children_.end()) return;
+  std::rotate(it, it + 1, children_.end());
+}
+
+Node* Node::child(std::string_view childName) const {
+  for (const auto& c : children_) {
+    if (c->name == childName) return c.get();
+  }
+  if (Node* f = shownFace()) {
+    for (const auto& c : f->children_) {
+      if (c->name == childName) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+Node* Node::find(std::string_view path) const {
+  const Node* at = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (!part.empty()) {
+      at = at->child(part);
+      if (!at) return nullptr;
+    }
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<Node*>(at);
+}
+
+Shape& Node::addRect(Rect r, Color fill, float radius) {
+  Shape s;
+  s.kind = radius > 0 ? ShapeKind::RoundRect : ShapeKind::Rect;
+  s.rect = r;
+  s.radius = radius;
+  s.fill = fill;
+  content.emplace_back(std::move(s));
+  return std::get<Shape>(content.back());
+}
+
+Shape& Node::addEllipse(Rect r, Color fill) {
+  Shape s;
+  s.kind = ShapeKind::Ellipse;
+  s.rect = r;
+  s.fill = fill;
+  content.emplace_back(std::move(s));
+  return std::get<Shape>(content.back());
+}
+
+Shape& Node::addPolygon(std::vector<Point> points, Color fill) {
+  Shape s;
+  s.kind = ShapeKind::Polygon;
+  s.points = std::move(points);
+  s.fill = fill;
+  content.emplace_back(std::move(s));
+  return std::get<Shape>(content.back());
+}
+
+Text& Node::addText(std::string text, Rect box, float size, Color color, Align align, FontRole role) {
+  Text t;
+  t.text = std::move(text);
+  t.box = box;
+  t.size = size;
+  t.color = color;
+  t.align = align;
+  t.role = role;
+  content.emplace_back(std::move(t));
+  return std::get<Text>(content.back());
+}
+
+Bitmap& Node::addBitmap(platform::ImagePtr image, Rect rect) {
+  Bitmap b;
+  b.image = std::move(image);
+  b.rect = rect;
+  content.emplace_back(std::move(b));
+  return std::get<Bitmap>(content.back());
+}
+
+TextField& Node::makeField(Text style, bool masked) {
+  field_ = std::make_unique<TextField>();
+  field_->style = std::move(style);
+  field_->masked = masked;
+  return *field_;
+}
+
+Node& Node::addFace() {
+  auto faceNode = std::make_unique<Node>("face" + std::to_string(faces_.size() + 1));
+  faceNode->parent_ = this;
+  faces_.push_back(std::move(faceNode));
+  faceSetups_.emplace_back();
+  return *faces_.back();
+}
+
+void Node::setFace(int n) {
+  if (n < 1 || n > faceCount() || n == face_) return;
+  face_ = n;
+  if (faceSetups_[n - 1]) faceSetups_[n - 1]();
+}
+
+void Node::onFaceEnter(int n, std::function<void()> setup) {
+  if (n >= 1 && n <= faceCount()) faceSetups_[n - 1] = std::move(setup);
+}
+
+Node* Node::faceNode(int n) const { return n >= 1 && n <= faceCount() ? faces_[n - 1].get() : nullptr; }
+
+Node* Node::shownFace() const { return faceNode(face()); }
+
+void Node::setMask(std::unique_ptr<Node> maskNode) {
+  if (maskNode) maskNode->parent_ = this;
+  mask_ = std::move(maskNode);
+}
+
+Transform Node::stageTransform() const {
+  Transform t = localTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->localTransform() * t;
+  return t;
+}
+
+Rect Node::contentBounds() const {
+  Rect r;
+  for (const Drawable& d : content) r = r.united(boxOf(d));
+  if (field_) r = r.united(field_->style.box);
+  return r;
+}
+
+Rect Node::localBounds() const {
+  Rect r = contentBounds();
+  if (Node* f = shownFace()) r = r.united(f->localBounds());
+  for (const auto& c : children_) {
+    if (c->visible) r = r.united(c->bounds());
+  }
+  if (mask_) {
+    const Rect m = mask_->localBounds();
+    const float l = std::max(r.x, m.x), t = std::max(r.y, m.y);
+    const float rr = std::min(r.right(), m.right()), b = std::min(r.bottom(), m.bottom());
+    r = rr > l && b > t ? Rect{l, t, rr - l, b - t} : Rect{};
+  }
+  return r;
+}
+
+Rect Node::bounds() const { return localTransform().map(localBounds()); }
+
+Rect Node::stageBounds() const {
+  const Transform toStageT = parent_ ? parent_->stageTransform() : Transform{};
+  return toStageT.map(bounds());
+}
+
+void Node::setWidth(float w) {
+  const Rect r = localBounds();
+  if (r.w > 0) scaleX = w / r.w;
+}
+
+void Node::setHeight(float h) {
+  const Rect r = localBounds();
+  if (r.h > 0) scaleY = h / r.h;
+}
+
+bool Node::shown() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (!n->visible) return false;
+  }
+  return true;
+}
+
+std::string Node::textContent() const {
+  if (field_) return field_->text;
+  for (const Drawable& d : content) {
+    if (const auto* t = std::get_if<Text>(&d)) return t->text;
+  }
+  return {};
+}
+
+Stage* Node::stage() const {
+  const Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return n->ownerStage_;
+}
+
+Node* Node::hitTest(Point local) {
+  if (!visible || !touchable) return nullptr;
+  if (mask_) {
+    bool inMask = false;
+    for (const Drawable& d : mask_->content) {
+      if (const auto* s = std::get_if<Shape>(&d); s && s->contains(local)) inMask = true;
+    }
+    if (!inMask) return nullptr;
+  }
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    Node& c = **it;
+    if (Node* hit = c.hitTest(c.localTransform().inverted().map(local))) return hit;
+  }
+  if (Node* f = shownFace()) {
+    if (Node* hit = f->hitTest(local)) return hit;
+  }
+  if (field_ && field_->style.box.contains(local)) return this;
+  for (auto it = content.rbegin(); it != content.rend(); ++it) {
+    if (const auto* s = std::get_if<Shape>(&*it)) {
+      if (s->contains(local)) return this;
+    } else if (boxOf(*it).contains(local)) {
+      return this;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,150 @@
+// ui::Node: a named visual element with transform, content, faces, mask and children.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/content.h"
+#include "platform/display/geometry.h"
+
+namespace ui {
+
+class Node;
+class Stage;
+
+struct PointerEvent {
+  float stageX = 0;
+  float stageY = 0;
+  Node* target = nullptr;         // the topmost node hit
+  Node* currentTarget = nullptr;  // the node whose handler runs
+};
+
+using PointerHandler = std::function<void(PointerEvent&)>;
+
+class Node {
+ public:
+  explicit Node(std::string name = {});
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  // The panel or row class name shown in display dumps; empty for plain nodes.
+  virtual std::string_view className() const { return {}; }
+
+  std::string name;
+  float x = 0;
+  float y = 0;
+  float scaleX = 1;
+  float scaleY = 1;
+  float alpha = 1;
+  float rotation = 0;   // degrees, in the plane
+  float rotationX = 0;  // degrees about the x axis, seen through the stage's perspective
+  float rotationY = 0;  // degrees about the y axis
+  bool visible = true;
+  // False: presses pass through this node and everything under it.
+  bool touchable = true;
+
+  // Press and release handlers. A press or release goes to the topmost node hit and runs
+  // the first handler found on it or its ancestors.
+  PointerHandler onPress;
+  PointerHandler onRelease;
+
+  // Tree. Children are drawn in order, the last one on top.
+  Node* parent() const { return parent_; }
+  Node& add(std::unique_ptr<Node> child);
+  template <typename T, typename... Args>
+  T& make(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    add(std::move(owned));
+    return ref;
+  }
+  Node& addNode(std::string childName);  // a plain child node
+  std::unique_ptr<Node> remove(Node& child);
+  void removeChildren();
+  // Replaces the child named `childName` in its place; the old one is returned.
+  std::unique_ptr<Node> replace(std::string_view childName, std::unique_ptr<Node> with);
+  void moveToTop(Node& child);
+  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+
+  // Lookup by name: direct children first, then the children of the face shown.
+  Node* child(std::string_view childName) const;
+  // A path of names separated by "/".
+  Node* find(std::string_view path) const;
+
+  // Content, drawn under the faces and the children.
+  std::vector<Drawable> content;
+  Shape& addRect(Rect r, Color fill, float radius = 0);
+  Shape& addEllipse(Rect r, Color fill);
+  Shape& addPolygon(std::vector<Point> points, Color fill);
+  Text& addText(std::string text, Rect box, float size, Color color, Align align = Align::Left,
+                FontRole role = FontRole::Regular);
+  Bitmap& addBitmap(platform::ImagePtr image, Rect rect = {});
+  void clearContent() { content.clear(); }
+
+  // An editable text field drawn over the content.
+  TextField& makeField(Text style, bool masked = false);
+  TextField* field() const { return field_.get(); }
+
+  // Faces: prepared alternatives of which one is shown (1-based). `setFace` runs the face's
+  // set-up when the face is entered, not when it is already shown. Before the first
+  // `setFace`, face 1 is shown and none has been entered.
+  Node& addFace();
+  int faceCount() const { return static_cast<int>(faces_.size()); }
+  int face() const { return face_ == 0 && !faces_.empty() ? 1 : face_; }
+  void setFace(int n);
+  void onFaceEnter(int n, std::function<void()> setup);
+  Node* faceNode(int n) const;
+  Node* shownFace() const;
+
+  // A mask in this node's coordinates: only what lies inside its shapes is drawn.
+  void setMask(std::unique_ptr<Node> mask);
+  Node* mask() const { return mask_.get(); }
+
+  // Geometry. Bounds skip hidden children; rotation about x and y is not counted.
+  Transform localTransform() const { return Transform::of(x, y, scaleX, scaleY, rotation); }
+  Transform stageTransform() const;
+  Rect contentBounds() const;  // own content, in own coordinates
+  Rect localBounds() const;    // content, shown face and visible children, own coordinates
+  Rect bounds() const;         // in the parent's coordinates
+  Rect stageBounds() const;
+  float width() const { return bounds().w; }
+  float height() const { return bounds().h; }
+  // Scales the node so that its bounds measure `w` (or `h`).
+  void setWidth(float w);
+  void setHeight(float h);
+  Point toLocal(Point stagePoint) const { return stageTransform().inverted().map(stagePoint); }
+  Point toStage(Point localPoint) const { return stageTransform().map(localPoint); }
+  // Visible itself and in all its ancestors.
+  bool shown() const;
+  // The first text of the node: its field's, else its first text run's.
+  std::string textContent() const;
+  Stage* stage() const;
+
+  // Topmost hit node at `local` (own coordinates), or null.
+  Node* hitTest(Point local);
+
+ private:
+  friend class Stage;
+  Node* parent_ = nullptr;
+  Stage* ownerStage_ = nullptr;  // set on the stage's root only
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Node>> faces_;
+  std::vector<std::function<void()>> faceSetups_;
+  int face_ = 0;
+  std::unique_ptr<Node> mask_;
+  std::unique_ptr<TextField> field_;
+};
+
+// Watches nodes being destroyed, so that the stage and the tweener drop what they hold.
+class NodeObserver {
+ public:
+  NodeObserver();
+  virtual ~NodeObserver();
+  virtual void nodeDestroyed(Node& node) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,141 @@
+// ui::Tweener: frame-counted property animation.
+#include "platform/display/tweener.h"
+
+#include <algorithm>
+
+namespace ui {
+
+float& Tweener::field(Node& node, Prop prop) {
+  switch (prop) {
+    case Prop::X: return node.x;
+    case Prop::Y: return node.y;
+    case Prop::Alpha: return node.alpha;
+    case Prop::ScaleX: return node.scaleX;
+    case Prop::ScaleY: return node.scaleY;
+    case Prop::Rotation: return node.rotation;
+    case Prop::RotationX: return node.rotationX;
+    case Prop::RotationY: return node.rotationY;
+  }
+  return node.x;
+}
+
+void Tweener::begin(Tween& tween) {
+  tween.started = true;
+  const Rect local = tween.node->localBounds();
+  for (Track& track : tween.tracks) {
+    if (track.fromSize) {
+      const float size = track.prop == Prop::ScaleX ? local.w : local.h;
+      track.end = size > 0 ? track.end / size : field(*tween.node, track.prop);
+    }
+    track.start = field(*tween.node, track.prop);
+  }
+}
+
+void Tweener::dropOverlaps(Node& node, const std::vector<Track>& tracks) {
+  auto overlaps = [&](Tween& t) {
+    if (t.node != &node || t.dead || t.tracks.empty()) return;
+    std::erase_if(t.tracks, [&](const Track& old) {
+      return std::any_of(tracks.begin(), tracks.end(), [&](const Track& n) { return n.prop == old.prop; });
+    });
+    if (t.tracks.empty()) t.dead = true;
+  };
+  for (Tween& t : tweens_) overlaps(t);
+  for (Tween& t : added_) overlaps(t);
+}
+
+void Tweener::to(Node& node, int frames, Props props, Ease ease, int delay, std::function<void()> onComplete) {
+  Tween tween;
+  tween.node = &node;
+  tween.frames = std::max(frames, 0);
+  tween.delay = std::max(delay, 0);
+  tween.ease = ease;
+  tween.onComplete = std::move(onComplete);
+  auto track = [&](const std::optional<float>& v, Prop p, bool fromSize = false) {
+    if (v) tween.tracks.push_back({p, *v, 0, fromSize});
+  };
+  track(props.x, Prop::X);
+  track(props.y, Prop::Y);
+  track(props.alpha, Prop::Alpha);
+  track(props.scaleX, Prop::ScaleX);
+  track(props.scaleY, Prop::ScaleY);
+  track(props.width, Prop::ScaleX, true);
+  track(props.height, Prop::ScaleY, true);
+  track(props.rotation, Prop::Rotation);
+  track(props.rotationX, Prop::RotationX);
+  track(props.rotationY, Prop::RotationY);
+  dropOverlaps(node, tween.tracks);
+
+  if (tween.frames == 0 && tween.delay == 0) {
+    begin(tween);
+    for (const Track& t : tween.tracks) field(node, t.prop) = t.end;
+    if (tween.onComplete) tween.onComplete();
+    return;
+  }
+  (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+}
+
+void Tweener::delayedCall(Node& node, int frames, std::function<void()> fn) {
+  Tween tween;
+  tween.node = &node;
+  tween.delay = std::max(frames, 0);
+  tween.onComplete = std::move(fn);
+  (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+}
+
+void Tweener::kill(Node& node) {
+  for (Tween& t : tweens_) {
+    if (t.node == &node) t.dead = true;
+  }
+  for (Tween& t : added_) {
+    if (t.node == &node) t.dead = true;
+  }
+  if (!stepping_) std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+}
+
+bool Tweener::isTweening(const Node& node) const {
+  return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.node == &node && !t.dead; }) ||
+         std::any_of(added_.begin(), added_.end(), [&](const Tween& t) { return t.node == &node && !t.dead; });
+}
+
+std::size_t Tweener::running() const {
+  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.dead; }));
+}
+
+bool Tweener::step() {
+  if (tweens_.empty()) return false;
+  stepping_ = true;
+  // Completions may start or kill tweens; index-based so that the vector may not move.
+  for (size_t i = 0; i < tweens_.size(); ++i) {
+    Tween& t = tweens_[i];
+    if (t.dead) continue;
+    if (t.delay > 0) {
+      --t.delay;
+      if (t.delay > 0 || t.frames > 0) continue;
+      begin(t);
+      for (const Track& track : t.tracks) field(*t.node, track.prop) = track.end;
+    } else {
+      if (!t.started) begin(t);
+      ++t.elapsed;
+      const float progress = ease(t.ease, static_cast<float>(t.elapsed) / static_cast<float>(t.frames));
+      for (const Track& track : t.tracks) {
+        field(*t.node, track.prop) =
+            t.elapsed >= t.frames ? track.end : track.start + (track.end - track.start) * progress;
+      }
+      if (t.elapsed < t.frames) continue;
+    }
+    t.dead = true;
+    if (t.onComplete) {
+      auto done = std::move(t.onComplete);
+      done();
+    }
+  }
+  stepping_ = false;
+  std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+  for (Tween& t : added_) {
+    if (!t.dead) tweens_.push_back(std::move(t));
+  }
+  added_.clear();
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+// ui::Tweener: property animations counted in display frames.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/display/ease.h"
+#include "platform/display/node.h"
+
+namespace ui {
+
+// Target values of a tween; unset properties are left alone.
+struct Props {
+  std::optional<float> x, y, alpha, scaleX, scaleY, width, height, rotation, rotationX, rotationY;
+};
+
+class Tweener : public NodeObserver {
+ public:
+  // Animates `node` to `props` over `frames` frames after `delay` frames. Start values are
+  // read on the first animated frame; after frame `frames` the node holds the end values
+  // exactly and `onComplete` runs once. A tween started on a property replaces the running
+  // one on that property (a tween left with no property is dropped without completing).
+  // Width and height are reached by scaling. Zero frames apply at once.
+  void to(Node& node, int frames, Props props, Ease ease = Ease::QuintOut, int delay = 0,
+          std::function<void()> onComplete = {});
+  // Runs `fn` after `frames` frames, tied to `node`: killing the node's tweens cancels it.
+  void delayedCall(Node& node, int frames, std::function<void()> fn);
+  // Stops every tween of `node` where it stands, without completing.
+  void kill(Node& node);
+  bool isTweening(const Node& node) const;
+  std::size_t running() const;
+
+  // Advances every tween by one frame. Returns whether any tween ran.
+  bool step();
+
+  void nodeDestroyed(Node& node) override { kill(node); }
+
+ private:
+  enum class Prop { X, Y, Alpha, ScaleX, ScaleY, Rotation, RotationX, RotationY };
+  struct Track {
+    Prop prop;
+    float end = 0;
+    float start = 0;
+    bool fromSize = false;  // end is a width or height, turned into a scale at start
+  };
+  struct Tween {
+    Node* node = nullptr;
+    int frames = 0;
+    int delay = 0;
+    int elapsed = 0;
+    bool started = false;
+    bool dead = false;
+    Ease ease = Ease::QuintOut;
+    std::vector<Track> tracks;
+    std::function<void()> onComplete;
+  };
+
+  static float& field(Node& node, Prop prop);
+  static void begin(Tween& tween);
+  void dropOverlaps(Node& node, const std::vector<Track>& tracks);
+
+  std::vector<Tween> tweens_;
+  std::vector<Tween> added_;  // tweens created while stepping
+  bool stepping_ = false;
+};
+
+}  // namespace ui

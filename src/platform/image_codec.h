@@ -1,0 +1,26 @@
+// ImageCodec port: decode JPEG and PNG, encode PNG, turn a picture about its centre.
+// Work may happen off the app thread; callbacks come back on it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/image.h"
+
+namespace platform {
+
+using ImageDone = std::function<void(ImagePtr)>;  // null when decoding failed
+using BytesDone = std::function<void(std::string)>;  // empty when encoding failed
+
+class ImageCodec {
+ public:
+  virtual ~ImageCodec() = default;
+  virtual void decode(std::string bytes, ImageDone done) = 0;
+  // `path` is below the documents directory.
+  virtual void decodeFile(const std::string& path, ImageDone done) = 0;
+  virtual void encodePng(ImagePtr image, BytesDone done) = 0;
+  // The picture turned by `degrees` (a multiple of 90) about its centre.
+  virtual void rotate(ImagePtr image, int degrees, ImageDone done) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// Push port: notification authorisation, registration for a token, the app's settings page.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class PushAuthorisation { NotDetermined, Denied, Authorised };
+
+class Push {
+ public:
+  virtual ~Push() = default;
+  // "iOS" for the Apple service; anything else is the other service.
+  virtual std::string implementation() const = 0;
+  virtual PushAuthorisation authorisation() const = 0;
+  virtual void requestAuthorisation(std::function<void(PushAuthorisation)> done) = 0;
+  // Registers the device; `onToken` runs with the token when it arrives.
+  virtual void registerForToken(std::function<void(std::string token)> onToken) = 0;
+  virtual void showForegroundNotifications(bool on) = 0;
+  virtual void openSettings() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+// AppShell: the root object. App-wide state as plain fields, one member per subsystem area,
+// and the registry of operations callable by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/display/stage.h"
+#include "platform/platform.h"
+#include "shell/build_settings.h"
+#include "shell/operations.h"
+
+#include "account/biometric.h"
+#include "account/login.h"
+#include "account/push_registration.h"
+#include "account/social.h"
+#include "account/welcome.h"
+#include "attendance/attendance.h"
+#include "cards/cards.h"
+#include "classroom/classroom.h"
+#include "dashboard/dashboard.h"
+#include "device/camera.h"
+#include "device/permissions.h"
+#include "device/scanner.h"
+#include "habits/habits.h"
+#include "profile/profile.h"
+#include "profile/settings.h"
+#include "server/caches.h"
+#include "server/config.h"
+#include "server/images.h"
+#include "server/link.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+
+namespace kelo {
+
+class AppShell {
+ public:
+  AppShell(platform::Platform& platform, ui::Stage& stage, BuildSettings build = {});
+  ~AppShell();
+  AppShell(const AppShell&) = delete;
+  AppShell& operator=(const AppShell&) = delete;
+
+  platform::Platform& platform;
+  ui::Stage& stage;
+  ui::Tweener& tween;
+  const BuildSettings build;
+  Operations ops;
+
+  // Calls a registered operation by name (dialog function lists, re-runs, callbacks).
+  void call(std::string_view name) { ops.call(name); }
+  void call(std::string_view name, const std::string& text) { ops.call(name, text); }
+
+  // The start-up sequence; runs once when the root is shown.
+  void start();
+  // Resets the user-state fields.
+  void CLEARINI();
+
+  // The root's visual objects, placed on the stage in z-order at construction.
+  ui::Node& node(std::string_view name) const;
+  ui::Node& bg;
+  ui::Node& mainmenu;
+  ui::Node& bar;
+  ui::Node& pf;
+  ui::Node& qr;
+  ui::Node& firstscreen;
+  ui::Node& account;
+  ui::Node& pop;
+  ui::Node& coverall;
+  ui::Node& covermain;
+  ui::Node& nonet;
+  ui::Node& reload;
+  // Bottom menu button k (1 to 10).
+  ui::Node& menuButton(int k) const;
+
+  // Name -> JSON value of the app-wide state, for display dumps.
+  std::vector<std::pair<std::string, std::string>> describeState() const;
+
+  // Constants and settings.
+  std::string VER = "1.0.0";
+  int NETOUT = 5;
+  int CACHETIME = 60;
+  int TOPGAP = 420;
+  int THEME = 1;
+  std::string PREFIX = "KELO";
+  std::string SERVERPATH;
+  int SANDBOX = 0;
+  std::vector<std::string> MONTH;
+  std::vector<std::string> MONTHTH;
+
+  // Language and calendar.
+  int LANG = 0;
+  int YEARTHAI = 0;
+
+  // Device facts.
+  std::string UID, Dname, Dbrand, Dmanu, Dtype, Dmodel, Dsku, Phone, Dcountry, Dlang;
+
+  // Screen metrics.
+  float W = 0;
+  float H = 0;
+  double DPI = 0;
+  int realw = 0;
+  float MUL = 1;
+  float CLICKLIMIT = 20;
+  int ORI = 0;
+  float tmpMouseX = -1;
+  float tmpMouseY = -1;
+  float TOPH = 0;
+  float GAPTOP = 30;
+
+  // User state, reset by CLEARINI.
+  int nowM = 1;
+  std::string PARA;
+  std::vector<std::string> MList;
+  int INI = 0;
+  std::string FBID, Uname, Ulname, Uemail, TOKEN, USERN, PWD;
+  int FACEIDON = 1;
+  std::string LINEUID, LINEDISPLAY, LINEMSG, SOCIALIMG, DISPLAYNAME, DISPLAYMSG, MD5PWD;
+  int pfing = 0;
+  int pfer = 0;
+  int tmpnowM = -1;
+  int firstrun = 1;
+
+  // App-wide status.
+  int OFFLINE = 1;
+  int welcomeshow = 0;
+
+  // Subsystem areas, constructed in this order; each registers its operations.
+  Overlays overlays;
+  Layout layout;
+  Menu menu;
+  Link link;
+  Caches caches;
+  Images images;
+  Config config;
+  WelcomePages welcome;
+  Login login;
+  Social social;
+  Biometric biometric;
+  PushRegistration push;
+  ProfileScreen profile;
+  SettingsScreen settings;
+  Dashboard dashboard;
+  Cards cards;
+  Attendance attendance;
+  Habits habits;
+  Classroom classroom;
+  PictureCapture camera;
+  QrScanning scanner;
+  DevicePermissions permissions;
+};
+
+}  // namespace kelo

@@ -1,0 +1,22 @@
+// Number texts: the app's number format `nf` and `ZeroPad`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wire {
+
+// Locale en-US: grouping commas, at most two fraction digits, no trailing zeros.
+// 1234.5 -> "1,234.5", 0.125 -> "0.13", -1500 -> "-1,500".
+std::string nf(double value);
+
+// Numeric text (as the server sends it) formatted by `nf`; text that is not a number is
+// returned unchanged.
+std::string nf(std::string_view text);
+
+// "0" + n when n, taken as a number, is below 10; otherwise n unchanged (7 -> "07",
+// 12 -> "12", "05" -> "05").
+std::string ZeroPad(std::string_view n);
+std::string ZeroPad(int n);
+
+}  // namespace wire

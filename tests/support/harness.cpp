@@ -1,0 +1,134 @@
+// Harness: the app on the fake platform.
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo::test {
+
+BuildSettings Harness::testBuild() {
+  BuildSettings b;
+  b.serverUrl = "http://school.test/";
+  b.facebookAppId = "FBAPP";
+  b.lineChannelId = "LINECH";
+  b.sandbox = 0;
+  b.sandboxDeviceId = "SANDBOX-UID";
+  return b;
+}
+
+Harness::Harness(DeviceProfile profile, BuildSettings build) {
+  fake.device.deviceFacts.brand = profile.brand;
+  fake.device.deviceFacts.language = profile.language;
+  fake.device.deviceFacts.localeId = profile.localeId;
+  fake.device.width = profile.width;
+  fake.device.height = profile.height;
+  fake.device.density = profile.dpi;
+  fake.permissions.hasPermissions = profile.brand != "Apple";
+  stage.resize(static_cast<float>(profile.width), static_cast<float>(profile.height));
+  app = std::make_unique<AppShell>(fake.ports, stage, std::move(build));
+  app->ops.onUnknown = [](std::string_view name) { ADD_FAILURE() << "unknown operation " << name; };
+}
+
+Harness::~Harness() { app.reset(); }
+
+void Harness::start() {
+  app->start();
+  deliver();
+}
+
+ui::Node& Harness::at(const std::string& path) {
+  ui::Node* n = stage.root().find(path);
+  if (!n) {
+    ADD_FAILURE() << "no node at " << path;
+    static ui::Node missing("missing");
+    return missing;
+  }
+  return *n;
+}
+
+ui::Point Harness::centre(const std::string& path) {
+  const ui::Rect r = at(path).stageBounds();
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+void Harness::press(const std::string& path) {
+  const ui::Point p = centre(path);
+  press(p.x, p.y);
+}
+
+void Harness::press(float x, float y) {
+  fingerX_ = x;
+  fingerY_ = y;
+  stage.pointerDown(x, y);
+  deliver();
+}
+
+void Harness::move(float x, float y) {
+  fingerX_ = x;
+  fingerY_ = y;
+  stage.pointerMove(x, y);
+  deliver();
+}
+
+void Harness::moveBy(float dx, float dy) { move(fingerX_ + dx, fingerY_ + dy); }
+
+void Harness::release() { release(fingerX_, fingerY_); }
+
+void Harness::release(float x, float y) {
+  fingerX_ = x;
+  fingerY_ = y;
+  stage.pointerUp(x, y);
+  deliver();
+}
+
+void Harness::tap(const std::string& path) {
+  press(path);
+  release();
+}
+
+void Harness::drag(const std::string& path, float dx, float dy, int steps) {
+  press(path);
+  const float x0 = fingerX_, y0 = fingerY_;
+  for (int i = 1; i <= steps; ++i) move(x0 + dx * i / steps, y0 + dy * i / steps);
+  release();
+}
+
+void Harness::type(const std::string& text) {
+  stage.typeText(text);
+  deliver();
+}
+
+void Harness::key(ui::Key k) {
+  stage.keyPress(k);
+  deliver();
+}
+
+void Harness::frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    stage.frame();
+    deliver();
+  }
+}
+
+void Harness::advance(std::int64_t ms) {
+  fake.timers.advance(ms);
+  deliver();
+}
+
+void Harness::run(std::int64_t ms) {
+  std::int64_t done = 0;
+  int frame = 0;
+  while (done < ms) {
+    ++frame;
+    const std::int64_t next = std::min<std::int64_t>(ms, frame * 1000 / 60);
+    advance(next - done);
+    done = next;
+    frames(1);
+  }
+}
+
+void Harness::deliver() {
+  while (fake.events.drain() > 0) {
+  }
+}
+
+}  // namespace kelo::test

@@ -1,0 +1,68 @@
+// Harness: the app on the fake platform, driven as a finger would drive it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/stage.h"
+#include "shell/app_shell.h"
+#include "support/fake_platform.h"
+
+namespace kelo::test {
+
+struct DeviceProfile {
+  std::string brand = "Apple";
+  int width = 1125;
+  int height = 2436;
+  double dpi = 463;
+  std::string language = "en";
+  std::string localeId = "en_TH";
+};
+
+class Harness {
+ public:
+  explicit Harness(DeviceProfile profile = {}, BuildSettings build = testBuild());
+  ~Harness();
+
+  static BuildSettings testBuild();
+
+  // Runs the start-up sequence and delivers what it posted.
+  void start();
+
+  FakePlatform fake;
+  ui::Stage stage;
+  std::unique_ptr<AppShell> app;
+
+  // A node by path from the stage ("dash/holder/tile3"); fails the test when missing.
+  ui::Node& at(const std::string& path);
+  // Centre of a node on the stage.
+  ui::Point centre(const std::string& path);
+
+  // Finger actions at a node's centre or at a stage point; each delivers pending events.
+  void press(const std::string& path);
+  void press(float x, float y);
+  void move(float x, float y);
+  void moveBy(float dx, float dy);
+  void release();
+  void release(float x, float y);
+  void tap(const std::string& path);
+  // Press at `path`, move by (dx, dy) in `steps` moves, release.
+  void drag(const std::string& path, float dx, float dy, int steps = 5);
+  void type(const std::string& text);
+  void key(ui::Key key);
+
+  // Display frames, each stepping every tween once.
+  void frames(int n);
+  // Milliseconds on the manual clock, running timers as they fall due (no frames).
+  void advance(std::int64_t ms);
+  // Both: `ms` of time with frames at 60 Hz in between.
+  void run(std::int64_t ms);
+  // Delivers replies, decodes and other posted work.
+  void deliver();
+
+ private:
+  float fingerX_ = 0;
+  float fingerY_ = 0;
+};
+
+}  // namespace kelo::test
