@@ -6,7 +6,7 @@
 #include "shell/load_anim.h"
 #include "shell/theme.h"
 
-namespace kelo::art {
+namespace kelo::chrome {
 namespace {
 
 using ui::Color;
@@ -322,4 +322,4 @@ void setText(ui::Node& node, std::string text) {
   }
 }
 
-}  // namespace kelo::art
+}  // namespace kelo::chrome

@@ -7,7 +7,7 @@
 #include "platform/display/node.h"
 #include "platform/timers.h"
 
-namespace kelo::art {
+namespace kelo::chrome {
 
 // Screen codes with a menu icon.
 inline constexpr int kIconCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 100};
@@ -38,4 +38,4 @@ void setLanguage(ui::Node& menuitem, int lang);
 // Replaces the first text run of `node`.
 void setText(ui::Node& node, std::string text);
 
-}  // namespace kelo::art
+}  // namespace kelo::chrome

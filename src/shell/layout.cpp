@@ -15,7 +15,7 @@ const char* const kScreens[] = {"profile", "setting", "dash", "card", "time", "h
 }  // namespace
 
 Layout::Layout(AppShell& appShell) : app(appShell) {
-  art::drawBackground(app.bg);
+  chrome::drawBackground(app.bg);
   app.ops.add("resize", [this] { resize(); });
   app.ops.add("ResizeHandler", [this] { ResizeHandler(); });
   app.ops.add("orientationChanging", [this](const std::string& t) {
@@ -186,9 +186,10 @@ void Layout::resize() {
         ui::Props p;
         p.y = a.H / 10 + fsLogo->height() / 2;
         if (landscape) p.alpha = 0.0f;
-        tw.to(*fsLogo, 100, p, ui::Ease::QuintInOut);
+        tw.to(*fsLogo, 100, p, ui::Ease::QuintInOut, 0, [this] { app.welcome.Welcome(); });
+      } else {
+        a.welcome.Welcome();
       }
-      a.welcome.Welcome();
     }
   }
 }

@@ -26,6 +26,7 @@ struct Calls {
 void mainScreens(Harness& h) {
   AppShell& app = *h.app;
   app.DPI = h.fake.device.density;
+  app.firstscreen.visible = false;  // as entering the main screens leaves it
   app.layout.resize();
 }
 
