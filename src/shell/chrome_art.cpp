@@ -282,6 +282,7 @@ void drawBottomBar(ui::Node& bar) {
 void drawMenuButton(ui::Node& m) {
   m.addFace().addRect({-150, -150, 300, 270}, kClear);
   ui::Node& icon = m.addNode("icon");
+  icon.y = -24;  // above the origin: the standard layout puts buttons low on the bar
   icon.touchable = false;
   for (int code = 1; code <= 100; ++code) {
     ui::Node& face = icon.addFace();
@@ -292,7 +293,7 @@ void drawMenuButton(ui::Node& m) {
     drawIcon(plain, code, theme::kTextMuted);
     ui::Node& selected = face.addFace();
     drawIcon(selected, code, theme::kPrimary);
-    selected.addRect({-26, 72, 52, 10}, theme::kPrimary, 5);
+    selected.addRect({-26, 64, 52, 10}, theme::kPrimary, 5);
   }
 }
 
