@@ -133,8 +133,8 @@ void DragScroll::move() {
   const float off = offset();
   if (params_.onMove) params_.onMove(off);
   if (params_.refreshes) {
-    const int amount = static_cast<int>(std::floor(off * 20.0 / pullAllowance() + 1e-9));
-    app.overlays.ReloadShow(amount);
+    spokes_ = static_cast<int>(std::floor(off * 20.0 / pullAllowance() + 1e-9));
+    app.overlays.ReloadShow(spokes_);
   }
 }
 

@@ -99,6 +99,8 @@ class DragScroll : public ui::NodeObserver {
   // The element remembered at the last press, or null.
   ui::Node* pressedElement() const { return pressed_; }
   bool dragging() const { return dragging_; }
+  // The spoke count last handed to ReloadShow by a move (-1 before the first).
+  int spokes() const { return spokes_; }
 
   // Geometry of the rule now, in screen pixels.
   float restLine() const;       // R = TOPH + GAPTOP
@@ -135,6 +137,7 @@ class DragScroll : public ui::NodeObserver {
   ui::Node* pressed_ = nullptr;
   const TapElement* pressedTap() const;
   bool dragging_ = false;
+  int spokes_ = -1;
 };
 
 }  // namespace kelo
