@@ -26,7 +26,10 @@ struct TapElement {
 };
 
 // Per-screen parameters of the rule. All geometry is in screen pixels; an offset is the
-// scrolled object's distance from its rest position (0 at rest, > 0 pulled down).
+// scrolled object's distance from its rest position (0 at rest, > 0 pulled down). Design
+// distances (pull allowance, refresh hold 200, tap tolerance) are scaled by MUL; the finger's
+// travel is taken as it is, so a glide repeats exactly the distance the finger moved. The
+// object's own y is converted through its parent's scale (a tile holder in a MUL-scaled panel).
 struct DragParams {
   // The scrolled object: the whole panel (a screen on the stage root) or a tile holder.
   ui::Node* object = nullptr;
