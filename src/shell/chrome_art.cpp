@@ -321,6 +321,7 @@ void setText(ui::Node& node, std::string text) {
       return;
     }
   }
+  node.addText(std::move(text), {}, theme::kBodySize, theme::kText);
 }
 
 }  // namespace kelo::chrome
