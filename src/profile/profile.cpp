@@ -60,9 +60,9 @@ void ProfileScreen::PROFILESHOW() {
     txt3 = wire::nf(static_cast<double>(app.pfing)) + " Following   |   " + wire::nf(static_cast<double>(app.pfer)) +
            " Followers";
   }
-  if (ui::Node* t = info->child("txt1")) chrome::setText(*t, app.DISPLAYNAME);
-  if (ui::Node* t = info->child("txt2")) chrome::setText(*t, txt2);
-  if (ui::Node* t = info->child("txt3")) chrome::setText(*t, txt3);
+  if (ui::Node* t = info->child("txt1")) art::setText(*t, app.DISPLAYNAME);
+  if (ui::Node* t = info->child("txt2")) art::setText(*t, txt2);
+  if (ui::Node* t = info->child("txt3")) art::setText(*t, txt3);
   app.stage.markDirty();
 }
 

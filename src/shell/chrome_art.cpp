@@ -3,10 +3,11 @@
 
 #include <cmath>
 
+#include "platform/display/stage.h"
 #include "shell/load_anim.h"
 #include "shell/theme.h"
 
-namespace kelo::chrome {
+namespace kelo::art {
 namespace {
 
 using ui::Color;
@@ -273,10 +274,12 @@ void drawScanButton(ui::Node& qr) {
 }
 
 void drawBottomBar(ui::Node& bar) {
+  // 250 tall, its bottom edge on the origin: the visible part is the height minus how far
+  // the bar reaches below the stage.
   ui::Node& f = bar.addFace();
-  f.addRect({0, -212, 100, 12}, Color::rgb(0x000000, 10));
-  f.addRect({0, -204, 100, 4}, Color::rgb(0x000000, 18));
-  f.addRect({0, -200, 100, 800}, theme::kCard);
+  f.addRect({0, -250, 100, 250}, theme::kCard);
+  f.addRect({0, -250, 100, 3}, theme::kDivider);
+  f.addRect({0, -247, 100, 6}, Color::rgb(0x000000, 8));
 }
 
 void drawMenuButton(ui::Node& m) {
@@ -318,10 +321,11 @@ void setText(ui::Node& node, std::string text) {
   for (ui::Drawable& d : node.content) {
     if (auto* t = std::get_if<ui::Text>(&d)) {
       t->text = std::move(text);
+      if (ui::Stage* s = node.stage()) s->markDirty();
       return;
     }
   }
   node.addText(std::move(text), {}, theme::kBodySize, theme::kText);
 }
 
-}  // namespace kelo::chrome
+}  // namespace kelo::art

@@ -7,7 +7,7 @@
 #include "platform/display/node.h"
 #include "platform/timers.h"
 
-namespace kelo::chrome {
+namespace kelo::art {
 
 // Screen codes with a menu icon.
 inline constexpr int kIconCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 100};
@@ -24,7 +24,7 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers);
 void drawProfileButton(ui::Node& pf, platform::Timers& timers);
 // QR-scan button, box 125 x 125 from the origin.
 void drawScanButton(ui::Node& qr);
-// Bottom bar, face 1: 100 units wide (sized to the stage by the layout), reaching 200 above its origin.
+// Bottom bar, face 1: 100 units wide (sized to the stage by the layout), 250 tall above its origin.
 void drawBottomBar(ui::Node& bar);
 // Bottom menu button: face 1 (press area) and `icon`, whose face n is the icon of screen code
 // n; each drawn code face has face 1 plain and face 2 selected.
@@ -38,4 +38,4 @@ void setLanguage(ui::Node& menuitem, int lang);
 // Replaces the first text run of `node` (adds one when it has none).
 void setText(ui::Node& node, std::string text);
 
-}  // namespace kelo::chrome
+}  // namespace kelo::art

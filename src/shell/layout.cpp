@@ -15,7 +15,7 @@ const char* const kScreens[] = {"profile", "setting", "dash", "card", "time", "h
 }  // namespace
 
 Layout::Layout(AppShell& appShell) : app(appShell) {
-  chrome::drawBackground(app.bg);
+  art::drawBackground(app.bg);
   app.ops.add("resize", [this] { resize(); });
   app.ops.add("ResizeHandler", [this] { ResizeHandler(); });
   app.ops.add("orientationChanging", [this](const std::string& t) {

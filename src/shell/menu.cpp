@@ -29,16 +29,16 @@ constexpr int kButtons = 10;
 }  // namespace
 
 Menu::Menu(AppShell& appShell) : app(appShell) {
-  chrome::drawTopBar(app.mainmenu, app.platform.timers);
-  chrome::drawProfileButton(app.pf, app.platform.timers);
-  chrome::drawScanButton(app.qr);
-  chrome::drawBottomBar(app.bar);
+  art::drawTopBar(app.mainmenu, app.platform.timers);
+  art::drawProfileButton(app.pf, app.platform.timers);
+  art::drawScanButton(app.qr);
+  art::drawBottomBar(app.bar);
   for (int k = 1; k <= kButtons; ++k) {
     ui::Node& m = app.menuButton(k);
-    chrome::drawMenuButton(m);
+    art::drawMenuButton(m);
     m.visible = false;
   }
-  chrome::drawCover(app.covermain);
+  art::drawCover(app.covermain);
   app.covermain.visible = false;
   app.covermain.alpha = 0;
 
@@ -220,7 +220,7 @@ void Menu::openMenu() {
   PFon = 1;
   app.profile.PROFILESHOW();
   ui::Node& panel = menuitem();
-  chrome::setLanguage(panel, app.LANG);
+  art::setLanguage(panel, app.LANG);
   if (ui::Node* n = panel.find("pf/cover")) n->alpha = 0;
   if (ui::Node* n = panel.child("setting")) n->setFace(1);
   if (ui::Node* n = panel.find("viewprofile/l")) n->alpha = 0;

@@ -44,11 +44,11 @@ std::string dateText(const platform::Moment& m) {
 }  // namespace
 
 Overlays::Overlays(AppShell& appShell) : app(appShell) {
-  chrome::drawCover(app.coverall);
+  art::drawCover(app.coverall);
   app.coverall.visible = false;
   app.coverall.alpha = 0;
   app.coverall.onRelease = [this](ui::PointerEvent&) { coverallcup(); };
-  chrome::drawPopBack(app.pop);
+  art::drawPopBack(app.pop);
   app.pop.visible = false;
   app.reload.touchable = false;
   registerOperations();
@@ -251,7 +251,7 @@ void Overlays::PopOn(int id) {
   for (auto& [other, node] : popContents_) node->visible = other == id;
   content->setFace(app.LANG + 1);
   content->ini();
-  chrome::fitPopBack(app.pop, *content);
+  art::fitPopBack(app.pop, *content);
   app.tween.kill(app.pop);
   app.pop.y = app.H + content->height();
   CoverAllOn();
