@@ -36,7 +36,7 @@ bool Shape::contains(Point p) const {
       return inside;
     }
     default:
-      return rect.contains(p);
+      return rect.w > 0 && rect.h > 0 && rect.contains(p);
   }
 }
 

@@ -10,9 +10,11 @@
 
 namespace ui {
 
-// Target values of a tween; unset properties are left alone.
+// Target values of a tween; unset properties are left alone. Written with designated
+// initializers: {.x = 10.0f, .alpha = 1.0f} (the member initializers keep -Wextra quiet).
 struct Props {
-  std::optional<float> x, y, alpha, scaleX, scaleY, width, height, rotation, rotationX, rotationY;
+  std::optional<float> x{}, y{}, alpha{}, scaleX{}, scaleY{}, width{}, height{}, rotation{}, rotationX{},
+      rotationY{};
 };
 
 class Tweener : public NodeObserver {
@@ -29,6 +31,7 @@ class Tweener : public NodeObserver {
   // Stops every tween of `node` where it stands, without completing.
   void kill(Node& node);
   bool isTweening(const Node& node) const;
+  // Tweens and delayed calls still to run, including those started during this step.
   std::size_t running() const;
 
   // Advances every tween by one frame. Returns whether any tween ran.
@@ -58,10 +61,14 @@ class Tweener : public NodeObserver {
 
   static float& field(Node& node, Prop prop);
   static void begin(Tween& tween);
+  // Marks a tween dead and lets go of its node; the entry is erased later.
+  void release(Tween& tween);
+  void add(Tween tween);
   void dropOverlaps(Node& node, const std::vector<Track>& tracks);
 
   std::vector<Tween> tweens_;
   std::vector<Tween> added_;  // tweens created while stepping
+  std::size_t live_ = 0;      // tweens not dead, in both lists
   bool stepping_ = false;
 };
 
