@@ -92,6 +92,14 @@ void BM_DecodeForm(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeForm)->Unit(benchmark::kMicrosecond);
 
+// A broken reply of 200,000 pieces repeating 50,000 names: decoding must stay linear.
+void BM_DecodeFormManyRepeatedNames(benchmark::State& state) {
+  std::string body;
+  for (int i = 0; i < 200'000; ++i) body += "n" + std::to_string(i % 50'000) + "=" + std::to_string(i) + "&";
+  for (auto _ : state) benchmark::DoNotOptimize(wire::decodeForm(body));
+}
+BENCHMARK(BM_DecodeFormManyRepeatedNames)->Unit(benchmark::kMillisecond);
+
 void BM_UrlDecode(benchmark::State& state) {
   const std::string& body = reply();
   for (auto _ : state) benchmark::DoNotOptimize(wire::urlDecode(body));
