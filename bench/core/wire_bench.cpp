@@ -14,7 +14,8 @@ namespace {
 // A habit-style reply: a few small fields and one big value of records ("¦") made of
 // fields ("|") whose names carry an English and a Thai form ("¯"), about 200 KB encoded.
 std::string makeReply() {
-  const std::string thai = "\xE0\xB8\x99\xE0\xB8\xB2\xE0\xB8\xA2\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2";
+  const std::string thai =
+      "\xE0\xB8\x99\xE0\xB8\xB2\xE0\xB8\xA2\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2";
   std::string val;
   for (int i = 0; val.size() < 104'000; ++i) {
     if (i > 0) val += wire::kRecord;
@@ -77,7 +78,8 @@ void BM_DecodeAndSplitReplyStrings(benchmark::State& state) {
     const auto form = wire::decodeForm(body);
     size_t leaves = 0;
     for (const std::string& record : wire::split(form->get("val"), wire::kRecord)) {
-      for (const std::string& field : wire::split(record, wire::kField)) leaves += wire::split(field, wire::kSub).size();
+      for (const std::string& field : wire::split(record, wire::kField))
+        leaves += wire::split(field, wire::kSub).size();
     }
     benchmark::DoNotOptimize(leaves);
   }

@@ -8,14 +8,22 @@ namespace ui {
 
 float& Tweener::field(Node& node, Prop prop) {
   switch (prop) {
-    case Prop::X: return node.x;
-    case Prop::Y: return node.y;
-    case Prop::Alpha: return node.alpha;
-    case Prop::ScaleX: return node.scaleX;
-    case Prop::ScaleY: return node.scaleY;
-    case Prop::Rotation: return node.rotation;
-    case Prop::RotationX: return node.rotationX;
-    case Prop::RotationY: return node.rotationY;
+    case Prop::X:
+      return node.x;
+    case Prop::Y:
+      return node.y;
+    case Prop::Alpha:
+      return node.alpha;
+    case Prop::ScaleX:
+      return node.scaleX;
+    case Prop::ScaleY:
+      return node.scaleY;
+    case Prop::Rotation:
+      return node.rotation;
+    case Prop::RotationX:
+      return node.rotationX;
+    case Prop::RotationY:
+      return node.rotationY;
   }
   return node.x;
 }

@@ -13,8 +13,7 @@ namespace ui {
 // Target values of a tween; unset properties are left alone. Written with designated
 // initializers: {.x = 10.0f, .alpha = 1.0f} (the member initializers keep -Wextra quiet).
 struct Props {
-  std::optional<float> x{}, y{}, alpha{}, scaleX{}, scaleY{}, width{}, height{}, rotation{}, rotationX{},
-      rotationY{};
+  std::optional<float> x{}, y{}, alpha{}, scaleX{}, scaleY{}, width{}, height{}, rotation{}, rotationX{}, rotationY{};
 };
 
 class Tweener : public NodeObserver {

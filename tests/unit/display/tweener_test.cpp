@@ -46,11 +46,9 @@ TEST_F(TweenerTest, EasedValuesAtChosenFramesAndExactEnds) {
     float value;
   };
   const Case cases[] = {
-      {Ease::QuintOut, 60, 30, 96.875f},
-      {Ease::QuintIn, 60, 30, 3.125f},
-      {Ease::QuintInOut, 60, 15, 1.5625f},
-      {Ease::BackOut, 30, 15, 108.76975f},  // springs past the end
-      {Ease::BackIn, 30, 15, -8.76975f},    // pulls back before leaving
+      {Ease::QuintOut, 60, 30, 96.875f},   {Ease::QuintIn, 60, 30, 3.125f},
+      {Ease::QuintInOut, 60, 15, 1.5625f}, {Ease::BackOut, 30, 15, 108.76975f},  // springs past the end
+      {Ease::BackIn, 30, 15, -8.76975f},                                         // pulls back before leaving
       {Ease::Linear, 10, 3, 30.0f},
   };
   for (const Case& c : cases) {
