@@ -100,8 +100,10 @@ void Config::configcomplete(const wire::Form& reply) {
   if (!isNone(mlist)) {
     takeMenu(mlist);
     takeAccount(reply, true);
-    // Cached pictures older than the server's are deleted, then both load.
-    app.images.renewProfilePictures(reply["pf"], reply["pb"]);
+    if (app.caches.FILEMODCHK(kProfilePicture, reply["pf"])) app.images.DELPROFILEPIC();
+    if (app.caches.FILEMODCHK(kBackgroundPicture, reply["pb"])) app.images.DELPROFILEPB();
+    app.images.PFLoad();
+    app.images.PBLoad();
     app.menu.configaction();
     app.social.AccountUpdate(0);
     app.welcomeshow = 0;
