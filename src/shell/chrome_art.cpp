@@ -320,6 +320,7 @@ void setText(ui::Node& node, std::string text) {
       return;
     }
   }
+  node.addText(std::move(text), {}, theme::kBodySize, theme::kText);
 }
 
 }  // namespace kelo::art

@@ -35,7 +35,7 @@ void fitPopBack(ui::Node& pop, const ui::Node& content);
 
 // Shows language `lang` (0 English, 1 Thai) on the drop-down menu's bilingual parts.
 void setLanguage(ui::Node& menuitem, int lang);
-// Replaces the first text run of `node`.
+// Replaces the first text run of `node` (adds one when it has none).
 void setText(ui::Node& node, std::string text);
 
 }  // namespace kelo::art
