@@ -321,8 +321,8 @@ TEST_F(ImagesTest, PFLoadFillsTheRegisteredPlacesAndSkipsMissingOnes) {
   served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(500, 500);
 
   // The top bar's button found by its path; the menu picture registered; no profile screen.
-  ui::Node& topBox = app().pf.addNode("imgplace");
-  ui::Node& topMark = app().pf.addNode("loadshow");
+  ui::Node& topBox = *app().pf.child("imgplace");  // the top bar's artwork
+  ui::Node& topMark = *app().pf.child("loadshow");
   Row menu = makeRow("menupicture");
   ui::Node& menuPreview = menu.row.addNode("imgplacetmp");
   menuPreview.addRect({0, 0, 10, 10}, ui::Color::rgb(0xFF0000));
@@ -389,7 +389,7 @@ TEST_F(ImagesTest, OfflineStartShowsCachedPicturesAndHidesIndicatorsAtOnce) {
 TEST_F(ImagesTest, ProfilePictureIsRenewedWhenTheServerTimeStampIsNewer) {
   const std::string digest = h.fake.md5.hex("DEVICE-1");
   served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(300, 300);
-  ui::Node& topBox = app().pf.addNode("imgplace");
+  ui::Node& topBox = *app().pf.child("imgplace");  // the top bar's artwork
   const std::int64_t stamp = 1'790'000'000;
   struct Case {
     const char* name;
@@ -411,7 +411,7 @@ TEST_F(ImagesTest, ProfilePictureIsRenewedWhenTheServerTimeStampIsNewer) {
     if (app().caches.FILEMODCHK("CachesImg/Profile/pf.img", std::to_string(stamp))) images().DELPROFILEPIC();
     images().PFLoad();
     h.deliver();
-    EXPECT_EQ(gets().size(), before + (c.fetched ? 1 : 0));
+    EXPECT_EQ(gets().size(), before + (c.fetched ? 2 : 0));  // the top bar's and the drop-down menu's boxes
     EXPECT_EQ(pictures(topBox).size(), 1u);
     EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/pf.img")));
   }
