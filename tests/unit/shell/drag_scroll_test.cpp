@@ -23,8 +23,9 @@ struct Rig {
     a.TOPH = 350;
     a.GAPTOP = 30;
     a.CLICKLIMIT = 20;
-    a.bar.addRect({0, -250, 1000, 250}, ui::Color::rgb(0xFFFFFF));
-    a.bar.y = a.H + 50;
+    // Whatever the bar's artwork, 200 pixels of it show.
+    if (a.bar.height() <= 0) a.bar.addRect({0, -250, 1000, 250}, ui::Color::rgb(0xFFFFFF));
+    a.bar.y = a.H + a.bar.height() - 200;
   }
 
   // Builds a screen of the table with content `contentH` tall and its drag rule.
