@@ -9,8 +9,6 @@
 namespace kelo {
 namespace {
 
-constexpr int kDelayLoadMs = 3000;
-
 ui::Props yTo(float y) {
   ui::Props p;
   p.y = y;
@@ -109,11 +107,10 @@ void Login::logincom(const wire::Form& reply) {
   app.push.SAVENOTI();
   app.config.RECONFIG();
   app.call("PROFILELOAD");
-  app.platform.timers.cancel(delaypf);
-  delaypf = app.platform.timers.once(kDelayLoadMs, [this] {
-    delaypf = 0;
-    app.call("DelayLoadPF");
-  });
+  // One delayed reload at a time, shared with the registration reply.
+  Social& social = app.social;
+  app.platform.timers.cancel(social.delaypf);
+  social.delaypf = app.platform.timers.once(Social::kDelayLoadMs, [&social] { social.DelayLoadPF(); });
 }
 
 }  // namespace kelo

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/timers.h"
 #include "wire/form.h"
 
 namespace kelo {
@@ -35,7 +34,6 @@ class Login {
 
  private:
   AppShell& app;
-  platform::TimerId delaypf = 0;  // the delayed picture reload after a sign-in
 };
 
 }  // namespace kelo

@@ -93,6 +93,10 @@ void WelcomePages::Welcome() {
   }
   tw.kill(*parts.l);
   parts.l->alpha = 0;
+  for (ui::Node* d : parts.dots) {
+    tw.kill(*d);
+    d->alpha = 0;
+  }
   parts.pages->visible = true;
   ui::Node& list = *parts.btnlist;
   tw.kill(list);

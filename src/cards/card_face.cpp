@@ -19,16 +19,6 @@ ui::Node& textNode(ui::Node& parent, std::string name, std::string text, ui::Rec
   return n;
 }
 
-void setText(ui::Node& node, std::string text) {
-  for (ui::Drawable& d : node.content) {
-    if (auto* t = std::get_if<ui::Text>(&d)) {
-      t->text = std::move(text);
-      if (ui::Stage* s = node.stage()) s->markDirty();
-      return;
-    }
-  }
-  node.addText(std::move(text), {}, theme::kBodySize, theme::kText);
-}
 
 ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::string th, ui::Rect box, float size,
                     ui::Color color, ui::Align align, ui::FontRole role) {

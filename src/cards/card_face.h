@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/node.h"
+#include "shell/chrome_art.h"
 
 namespace kelo {
 
@@ -16,8 +17,6 @@ namespace art {
 // A node holding one text run.
 ui::Node& textNode(ui::Node& parent, std::string name, std::string text, ui::Rect box, float size,
                    ui::Color color, ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Regular);
-// Replaces the first text run of `node` (adds one when it has none).
-void setText(ui::Node& node, std::string text);
 // A text in English (face 1) and Thai (face 2).
 class Bilingual : public ui::Node {
  public:

@@ -9,9 +9,6 @@
 namespace kelo {
 namespace {
 
-const char* const kProfileFile = "CachesImg/Profile/pf.img";
-const char* const kBackgroundFile = "CachesImg/Profile/pb.img";
-
 struct DefaultPlace {
   const char* box;
   const char* indicator;
@@ -243,20 +240,6 @@ void Images::hideProfileIndicators() {
 }
 
 void Images::hideBackgroundIndicator() { setShown(place(ProfileBox::Background).indicator, false); }
-
-void Images::loadProfilePicturesOffline() {
-  PFLoad();
-  PBLoad();
-  hideProfileIndicators();
-  hideBackgroundIndicator();
-}
-
-void Images::renewProfilePictures(const std::string& pfStamp, const std::string& pbStamp) {
-  if (app.caches.FILEMODCHK(kProfileFile, pfStamp)) DELPROFILEPIC();
-  if (app.caches.FILEMODCHK(kBackgroundFile, pbStamp)) DELPROFILEPB();
-  PFLoad();
-  PBLoad();
-}
 
 void Images::showClassroomPicture(ui::Node& box, const std::string& classroomName, ui::Node* indicator,
                                   ui::Node* preview) {

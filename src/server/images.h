@@ -88,14 +88,10 @@ class Images : public ui::NodeObserver {
   void PFPFLoad();
   // Background picture of the profile screen.
   void PBLoad();
-  // Offline start: loads both pictures as usual and hides their indicators at once.
-  void loadProfilePicturesOffline();
+  // Offline start (after PFLoad and PBLoad, through REMOVEPFLOAD and REMOVEPBLOAD): no
+  // indicator waits for a fetch that cannot succeed.
   void hideProfileIndicators();    // the three profile-picture indicators
   void hideBackgroundIndicator();  // the background picture's indicator
-
-  // Configuration reply: drops each of the two profile files that FILEMODCHK finds stale
-  // against its time stamp (Unix seconds as text), then PFLoad and PBLoad.
-  void renewProfilePictures(const std::string& pfStamp, const std::string& pbStamp);
 
   // Classroom picture (CRPBLoad): the picture of `classroomName` into the classroom panel's
   // header box. The name is remembered for DELCRPB.

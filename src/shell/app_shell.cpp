@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "shell/theme.h"
 
 namespace kelo {
 namespace {
@@ -59,14 +58,6 @@ std::string jsonList(const std::vector<std::string>& list) {
   return out + "]";
 }
 
-// The product logo of the first screen, centred on its node.
-void drawLogo(ui::Node& logo) {
-  logo.addRect({-170, -236, 340, 340}, theme::kShadow, 72);
-  logo.addRect({-170, -242, 340, 340}, theme::kPrimary, 72);
-  logo.addText("K", {-170, -242, 340, 340}, 230, theme::kOnPrimary, ui::Align::Center, ui::FontRole::Bold);
-  logo.addText("KELO", {-300, 130, 600, 110}, 96, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
-}
-
 // Operations of areas that are not built yet: named no-ops until their owners register them.
 const char* const kPendingOperations[] = {"CheckNotiPermission", "registerSuccessHandler", "gylo", "PROFILELOAD"};
 
@@ -115,7 +106,6 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       permissions(*this) {
   stage.fieldOfView = 15;
   stage.projectionCenter = {540, 960};
-  if (!firstscreen.child("logo")) drawLogo(firstscreen.addNode("logo"));
   ops.add("CLEARINI", [this] { CLEARINI(); });
   for (const char* name : kPendingOperations) {
     if (!ops.has(name)) ops.add(name, [] {});
@@ -239,6 +229,7 @@ void AppShell::start() {
     platform.push.registerForToken([this](std::string token) { call("registerSuccessHandler", token); });
   }
 
+  biometric.FACEIDAfter = -1;
   platform.facebook.init(build.facebookAppId);
 
   account.visible = false;
@@ -256,10 +247,7 @@ void AppShell::start() {
   // Apple devices and sandbox builds fetch the configuration now; others once permitted.
   if (Dbrand == "Apple" || SANDBOX == 1) config.checkconfig();
 
-  welcome.FirstSc = 0;
-  for (const char* part : {"welcome", "btnlist"}) {
-    if (ui::Node* n = firstscreen.child(part)) n->visible = false;
-  }
+  welcome.startState();
 
   menu.PFon = 0;
   if (ui::Node* dropDown = mainmenu.find("menuitem")) dropDown->visible = false;

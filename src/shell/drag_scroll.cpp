@@ -133,8 +133,9 @@ void DragScroll::move() {
   const float off = offset();
   if (params_.onMove) params_.onMove(off);
   if (params_.refreshes) {
-    const int amount = static_cast<int>(std::floor(off * 20.0 / pullAllowance() + 1e-9));
-    app.overlays.ReloadShow(amount);
+    const double allowance = pullAllowance();
+    spokes_ = allowance > 0 ? static_cast<int>(std::floor(std::clamp(off * 20.0 / allowance, -1.0, 20.0) + 1e-9)) : 0;
+    app.overlays.ReloadShow(spokes_);
   }
 }
 

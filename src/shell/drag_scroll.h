@@ -26,7 +26,10 @@ struct TapElement {
 };
 
 // Per-screen parameters of the rule. All geometry is in screen pixels; an offset is the
-// scrolled object's distance from its rest position (0 at rest, > 0 pulled down).
+// scrolled object's distance from its rest position (0 at rest, > 0 pulled down). Design
+// distances (pull allowance, refresh hold 200, tap tolerance) are scaled by MUL; the finger's
+// travel is taken as it is, so a glide repeats exactly the distance the finger moved. The
+// object's own y is converted through its parent's scale (a tile holder in a MUL-scaled panel).
 struct DragParams {
   // The scrolled object: the whole panel (a screen on the stage root) or a tile holder.
   ui::Node* object = nullptr;
@@ -99,6 +102,8 @@ class DragScroll : public ui::NodeObserver {
   // The element remembered at the last press, or null.
   ui::Node* pressedElement() const { return pressed_; }
   bool dragging() const { return dragging_; }
+  // The spoke count last handed to ReloadShow by a move (-1 before the first).
+  int spokes() const { return spokes_; }
 
   // Geometry of the rule now, in screen pixels.
   float restLine() const;       // R = TOPH + GAPTOP
@@ -135,6 +140,7 @@ class DragScroll : public ui::NodeObserver {
   ui::Node* pressed_ = nullptr;
   const TapElement* pressedTap() const;
   bool dragging_ = false;
+  int spokes_ = -1;
 };
 
 }  // namespace kelo

@@ -6,10 +6,15 @@
 namespace wire {
 namespace {
 
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == '~';
-}
+// Bytes sent as they are: A-Z a-z 0-9 - _ . ~
+constexpr std::array<bool, 256> kUnreserved = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.' || c == '~';
+  }
+  return table;
+}();
 
 // Hex digit values; -1 for every other byte.
 constexpr std::array<signed char, 256> kHexValue = [] {
@@ -33,11 +38,13 @@ const std::string kEmpty;
 
 std::string urlEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  size_t size = text.size();
+  for (unsigned char c : text) size += kUnreserved[c] ? 0 : 2;
   std::string out;
-  out.resize(text.size() * 3);
+  out.resize(size);
   char* o = out.data();
   for (unsigned char c : text) {
-    if (isUnreserved(c)) {
+    if (kUnreserved[c]) {
       *o++ = static_cast<char>(c);
     } else {
       *o++ = '%';
@@ -45,7 +52,6 @@ std::string urlEncode(std::string_view text) {
       *o++ = kHex[c & 15];
     }
   }
-  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
