@@ -157,7 +157,8 @@ void drawLogo(ui::Node& logo) {
   logo.addPolygon({{0, -50}, {92, -50}, {92, 8}, {46, 52}, {0, 8}}, theme::kCard);
   logo.addPolygon({{8, -42}, {84, -42}, {84, 4}, {46, 41}, {8, 4}}, theme::kPrimary);
   label(logo, "K", {8, -48, 76, 80}, 56, theme::kCard, ui::Align::Center, ui::FontRole::Bold);
-  label(logo, "KELO", {108, -40, 160, 80}, 58, theme::kOnPrimary, ui::Align::Left, ui::FontRole::Bold);
+  label(logo.addNode("word"), "KELO", {106, -40, 150, 80}, 58, theme::kOnPrimary, ui::Align::Left,
+        ui::FontRole::Bold);
 }
 
 void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers, float spinnerScale) {

@@ -16,6 +16,17 @@ for device in iphone-x android-hd; do
     common="--offscreen --device $device --lang $lang --offline --grant-permissions --uid LOOK-1"
     (cd "$dir" && "$OLDPWD/$build/bin/kelo" $common --docs docs --script "$here/chrome_menu.kelo")
     (cd "$dir" && "$OLDPWD/$build/bin/kelo_look_chrome" $common --docs docs --script "$here/chrome_dialogs.kelo")
+    # Signed out: the drop-down menu offers the sign-in buttons.
+    mkdir -p "$dir/signed-out/docs/KELO/Caches"
+    cp "$dir/docs/KELO/Caches/config.cache" "$dir/signed-out/docs/KELO/Caches/"
+    (cd "$dir/signed-out" && "$OLDPWD/$build/bin/kelo" $common --docs docs --script "$here/chrome_menu.kelo")
   done
 done
+# Landscape: the chrome in the standard layout.
+dir="$out/iphone-x-en-landscape"
+rm -rf "$dir"
+mkdir -p "$dir/docs/KELO/Caches"
+cp "$out/iphone-x-en/docs/KELO/Caches/"*.cache "$dir/docs/KELO/Caches/"
+(cd "$dir" && "$OLDPWD/$build/bin/kelo" --offscreen --device iphone-x --landscape --lang en --offline --uid LOOK-1 \
+  --docs docs --script "$here/chrome_menu.kelo")
 echo "screenshots in $out"

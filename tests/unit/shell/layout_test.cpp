@@ -165,6 +165,19 @@ TEST(Layout, RotatingWithTheDropDownMenuOpenClosesIt) {
   EXPECT_FLOAT_EQ(app.W, 2436);
 }
 
+TEST(Layout, WordmarkShowsOnlyWhereItClearsTheProfileButton) {
+  Harness h;  // iPhone X, MUL 401/463
+  AppShell& app = *h.app;
+  app.Dbrand = "Apple";
+  app.DPI = 401;
+  app.INI = 1;
+  app.layout.resize();
+  EXPECT_TRUE(h.at("mainmenu/logo/word").visible);
+  h.stage.resize(2436, 1125);
+  app.layout.resize();
+  EXPECT_FALSE(h.at("mainmenu/logo/word").visible);
+}
+
 TEST(Layout, PlacesTheFirstScreen) {
   Harness h;
   AppShell& app = *h.app;
