@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "shell/app_shell.h"
-#include "shell/tween_props.h"
 #include "shell/chrome_art.h"
+#include "shell/tween_props.h"
 
 namespace kelo {
 namespace {

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "shell/app_shell.h"
-#include "shell/tween_props.h"
 #include "shell/chrome_art.h"
+#include "shell/tween_props.h"
 
 namespace kelo {
 namespace {
@@ -133,15 +133,28 @@ void Menu::callmenu() {
   app.overlays.Vibrate(1);
   ALLOUT();
   switch (app.nowM) {
-    case 1: app.dashboard.DASHINI(); break;
-    case 2: app.cards.CARDINI(); break;
-    case 4: app.attendance.TIMEINI(); break;
-    case 5: app.habits.HABITINI(); break;
-    case 7: app.classroom.CRINI(); break;
+    case 1:
+      app.dashboard.DASHINI();
+      break;
+    case 2:
+      app.cards.CARDINI();
+      break;
+    case 4:
+      app.attendance.TIMEINI();
+      break;
+    case 5:
+      app.habits.HABITINI();
+      break;
+    case 7:
+      app.classroom.CRINI();
+      break;
     case 3:
     case 6:
-    case 8: app.overlays.DIALOG_SOON(); break;
-    default: break;
+    case 8:
+      app.overlays.DIALOG_SOON();
+      break;
+    default:
+      break;
   }
 }
 

@@ -27,10 +27,10 @@ TEST(Layout, ChoosesTallLayoutForNarrowAppleScreens) {
     bool tall;
   };
   const std::vector<Row> rows = {
-      {"Apple", 1125, 2436, true},    // 0.46
-      {"samsung", 1125, 2436, false}, // same screen, other brand
-      {"Apple", 560, 1000, true},     // exactly 0.56
-      {"Apple", 1536, 2048, false},   // tablet, 0.75
+      {"Apple", 1125, 2436, true},     // 0.46
+      {"samsung", 1125, 2436, false},  // same screen, other brand
+      {"Apple", 560, 1000, true},      // exactly 0.56
+      {"Apple", 1536, 2048, false},    // tablet, 0.75
   };
   for (const Row& r : rows) {
     Harness h(DeviceProfile{.brand = r.brand, .width = r.w, .height = r.h, .dpi = 400});
