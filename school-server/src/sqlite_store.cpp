@@ -11,7 +11,7 @@
 
 namespace school {
 
-// One database connection and its prepared statements, keyed by their SQL text.
+// One database connection and its prepared statements.
 class SqliteStore::Connection {
  public:
   explicit Connection(const std::string& path) {
@@ -59,7 +59,8 @@ class SqliteStore::Connection {
 
  private:
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  // Keyed by the address of the SQL text: every statement is a string literal.
+  std::unordered_map<const char*, sqlite3_stmt*> cache_;
 };
 
 namespace {

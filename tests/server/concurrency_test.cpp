@@ -17,6 +17,7 @@ TEST_F(ConcurrencyTest, EightClientsFiveHundredMixedRequestsEach) {
     threads.emplace_back([&, t] {
       httplib::Client c("127.0.0.1", port_);
       c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
       const std::string& uid = devices[static_cast<size_t>(t)];
       const char* modes[] = {"0", "1", "2", "4", "5", "7", "100", "5002", "7001", "5010"};
       for (int i = 0; i < 500; ++i) {

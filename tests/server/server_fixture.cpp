@@ -41,6 +41,7 @@ void SchoolServerTest::SetUp() {
   ASSERT_GT(port_, 0);
   thread_ = std::thread([this] { http_->run(); });
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  client_->set_tcp_nodelay(true);
   // Wait until the listener answers.
   for (int i = 0; i < 200 && !client_->Get("/health"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
