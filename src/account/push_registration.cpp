@@ -5,8 +5,31 @@
 
 namespace kelo {
 
-PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {}
+PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {
+  app.ops.add("SAVENOTI", [this] { SAVENOTI(); });
+}
 
-void PushRegistration::SAVENOTI() {}
+void PushRegistration::SAVENOTI() {
+  app.link.postReg(
+      {
+          {"UID", app.UID},
+          {"VER", app.VER},
+          {"Dname", app.Dname},
+          {"Dbrand", app.Dbrand},
+          {"Dmanu", app.Dmanu},
+          {"Dtype", app.Dtype},
+          {"Dmodel", app.Dmodel},
+          {"Dsku", app.Dsku},
+          {"FBID", app.FBID},
+          {"usern", app.USERN},
+          {"lineuid", app.LINEUID},
+          {"Dcountry", app.Dcountry},
+          {"Dlang", app.Dlang},
+          {"notitoken", NOTITOKEN},
+          {"notitype", std::to_string(NOTITYPE)},
+          {"socialimg", ""},
+      },
+      [](const wire::Form&) {});
+}
 
 }  // namespace kelo

@@ -1,14 +1,255 @@
 // Welcome: the first screen, the welcome pages and the sign-in button list.
 #include "account/welcome.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "shell/app_shell.h"
 
 namespace kelo {
+namespace {
 
-WelcomePages::WelcomePages(AppShell& appShell) : app(appShell) {}
+using account_art::kPages;
+using account_art::kPageTexts;
 
-void WelcomePages::Welcome() {}
+// Frames and delays of the page texts, in their order on the page.
+constexpr int kEntryDelays[kPageTexts] = {10, 20, 30, 10, 30, 40};
+constexpr int kInFrames[kPageTexts] = {60, 65, 70, 65, 70, 75};    // coming in, or leaving to the right
+constexpr int kLeftFrames[kPageTexts] = {60, 55, 50, 60, 55, 50};  // leaving to the left
+constexpr int kPictureInFrames = 100;
+constexpr int kPictureLeftFrames = 60;
+constexpr int kEntryFrames = 100;
+constexpr int kDotDelay = 90;
+constexpr int kMoveFrames = 10;
 
-void WelcomePages::showAlternativePanel() {}
+ui::Props xAlpha(float x, float alpha) {
+  ui::Props p;
+  p.x = x;
+  p.alpha = alpha;
+  return p;
+}
+
+ui::Props alphaTo(float alpha) {
+  ui::Props p;
+  p.alpha = alpha;
+  return p;
+}
+
+}  // namespace
+
+WelcomePages::WelcomePages(AppShell& appShell) : parts(account_art::buildFirstScreen(appShell.firstscreen)), app(appShell) {
+  for (ui::Node* b : parts.buttons) b->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
+  parts.overbutton->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
+  startState();
+  app.ops.add("Welcome", [this] { Welcome(); });
+  app.ops.add("SKIPDO", [this] { SKIPDO(); });
+}
+
+void WelcomePages::startState() {
+  FirstSc = 0;
+  Welcomese = -1;
+  parts.pages->visible = false;
+  parts.btnlist->visible = false;
+  for (ui::Node* b : parts.buttons) b->alpha = 0;
+  parts.overbutton->alpha = 0;
+  parts.over->visible = false;
+  for (ui::Node* d : parts.dots) {
+    d->setFace(1);
+    d->alpha = 0;
+  }
+  parts.dots[0]->setFace(2);
+}
+
+void WelcomePages::showLanguage() {
+  const int face = app.LANG + 1;
+  for (const auto& page : parts.texts) {
+    for (ui::Node* t : page) t->setFace(face);
+  }
+  parts.btnlabels->setFace(face);
+  parts.overlabels->setFace(face);
+}
+
+void WelcomePages::showAlternativePanel() {
+  parts.overlabels->setFace(app.LANG + 1);
+  parts.over->visible = true;
+}
+
+void WelcomePages::Welcome() {
+  FirstSc = 1;
+  parts.area->onPress = [this](ui::PointerEvent& e) { WelcomeDown(e); };
+  showLanguage();
+  ui::Tweener& tw = app.tween;
+  const float W = app.W, H = app.H;
+  for (int p = 0; p < kPages; ++p) {
+    const float start = p == 0 ? W : 3 * W;
+    for (ui::Node* t : parts.texts[p]) {
+      tw.kill(*t);
+      t->x = start;
+      t->alpha = 0;
+    }
+    tw.kill(*parts.pictures[p]);
+    parts.pictures[p]->x = start;
+    parts.pictures[p]->alpha = 0;
+  }
+  tw.kill(*parts.l);
+  parts.l->alpha = 0;
+  for (ui::Node* d : parts.dots) {
+    tw.kill(*d);
+    d->alpha = 0;
+  }
+  parts.pages->visible = true;
+  ui::Node& list = *parts.btnlist;
+  tw.kill(list);
+  list.y = H + H / 2;
+  list.alpha = 0;
+  list.visible = true;
+
+  for (int i = 0; i < kPageTexts; ++i) {
+    tw.to(*parts.texts[0][i], kEntryFrames, xAlpha(account_art::kPageTextX, 1.f), ui::Ease::QuintOut, kEntryDelays[i]);
+  }
+  tw.to(*parts.pictures[0], kEntryFrames, xAlpha(account_art::kPagePictureX, 1.f));
+  // The pages start again at page 1, so the dots do too.
+  showDots();
+  for (ui::Node* d : parts.dots) tw.to(*d, kEntryFrames, alphaTo(1), ui::Ease::QuintOut, kDotDelay);
+  tw.to(*parts.l, kEntryFrames, alphaTo(1));
+  ui::Props rest = xAlpha(W / 2, 1);
+  rest.y = H - H / 20;
+  tw.to(list, kEntryFrames, rest, ui::Ease::QuintOut, kDotDelay);
+}
+
+void WelcomePages::WelcomeDown(ui::PointerEvent& e) {
+  app.tmpMouseX = e.stageX;
+  moved_ = false;
+  app.stage.addMoveListener(this, [this](ui::PointerEvent& m) { WelcomeMove(m); });
+  app.stage.addReleaseListener(this, [this](ui::PointerEvent& u) { WelcomeUp(u); });
+}
+
+void WelcomePages::WelcomeMove(ui::PointerEvent& e) {
+  moved_ = true;
+  const float travel = (e.stageX - app.tmpMouseX) / 5;
+  const float picX = parts.pictures[0]->x;
+  float a = 1;
+  if (picX > account_art::kPagePictureX) a = std::clamp(1 - (picX / app.W) * 5, 0.f, 1.f);
+  auto follow = [&](int p, float alpha) {
+    for (ui::Node* t : parts.texts[p]) app.tween.to(*t, kMoveFrames, xAlpha(t->x + travel, alpha));
+    ui::Node& pic = *parts.pictures[p];
+    app.tween.to(pic, kMoveFrames, xAlpha(pic.x + travel, alpha));
+  };
+  if (FirstSc <= 2) follow(0, a);
+  follow(1, 1);
+  if (FirstSc >= 2) follow(2, 1);
+}
+
+void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
+  app.overlays.Vibrate(0);
+  app.stage.removeMoveListener(this);
+  app.stage.removeReleaseListener(this);
+  const float travel = e.stageX - app.tmpMouseX;
+  if (std::fabs(travel) <= app.CLICKLIMIT) {
+    // No page change: whatever the finger pulled along settles back.
+    if (moved_) {
+      for (int p = 0; p < kPages; ++p) {
+        if (p + 1 == FirstSc) pageIn(p);
+        else if (p + 1 < FirstSc) pageOutLeft(p);
+        else pageOutRight(p);
+      }
+    }
+    return;
+  }
+  if (travel > 0) {
+    if (FirstSc <= 2) {
+      FirstSc = 1;
+      pageOutRight(2);
+      pageOutRight(1);
+      pageIn(0);
+    } else {
+      FirstSc = 2;
+      pageOutRight(2);
+      pageIn(1);
+    }
+  } else if (FirstSc == 1) {
+    FirstSc = 2;
+    pageOutLeft(0);
+    pageIn(1);
+  } else {
+    FirstSc = 3;
+    pageOutLeft(0);
+    pageOutLeft(1);
+    pageIn(2);
+  }
+  showDots();
+}
+
+void WelcomePages::pageIn(int p) {
+  for (int i = 0; i < kPageTexts; ++i) {
+    app.tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(account_art::kPageTextX, 1.f));
+  }
+  app.tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(account_art::kPagePictureX, 1.f));
+}
+
+void WelcomePages::pageOutRight(int p) {
+  const float x = 2 * app.W;
+  for (int i = 0; i < kPageTexts; ++i) app.tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(x, 0.f));
+  app.tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(x, 0.f));
+}
+
+void WelcomePages::pageOutLeft(int p) {
+  for (int i = 0; i < kPageTexts; ++i) {
+    app.tween.to(*parts.texts[p][i], kLeftFrames[i], xAlpha(account_art::kPageTextX - app.W, 0.f));
+  }
+  app.tween.to(*parts.pictures[p], kPictureLeftFrames, xAlpha(-app.W, 0.f));
+}
+
+void WelcomePages::showDots() {
+  for (int d = 0; d < kPages; ++d) parts.dots[d]->setFace(d + 1 == FirstSc ? 2 : 1);
+}
+
+void WelcomePages::WelcomeBtnDown(ui::PointerEvent& e) {
+  int number = 1;
+  for (int i = 0; i < account_art::kSignInButtons; ++i) {
+    if (e.currentTarget == parts.buttons[i]) number = i + 1;
+  }
+  app.overlays.Vibrate(0);
+  app.stage.addReleaseListener(&Welcomese, [this](ui::PointerEvent& u) { WelcomeBtnUp(u); });
+  e.currentTarget->alpha = 0.2f;
+  Welcomese = number;
+}
+
+void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
+  app.overlays.Vibrate(1);
+  app.stage.removeReleaseListener(&Welcomese);
+  for (ui::Node* b : parts.buttons) b->alpha = 0;
+  parts.overbutton->alpha = 0;
+  app.stage.markDirty();
+  switch (Welcomese) {
+    case 1:
+      app.login.UserLogin();
+      break;
+    case 2:
+      app.call("LineLogin");
+      break;
+    case 3:
+      app.call("FacebookLogin");
+      break;
+    case 4: {
+      const bool th = app.LANG == 1;
+      app.overlays.DIALOG_FUNC = "0→SKIPDO¦";
+      app.overlays.DIALOG_OPTION(
+          th ? "คำเตือน! ข้อมูลต่างๆของท่านจะไม่ถูกบันทึก" : "Warning! Your information will be not save",
+          th ? "แนะนำให้เข้าใช้งานด้วย Line / Facebook เพื่อเลี่ยงที่จะต้องลงทะเบียนบัตรใหม่ทุกครั้งเมื่อย้ายเครื่อง หรือ ลบแอพออก"
+             : "Without linked social media account due to lost all information when delete app or move to new device",
+          th ? "ยกเลิก" : "Cancel", std::string(th ? "ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้" : "Confirm to Skip") + "|2");
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WelcomePages::SKIPDO() {
+  app.social.AccountUpdate(0);
+  app.profile.REMOVEPFLOAD();
+  app.profile.REMOVEPBLOAD();
+}
 
 }  // namespace kelo

@@ -2,15 +2,26 @@
 #include "cards/cards.h"
 
 #include "shell/app_shell.h"
+#include "shell/screen_panel.h"
 
 namespace kelo {
 
-Cards::Cards(AppShell& appShell) : app(appShell) {}
+Cards::Cards(AppShell& appShell) : app(appShell) {
+  screen_panel::draw(app.node("card"), "Cards", "บัตร");
+  app.ops.add("CARDINI", [this] { CARDINI(); });
+  app.ops.add("CARDout", [this] { CARDout(); });
+  app.ops.add("CARDresize", [this] { CARDresize(); });
+}
 
-void Cards::CARDINI() {}
+void Cards::CARDINI() {
+  app.menu.SETM();
+  screen_panel::enter(app, app.node("card"));
+}
 
-void Cards::CARDout() {}
+void Cards::CARDout() { screen_panel::leave(app, app.node("card")); }
 
-void Cards::CARDresize() {}
+void Cards::CARDresize() {
+  if (app.nowM == 2) screen_panel::settle(app, app.node("card"));
+}
 
 }  // namespace kelo

@@ -1,6 +1,12 @@
 // DevicePermissions: Android runtime permissions before the configuration fetch.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/permissions.h"
+#include "platform/timers.h"
+
 namespace kelo {
 
 class AppShell;
@@ -9,12 +15,23 @@ class DevicePermissions {
  public:
   explicit DevicePermissions(AppShell& app);
 
+  static inline const std::vector<std::string> kDeclared = {
+      "android.permission.CAMERA", "android.permission.WRITE_EXTERNAL_STORAGE",
+      "android.permission.READ_EXTERNAL_STORAGE", "android.permission.GET_ACCOUNTS"};
+  static constexpr int kPollMs = 1000;
+
   void CheckPermission();
   void CheckPass();
+  void authorisationChangedHandler(platform::PermissionStatus status);
 
   int PERMISSION = 0;
+  platform::TimerId PERMISSIONITV = 0;
 
  private:
+  void stopPoll();
+  // PERMISSION = 1 and, where start-up left it to the grant, the configuration fetch.
+  void granted();
+
   AppShell& app;
 };
 

@@ -1,19 +1,70 @@
 // ProfileScreen: the profile screen.
 #include "profile/profile.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/screen_panel.h"
+#include "wire/number_format.h"
 
 namespace kelo {
 
-ProfileScreen::ProfileScreen(AppShell& appShell) : app(appShell) {}
+ProfileScreen::ProfileScreen(AppShell& appShell) : app(appShell) {
+  screen_panel::draw(app.node("profile"), "Profile", "โปรไฟล์");
+  app.ops.add("PROFILEINI", [this] { PROFILEINI(); });
+  app.ops.add("PROFILEout", [this] { PROFILEout(); });
+  app.ops.add("PROFILEresize", [this] { PROFILEresize(); });
+  app.ops.add("PROFILESHOW", [this] { PROFILESHOW(); });
+}
 
-void ProfileScreen::PROFILEINI() {}
+void ProfileScreen::PROFILEINI() {
+  app.nowM = 100;
+  app.menu.SETM();
+  screen_panel::enter(app, app.node("profile"));
+}
 
-void ProfileScreen::PROFILEout() {}
+void ProfileScreen::PROFILEout() { screen_panel::leave(app, app.node("profile")); }
 
-void ProfileScreen::PROFILEresize() {}
+void ProfileScreen::PROFILEresize() {
+  if (app.nowM == 100) screen_panel::settle(app, app.node("profile"));
+}
 
-void ProfileScreen::PROFILESHOW() {}
+void ProfileScreen::PROFILESHOW() {
+  ui::Node& panel = app.menu.menuitem();
+  ui::Node* info = panel.child("info");
+  ui::Node* view = panel.child("viewprofile");
+  ui::Node* setting = panel.child("setting");
+  ui::Node* signin = panel.child("signin");
+  const bool signedIn = !app.USERN.empty() || !app.FBID.empty() || !app.LINEUID.empty();
+  if (!signedIn) {
+    for (ui::Node* n : {info, view, setting}) {
+      if (n) n->visible = false;
+    }
+    if (signin) signin->visible = true;
+    return;
+  }
+  for (ui::Node* n : {info, setting}) {
+    if (n) n->visible = true;
+  }
+  if (signin) signin->visible = false;
+  if (view) view->visible = !app.USERN.empty();
+  if (!info) return;
+  std::string txt2;
+  std::string txt3 = app.LANG == 1 ? "[ผู้ใช้ยังไม่ลงทะเบียนบัญชี " + app.PREFIX + "]" : "[Unregistered " + app.PREFIX + " Account]";
+  if (!app.USERN.empty()) {
+    std::string lower = app.USERN;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    txt2 = "@" + lower;
+    txt3 = wire::nf(static_cast<double>(app.pfing)) + " Following   |   " + wire::nf(static_cast<double>(app.pfer)) +
+           " Followers";
+  }
+  if (ui::Node* t = info->child("txt1")) art::setText(*t, app.DISPLAYNAME);
+  if (ui::Node* t = info->child("txt2")) art::setText(*t, txt2);
+  if (ui::Node* t = info->child("txt3")) art::setText(*t, txt3);
+  app.stage.markDirty();
+}
 
 void ProfileScreen::PFSHOWOFFLINE() {}
 

@@ -1,20 +1,97 @@
 // Caches: cache files under KELO/Caches and the cache-or-fetch rule of screens.
 #include "server/caches.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "shell/app_shell.h"
+#include "wire/separators.h"
+#include "wire/split.h"
 
 namespace kelo {
+namespace {
 
-Caches::Caches(AppShell& appShell) : app(appShell) {}
+// Whole seconds of a millisecond time, rounded half up.
+std::int64_t roundedSeconds(std::int64_t ms) { return static_cast<std::int64_t>(std::floor(ms / 1000.0 + 0.5)); }
 
-void Caches::SAVECACHE(const std::string&, const std::string&) {}
+// A time stamp as the server sends it; nullopt when it is not a number.
+std::optional<double> parseNumber(const std::string& text) {
+  size_t b = text.find_first_not_of(" \t");
+  size_t e = text.find_last_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  double v = 0;
+  const char* first = text.data() + b;
+  const char* last = text.data() + e + 1;
+  const auto [ptr, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
 
-void Caches::DELCACHE(const std::string&) {}
+}  // namespace
 
-bool Caches::FILEMODCHK(const std::string&, const std::string&) const { return false; }
+Caches::Caches(AppShell& appShell) : app(appShell) {
+  app.ops.add("DELCACHE", [this](const std::string& name) { DELCACHE(name); });
+}
 
-std::optional<std::string> Caches::readCache(const std::string&) const { return std::nullopt; }
+bool Caches::validName(const std::string& filename) {
+  if (filename.empty() || filename == "." || filename == "..") return false;
+  return filename.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
 
-void Caches::fileStep(const FileStep&) {}
+std::string Caches::cachePath(const std::string& filename) const {
+  return app.PREFIX + "/Caches/" + filename + ".cache";
+}
+
+void Caches::SAVECACHE(const std::string& filename, const std::string& text) {
+  if (!validName(filename)) return;
+  app.platform.files.write(cachePath(filename), text);
+}
+
+void Caches::saveSections(const std::string& filename, const std::vector<std::string>& sections) {
+  SAVECACHE(filename, wire::join(sections, wire::kSection));
+}
+
+void Caches::DELCACHE(const std::string& filename) {
+  if (!validName(filename)) return;
+  app.platform.files.remove(cachePath(filename));
+}
+
+bool Caches::FILEMODCHK(const std::string& path, const std::string& timestamp) const {
+  const std::optional<std::int64_t> modified = app.platform.files.modifiedMs(app.PREFIX + "/" + path);
+  if (!modified) return true;
+  const std::optional<double> stamp = parseNumber(timestamp);
+  if (!stamp) return false;
+  return static_cast<double>(roundedSeconds(*modified)) < std::floor(*stamp + 0.5);
+}
+
+std::optional<std::string> Caches::readCache(const std::string& filename) const {
+  if (!validName(filename)) return std::nullopt;
+  return app.platform.files.read(cachePath(filename));
+}
+
+bool Caches::young(const std::string& filename) const {
+  if (!validName(filename)) return false;
+  const std::optional<std::int64_t> modified = app.platform.files.modifiedMs(cachePath(filename));
+  if (!modified) return false;
+  return roundedSeconds(*modified) > roundedSeconds(app.platform.timers.nowMs()) - app.CACHETIME;
+}
+
+void Caches::fileStep(const FileStep& step) {
+  const bool bypassed = step.honoursBypass && LoadBYPASS != 0;
+  const bool useCache = !bypassed && validName(step.cache) && app.platform.files.exists(cachePath(step.cache)) &&
+                        (app.OFFLINE == 1 || young(step.cache));
+  if (!useCache) {
+    if (step.honoursBypass) LoadBYPASS = 0;
+    // The request step sets it too; set here so that a time-out re-runs this step.
+    app.link.RunLatest = step.name;
+    if (step.request) step.request();
+    return;
+  }
+  app.link.RunLatest = step.name;
+  app.link.NETDisplayOffline();
+  std::vector<std::string> sections = wire::split(readCache(step.cache).value_or(std::string()), wire::kSection);
+  if (sections.size() < step.sections) sections.resize(step.sections);
+  if (step.draw) step.draw(sections);
+}
 
 }  // namespace kelo

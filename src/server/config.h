@@ -1,6 +1,8 @@
 // Config: the configuration fetch and the routing at start-up.
 #pragma once
 
+#include <string>
+#include <vector>
 #include "wire/form.h"
 
 namespace kelo {
@@ -10,6 +12,18 @@ class AppShell;
 class Config {
  public:
   explicit Config(AppShell& app);
+
+  // The bottom menu has ten buttons; codes beyond them are dropped.
+  static constexpr std::size_t kMenuButtons = 10;
+
+  // Cached pictures whose freshness the configuration checks, relative to KELO/.
+  static constexpr const char* kProfilePicture = "CachesImg/Profile/pf.img";
+  static constexpr const char* kBackgroundPicture = "CachesImg/Profile/pb.img";
+
+  // "-1" (or any text whose number is -1) means none.
+  static bool isNone(const std::string& value);
+  // A menu list value split at "¦"; the empty value is the empty list.
+  static std::vector<std::string> menuList(const std::string& mlist);
 
   void checkconfig();
   void configonline();
@@ -24,6 +38,13 @@ class Config {
   void updatemenudo(const wire::Form& reply);
 
  private:
+  // Mode 0 with the device's identity.
+  void postConfig(void (Config::*handler)(const wire::Form&));
+  // MList and the "config" cache from `mlist`.
+  void takeMenu(const std::string& mlist);
+  // The account fields from fbid to md5pwd, and with `counts` also pfing to lineuid.
+  void takeAccount(const wire::Form& reply, bool counts);
+
   AppShell& app;
 };
 

@@ -1,22 +1,264 @@
-// Images: the remote image cache under KELO/CachesImg.
+// Images: the remote image cache under KELO/CachesImg: fetch once, store as PNG, show in a box.
 #include "server/images.h"
+
+#include <algorithm>
+#include <variant>
 
 #include "shell/app_shell.h"
 
 namespace kelo {
+namespace {
 
-Images::Images(AppShell& appShell) : app(appShell) {}
+struct DefaultPlace {
+  const char* box;
+  const char* indicator;
+  const char* preview;
+};
 
-void Images::show(ui::Node&, PictureKind, const std::string&, float, float, LoadStyle, ui::Node*, bool) {}
+const DefaultPlace kDefaultPlaces[4] = {
+    {"pf/imgplace", "pf/loadshow", nullptr},
+    {"mainmenu/menuitem/pf/imgplace", "mainmenu/menuitem/pf/loadshow", "mainmenu/menuitem/pf/imgplacetmp"},
+    {"profile/pf/imgplace", "profile/pf/loadshow", "profile/pf/imgplacetmp"},
+    {"profile/pb/imgplace", "profile/loadshow", "profile/pb/imgplacetmp"},
+};
 
-void Images::PFLoad() {}
+bool centredKind(PictureKind kind) {
+  return kind == PictureKind::BackgroundPicture || kind == PictureKind::ClassroomPicture;
+}
 
-void Images::PBLoad() {}
+void removePictures(ui::Node& box) {
+  std::erase_if(box.content, [](const ui::Drawable& d) { return std::holds_alternative<ui::Bitmap>(d); });
+}
 
-void Images::DELPROFILEPIC() {}
+// Removes the oldest pictures until at most one is left.
+void keepNewestPicture(ui::Node& box) {
+  auto pictures = [&] {
+    return std::count_if(box.content.begin(), box.content.end(),
+                         [](const ui::Drawable& d) { return std::holds_alternative<ui::Bitmap>(d); });
+  };
+  while (pictures() > 1) {
+    auto oldest = std::find_if(box.content.begin(), box.content.end(),
+                               [](const ui::Drawable& d) { return std::holds_alternative<ui::Bitmap>(d); });
+    box.content.erase(oldest);
+  }
+}
 
-void Images::DELPROFILEPB() {}
+void setShown(ui::Node* node, bool shown) {
+  if (node) node->visible = shown;
+}
 
-void Images::DELCRPB() {}
+}  // namespace
+
+struct Images::Load {
+  ui::Node* box = nullptr;
+  ui::Node* indicator = nullptr;
+  ui::Node* preview = nullptr;
+  PictureKind kind = PictureKind::StudentPhoto;
+  PicturePaths paths;
+  BoxSize size{0, 0};
+  LoadStyle style = LoadStyle::Quiet;
+  bool writeCache = true;
+  std::uint64_t ticket = 0;
+};
+
+Images::Images(AppShell& appShell) : app(appShell) {
+  app.ops.add("PFLoad", [this] { PFLoad(); });
+  app.ops.add("MPFLoad", [this] { MPFLoad(); });
+  app.ops.add("PFPFLoad", [this] { PFPFLoad(); });
+  app.ops.add("PBLoad", [this] { PBLoad(); });
+  app.ops.add("DELPROFILEPIC", [this] { DELPROFILEPIC(); });
+  app.ops.add("DELPROFILEPB", [this] { DELPROFILEPB(); });
+  app.ops.add("DELCRPB", [this] { DELCRPB(); });
+}
+
+Images::~Images() { *alive_ = false; }
+
+void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float boxW, float boxH, LoadStyle style,
+                  ui::Node* indicator, bool writeCache, ui::Node* preview) {
+  if (style == LoadStyle::Indicator) setShown(indicator, true);
+  std::optional<PicturePaths> paths = picturePaths(kind, key, app.PREFIX, app.SERVERPATH);
+  if (!paths) {
+    if (style == LoadStyle::Indicator) setShown(indicator, false);
+    return;
+  }
+
+  auto load = std::make_shared<Load>();
+  load->box = &box;
+  load->indicator = style == LoadStyle::Indicator ? indicator : nullptr;
+  load->preview = preview;
+  load->kind = kind;
+  load->paths = std::move(*paths);
+  load->size = {boxW, boxH};
+  load->style = style;
+  load->writeCache = writeCache;
+  load->ticket = nextTicket_++;
+  latest_[&box] = load->ticket;
+  loads_.push_back(load);
+
+  platform::Files& files = app.platform.files;
+  if (files.exists(load->paths.file)) {
+    std::weak_ptr<bool> alive = alive_;
+    app.platform.imageCodec.decodeFile(load->paths.file, [this, alive, load](platform::ImagePtr image) {
+      if (alive.expired()) return;
+      if (image) return arrived(load, std::move(image), false);
+      // A stored file that no longer decodes is dropped, so the next showing fetches it.
+      app.platform.files.remove(load->paths.file);
+      failed(load);
+    });
+  } else {
+    fetch(load);
+  }
+  if (style == LoadStyle::Quiet) keepNewestPicture(box);
+}
+
+void Images::fetch(const std::shared_ptr<Load>& load) {
+  std::weak_ptr<bool> alive = alive_;
+  app.platform.http.get(load->paths.url, [this, alive, load](const platform::HttpResult& result) {
+    if (alive.expired()) return;
+    if (!result.ok() || result.body.empty()) return failed(load);
+    app.platform.imageCodec.decode(result.body, [this, alive, load](platform::ImagePtr image) {
+      if (alive.expired()) return;
+      if (image) return arrived(load, std::move(image), true);
+      failed(load);
+    });
+  });
+}
+
+bool Images::current(const Load& load) const {
+  if (!load.box) return false;
+  auto it = latest_.find(load.box);
+  return it != latest_.end() && it->second == load.ticket;
+}
+
+void Images::arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer) {
+  if (current(*load)) draw(*load, image);
+  if (fromServer && load->writeCache) {
+    std::weak_ptr<bool> alive = alive_;
+    platform::Files& files = app.platform.files;
+    std::string file = load->paths.file;
+    app.platform.imageCodec.encodePng(image, [alive, &files, file](std::string png) {
+      if (alive.expired() || png.empty()) return;
+      files.write(file, png);
+    });
+  }
+  finish(load);
+}
+
+void Images::failed(const std::shared_ptr<Load>& load) {
+  if (current(*load) || !load->box) setShown(load->indicator, false);
+  finish(load);
+}
+
+void Images::draw(Load& load, const platform::ImagePtr& image) {
+  ui::Node& box = *load.box;
+  const float w = static_cast<float>(image->width);
+  const float h = static_cast<float>(image->height);
+  if (w <= 0 || h <= 0) return;
+  // The new picture replaces the old ones, so that a transparent icon does not show the
+  // previous one through it.
+  removePictures(box);
+  const ui::Rect rect = centredKind(load.kind) ? ui::Rect{-w / 2, -h / 2, w, h} : ui::Rect{0, 0, w, h};
+  box.addBitmap(image, rect).smoothing = true;
+  box.scaleX = load.size.w / w;
+  box.scaleY = load.size.h / h;
+  if (load.preview) {
+    load.preview->clearContent();
+    load.preview->removeChildren();
+  }
+  setShown(load.indicator, false);
+  app.stage.markDirty();
+}
+
+void Images::finish(const std::shared_ptr<Load>& load) {
+  if (current(*load)) latest_.erase(load->box);
+  std::erase(loads_, load);
+}
+
+void Images::nodeDestroyed(ui::Node& node) {
+  latest_.erase(&node);
+  for (const std::shared_ptr<Load>& load : loads_) {
+    if (load->box == &node) load->box = nullptr;
+    if (load->indicator == &node) load->indicator = nullptr;
+    if (load->preview == &node) load->preview = nullptr;
+  }
+  for (Place& p : places_) {
+    if (p.box == &node) p = {};
+    if (p.indicator == &node) p.indicator = nullptr;
+    if (p.preview == &node) p.preview = nullptr;
+  }
+}
+
+void Images::showCardPhoto(ui::Node& box, int cardType, const std::string& cardId, float boxW, float boxH,
+                           LoadStyle style, ui::Node* indicator) {
+  if (cardType == 2) {
+    show(box, PictureKind::StudentPhoto, cardId, boxW, boxH, style, indicator);
+  } else {
+    show(box, PictureKind::StaffPhoto, staffNumber(cardId), boxW, boxH, style, indicator);
+  }
+}
+
+void Images::setProfileBox(ProfileBox which, ui::Node& box, ui::Node* indicator, ui::Node* preview) {
+  places_[static_cast<int>(which)] = {&box, indicator, preview};
+}
+
+Images::Place Images::place(ProfileBox which) const {
+  const int i = static_cast<int>(which);
+  if (places_[i].box) return places_[i];
+  const DefaultPlace& d = kDefaultPlaces[i];
+  const ui::Node& root = app.stage.root();
+  Place p;
+  p.box = root.find(d.box);
+  p.indicator = d.indicator ? root.find(d.indicator) : nullptr;
+  p.preview = d.preview ? root.find(d.preview) : nullptr;
+  return p;
+}
+
+std::string Images::uidDigest() const { return app.platform.md5.hex(app.UID); }
+
+void Images::showInPlace(ProfileBox which, PictureKind kind, BoxSize size) {
+  const Place p = place(which);
+  if (!p.box) return;
+  show(*p.box, kind, uidDigest(), size.w, size.h, LoadStyle::Indicator, p.indicator, true, p.preview);
+}
+
+void Images::PFLoad() {
+  MPFLoad();
+  PFPFLoad();
+  showInPlace(ProfileBox::TopBar, PictureKind::ProfilePicture, kTopBarPictureBox);
+}
+
+void Images::MPFLoad() { showInPlace(ProfileBox::Menu, PictureKind::ProfilePicture, kMenuPictureBox); }
+
+void Images::PFPFLoad() { showInPlace(ProfileBox::ProfileScreen, PictureKind::ProfilePicture, kProfilePictureBox); }
+
+void Images::PBLoad() { showInPlace(ProfileBox::Background, PictureKind::BackgroundPicture, kWidePictureBox); }
+
+void Images::hideProfileIndicators() {
+  for (ProfileBox which : {ProfileBox::TopBar, ProfileBox::Menu, ProfileBox::ProfileScreen}) {
+    setShown(place(which).indicator, false);
+  }
+}
+
+void Images::hideBackgroundIndicator() { setShown(place(ProfileBox::Background).indicator, false); }
+
+void Images::showClassroomPicture(ui::Node& box, const std::string& classroomName, ui::Node* indicator,
+                                  ui::Node* preview) {
+  classroomName_ = classroomName;
+  show(box, PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName), kWidePictureBox.w, kWidePictureBox.h,
+       LoadStyle::Indicator, indicator, true, preview);
+}
+
+std::string Images::cachedFile(PictureKind kind, const std::string& key) const {
+  return app.PREFIX + "/CachesImg/" + localPictureFile(kind, key);
+}
+
+void Images::DELPROFILEPIC() { app.platform.files.remove(cachedFile(PictureKind::ProfilePicture, {})); }
+
+void Images::DELPROFILEPB() { app.platform.files.remove(cachedFile(PictureKind::BackgroundPicture, {})); }
+
+void Images::DELCRPB() {
+  if (classroomName_.empty()) return;
+  app.platform.files.remove(cachedFile(PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName_)));
+}
 
 }  // namespace kelo

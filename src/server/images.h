@@ -1,30 +1,138 @@
-// Images: the remote image cache under KELO/CachesImg.
+// Images: the remote image cache under KELO/CachesImg: fetch once, store as PNG, show in a box.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/display/node.h"
+#include "platform/image.h"
+#include "server/picture_paths.h"
 
 namespace kelo {
 
 class AppShell;
 
-enum class PictureKind { StudentPhoto, StaffPhoto, UserPicture, ItemIcon, HabitIcon, HabitBanner,
-                         ProfilePicture, BackgroundPicture, ClassroomPicture };
+// Indicator: a busy mark is shown while loading and hidden when done or failed; the box is
+// emptied of pictures when the new one arrives.
+// Quiet: no mark; the previous picture stays until the new one arrives on top of it.
 enum class LoadStyle { Indicator, Quiet };
 
-class Images {
+// Box sizes of the uses, in design units (width x height).
+struct BoxSize {
+  float w;
+  float h;
+};
+inline constexpr BoxSize kTopBarPictureBox{125, 125};         // `pf` of the top bar, indicator
+inline constexpr BoxSize kMenuPictureBox{300, 300};           // drop-down menu picture, indicator
+inline constexpr BoxSize kProfilePictureBox{300, 300};        // profile screen picture, indicator
+inline constexpr BoxSize kWidePictureBox{2038, 1082};         // background / classroom picture, centred
+inline constexpr BoxSize kStudentCardPhotoBox{153, 220};      // card face, student card, quiet
+inline constexpr BoxSize kStaffCardPhotoBox{318, 457.25f};    // card face, staff card, quiet
+inline constexpr BoxSize kUserCardPictureBox{140, 201};       // card face, user card, quiet
+inline constexpr BoxSize kIconBox{80, 80};                    // item and habit icons, quiet
+inline constexpr BoxSize kHabitBannerBox{744, 98};            // habit banners, quiet
+inline constexpr BoxSize kCardListPhotoBox{300, 385};         // TIMELISTPF / HABITLISTPF rows, quiet
+inline constexpr BoxSize kHeaderPhotoBox{300, 423};           // TIMEPF / HABITPF, quiet
+inline constexpr BoxSize kStudentRowPhotoBox{110, 155};       // crlistbox, habitbox, popuserbox, pophabitboxsum
+inline constexpr BoxSize kPickerRowPhotoBox{110, 141};        // userselectbox, StaffRow
+inline constexpr BoxSize kCheckStatusPhotoBox{300, 385};      // CheckStatusPopup, indicator
+
+// The four places of the device's own pictures, filled by PFLoad and PBLoad.
+enum class ProfileBox { TopBar, Menu, ProfileScreen, Background };
+
+// Usage:
+//   app.images.show(row.imgplace, PictureKind::StudentPhoto, id, kStudentRowPhotoBox.w,
+//                   kStudentRowPhotoBox.h, LoadStyle::Indicator, &row.loadshow);
+// The call returns at once; the picture arrives later on the app thread. The box should
+// hold only pictures: it is scaled so that its picture measures exactly the box size
+// (aspect ratio not kept), and a wide picture (background, classroom) is centred on the box
+// origin. A box or indicator destroyed before its load finishes is simply skipped; the load
+// still completes and writes its file. When a box is given a new load before the previous
+// one finished, only the newest load draws into it.
+class Images : public ui::NodeObserver {
  public:
   explicit Images(AppShell& app);
+  ~Images() override;
+  Images(const Images&) = delete;
+  Images& operator=(const Images&) = delete;
 
-  void show(ui::Node& box, PictureKind kind, const std::string& key, float boxW, float boxH, LoadStyle style, ui::Node* indicator = nullptr, bool writeCache = true);
+  // The one loader. From KELO/CachesImg when the file exists, else from the server (then
+  // stored as PNG unless `writeCache` is false). `preview`, when given, is emptied of its
+  // content and children when the new picture arrives (imgplacetmp). A refused key (see
+  // isSafeSegment) requests and writes nothing; an indicator is then hidden.
+  void show(ui::Node& box, PictureKind kind, const std::string& key, float boxW, float boxH, LoadStyle style,
+            ui::Node* indicator = nullptr, bool writeCache = true, ui::Node* preview = nullptr);
+
+  // Card-type choice of the attendance and habit screens: type 2 is a student photo keyed by
+  // the card id, any other type the staff photo of the staff number in the card id (an id
+  // without "T" has no staff number: nothing is loaded).
+  void showCardPhoto(ui::Node& box, int cardType, const std::string& cardId, float boxW, float boxH,
+                     LoadStyle style = LoadStyle::Quiet, ui::Node* indicator = nullptr);
+
+  // The device's own pictures. Panels register their boxes once they are built; a place not
+  // registered is looked up by its default path from the stage root, and skipped when absent:
+  //   TopBar        "pf/imgplace", indicator "pf/loadshow"
+  //   Menu          "mainmenu/menuitem/pf/imgplace", "mainmenu/menuitem/pf/loadshow",
+  //                 preview "mainmenu/menuitem/pf/imgplacetmp"
+  //   ProfileScreen "profile/pf/imgplace", "profile/pf/loadshow", preview "profile/pf/imgplacetmp"
+  //   Background    "profile/pb/imgplace", indicator "profile/loadshow", preview "profile/pb/imgplacetmp"
+  // A registration is dropped when its box is destroyed.
+  void setProfileBox(ProfileBox which, ui::Node& box, ui::Node* indicator = nullptr, ui::Node* preview = nullptr);
+
+  // Profile picture into all three places: MPFLoad, PFPFLoad, then the top bar's button.
   void PFLoad();
+  void MPFLoad();
+  void PFPFLoad();
+  // Background picture of the profile screen.
   void PBLoad();
+  // Offline start (after PFLoad and PBLoad, through REMOVEPFLOAD and REMOVEPBLOAD): no
+  // indicator waits for a fetch that cannot succeed.
+  void hideProfileIndicators();    // the three profile-picture indicators
+  void hideBackgroundIndicator();  // the background picture's indicator
+
+  // Classroom picture (CRPBLoad): the picture of `classroomName` into the classroom panel's
+  // header box. The name is remembered for DELCRPB.
+  void showClassroomPicture(ui::Node& box, const std::string& classroomName, ui::Node* indicator = nullptr,
+                            ui::Node* preview = nullptr);
+
+  // Delete one cached file each; failures and missing files are ignored.
   void DELPROFILEPIC();
   void DELPROFILEPB();
-  void DELCRPB();
+  void DELCRPB();  // the classroom last given to showClassroomPicture
+
+  // Path of a kind's file below the documents directory ("KELO/CachesImg/stdPic/7.img").
+  std::string cachedFile(PictureKind kind, const std::string& key) const;
+
+  void nodeDestroyed(ui::Node& node) override;
 
  private:
+  struct Load;
+  struct Place {
+    ui::Node* box = nullptr;
+    ui::Node* indicator = nullptr;
+    ui::Node* preview = nullptr;
+  };
+
+  std::string uidDigest() const;
+  Place place(ProfileBox which) const;
+  void showInPlace(ProfileBox which, PictureKind kind, BoxSize size);
+  void fetch(const std::shared_ptr<Load>& load);
+  void arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer);
+  void failed(const std::shared_ptr<Load>& load);
+  void draw(Load& load, const platform::ImagePtr& image);
+  void finish(const std::shared_ptr<Load>& load);
+  bool current(const Load& load) const;
+
   AppShell& app;
+  Place places_[4];
+  std::string classroomName_;
+  std::vector<std::shared_ptr<Load>> loads_;                  // loads in flight
+  std::unordered_map<const ui::Node*, std::uint64_t> latest_;  // box -> ticket of its newest load
+  std::uint64_t nextTicket_ = 1;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kelo

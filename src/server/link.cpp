@@ -2,29 +2,170 @@
 #include "server/link.h"
 
 #include "shell/app_shell.h"
+#include "shell/theme.h"
 
 namespace kelo {
+namespace {
 
-Link::Link(AppShell& appShell) : app(appShell) {}
+constexpr int kBannerFrames = 60;
+constexpr int kBannerStayMs = 3000;
 
-void Link::postCore(int, ReplyHandler) {}
+// The banner's artwork, in design units around its top centre.
+constexpr float kBannerW = 980;
+constexpr float kBannerH = 112;
 
-void Link::postCore(int, const std::string&, ReplyHandler) {}
+ui::Props toY(float y) {
+  ui::Props p;
+  p.y = y;
+  return p;
+}
 
-void Link::postUpload(int, const std::string&, ReplyHandler) {}
+}  // namespace
 
-void Link::postReg(wire::Fields, ReplyHandler) {}
+Link::Link(AppShell& appShell) : app(appShell) {
+  buildBanner();
+  app.ops.add("NETCheck", [this] { NETCheck(); });
+  app.ops.add("NETUncheck", [this] { NETUncheck(); });
+  app.ops.add("OfflineShow", [this] { OfflineShow(); });
+  app.ops.add("ReloadOfflineHide", [this] { ReloadOfflineHide(); });
+  app.ops.add("NETDisplayOffline", [this] { NETDisplayOffline(); });
+  app.ops.add("ASRunLatest", [this] { ASRunLatest(); });
+}
 
-void Link::NETCheck() {}
+void Link::buildBanner() {
+  ui::Node& bar = app.nonet;
+  bar.addRect({-kBannerW / 2, 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
+  bar.addRect({-kBannerW / 2, 0, kBannerW, kBannerH}, theme::kPrimary, kBannerH / 2);
+  // A small crossed-out signal mark at the left end.
+  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kBannerH / 2;
+  bar.addEllipse({cx - 30, cy - 30, 60, 60}, theme::kOnPrimary);
+  bar.addEllipse({cx - 22, cy - 22, 44, 44}, theme::kPrimary);
+  bar.addPolygon({{cx - 26, cy - 20}, {cx - 20, cy - 26}, {cx + 26, cy + 20}, {cx + 20, cy + 26}}, theme::kOnPrimary);
+  const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
+  bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
+                        ui::FontRole::Bold);
+  bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary,
+                        ui::Align::Center, ui::FontRole::Bold);
+  bar.visible = false;
+}
 
-void Link::NETUncheck() {}
+void Link::prepareCore() {
+  requestCore = app.SERVERPATH + "App_Core.php";
+  variablesCore = wire::Form();
+}
 
-void Link::OfflineShow() {}
+void Link::prepareUpload() {
+  requestUpload = app.SERVERPATH + "App_Upload.php";
+  variablesUpload = wire::Form();
+}
 
-void Link::ReloadOfflineHide() {}
+void Link::postCore(int mode, ReplyHandler done) { postCore(mode, wire::Fields{}, std::move(done)); }
 
-void Link::NETDisplayOffline() {}
+void Link::postCore(int mode, const std::string& val, ReplyHandler done) {
+  postCore(mode, wire::Fields{{"val", val}}, std::move(done));
+}
 
-void Link::ASRunLatest() {}
+void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) {
+  variablesCore.set("mode", std::to_string(mode));
+  for (const auto& [name, value] : set) variablesCore.set(name, value);
+  send(requestCore, variablesCore.fields(), std::move(done));
+}
+
+void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) {
+  postUpload(mode, wire::Fields{}, filePath, std::move(done));
+}
+
+void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
+  variablesUpload.set("mode", std::to_string(mode));
+  for (const auto& [name, value] : set) variablesUpload.set(name, value);
+  app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
+                           [this, done = std::move(done)](const platform::HttpResult& r) {
+                             receive(r.body, r.ok(), done);
+                           });
+}
+
+void Link::postReg(wire::Fields fields, ReplyHandler done) {
+  send(app.SERVERPATH + "APP_Reg.php", fields, std::move(done));
+}
+
+void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, ReplyHandler done) {
+  NETCheck();
+  RunLatest = fileStep;
+  postCore(mode, set, [this, done = std::move(done)](const wire::Form& reply) {
+    NETUncheck();
+    if (done) done(reply);
+  });
+}
+
+void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
+  // The port copies the fields: changing the shared set later never alters this request.
+  app.platform.http.post(url, fields, [this, done = std::move(done)](const platform::HttpResult& r) {
+    receive(r.body, r.ok(), done);
+  });
+}
+
+void Link::receive(const std::string& body, bool ok, const ReplyHandler& done) {
+  if (!ok) return;
+  const std::optional<wire::Form> reply = wire::decodeForm(body);
+  if (!reply) return;
+  // Any reply proves the server reachable again.
+  app.OFFLINE = 0;
+  if (done) done(*reply);
+}
+
+void Link::NETCheck() {
+  app.overlays.ReloadShow(12);
+  app.overlays.ReloadPlay();
+  app.platform.timers.cancel(ReloadIntv);
+  ReloadIntv = app.platform.timers.once(app.NETOUT * 1000, [this] { OfflineShow(); });
+}
+
+void Link::NETUncheck() {
+  app.overlays.ReloadHide();
+  app.platform.timers.cancel(ReloadIntv);
+  ReloadIntv = 0;
+  app.OFFLINE = 0;
+}
+
+void Link::showBanner() {
+  app.overlays.ReloadHide();
+  ui::Node& bar = app.nonet;
+  app.tween.kill(bar);
+  bar.setFace(app.LANG + 1);
+  bar.x = app.W / 2;
+  bar.y = app.TOPH - bar.height();
+  bar.visible = true;
+  app.tween.to(bar, kBannerFrames, toY(app.TOPH), ui::Ease::QuintOut);
+  app.platform.timers.cancel(ReloadIntv);
+  ReloadIntv = 0;
+  app.platform.timers.cancel(ReloadOffline);
+  ReloadOffline = app.platform.timers.once(kBannerStayMs, [this] { ReloadOfflineHide(); });
+  app.OFFLINE = 1;
+}
+
+void Link::OfflineShow() {
+  showBanner();
+  ASRunLatest();
+}
+
+void Link::ReloadOfflineHide() {
+  app.platform.timers.cancel(ReloadOffline);
+  ReloadOffline = 0;
+  ui::Node& bar = app.nonet;
+  app.tween.to(bar, kBannerFrames, toY(app.TOPH - bar.height()), ui::Ease::QuintOut, 0,
+               [&bar] { bar.visible = false; });
+}
+
+void Link::NETDisplayOffline() {
+  // The caller is the file step drawing its cache right now, so only the banner shows;
+  // re-running that step from here would draw the same screen twice.
+  if (app.OFFLINE == 1 && !bannerShown()) showBanner();
+}
+
+void Link::ASRunLatest() {
+  if (!RunLatest.empty()) app.call(RunLatest);
+}
+
+bool Link::bannerShown() const { return app.nonet.visible; }
 
 }  // namespace kelo

@@ -10,16 +10,35 @@ namespace kelo {
 
 class AppShell;
 
+// Runs with the decoded reply. It never runs for a failed request or an undecodable body.
 using ReplyHandler = std::function<void(const wire::Form&)>;
 
 class Link {
  public:
   explicit Link(AppShell& app);
 
+  // Form field of the uploaded file in App_Upload.php requests.
+  static constexpr const char* kUploadField = "file";
+
+  // Start-up: the App_Core.php and App_Upload.php request objects and their variable sets.
+  void prepareCore();
+  void prepareUpload();
+
+  // App_Core.php with the shared variable set: `mode`, then `val` or `set` in order, are
+  // set on it and the set is sent as it then stands (fields of earlier requests stay).
   void postCore(int mode, ReplyHandler done);
   void postCore(int mode, const std::string& val, ReplyHandler done);
+  void postCore(int mode, const wire::Fields& set, ReplyHandler done);
+  // App_Upload.php: the shared upload set as form fields and the file at `filePath`
+  // (relative to the documents directory) in the part `kUploadField`.
   void postUpload(int mode, const std::string& filePath, ReplyHandler done);
+  void postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done);
+  // APP_Reg.php with a fresh variable set.
   void postReg(wire::Fields fields, ReplyHandler done);
+  // A screen's request step: NETCheck, RunLatest = `fileStep`, postCore; the reply runs
+  // NETUncheck and then `done`.
+  void load(const std::string& fileStep, int mode, const wire::Fields& set, ReplyHandler done);
+
   void NETCheck();
   void NETUncheck();
   void OfflineShow();
@@ -27,12 +46,23 @@ class Link {
   void NETDisplayOffline();
   void ASRunLatest();
 
+  // The offline banner is up (showing or sliding away).
+  bool bannerShown() const;
+
+  std::string requestCore;    // App_Core.php address
+  std::string requestUpload;  // App_Upload.php address
   wire::Form variablesCore;
   wire::Form variablesUpload;
   std::string RunLatest;
-  platform::TimerId ReloadIntv = 0;
+  platform::TimerId ReloadIntv = 0;     // the one request time-out
+  platform::TimerId ReloadOffline = 0;  // the banner's 3000 ms stay
 
  private:
+  void buildBanner();
+  void showBanner();
+  void send(const std::string& url, const wire::Fields& fields, ReplyHandler done);
+  void receive(const std::string& body, bool ok, const ReplyHandler& done);
+
   AppShell& app;
 };
 

@@ -1,7 +1,9 @@
 // AppShell: the root's visual objects, the user-state reset and the state for dumps.
 #include "shell/app_shell.h"
 
+#include <algorithm>
 #include <cassert>
+
 
 namespace kelo {
 namespace {
@@ -56,6 +58,11 @@ std::string jsonList(const std::vector<std::string>& list) {
   return out + "]";
 }
 
+// Operations of areas that are not built yet: named no-ops until their owners register them.
+const char* const kPendingOperations[] = {"CheckNotiPermission", "registerSuccessHandler", "gylo", "PROFILELOAD"};
+
+const char* const kScreens[] = {"profile", "setting", "dash", "card", "habit", "time", "classroom"};
+
 }  // namespace
 
 AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, BuildSettings buildSettings)
@@ -97,7 +104,12 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       camera(*this),
       scanner(*this),
       permissions(*this) {
+  stage.fieldOfView = 15;
+  stage.projectionCenter = {540, 960};
   ops.add("CLEARINI", [this] { CLEARINI(); });
+  for (const char* name : kPendingOperations) {
+    if (!ops.has(name)) ops.add(name, [] {});
+  }
 }
 
 AppShell::~AppShell() = default;
@@ -110,7 +122,162 @@ ui::Node& AppShell::node(std::string_view name) const {
 
 ui::Node& AppShell::menuButton(int k) const { return node("m" + std::to_string(k)); }
 
-void AppShell::start() {}
+bool AppShell::buddhistCalendar(const std::string& localeId) {
+  const size_t eq = localeId.find('=');
+  return eq != std::string::npos && localeId.substr(eq + 1) == "buddhist";
+}
+
+void AppShell::start() {
+  // The platform is up and the number format is wire::nf; the stage is unscaled, top-left.
+  stage.onResize = [this] { layout.ResizeHandler(); };
+  platform.device.keepAwake(true);
+
+  SANDBOX = 0;
+  LANG = 0;
+  VER = "1.0.0";
+  SCAN.clear();
+  OFFLINE = 1;
+  NETOUT = 5;
+  CACHETIME = 60;
+  INI = 0;
+  FACEIDON = 1;
+  YEARTHAI = 0;
+  const platform::DeviceFacts facts = platform.device.facts();
+  if (buddhistCalendar(facts.localeId)) YEARTHAI = 1;
+
+  PREFIX = "KELO";
+  SERVERPATH = build.serverUrl;
+  if (SERVERPATH.empty() || SERVERPATH.back() != '/') SERVERPATH += '/';
+  SANDBOX = build.sandbox != 0 ? 1 : 0;
+
+  platform.device.setStatusBar(true, true);
+
+  PARA.clear();
+  MList.clear();
+  MUL = 1;
+  THEME = 1;
+  nowM = 1;
+  tmpMouseX = -1;
+  tmpMouseY = -1;
+  TOPGAP = 420;
+
+  // Density correction: one panel reports 463 for 401, and small screens get 1/1.8.
+  const double reported = platform.device.dpi();
+  DPI = reported;
+  if (DPI == 463) DPI = 401;
+  realw = std::min(platform.device.screenWidth(), platform.device.screenHeight());
+  if (realw < 1000) DPI = DPI / 1.8;
+
+  UID = SANDBOX == 1 ? build.sandboxDeviceId : facts.uid;
+
+  Dname = facts.name;
+  Dbrand = facts.brand;
+  Dmanu = facts.manufacturer;
+  Dtype = facts.type;
+  Dmodel = facts.model;
+  Dsku = facts.sku;
+  Phone = facts.phone;
+  Dcountry = facts.country;
+  Dlang = facts.language;
+  if (Dlang == "th") LANG = 1;
+
+  pfing = 0;
+  pfer = 0;
+  CLEARINI();
+
+  W = stage.width();
+  H = stage.height();
+  MUL = reported > 0 ? static_cast<float>(DPI / reported) : 1.0f;
+  CLICKLIMIT = 20 * MUL;
+  layout.resize();
+
+  // The chrome waits out of sight until the main screens are entered.
+  mainmenu.y = -500 * MUL;
+  bar.y = H + 500 * MUL;
+  pf.x = W + 100;
+  qr.x = W + 100;
+  if (ui::Node* topLogo = mainmenu.find("logo")) {
+    topLogo->x = -W;
+    topLogo->y = (186 + 440) * MUL;
+  }
+
+  tmpnowM = -1;
+  platform.device.onOrientationChange(
+      [this](platform::Orientation o) { layout.orientationChanging(static_cast<int>(o)); });
+
+  link.prepareCore();
+
+  link.RunLatest.clear();
+  MONTH = {"January", "February", "March",     "April",   "May",      "June",
+           "July",    "August",   "September", "October", "November", "December"};
+  MONTHTH = {"มกราคม",   "กุมภาพันธ์", "มีนาคม",   "เมษายน",  "พฤษภาคม",  "มิถุนายน",
+             "กรกฎาคม", "สิงหาคม",   "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
+  menu.backfunc = 0;
+  menu.backfuncpara.clear();
+  overlays.VibrateON = 1;
+  overlays.DIALOG_FUNC.clear();
+  overlays.DIALOG_DTON = 0;
+  push.NOTITYPE = 0;
+  push.NOTITOKEN.clear();
+
+  platform.push.showForegroundNotifications(true);
+  if (platform.push.implementation() == "iOS") {
+    push.NOTITYPE = 1;
+    call("CheckNotiPermission");
+  } else {
+    push.NOTITYPE = 2;
+    platform.push.registerForToken([this](std::string token) { call("registerSuccessHandler", token); });
+  }
+
+  biometric.FACEIDAfter = -1;
+  platform.facebook.init(build.facebookAppId);
+
+  account.visible = false;
+  login.accounton = 0;
+  overlays.popon = 0;
+  pop.visible = false;
+  overlays.popcalmode = -1;
+  coverall.visible = false;
+  coverall.alpha = 0;
+
+  firstrun = 0;
+  welcomeshow = 0;
+  welcome.Welcomese = -1;
+
+  // Apple devices and sandbox builds fetch the configuration now; others once permitted.
+  if (Dbrand == "Apple" || SANDBOX == 1) config.checkconfig();
+
+  welcome.startState();
+
+  menu.PFon = 0;
+  if (ui::Node* dropDown = mainmenu.find("menuitem")) dropDown->visible = false;
+
+  link.prepareUpload();
+
+  menu.mmbtn = -1;
+  covermain.visible = false;
+
+  nonet.visible = false;
+  caches.LoadBYPASS = 0;
+  overlays.ReloadTmpAmount = -1;
+
+  if (platform.rotation.available()) {
+    platform.rotation.start([this](double pitch, double roll) {
+      call("gylo", std::to_string(pitch) + "|" + std::to_string(roll));
+    });
+  }
+
+  // Screens start hidden; each shows when it is opened.
+  for (const char* screen : kScreens) node(screen).visible = false;
+
+  qr.onPress = [this](ui::PointerEvent&) { scanner.callqrz(); };
+
+  permissions.PERMISSION = 0;
+  if (platform.permissions.available()) {
+    platform.permissions.declare(DevicePermissions::kDeclared);
+    permissions.CheckPermission();
+  }
+}
 
 void AppShell::CLEARINI() {
   nowM = 1;
@@ -170,6 +337,17 @@ std::vector<std::pair<std::string, std::string>> AppShell::describeState() const
       {"LoadBYPASS", jsonNumber(caches.LoadBYPASS)},
       {"RunLatest", jsonText(link.RunLatest)},
       {"PERMISSION", jsonNumber(permissions.PERMISSION)},
+      {"SANDBOX", jsonNumber(SANDBOX)},
+      {"SERVERPATH", jsonText(SERVERPATH)},
+      {"realw", jsonNumber(realw)},
+      {"ORI", jsonNumber(ORI)},
+      {"Dlang", jsonText(Dlang)},
+      {"DISPLAYMSG", jsonText(DISPLAYMSG)},
+      {"Uemail", jsonText(Uemail)},
+      {"NOTITYPE", jsonNumber(push.NOTITYPE)},
+      {"imgupdate", jsonNumber(social.imgupdate)},
+      {"nonet", jsonNumber(link.bannerShown() ? 1 : 0)},
+      {"firstscreen", jsonNumber(firstscreen.visible ? 1 : 0)},
   };
 }
 

@@ -56,6 +56,8 @@ class AppShell {
 
   // The start-up sequence; runs once when the root is shown.
   void start();
+  // True when the locale identifier names the Buddhist calendar after its first "=".
+  static bool buddhistCalendar(const std::string& localeId);
   // Resets the user-state fields.
   void CLEARINI();
 
@@ -127,6 +129,8 @@ class AppShell {
   // App-wide status.
   int OFFLINE = 1;
   int welcomeshow = 0;
+  // Scanned code field of the registration message; always empty.
+  std::string SCAN;
 
   // Subsystem areas, constructed in this order; each registers its operations.
   Overlays overlays;

@@ -1,6 +1,8 @@
 // Layout: scaling by MUL and the placing of the chrome on every resize.
 #pragma once
 
+#include <functional>
+
 #include "platform/display/node.h"
 
 namespace kelo {
@@ -15,6 +17,14 @@ class Layout {
   void resize();
   void ResizeHandler();
   void orientationChanging(int orientation);
+
+  // The tall-screen layout: an Apple device whose width-to-height ratio is at most 0.56.
+  bool tall() const;
+  // The y at which a screen's panel rests: TOPH + GAPTOP.
+  float restLine() const;
+
+  // Set by the dashboard: re-lays its tiles for the current width (runs while it is current).
+  std::function<void()> relayDashTiles;
 
  private:
   AppShell& app;

@@ -1,22 +1,37 @@
 // URL form encoding and decoding.
 #include "wire/form.h"
 
-#include "wire/split.h"
+#include <array>
+#include <unordered_map>
 
 namespace wire {
 namespace {
 
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == '~';
-}
+// Bytes sent as they are: A-Z a-z 0-9 - _ . ~
+constexpr std::array<bool, 256> kUnreserved = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.' || c == '~';
+  }
+  return table;
+}();
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Hex digit values; -1 for every other byte.
+constexpr std::array<signed char, 256> kHexValue = [] {
+  std::array<signed char, 256> table{};
+  for (auto& v : table) v = -1;
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<signed char>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<signed char>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<signed char>(c - 'A' + 10);
+  return table;
+}();
+
+// Bytes that never stand raw in an encoded name: their presence means the body is some
+// other document (an HTML error page, a script warning).
+bool foreignInName(unsigned char c) { return c <= ' ' || c == '<' || c == '>' || c == '"' || c == 0x7F; }
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 const std::string kEmpty;
 
@@ -24,15 +39,18 @@ const std::string kEmpty;
 
 std::string urlEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  size_t size = text.size();
+  for (unsigned char c : text) size += kUnreserved[c] ? 0 : 2;
   std::string out;
-  out.reserve(text.size() * 3);
+  out.resize(size);
+  char* o = out.data();
   for (unsigned char c : text) {
-    if (isUnreserved(c)) {
-      out += static_cast<char>(c);
+    if (kUnreserved[c]) {
+      *o++ = static_cast<char>(c);
     } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      *o++ = '%';
+      *o++ = kHex[c >> 4];
+      *o++ = kHex[c & 15];
     }
   }
   return out;
@@ -40,24 +58,25 @@ std::string urlEncode(std::string_view text) {
 
 std::string urlDecode(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size()) {
-      const int hi = hexValue(text[i + 1]);
-      const int lo = hexValue(text[i + 2]);
-      if (hi < 0 || lo < 0) {
-        out += c;
-      } else {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
+  out.resize(text.size());
+  char* o = out.data();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char c = *p;
+    if (c == '%' && end - p >= 3) {
+      const int hi = kHexValue[static_cast<unsigned char>(p[1])];
+      const int lo = kHexValue[static_cast<unsigned char>(p[2])];
+      if (hi >= 0 && lo >= 0) {
+        *o++ = static_cast<char>(hi * 16 + lo);
+        p += 3;
+        continue;
       }
-    } else {
-      out += c;
     }
+    *o++ = c == '+' ? ' ' : c;
+    ++p;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -97,15 +116,36 @@ void Form::set(std::string_view name, std::string value) {
 }
 
 std::optional<Form> decodeForm(std::string_view body) {
+  // A byte order mark and surrounding line breaks are not part of the form.
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
+  while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
   if (body.empty()) return std::nullopt;
-  Form form;
-  for (std::string_view piece : splitViews(body, "&")) {
+  Fields fields;
+  std::unordered_map<std::string, size_t> place;  // a name's position, so that repeats stay linear
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t amp = body.find('&', start);
+    if (amp == std::string_view::npos) amp = body.size();
+    const std::string_view piece = body.substr(start, amp - start);
+    start = amp + 1;
     if (piece.empty()) continue;
     const size_t eq = piece.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    form.set(urlDecode(piece.substr(0, eq)), urlDecode(piece.substr(eq + 1)));
+    const std::string_view name = piece.substr(0, eq);
+    for (unsigned char c : name) {
+      if (foreignInName(c)) return std::nullopt;
+    }
+    std::string key = urlDecode(name);
+    std::string value = urlDecode(piece.substr(eq + 1));
+    const auto [it, fresh] = place.try_emplace(key, fields.size());
+    if (fresh) {
+      fields.emplace_back(std::move(key), std::move(value));
+    } else {
+      fields[it->second].second = std::move(value);
+    }
   }
-  return form;
+  return Form(std::move(fields));
 }
 
 }  // namespace wire

@@ -40,8 +40,10 @@ class Form {
   Fields fields_;
 };
 
-// Decodes a reply body. A body that is not a form (empty, or a piece without "=") is no
-// reply: nullopt. A repeated name keeps its last value.
+// Decodes a reply body. A body that is not a form (empty, a piece without "=", or a raw
+// space, control byte, '<', '>' or '"' in a name, as in an HTML page) is no reply: nullopt.
+// A byte order mark and line breaks around the body are ignored. A repeated name keeps its
+// last value.
 std::optional<Form> decodeForm(std::string_view body);
 
 }  // namespace wire

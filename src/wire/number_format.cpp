@@ -1,56 +1,82 @@
 // The app's number format and zero padding.
 #include "wire/number_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace wire {
+namespace {
+
+// Reads the whole text as a finite number, whatever the process locale.
+bool parseNumber(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+// Shortest text that reads back as `value`, in plain (not exponent) notation.
+std::string shortestFixed(double value) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
 
 std::string nf(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "∞" : "-∞");
-  // Round half away from zero to two fraction digits, in hundredths.
-  const double hundredths = std::round(std::fabs(value) * 100.0);
-  const bool negative = value < 0 && hundredths > 0;
-  const double whole = std::floor(hundredths / 100.0);
-  const int fraction = static_cast<int>(hundredths - whole * 100.0);
-
-  std::string digits = std::to_string(static_cast<long long>(whole));
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
+  // Rounded as the decimal the number is written as (1.005 -> "1.01"), half away from zero.
+  std::string text = shortestFixed(std::fabs(value));
+  const size_t dot = text.find('.');
+  std::string whole = text.substr(0, dot);
+  std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  if (fraction.size() > 2) {
+    const bool up = fraction[2] >= '5';
+    fraction.resize(2);
+    if (up) {
+      std::string digits = whole + fraction;
+      size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) {
+        digits.insert(digits.begin(), '1');
+      } else {
+        ++digits[i - 1];
+      }
+      whole = digits.substr(0, digits.size() - 2);
+      fraction = digits.substr(digits.size() - 2);
+    }
   }
-  std::string out = negative ? "-" + grouped : grouped;
-  if (fraction > 0) {
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+
+  const bool negative = value < 0 && (whole != "0" || !fraction.empty());
+  std::string out = negative ? "-" : "";
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+    out += whole[i];
+  }
+  if (!fraction.empty()) {
     out += '.';
-    out += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+    out += fraction;
   }
   return out;
 }
 
 std::string nf(std::string_view text) {
-  const std::string owned(text);
-  char* end = nullptr;
-  const double value = std::strtod(owned.c_str(), &end);
-  if (owned.empty() || end != owned.c_str() + owned.size()) return owned;
+  double value = 0;
+  if (!parseNumber(text, value)) return std::string(text);
   return nf(value);
 }
 
 std::string ZeroPad(std::string_view n) {
-  const std::string owned(n);
-  char* end = nullptr;
-  const double value = std::strtod(owned.c_str(), &end);
-  const bool numeric = !owned.empty() && end == owned.c_str() + owned.size();
-  if (numeric && value < 10) {
-    // The number itself, as a script language would print it ("05" -> 5 -> "05").
-    const double rounded = std::round(value);
-    const std::string printed = rounded == value ? std::to_string(static_cast<long long>(value))
-                                                 : owned;
-    return "0" + printed;
-  }
-  return owned;
+  double value = 0;
+  if (!parseNumber(n, value) || value >= 10) return std::string(n);
+  // "0" and the number itself, as a script language prints it ("05" -> 5 -> "05").
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return "0" + std::string(buffer, result.ptr);
 }
 
 std::string ZeroPad(int n) { return ZeroPad(std::to_string(n)); }

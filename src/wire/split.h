@@ -11,6 +11,8 @@ namespace wire {
 // an empty text gives one empty piece, and a trailing separator gives an empty last piece.
 // The views point into `text`.
 std::vector<std::string_view> splitViews(std::string_view text, std::string_view separator);
+// The same into `pieces` (cleared first), reusing its storage across calls.
+void splitViews(std::string_view text, std::string_view separator, std::vector<std::string_view>& pieces);
 
 // The same pieces as owned strings.
 std::vector<std::string> split(std::string_view text, std::string_view separator);

@@ -192,12 +192,12 @@ Rect Node::contentBounds() const {
 
 Rect Node::localBounds() const {
   Rect r = contentBounds();
-  if (Node* f = shownFace()) r = r.united(f->localBounds());
+  if (Node* f = shownFace(); f && f->visible) r = r.united(f->bounds());
   for (const auto& c : children_) {
     if (c->visible) r = r.united(c->bounds());
   }
   if (mask_) {
-    const Rect m = mask_->localBounds();
+    const Rect m = mask_->bounds();
     const float l = std::max(r.x, m.x), t = std::max(r.y, m.y);
     const float rr = std::min(r.right(), m.right()), b = std::min(r.bottom(), m.bottom());
     r = rr > l && b > t ? Rect{l, t, rr - l, b - t} : Rect{};
@@ -243,28 +243,52 @@ Stage* Node::stage() const {
   return n->ownerStage_;
 }
 
+namespace {
+
+// `local` in the coordinates of a node placed by `t`; false when `t` squashes it flat.
+bool mapInto(const Transform& t, Point local, Point& inner) {
+  if (t.a * t.d - t.b * t.c == 0) return false;
+  inner = t.inverted().map(local);
+  return true;
+}
+
+bool shapesHold(const Node& node, Point local) {
+  for (const Drawable& d : node.content) {
+    if (const auto* s = std::get_if<Shape>(&d); s && s->contains(local)) return true;
+  }
+  for (const auto& c : node.children()) {
+    Point inner;
+    if (mapInto(c->localTransform(), local, inner) && shapesHold(*c, inner)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Node::maskHolds(Point local) const {
+  Point inner;
+  return mapInto(mask_->localTransform(), local, inner) && shapesHold(*mask_, inner);
+}
+
 Node* Node::hitTest(Point local) {
   if (!visible || !touchable) return nullptr;
-  if (mask_) {
-    bool inMask = false;
-    for (const Drawable& d : mask_->content) {
-      if (const auto* s = std::get_if<Shape>(&d); s && s->contains(local)) inMask = true;
-    }
-    if (!inMask) return nullptr;
-  }
+  if (mask_ && !maskHolds(local)) return nullptr;
+  Point inner;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     Node& c = **it;
-    if (Node* hit = c.hitTest(c.localTransform().inverted().map(local))) return hit;
+    if (!mapInto(c.localTransform(), local, inner)) continue;
+    if (Node* hit = c.hitTest(inner)) return hit;
   }
-  if (Node* f = shownFace()) {
-    if (Node* hit = f->hitTest(local)) return hit;
+  if (Node* f = shownFace(); f && mapInto(f->localTransform(), local, inner)) {
+    if (Node* hit = f->hitTest(inner)) return hit;
   }
   if (field_ && field_->style.box.contains(local)) return this;
   for (auto it = content.rbegin(); it != content.rend(); ++it) {
     if (const auto* s = std::get_if<Shape>(&*it)) {
       if (s->contains(local)) return this;
-    } else if (boxOf(*it).contains(local)) {
-      return this;
+    } else {
+      const Rect box = boxOf(*it);
+      if (box.w > 0 && box.h > 0 && box.contains(local)) return this;
     }
   }
   return nullptr;

@@ -1,6 +1,7 @@
 // ui::Node: a named visual element with transform, content, faces, mask and children.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,7 +90,8 @@ class Node {
   TextField& makeField(Text style, bool masked = false);
   TextField* field() const { return field_.get(); }
 
-  // Faces: prepared alternatives of which one is shown (1-based). `setFace` runs the face's
+  // Faces: prepared alternatives of which one is shown (1-based), each a node drawn by its
+  // own transform between the content and the children. `setFace` runs the face's
   // set-up when the face is entered, not when it is already shown. Before the first
   // `setFace`, face 1 is shown and none has been entered.
   Node& addFace();
@@ -100,7 +102,8 @@ class Node {
   Node* faceNode(int n) const;
   Node* shownFace() const;
 
-  // A mask in this node's coordinates: only what lies inside its shapes is drawn.
+  // A mask placed by its own transform in this node's coordinates: only what lies inside
+  // its shapes (and its children's) is drawn and can be pressed.
   void setMask(std::unique_ptr<Node> mask);
   Node* mask() const { return mask_.get(); }
 
@@ -124,11 +127,15 @@ class Node {
   std::string textContent() const;
   Stage* stage() const;
 
-  // Topmost hit node at `local` (own coordinates), or null.
+  // Topmost hit node at `local` (own coordinates), or null. Hidden and untouchable nodes
+  // and their subtrees are passed over; alpha does not matter.
   Node* hitTest(Point local);
 
  private:
   friend class Stage;
+  friend class Tweener;
+  // Whether the mask's shapes hold `local` (this node's coordinates).
+  bool maskHolds(Point local) const;
   Node* parent_ = nullptr;
   Stage* ownerStage_ = nullptr;  // set on the stage's root only
   std::vector<std::unique_ptr<Node>> children_;
@@ -137,6 +144,7 @@ class Node {
   int face_ = 0;
   std::unique_ptr<Node> mask_;
   std::unique_ptr<TextField> field_;
+  std::uint32_t tweenCount_ = 0;  // live tweens on this node, so the tweener skips the others
 };
 
 // Watches nodes being destroyed, so that the stage and the tweener drop what they hold.
@@ -144,6 +152,8 @@ class NodeObserver {
  public:
   NodeObserver();
   virtual ~NodeObserver();
+  NodeObserver(const NodeObserver&) = delete;
+  NodeObserver& operator=(const NodeObserver&) = delete;
   virtual void nodeDestroyed(Node& node) = 0;
 };
 

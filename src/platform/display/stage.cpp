@@ -35,13 +35,17 @@ void Stage::dispatch(Node* hit, PointerHandler Node::*handler, float x, float y)
 }
 
 void Stage::runListeners(std::vector<Listener>& list, float x, float y) {
-  // Listeners may add or remove listeners: run a copy.
-  const std::vector<Listener> copy = list;
-  for (const Listener& l : copy) {
-    const bool stillThere = std::any_of(list.begin(), list.end(), [&](const Listener& o) { return o.key == l.key; });
-    if (!stillThere) continue;
+  // Listeners may add or remove listeners: run those present at the start that are still
+  // there, each in its current form.
+  std::vector<ListenerKey> keys;
+  keys.reserve(list.size());
+  for (const Listener& l : list) keys.push_back(l.key);
+  for (ListenerKey key : keys) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Listener& o) { return o.key == key; });
+    if (it == list.end()) continue;
+    PointerHandler fn = it->fn;
     PointerEvent event{x, y, nullptr, nullptr};
-    l.fn(event);
+    fn(event);
   }
 }
 
@@ -52,7 +56,11 @@ void Stage::pointerDown(float x, float y) {
   Node* hit = hitTest(x, y);
   Node* fieldNode = hit;
   while (fieldNode && !fieldNode->field()) fieldNode = fieldNode->parent();
+  // Focus handlers run first and may destroy the node hit.
+  routing_ = hit;
   focus(fieldNode);
+  hit = routing_;
+  routing_ = nullptr;
   dispatch(hit, &Node::onPress, x, y);
 }
 
@@ -104,10 +112,19 @@ void Stage::removeReleaseListener(ListenerKey key) {
 }
 
 bool Stage::hasReleaseListener(ListenerKey key) const {
-  return std::any_of(releaseListeners_.begin(), releaseListeners_.end(), [&](const Listener& l) { return l.key == key; });
+  return std::any_of(releaseListeners_.begin(), releaseListeners_.end(),
+                     [&](const Listener& l) { return l.key == key; });
 }
 
 void Stage::startDrag(Node& node, Rect bounds) {
+  if (bounds.w < 0) {
+    bounds.x += bounds.w;
+    bounds.w = -bounds.w;
+  }
+  if (bounds.h < 0) {
+    bounds.y += bounds.h;
+    bounds.h = -bounds.h;
+  }
   drag_.node = &node;
   drag_.bounds = bounds;
   drag_.grabNode = {node.x, node.y};
@@ -133,23 +150,50 @@ void Stage::focus(Node* fieldNode) {
   }
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0 when the bytes there are not one.
+size_t sequenceAt(const std::string& text, size_t i) {
+  const unsigned char c = text[i];
+  size_t len = 0;
+  if (c < 0x80)
+    len = 1;
+  else if (c >= 0xC2 && c <= 0xDF)
+    len = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    len = 3;
+  else if (c >= 0xF0 && c <= 0xF4)
+    len = 4;
+  if (len == 0 || i + len > text.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return len;
+}
+
+}  // namespace
+
 void Stage::typeText(const std::string& utf8) {
   if (!focused_) return;
   TextField& f = *focused_->field();
   size_t chars = 0;
   for (unsigned char c : f.text) chars += (c & 0xC0) != 0x80;
+  bool changed = false;
   for (size_t i = 0; i < utf8.size();) {
-    size_t len = 1;
+    const size_t len = sequenceAt(utf8, i);
+    if (len == 0) {  // a stray byte: dropped, so the field stays valid UTF-8
+      ++i;
+      continue;
+    }
     const unsigned char c = utf8[i];
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    if (c >= 0x20 && chars < f.maxChars) {
-      f.text += utf8.substr(i, len);
+    if (c >= 0x20 && c != 0x7F && chars < f.maxChars) {
+      f.text.append(utf8, i, len);
       ++chars;
+      changed = true;
     }
     i += len;
   }
+  if (!changed) return;
   dirty_ = true;
   if (f.onChange) f.onChange();
 }
@@ -180,6 +224,10 @@ void Stage::frame() {
 void Stage::nodeDestroyed(Node& node) {
   if (drag_.node == &node) drag_ = {};
   if (focused_ == &node) focused_ = nullptr;
+  if (routing_ == &node) routing_ = nullptr;
+  const ListenerKey key = &node;
+  if (!moveListeners_.empty()) removeMoveListener(key);
+  if (!releaseListeners_.empty()) removeReleaseListener(key);
 }
 
 }  // namespace ui

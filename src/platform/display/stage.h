@@ -41,7 +41,8 @@ class Stage : public NodeObserver {
   float pointerY() const { return pointerY_; }
   Node* hitTest(float x, float y);
 
-  // Listeners on the whole stage, keyed by their owner so that adding again replaces.
+  // Listeners on the whole stage, keyed by their owner so that adding again replaces. A
+  // listener keyed by a node goes when that node is destroyed.
   using ListenerKey = const void*;
   void addMoveListener(ListenerKey key, PointerHandler fn);
   void removeMoveListener(ListenerKey key);
@@ -50,7 +51,8 @@ class Stage : public NodeObserver {
   bool hasReleaseListener(ListenerKey key) const;
 
   // Dragging: the node follows the finger, its position kept inside `bounds` (parent
-  // coordinates); a bounds of zero width or height holds that axis.
+  // coordinates); a bounds of zero width or height holds that axis, and one of negative
+  // size is taken from its other corner.
   void startDrag(Node& node, Rect bounds);
   void stopDrag();
   Node* dragging() const { return drag_.node; }
@@ -100,6 +102,7 @@ class Stage : public NodeObserver {
   std::vector<Listener> releaseListeners_;
   Drag drag_;
   Node* focused_ = nullptr;
+  Node* routing_ = nullptr;  // the node a press is being delivered to; null once destroyed
   std::uint64_t frames_ = 0;
   bool dirty_ = true;
 };

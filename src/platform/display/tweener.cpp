@@ -2,42 +2,67 @@
 #include "platform/display/tweener.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 float& Tweener::field(Node& node, Prop prop) {
   switch (prop) {
-    case Prop::X: return node.x;
-    case Prop::Y: return node.y;
-    case Prop::Alpha: return node.alpha;
-    case Prop::ScaleX: return node.scaleX;
-    case Prop::ScaleY: return node.scaleY;
-    case Prop::Rotation: return node.rotation;
-    case Prop::RotationX: return node.rotationX;
-    case Prop::RotationY: return node.rotationY;
+    case Prop::X:
+      return node.x;
+    case Prop::Y:
+      return node.y;
+    case Prop::Alpha:
+      return node.alpha;
+    case Prop::ScaleX:
+      return node.scaleX;
+    case Prop::ScaleY:
+      return node.scaleY;
+    case Prop::Rotation:
+      return node.rotation;
+    case Prop::RotationX:
+      return node.rotationX;
+    case Prop::RotationY:
+      return node.rotationY;
   }
   return node.x;
 }
 
 void Tweener::begin(Tween& tween) {
   tween.started = true;
-  const Rect local = tween.node->localBounds();
+  const bool sized = std::any_of(tween.tracks.begin(), tween.tracks.end(), [](const Track& t) { return t.fromSize; });
+  const Rect local = sized ? tween.node->localBounds() : Rect{};
   for (Track& track : tween.tracks) {
     if (track.fromSize) {
       const float size = track.prop == Prop::ScaleX ? local.w : local.h;
       track.end = size > 0 ? track.end / size : field(*tween.node, track.prop);
+      track.fromSize = false;
     }
     track.start = field(*tween.node, track.prop);
   }
 }
 
+void Tweener::release(Tween& tween) {
+  if (tween.dead) return;
+  tween.dead = true;
+  --tween.node->tweenCount_;
+  --live_;
+}
+
+void Tweener::add(Tween tween) {
+  ++tween.node->tweenCount_;
+  ++live_;
+  (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+}
+
 void Tweener::dropOverlaps(Node& node, const std::vector<Track>& tracks) {
+  if (node.tweenCount_ == 0 || tracks.empty()) return;
   auto overlaps = [&](Tween& t) {
     if (t.node != &node || t.dead || t.tracks.empty()) return;
     std::erase_if(t.tracks, [&](const Track& old) {
       return std::any_of(tracks.begin(), tracks.end(), [&](const Track& n) { return n.prop == old.prop; });
     });
-    if (t.tracks.empty()) t.dead = true;
+    if (t.tracks.empty()) release(t);
   };
   for (Tween& t : tweens_) overlaps(t);
   for (Tween& t : added_) overlaps(t);
@@ -71,7 +96,7 @@ void Tweener::to(Node& node, int frames, Props props, Ease ease, int delay, std:
     if (tween.onComplete) tween.onComplete();
     return;
   }
-  (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+  add(std::move(tween));
 }
 
 void Tweener::delayedCall(Node& node, int frames, std::function<void()> fn) {
@@ -79,32 +104,32 @@ void Tweener::delayedCall(Node& node, int frames, std::function<void()> fn) {
   tween.node = &node;
   tween.delay = std::max(frames, 0);
   tween.onComplete = std::move(fn);
-  (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+  add(std::move(tween));
 }
 
 void Tweener::kill(Node& node) {
-  for (Tween& t : tweens_) {
-    if (t.node == &node) t.dead = true;
-  }
-  for (Tween& t : added_) {
-    if (t.node == &node) t.dead = true;
-  }
+  if (node.tweenCount_ == 0) return;
+  auto stop = [&](Tween& t) {
+    if (t.node == &node) release(t);
+  };
+  for (Tween& t : tweens_) stop(t);
+  for (Tween& t : added_) stop(t);
   if (!stepping_) std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
 }
 
 bool Tweener::isTweening(const Node& node) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.node == &node && !t.dead; }) ||
-         std::any_of(added_.begin(), added_.end(), [&](const Tween& t) { return t.node == &node && !t.dead; });
+  if (node.tweenCount_ == 0) return false;
+  auto of = [&](const Tween& t) { return t.node == &node && !t.dead; };
+  return std::any_of(tweens_.begin(), tweens_.end(), of) || std::any_of(added_.begin(), added_.end(), of);
 }
 
-std::size_t Tweener::running() const {
-  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.dead; }));
-}
+std::size_t Tweener::running() const { return live_; }
 
 bool Tweener::step() {
   if (tweens_.empty()) return false;
   stepping_ = true;
-  // Completions may start or kill tweens; index-based so that the vector may not move.
+  // Completions may start or kill tweens, or destroy nodes: new tweens wait in `added_`
+  // and killed ones are only marked, so the list neither moves nor shrinks meanwhile.
   for (size_t i = 0; i < tweens_.size(); ++i) {
     Tween& t = tweens_[i];
     if (t.dead) continue;
@@ -116,14 +141,20 @@ bool Tweener::step() {
     } else {
       if (!t.started) begin(t);
       ++t.elapsed;
-      const float progress = ease(t.ease, static_cast<float>(t.elapsed) / static_cast<float>(t.frames));
-      for (const Track& track : t.tracks) {
-        field(*t.node, track.prop) =
-            t.elapsed >= t.frames ? track.end : track.start + (track.end - track.start) * progress;
+      if (t.elapsed >= t.frames) {
+        for (const Track& track : t.tracks) field(*t.node, track.prop) = track.end;
+      } else {
+        const float progress = ease(t.ease, static_cast<float>(t.elapsed) / static_cast<float>(t.frames));
+        for (const Track& track : t.tracks) {
+          float value = track.start + (track.end - track.start) * progress;
+          // Float rounding may land on the end a frame early; the end belongs to the last frame.
+          if (value == track.end && track.start != track.end) value = std::nextafter(track.end, track.start);
+          field(*t.node, track.prop) = value;
+        }
+        continue;
       }
-      if (t.elapsed < t.frames) continue;
     }
-    t.dead = true;
+    release(t);
     if (t.onComplete) {
       auto done = std::move(t.onComplete);
       done();

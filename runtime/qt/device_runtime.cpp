@@ -1,0 +1,279 @@
+// DeviceRuntime: wiring of adapters and app, the frame clock, input and the script.
+#include "device_runtime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUuid>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "dump.h"
+#include "json_text.h"
+
+namespace runtime {
+namespace {
+
+platform::DeviceFacts factsOf(const Options& o, const std::string& uid) {
+  platform::DeviceFacts f;
+  f.uid = uid;
+  f.name = o.device.name;
+  f.brand = o.device.brand;
+  f.manufacturer = o.device.manufacturer;
+  f.type = o.device.type;
+  f.model = o.device.model;
+  f.sku = o.device.sku;
+  f.country = "TH";
+  f.language = o.language;
+  f.localeId = localeId(o);
+  return f;
+}
+
+kelo::BuildSettings buildOf(const Options& o) {
+  kelo::BuildSettings b;
+  if (!o.server.empty()) b.serverUrl = o.server;
+  return b;
+}
+
+std::string endpointOf(const std::string& url) {
+  std::string path = url.substr(0, url.find_first_of("?#"));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+QString DeviceRuntime::documentsDir(const Options& options) {
+  if (!options.docs.empty()) return QString::fromStdString(options.docs);
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+  return base + "/kelo/Documents";
+}
+
+std::string DeviceRuntime::vendorId(const Options& options) {
+  if (!options.uid.empty()) return options.uid;
+  // Kept beside the app's own folder, so that removing the app's data keeps the identity.
+  const std::string kFile = ".vendor-id";
+  if (auto kept = files_.read(kFile)) {
+    const QString id = QString::fromStdString(*kept).trimmed();
+    if (!id.isEmpty()) return id.toStdString();
+  }
+  const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+  files_.write(kFile, id + "\n");
+  return id;
+}
+
+DeviceRuntime::DeviceRuntime(const Options& options)
+    : options_(options),
+      thread_([this] { stage_.markDirty(); }),
+      log_(options.log),
+      files_(documentsDir(options)),
+      uid_(vendorId(options)),
+      timers_(thread_),
+      http_(thread_, files_),
+      codec_(thread_, files_),
+      device_(thread_, factsOf(options, uid_), options.device.dpi, options.device.width, options.device.height,
+              options.landscape),
+      reachability_(!options.offline),
+      rotation_(thread_),
+      system_(stage_, thread_, renderer_, options.device.dpi / 160.0, options.language == "th"),
+      push_(thread_, timers_, options.device.brand == "Apple"),
+      biometrics_(thread_, system_, !options.noBiometrics, options.device.brand == "Apple"),
+      permissions_(system_, options.device.brand != "Apple", options.grantPermissions),
+      facebook_(thread_),
+      line_(thread_),
+      camera_(thread_),
+      photos_(thread_),
+      scanner_(thread_),
+      platform_{http_,    timers_, files_,  codec_,      qr_,       md5_,      device_,
+                reachability_, rotation_, system_, haptics_, push_, biometrics_, facebook_,
+                line_,    camera_, photos_, scanner_,    permissions_} {
+  clock_.start();
+  log_.setFrameSource([this] { return framesRun_; });
+  http_.setOffline(options.offline);
+  http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
+                            const platform::HttpResult& result) { logHttp(method, url, fields, result); };
+  haptics_.onHaptic = [this](const std::string& kind) {
+    log_.write("haptic", {{"haptic", jsonString(kind)}});
+    system_.hapticMark(kind);
+  };
+  system_.onEvent = [this](const std::string& event, const SystemLayer::EventMembers& members) {
+    SystemLayer::EventMembers m = {{"event", jsonString(event)}};
+    m.insert(m.end(), members.begin(), members.end());
+    log_.write("dialog", m);
+  };
+  device_.onScreenResize = [this](int w, int h) { screenResized(w, h); };
+
+  stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
+  frame_ = QImage(device_.screenWidth(), device_.screenHeight(), QImage::Format_ARGB32_Premultiplied);
+  frame_.fill(Qt::white);
+  renderer_.warmFonts();
+
+  app_ = std::make_unique<kelo::AppShell>(platform_, stage_, buildOf(options));
+  system_.attach();
+
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&frameTimer_, &QTimer::timeout, thread_.context(), [this] {
+    frame();
+    scheduleFrame();
+  });
+}
+
+DeviceRuntime::~DeviceRuntime() {
+  frameTimer_.stop();
+  window_.reset();
+  script_.reset();
+  app_.reset();
+}
+
+void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
+                            const platform::HttpResult& result) {
+  if (!log_.open()) return;
+  SystemLayer::EventMembers m = {{"method", jsonString(method)},
+                                 {"url", jsonString(url)},
+                                 {"endpoint", jsonString(endpointOf(url))},
+                                 {"fields", EventLog::fieldsJson(fields)},
+                                 {"status", jsonNumber(result.status)}};
+  if (!result.error.empty()) m.emplace_back("error", jsonString(result.error));
+  if (method == "GET") {
+    m.emplace_back("bytes", jsonNumber(static_cast<double>(result.body.size())));
+  } else if (auto reply = wire::decodeForm(result.body)) {
+    m.emplace_back("reply", EventLog::fieldsJson(reply->fields()));
+  } else {
+    m.emplace_back("reply", "null");
+  }
+  log_.write("http", m);
+}
+
+void DeviceRuntime::screenResized(int w, int h) {
+  frame_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  frame_.fill(Qt::white);
+  stage_.resize(static_cast<float>(w), static_cast<float>(h));
+  system_.relayout();
+  if (window_) window_->fitStage(QSize(w, h));
+}
+
+void DeviceRuntime::frame() {
+  stage_.frame();
+  ++framesRun_;
+  system_.keepOnTop();
+  if (script_ && !script_->finished()) {
+    script_->tick();
+    if (script_->finished()) {
+      if (!script_->error().empty()) std::cerr << "kelo: " << script_->error() << "\n";
+      QCoreApplication::exit(script_->exitCode());
+    }
+  }
+  if (stage_.dirty()) {
+    renderer_.render(frame_, stage_);
+    stage_.clearDirty();
+    if (window_) window_->update();
+  }
+}
+
+void DeviceRuntime::scheduleFrame() {
+  // Frames at 60 Hz on average: each one is due at a multiple of the frame time.
+  const double due = (framesRun_ + 1) * kFrameMs;
+  const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - startMs_;
+  frameTimer_.start(std::max(0, static_cast<int>(std::floor(due - now))));
+}
+
+QImage DeviceRuntime::snapshot() {
+  QImage image(static_cast<int>(stage_.width()), static_cast<int>(stage_.height()), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  renderer_.paint(painter, stage_);
+  return image;
+}
+
+std::string DeviceRuntime::dumpJson() const { return runtime::dumpJson(stage_, app_->describeState(), system_.describeJson()); }
+
+void DeviceRuntime::onKey(QKeyEvent& e) {
+  switch (e.key()) {
+    case Qt::Key_F5: device_.turn(); break;
+    case Qt::Key_Up: rotation_.tilt(-5, 0); break;
+    case Qt::Key_Down: rotation_.tilt(5, 0); break;
+    case Qt::Key_Left: rotation_.tilt(0, -5); break;
+    case Qt::Key_Right: rotation_.tilt(0, 5); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: stage_.keyPress(ui::Key::Enter); break;
+    case Qt::Key_Backspace: stage_.keyPress(ui::Key::Backspace); break;
+    case Qt::Key_Tab: stage_.keyPress(ui::Key::Tab); break;
+    case Qt::Key_Escape: stage_.keyPress(ui::Key::Escape); break;
+    default: {
+      const QString text = e.text();
+      if (!text.isEmpty() && text.at(0).isPrint()) stage_.typeText(text.toStdString());
+    }
+  }
+  stage_.markDirty();
+}
+
+int DeviceRuntime::run() {
+  if (!options_.script.empty()) {
+    ScriptRunner::Hooks hooks;
+    hooks.shot = [this](const std::string& file) -> std::string {
+      const QString path = QString::fromStdString(file);
+      const QString dir = QFileInfo(path).absolutePath();
+      if (!QDir().mkpath(dir) || !snapshot().save(path, "PNG")) return "cannot write the picture " + file;
+      std::cout << "shot " << file << "\n" << std::flush;
+      return {};
+    };
+    hooks.dump = [this](const std::string& file) -> std::string {
+      QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << dumpJson();
+      return out ? std::string() : "cannot write the dump " + file;
+    };
+    hooks.log = [this](const std::string& text) {
+      std::cout << text << "\n" << std::flush;
+      log_.write("script", {{"text", jsonString(text)}});
+    };
+    script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
+    std::string error;
+    if (!script_->load(options_.script, error)) {
+      std::cerr << "kelo: " << error << "\n";
+      return 2;
+    }
+  }
+
+  auto start = [this] {
+    if (started_) return;
+    started_ = true;
+    app_->start();
+    stage_.markDirty();
+    startMs_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    framesRun_ = 0;
+    scheduleFrame();
+  };
+  if (options_.offscreen) {
+    QTimer::singleShot(0, thread_.context(), start);
+  } else {
+    DeviceWindow::Input input;
+    input.down = [this](float x, float y) { stage_.pointerDown(x, y); stage_.markDirty(); };
+    input.move = [this](float x, float y) { stage_.pointerMove(x, y); stage_.markDirty(); };
+    input.up = [this](float x, float y) { stage_.pointerUp(x, y); stage_.markDirty(); };
+    input.key = [this](QKeyEvent& e) { onKey(e); };
+    input.commit = [this](const std::string& text) { stage_.typeText(text); stage_.markDirty(); };
+    input.exposed = start;
+    window_ = std::make_unique<DeviceWindow>(frame_, std::move(input));
+    double scale = options_.windowScale;
+    if (scale <= 0) {
+      scale = 1;
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        scale = std::min({1.0, 0.92 * avail.height() / stage_.height(), 0.92 * avail.width() / stage_.width()});
+      }
+    }
+    window_->setScale(scale);
+    window_->show();
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { QCoreApplication::exit(0); });
+  }
+  return QCoreApplication::exec();
+}
+
+}  // namespace runtime

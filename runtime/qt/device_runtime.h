@@ -1,0 +1,105 @@
+// DeviceRuntime: the app on the simulated device: adapters, stage, system layer, frames,
+// window or offscreen surface, script and event log.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "app_thread.h"
+#include "device_window.h"
+#include "event_log.h"
+#include "openssl_md5.h"
+#include "options.h"
+#include "platform/display/stage.h"
+#include "platform/platform.h"
+#include "qr_encoder.h"
+#include "qt_files.h"
+#include "qt_http.h"
+#include "qt_image_codec.h"
+#include "qt_timers.h"
+#include "renderer.h"
+#include "script_runner.h"
+#include "shell/app_shell.h"
+#include "simulated_device.h"
+#include "simulated_services.h"
+#include "system_layer.h"
+
+namespace runtime {
+
+class DeviceRuntime {
+ public:
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  // A QGuiApplication must exist. Builds the adapters, the stage and the app (not started).
+  explicit DeviceRuntime(const Options& options);
+  ~DeviceRuntime();
+
+  // Opens the window (or not, offscreen), starts the app once the surface is up, drives
+  // frames and the script; returns the exit status when the script ends or the window closes.
+  int run();
+
+  // One display frame: tweens step, the script carries on, and the stage is drawn only
+  // when something changed.
+  void frame();
+  // The stage drawn now, into a picture of the stage's size.
+  QImage snapshot();
+  std::string dumpJson() const;
+
+  ui::Stage& stage() { return stage_; }
+  SystemLayer& system() { return system_; }
+  kelo::AppShell& app() { return *app_; }
+  std::uint64_t draws() const { return renderer_.draws(); }
+  const std::string& uid() const { return uid_; }
+  QtFiles& files() { return files_; }
+  AppThread& appThread() { return thread_; }
+
+ private:
+  static QString documentsDir(const Options& options);
+  std::string vendorId(const Options& options);
+  void onKey(QKeyEvent& e);
+  void screenResized(int w, int h);
+  void scheduleFrame();
+  void logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
+               const platform::HttpResult& result);
+
+  Options options_;
+  ui::Stage stage_;
+  AppThread thread_;
+  EventLog log_;
+  QtFiles files_;
+  std::string uid_;
+  QtTimers timers_;
+  QtHttp http_;
+  QtImageCodec codec_;
+  QrCodeEncoder qr_;
+  OpenSslMd5 md5_;
+  SimDevice device_;
+  SimReachability reachability_;
+  SimRotationSensor rotation_;
+  SimHaptics haptics_;
+  Renderer renderer_;
+  SystemLayer system_;
+  SimPush push_;
+  SimBiometrics biometrics_;
+  SimPermissions permissions_;
+  UnavailableFacebookLogin facebook_;
+  UnavailableLineLogin line_;
+  UnavailableCamera camera_;
+  UnavailablePhotoLibrary photos_;
+  UnavailableScanner scanner_;
+  platform::Platform platform_;
+  std::unique_ptr<kelo::AppShell> app_;
+  std::unique_ptr<ScriptRunner> script_;
+  std::unique_ptr<DeviceWindow> window_;
+  QImage frame_;
+  QTimer frameTimer_;
+  QElapsedTimer clock_;
+  std::uint64_t framesRun_ = 0;
+  double startMs_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace runtime

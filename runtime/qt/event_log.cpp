@@ -1,0 +1,53 @@
+// EventLog: JSON lines; secrets in sent fields never reach the file.
+#include "event_log.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "json_text.h"
+
+namespace runtime {
+namespace {
+
+bool secretName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name == "pwd" || name == "password" || name == "token" || name == "accesstoken";
+}
+
+// The sign-in sends "user|digest" of the password in `val` (mode 1001); the digest stays out.
+std::string redactedValue(const wire::Fields& fields, const std::string& name, const std::string& value) {
+  if (secretName(name)) return value.empty() ? value : "<redacted>";
+  if (name == "val") {
+    const bool signIn = std::any_of(fields.begin(), fields.end(),
+                                    [](const auto& f) { return f.first == "mode" && f.second == "1001"; });
+    const size_t bar = value.find('|');
+    if (signIn && bar != std::string::npos) return value.substr(0, bar + 1) + "<redacted>";
+  }
+  return value;
+}
+
+}  // namespace
+
+EventLog::EventLog(const std::string& path) {
+  clock_.start();
+  if (!path.empty()) out_.open(path, std::ios::out | std::ios::trunc);
+}
+
+void EventLog::write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members) {
+  if (!out_.is_open()) return;
+  std::vector<std::pair<std::string, std::string>> all = {
+      {"kind", jsonString(kind)},
+      {"frame", jsonNumber(frames_ ? static_cast<double>(frames_()) : 0)},
+      {"ms", jsonNumber(static_cast<double>(clock_.elapsed()))}};
+  all.insert(all.end(), members.begin(), members.end());
+  out_ << jsonObject(all) << '\n';
+  out_.flush();
+}
+
+std::string EventLog::fieldsJson(const wire::Fields& fields) {
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const auto& [name, value] : fields) members.emplace_back(name, jsonString(redactedValue(fields, name, value)));
+  return jsonObject(members);
+}
+
+}  // namespace runtime

@@ -1,0 +1,36 @@
+// EventLog: one JSON line per event (requests, haptics, dialogs) with frame and time.
+#pragma once
+
+#include <QElapsedTimer>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wire/form.h"
+
+namespace runtime {
+
+class EventLog {
+ public:
+  // No file: events are dropped.
+  explicit EventLog(const std::string& path = {});
+  bool open() const { return out_.is_open(); }
+  // The frame number stamped on each line.
+  void setFrameSource(std::function<std::uint64_t()> frames) { frames_ = std::move(frames); }
+
+  // `members` are name -> JSON text; kind, frame and ms are added in front.
+  void write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members);
+
+  // Sent fields as a JSON object, secrets replaced by "<redacted>".
+  static std::string fieldsJson(const wire::Fields& fields);
+
+ private:
+  std::ofstream out_;
+  std::function<std::uint64_t()> frames_;
+  QElapsedTimer clock_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,51 @@
+// Options of `kelo`: device profiles and the command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+struct DeviceProfile {
+  std::string id;  // "iphone-x", ...
+  std::string brand;
+  std::string name;
+  std::string manufacturer;
+  std::string type;
+  std::string model;
+  std::string sku;
+  int width = 0;  // portrait pixel size
+  int height = 0;
+  double dpi = 0;
+};
+
+const std::vector<DeviceProfile>& deviceProfiles();
+const DeviceProfile* findProfile(const std::string& id);
+
+struct Options {
+  DeviceProfile device;  // after --size, --dpi and --brand
+  bool landscape = false;
+  std::string language = "en";
+  bool buddhistCalendar = false;
+  std::string uid;   // empty: the kept vendor id
+  std::string docs;  // empty: the per-user app data folder
+  std::string server;
+  bool offline = false;
+  bool offscreen = false;
+  std::string script;
+  std::string log;
+  double windowScale = 0;  // 0: fit the desktop
+  bool grantPermissions = false;
+  bool noBiometrics = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+// The locale identifier of the options, e.g. "th_TH@calendar=buddhist".
+std::string localeId(const Options& options);
+
+}  // namespace runtime

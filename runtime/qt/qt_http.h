@@ -1,0 +1,44 @@
+// QtHttp: the Http port on QNetworkAccessManager (form POST, multipart upload, GET).
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <functional>
+
+#include "app_thread.h"
+#include "platform/http.h"
+#include "qt_files.h"
+
+namespace runtime {
+
+class QtHttp : public platform::Http {
+ public:
+  QtHttp(AppThread& thread, const QtFiles& files);
+
+  void post(const std::string& url, const wire::Fields& fields, platform::HttpDone done) override;
+  void upload(const std::string& url, const wire::Fields& fields, const std::string& fileField,
+              const std::string& filePath, platform::HttpDone done) override;
+  void get(const std::string& url, platform::HttpDone done) override;
+
+  // No network: every request fails at once.
+  void setOffline(bool offline) { offline_ = offline; }
+  // Whole-exchange time limit (connection and each stretch of silence), milliseconds.
+  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+
+  // Each finished exchange, for the event log: method, URL, fields sent, the result.
+  std::function<void(const std::string& method, const std::string& url, const wire::Fields& fields,
+                     const platform::HttpResult& result)>
+      onExchange;
+
+ private:
+  QNetworkRequest request(const std::string& url) const;
+  void watch(QNetworkReply* reply, std::string method, std::string url, wire::Fields fields, platform::HttpDone done);
+  void failLater(std::string method, std::string url, wire::Fields fields, std::string error, platform::HttpDone done);
+
+  AppThread& thread_;
+  const QtFiles& files_;
+  QNetworkAccessManager manager_;
+  bool offline_ = false;
+  int timeoutMs_ = 30000;
+};
+
+}  // namespace runtime

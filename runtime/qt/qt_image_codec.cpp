@@ -1,0 +1,77 @@
+// QtImageCodec: decode, encode and turn pictures; results always arrive as app events.
+#include "qt_image_codec.h"
+
+#include <QBuffer>
+#include <QTransform>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "qt_image.h"
+
+namespace runtime {
+
+template <typename Result>
+void QtImageCodec::run(bool big, std::function<Result()> work, std::function<void(Result)> finish) {
+  if (!big) {
+    Result r = work();
+    thread_.post([r = std::move(r), finish = std::move(finish)] { finish(r); });
+    return;
+  }
+  AppThread* thread = &thread_;
+  (void)QtConcurrent::run([thread, work = std::move(work), finish = std::move(finish)]() mutable {
+    Result r = work();
+    thread->post([r = std::move(r), finish = std::move(finish)] { finish(r); });
+  });
+}
+
+platform::ImagePtr QtImageCodec::decodeNow(const std::string& bytes) {
+  QImage image;
+  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return nullptr;
+  return imageFromQImage(image);
+}
+
+std::string QtImageCodec::encodePngNow(const platform::Image& image) {
+  const QImage q = viewOf(image);
+  if (q.isNull()) return {};
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  if (!q.save(&buffer, "PNG")) return {};
+  return out.toStdString();
+}
+
+platform::ImagePtr QtImageCodec::rotateNow(const platform::Image& image, int degrees) {
+  const QImage q = viewOf(image);
+  if (q.isNull()) return nullptr;
+  const int quarter = ((degrees / 90) % 4 + 4) % 4;
+  if (quarter == 0) return imageFromQImage(q);
+  return imageFromQImage(q.transformed(QTransform().rotate(quarter * 90)));
+}
+
+void QtImageCodec::decode(std::string bytes, platform::ImageDone done) {
+  const bool big = bytes.size() > kSmallWork;
+  auto shared = std::make_shared<std::string>(std::move(bytes));
+  run<platform::ImagePtr>(big, [shared] { return decodeNow(*shared); }, std::move(done));
+}
+
+void QtImageCodec::decodeFile(const std::string& path, platform::ImageDone done) {
+  const auto full = files_.resolve(path);
+  if (!full) {
+    thread_.post([done = std::move(done)] { done(nullptr); });
+    return;
+  }
+  const QString file = *full;
+  run<platform::ImagePtr>(true, [file] { return imageFromQImage(QImage(file)); }, std::move(done));
+}
+
+void QtImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {
+  const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
+  run<std::string>(big, [image] { return image ? encodePngNow(*image) : std::string(); }, std::move(done));
+}
+
+void QtImageCodec::rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) {
+  const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
+  run<platform::ImagePtr>(big, [image, degrees] { return image ? rotateNow(*image, degrees) : nullptr; },
+                          std::move(done));
+}
+
+}  // namespace runtime

@@ -1,0 +1,35 @@
+// QtImageCodec: the ImageCodec port on QImage; big work runs on the thread pool.
+#pragma once
+
+#include "app_thread.h"
+#include "platform/image_codec.h"
+#include "qt_files.h"
+
+namespace runtime {
+
+class QtImageCodec : public platform::ImageCodec {
+ public:
+  QtImageCodec(AppThread& thread, const QtFiles& files) : thread_(thread), files_(files) {}
+
+  void decode(std::string bytes, platform::ImageDone done) override;
+  void decodeFile(const std::string& path, platform::ImageDone done) override;
+  void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
+  void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
+
+  // Work on at most this many bytes (or pixels) runs on the app thread.
+  static constexpr size_t kSmallWork = 64 * 1024;
+
+  static platform::ImagePtr decodeNow(const std::string& bytes);
+  static std::string encodePngNow(const platform::Image& image);
+  static platform::ImagePtr rotateNow(const platform::Image& image, int degrees);
+
+ private:
+  // Runs `work` (here or on the pool) and delivers `finish` on the app thread.
+  template <typename Result>
+  void run(bool big, std::function<Result()> work, std::function<void(Result)> finish);
+
+  AppThread& thread_;
+  const QtFiles& files_;
+};
+
+}  // namespace runtime

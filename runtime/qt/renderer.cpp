@@ -1,0 +1,424 @@
+// Renderer: painter's-order drawing of content, face and children; group opacity through
+// layers; masks as clip paths; 3D rotation projected into a perspective QTransform.
+#include "renderer.h"
+
+#include <QPainterPath>
+#include <QTextOption>
+#include <cmath>
+
+#include "qt_image.h"
+
+namespace runtime {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QColor qcolor(ui::Color c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QRectF qrect(const ui::Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
+
+QTransform qtransform(const ui::Transform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+
+// Whether a subtree draws more than one thing, so that its opacity needs a layer.
+bool drawsSeveral(const ui::Node& node) {
+  size_t items = node.content.size() + (node.field() ? 1 : 0);
+  if (const ui::Node* face = node.shownFace(); face && face->visible) items += 2;
+  for (const auto& c : node.children()) {
+    if (c->visible) items += 2;
+  }
+  return items > 1;
+}
+
+bool hasDepth(const ui::Node& node) {
+  if (node.rotationX != 0 || node.rotationY != 0) return true;
+  for (const auto& c : node.children()) {
+    if (c->visible && hasDepth(*c)) return true;
+  }
+  if (const ui::Node* face = node.shownFace()) return hasDepth(*face);
+  return false;
+}
+
+QPainterPath maskPath(const ui::Node& mask) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  for (const ui::Drawable& d : mask.content) {
+    const auto* s = std::get_if<ui::Shape>(&d);
+    if (!s) continue;
+    switch (s->kind) {
+      case ui::ShapeKind::Rect: path.addRect(qrect(s->rect)); break;
+      case ui::ShapeKind::RoundRect: path.addRoundedRect(qrect(s->rect), s->radius, s->radius); break;
+      case ui::ShapeKind::Ellipse: path.addEllipse(qrect(s->rect)); break;
+      case ui::ShapeKind::Polygon: {
+        QPolygonF poly;
+        for (const ui::Point& p : s->points) poly << QPointF(p.x, p.y);
+        path.addPolygon(poly);
+        path.closeSubpath();
+        break;
+      }
+    }
+  }
+  return path;
+}
+
+QString qtext(const std::string& s) {
+  QString t = QString::fromStdString(s);
+  t.replace('\n', QChar::LineSeparator);
+  return t;
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+QFont Renderer::font(ui::FontRole role, float size) {
+  QFont f;
+  f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Thai")});
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  f.setWeight(role == ui::FontRole::Bold ? QFont::Bold : QFont::Normal);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+void Renderer::warmFonts() {
+  QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&scratch);
+  for (ui::FontRole role : {ui::FontRole::Regular, ui::FontRole::Bold}) {
+    for (int size : {24, 32, 40}) {
+      p.setFont(font(role, static_cast<float>(size)));
+      p.drawText(0, 32, QStringLiteral("Aa0 Card ภาษาไทย ที่ลงทะเบียน"));
+    }
+  }
+}
+
+Renderer::TextEntry& Renderer::layout(const ui::Text& text, const std::string& shown) {
+  std::string key;
+  key.reserve(shown.size() + 32);
+  key += shown;
+  key += '\x1f';
+  key += std::to_string(std::lround(text.size * 8));
+  key += text.role == ui::FontRole::Bold ? 'b' : 'r';
+  if (text.wrap) {
+    key += 'w';
+    key += std::to_string(std::lround(text.box.w * 8));
+    key += static_cast<char>('0' + static_cast<int>(text.align));
+  }
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TextEntry entry;
+    entry.text.setText(qtext(shown));
+    entry.text.setTextFormat(Qt::PlainText);
+    entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    if (text.wrap && text.box.w > 0) {
+      entry.text.setTextWidth(text.box.w);
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      option.setAlignment(text.align == ui::Align::Center  ? Qt::AlignHCenter
+                          : text.align == ui::Align::Right ? Qt::AlignRight
+                                                           : Qt::AlignLeft);
+      entry.text.setTextOption(option);
+    }
+    entry.text.prepare(QTransform(), font(text.role, text.size));
+    entry.size = entry.text.size();
+    it = texts_.emplace(std::move(key), std::move(entry)).first;
+  }
+  it->second.used = stamp_;
+  return it->second;
+}
+
+QSizeF Renderer::measure(const ui::Text& text) { return layout(text, text.text).size; }
+
+void Renderer::sweepCaches() {
+  if (texts_.size() >= 4096) std::erase_if(texts_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
+  if (sprites_.size() >= 512) std::erase_if(sprites_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
+}
+
+QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage) {
+  if (node.rotationX == 0 && node.rotationY == 0)
+    return qtransform(ui::Transform::of(node.x, node.y, node.scaleX, node.scaleY, node.rotation)) * parent;
+
+  // The node's plane turned in 3D about its origin: scale, then about x, y and z.
+  const double ax = node.rotationX * kPi / 180, ay = node.rotationY * kPi / 180, az = node.rotation * kPi / 180;
+  auto turn = [&](double px, double py) {
+    double x = px, y = py, z = 0;
+    const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
+    y = y1;
+    z = z1;
+    const double x2 = x * std::cos(ay) + z * std::sin(ay), z2 = -x * std::sin(ay) + z * std::cos(ay);
+    x = x2;
+    z = z2;
+    const double x3 = x * std::cos(az) - y * std::sin(az), y3 = x * std::sin(az) + y * std::cos(az);
+    return std::array<double, 3>{x3, y3, z};
+  };
+  const auto e1 = turn(node.scaleX, 0);
+  const auto e2 = turn(0, node.scaleY);
+
+  const double fov = std::clamp(static_cast<double>(stage.fieldOfView), 0.1, 179.0) * kPi / 180;
+  const double focal = std::max(1.0, static_cast<double>(stage.width()) / 2 / std::tan(fov / 2));
+  // An affine parent places the plane on the stage, where the perspective applies; under a
+  // projected parent the plane is projected in the parent's own space about the node.
+  const bool flat = parent.isAffine();
+  const QTransform place = flat ? parent : QTransform();
+  const double depthScale = std::sqrt(std::fabs(place.m11() * place.m22() - place.m12() * place.m21()));
+  const QPointF origin = place.map(QPointF(node.x, node.y));
+  const QPointF centre = flat ? QPointF(stage.projectionCenter.x, stage.projectionCenter.y) : origin;
+  auto column = [&](const std::array<double, 3>& e) {
+    const QPointF d = place.map(QPointF(node.x + e[0], node.y + e[1])) - origin;
+    const double z = e[2] * depthScale / focal;
+    return std::array<double, 3>{d.x() + centre.x() * z, d.y() + centre.y() * z, z};
+  };
+  const auto c1 = column(e1);
+  const auto c2 = column(e2);
+  const QTransform projected(c1[0], c1[1], c1[2], c2[0], c2[1], c2[2], origin.x(), origin.y(), 1);
+  return flat ? projected : projected * parent;
+}
+
+void Renderer::render(QImage& target, const ui::Stage& stage) {
+  QPainter painter(&target);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(target.rect(), Qt::white);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  paint(painter, stage);
+  ++draws_;
+}
+
+void Renderer::paint(QPainter& painter, const ui::Stage& stage) {
+  ++stamp_;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  Frame f{painter, stage, painter.viewport()};
+  drawNode(f, stage.root(), painter.worldTransform(), 1.0f);
+  sweepCaches();
+}
+
+void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace) {
+  if (!node.visible || node.alpha <= 0) return;
+  const QTransform t = asFace ? parent : nodeTransform(node, parent, f.stage);
+  if (!t.isInvertible()) return;
+  const float alpha = std::min(1.0f, node.alpha);
+
+  if (alpha < 1 && drawsSeveral(node)) {
+    // Group opacity: the subtree at full strength into a layer, then the layer faded.
+    QRect area = f.targetRect;
+    if (!hasDepth(node)) {
+      const ui::Rect b = node.localBounds();
+      area = t.mapRect(QRectF(b.x, b.y, b.w, b.h)).toAlignedRect().adjusted(-2, -2, 2, 2) & f.targetRect;
+    }
+    if (f.painter.hasClipping()) area &= f.painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (area.isEmpty()) return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+      QPainter lp(&layer);
+      lp.setRenderHints(f.painter.renderHints());
+      Frame lf{lp, f.stage, QRect(QPoint(0, 0), area.size())};
+      const QTransform shift = QTransform::fromTranslate(-area.x(), -area.y());
+      if (f.painter.hasClipping()) {
+        lp.setTransform(shift);
+        lp.setClipPath(f.painter.clipPath() * f.painter.worldTransform());
+      }
+      drawContents(lf, node, t * shift, 1.0f);
+    }
+    f.painter.save();
+    f.painter.resetTransform();
+    f.painter.setOpacity(opacity * alpha);
+    f.painter.drawImage(area.topLeft(), layer);
+    f.painter.restore();
+    return;
+  }
+  drawContents(f, node, t, opacity * alpha);
+}
+
+void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity) {
+  QPainter& p = f.painter;
+  const bool masked = node.mask() != nullptr;
+  if (masked) {
+    p.save();
+    p.setTransform(t);
+    p.setClipPath(maskPath(*node.mask()), Qt::IntersectClip);
+  }
+  if (!node.content.empty() || node.field()) {
+    p.setTransform(t);
+    p.setOpacity(opacity);
+    for (const ui::Drawable& d : node.content) {
+      if (const auto* s = std::get_if<ui::Shape>(&d)) {
+        drawShape(p, *s);
+      } else if (const auto* text = std::get_if<ui::Text>(&d)) {
+        drawText(p, *text, t);
+      } else {
+        drawBitmap(p, std::get<ui::Bitmap>(d), t);
+      }
+    }
+    if (const ui::TextField* field = node.field()) drawField(p, *field, t);
+  }
+  // A face is drawn in its node's own coordinates.
+  if (const ui::Node* face = node.shownFace()) drawNode(f, *face, t, opacity, true);
+  for (const auto& child : node.children()) drawNode(f, *child, t, opacity);
+  if (masked) p.restore();
+}
+
+bool Renderer::drawShapeSprite(QPainter& p, const ui::Shape& s) {
+  const QTransform t = p.transform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0 || s.kind == ui::ShapeKind::Rect) return false;
+  const ui::Rect box = s.box();
+  const double pad = (s.strokeWidth > 0 ? s.strokeWidth / 2 : 0) + 1;
+  const QSize size(static_cast<int>(std::ceil(box.w * t.m11() + 2 * pad * t.m11())) + 2,
+                   static_cast<int>(std::ceil(box.h * t.m22() + 2 * pad * t.m22())) + 2);
+  if (size.width() * size.height() > 1024 * 1024 || size.isEmpty()) return false;
+
+  std::string key;
+  key.reserve(96);
+  auto num = [&](double v) {
+    key += std::to_string(std::lround(v * 64));
+    key += ',';
+  };
+  key += static_cast<char>('0' + static_cast<int>(s.kind));
+  num(t.m11());
+  num(t.m22());
+  num(box.w);
+  num(box.h);
+  num(s.radius);
+  num(s.strokeWidth);
+  for (ui::Color c : {s.fill, s.stroke}) {
+    key += std::to_string((c.r << 24) | (c.g << 16) | (c.b << 8) | c.a);
+    key += ',';
+  }
+  for (const ui::Point& pt : s.points) {
+    num(pt.x - box.x);
+    num(pt.y - box.y);
+  }
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    Sprite sprite;
+    sprite.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    sprite.origin = QPointF(pad * t.m11() + 1, pad * t.m22() + 1);
+    QPainter sp(&sprite.image);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    sp.translate(sprite.origin);
+    sp.scale(t.m11(), t.m22());
+    sp.translate(-box.x, -box.y);
+    sp.setPen(p.pen());
+    sp.setBrush(p.brush());
+    switch (s.kind) {
+      case ui::ShapeKind::RoundRect: sp.drawRoundedRect(qrect(s.rect), s.radius, s.radius); break;
+      case ui::ShapeKind::Ellipse: sp.drawEllipse(qrect(s.rect)); break;
+      default: {
+        QPolygonF poly;
+        for (const ui::Point& pt : s.points) poly << QPointF(pt.x, pt.y);
+        sp.drawPolygon(poly);
+      }
+    }
+    sp.end();
+    it = sprites_.emplace(std::move(key), std::move(sprite)).first;
+  }
+  it->second.used = stamp_;
+  const QPointF corner = t.map(QPointF(box.x, box.y)) - it->second.origin;
+  p.save();
+  p.resetTransform();
+  p.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())), it->second.image);
+  p.restore();
+  return true;
+}
+
+void Renderer::drawShape(QPainter& p, const ui::Shape& s) {
+  const bool stroked = s.strokeWidth > 0 && !s.stroke.transparent();
+  if (s.fill.transparent() && !stroked) return;
+  if (s.kind != ui::ShapeKind::Rect) {
+    p.setPen(stroked ? QPen(qcolor(s.stroke), s.strokeWidth) : QPen(Qt::NoPen));
+    p.setBrush(s.fill.transparent() ? QBrush(Qt::NoBrush) : QBrush(qcolor(s.fill)));
+    if (drawShapeSprite(p, s)) return;
+  }
+  p.setPen(stroked ? QPen(qcolor(s.stroke), s.strokeWidth) : QPen(Qt::NoPen));
+  p.setBrush(s.fill.transparent() ? QBrush(Qt::NoBrush) : QBrush(qcolor(s.fill)));
+  switch (s.kind) {
+    case ui::ShapeKind::Rect:
+      if (!stroked && p.transform().type() <= QTransform::TxScale) {
+        p.fillRect(qrect(s.rect), qcolor(s.fill));
+      } else {
+        p.drawRect(qrect(s.rect));
+      }
+      break;
+    case ui::ShapeKind::RoundRect: p.drawRoundedRect(qrect(s.rect), s.radius, s.radius); break;
+    case ui::ShapeKind::Ellipse: p.drawEllipse(qrect(s.rect)); break;
+    case ui::ShapeKind::Polygon: {
+      QPolygonF poly;
+      poly.reserve(static_cast<int>(s.points.size()));
+      for (const ui::Point& pt : s.points) poly << QPointF(pt.x, pt.y);
+      p.drawPolygon(poly);
+      break;
+    }
+  }
+}
+
+void Renderer::drawText(QPainter& p, const ui::Text& text, const QTransform&) {
+  if (text.text.empty() || text.color.transparent()) return;
+  TextEntry& e = layout(text, text.text);
+  const QSizeF size = e.size;
+  double x = text.box.x;
+  if (!(text.wrap && text.box.w > 0)) {
+    if (text.align == ui::Align::Center) x += (text.box.w - size.width()) / 2;
+    if (text.align == ui::Align::Right) x += text.box.w - size.width();
+  }
+  const double y = text.box.y + (text.box.h - size.height()) / 2;
+  p.setPen(qcolor(text.color));
+  p.setFont(font(text.role, text.size));
+  p.drawStaticText(QPointF(x, y), e.text);
+}
+
+void Renderer::drawBitmap(QPainter& p, const ui::Bitmap& bitmap, const QTransform& t) {
+  if (!bitmap.image) return;
+  const QImage& source = qImageOf(*bitmap.image);
+  if (source.isNull()) return;
+  const ui::Rect box = bitmap.box();
+  const QRectF target = qrect(box);
+  if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+    // Scaled once to its size on the screen, then copied without scaling.
+    const QRectF onScreen = t.mapRect(target);
+    const QRect whole = onScreen.toAlignedRect();
+    const QSize size(std::max(1, static_cast<int>(std::lround(onScreen.width()))),
+                     std::max(1, static_cast<int>(std::lround(onScreen.height()))));
+    if (size.width() * size.height() <= 4096 * 4096 && whole.intersects(p.viewport())) {
+      const QImage& scaled = size == source.size() ? source : scaledOf(*bitmap.image, size, bitmap.smoothing);
+      p.save();
+      p.resetTransform();
+      p.drawImage(QPointF(std::round(onScreen.x()), std::round(onScreen.y())), scaled);
+      p.restore();
+      return;
+    }
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, bitmap.smoothing);
+  p.drawImage(target, source);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void Renderer::drawField(QPainter& p, const ui::TextField& field, const QTransform& t) {
+  const ui::Text& style = field.style;
+  const std::string shown = field.shown();
+  TextEntry& e = layout(style, shown);
+  const QSizeF size = shown.empty() ? QSizeF(0, QFontMetricsF(font(style.role, style.size)).height()) : e.size;
+  double x = style.box.x;
+  if (size.width() > style.box.w && style.box.w > 0) {
+    x += style.box.w - size.width();  // the end of a long text stays in view
+  } else if (style.align == ui::Align::Center) {
+    x += (style.box.w - size.width()) / 2;
+  } else if (style.align == ui::Align::Right) {
+    x += style.box.w - size.width();
+  }
+  const double y = style.box.y + (style.box.h - size.height()) / 2;
+  p.save();
+  if (style.box.w > 0 && style.box.h > 0) p.setClipRect(qrect(style.box), Qt::IntersectClip);
+  if (!shown.empty()) {
+    p.setPen(qcolor(style.color));
+    p.setFont(font(style.role, style.size));
+    p.drawStaticText(QPointF(x, y), e.text);
+  }
+  if (field.focused) {
+    const double caretW = std::max(1.5, style.size / 16.0);
+    p.fillRect(QRectF(x + size.width() + caretW / 2, y, caretW, size.height()), qcolor(style.color));
+  }
+  p.restore();
+  (void)t;
+}
+
+}  // namespace runtime

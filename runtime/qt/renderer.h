@@ -1,0 +1,72 @@
+// Renderer: draws the ui::Node tree with QPainter, with cached text layouts and pictures.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/display/stage.h"
+
+namespace runtime {
+
+class Renderer {
+ public:
+  Renderer();
+
+  // Draws the whole stage into `target` (stage pixels; the target's size clips) and counts
+  // a draw.
+  void render(QImage& target, const ui::Stage& stage);
+  // Draws the stage with `painter` as it stands (its transform maps stage pixels).
+  void paint(QPainter& painter, const ui::Stage& stage);
+  std::uint64_t draws() const { return draws_; }
+
+  // Noto Sans, falling back to Noto Sans Thai, at a pixel size.
+  static QFont font(ui::FontRole role, float size);
+  // Size of a text run as laid out (wrapped at its box width when it wraps).
+  QSizeF measure(const ui::Text& text);
+  // Loads fonts and glyphs for Latin and Thai in both roles, so the first screen is quick.
+  void warmFonts();
+
+  // Transform of a node on the stage: the 2D transform of the node under `parent`, with
+  // rotation about x and y projected through the stage perspective.
+  static QTransform nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage);
+
+ private:
+  struct TextEntry {
+    QStaticText text;
+    QSizeF size;
+    std::uint64_t used = 0;
+  };
+  struct Sprite {
+    QImage image;
+    QPointF origin;  // where the shape's box corner lies in the picture
+    std::uint64_t used = 0;
+  };
+  struct Frame {
+    QPainter& painter;
+    const ui::Stage& stage;
+    QRect targetRect;
+  };
+
+  void drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace = false);
+  void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
+  void drawShape(QPainter& p, const ui::Shape& shape);
+  // A curved shape under a plain scale is drawn once into a picture and copied after.
+  bool drawShapeSprite(QPainter& p, const ui::Shape& shape);
+  void drawText(QPainter& p, const ui::Text& text, const QTransform& t);
+  void drawBitmap(QPainter& p, const ui::Bitmap& bitmap, const QTransform& t);
+  void drawField(QPainter& p, const ui::TextField& field, const QTransform& t);
+  TextEntry& layout(const ui::Text& text, const std::string& shown);
+  void sweepCaches();
+
+  std::unordered_map<std::string, TextEntry> texts_;
+  std::unordered_map<std::string, Sprite> sprites_;
+  std::uint64_t draws_ = 0;
+  std::uint64_t stamp_ = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,323 @@
+// ScriptRunner: commands, targets, waiting on frames, real time or a node coming into view.
+#include "script_runner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace runtime {
+namespace {
+
+std::string trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool toInt(const std::string& s, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && *end == '\0';
+}
+
+bool toFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return !s.empty() && *end == '\0';
+}
+
+// Depth-first search for a node named `first` from which `rest` resolves.
+ui::Node* searchChain(const ui::Node& from, const std::string& first, const std::string& rest, bool visibleOnly) {
+  auto consider = [&](const ui::Node& c) -> ui::Node* {
+    if (visibleOnly && !c.visible) return nullptr;
+    if (c.name == first) {
+      ui::Node* hit = rest.empty() ? const_cast<ui::Node*>(&c) : c.find(rest);
+      if (hit && (!visibleOnly || ScriptRunner::seen(*hit))) return hit;
+    }
+    return searchChain(c, first, rest, visibleOnly);
+  };
+  if (const ui::Node* face = from.shownFace()) {
+    for (const auto& c : face->children()) {
+      if (ui::Node* hit = consider(*c)) return hit;
+    }
+  }
+  for (const auto& c : from.children()) {
+    if (ui::Node* hit = consider(*c)) return hit;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks)
+    : stage_(stage), system_(system), hooks_(std::move(hooks)) {
+  clock_.start();
+}
+
+bool ScriptRunner::seen(const ui::Node& node) {
+  for (const ui::Node* n = &node; n; n = n->parent()) {
+    if (!n->visible || n->alpha <= 0) return false;
+  }
+  return true;
+}
+
+ui::Node* ScriptRunner::findNode(const ui::Stage& stage, const std::string& target, std::string& missing) {
+  if (target.rfind("**/", 0) == 0) {
+    const std::string chain = target.substr(3);
+    const size_t slash = chain.find('/');
+    const std::string first = chain.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? "" : chain.substr(slash + 1);
+    if (ui::Node* hit = searchChain(stage.root(), first, rest, true)) return hit;
+    if (ui::Node* hit = searchChain(stage.root(), first, rest, false)) return hit;
+    missing = chain;
+    return nullptr;
+  }
+  const ui::Node* at = &stage.root();
+  std::string walked;
+  std::stringstream parts(target);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    const ui::Node* next = at->child(part);
+    if (!next) {
+      missing = "'" + part + "'" + (walked.empty() ? " on the stage" : " under '" + walked + "'");
+      return nullptr;
+    }
+    walked += (walked.empty() ? "" : "/") + part;
+    at = next;
+  }
+  return const_cast<ui::Node*>(at);
+}
+
+std::optional<ui::Point> ScriptRunner::resolve(const ui::Stage& stage, const std::string& target, std::string& missing) {
+  if (!target.empty() && target[0] == '@') {
+    const size_t comma = target.find(',');
+    float x = 0, y = 0;
+    if (comma == std::string::npos || !toFloat(target.substr(1, comma - 1), x) || !toFloat(target.substr(comma + 1), y)) {
+      missing = "a point '" + target + "' (want @X,Y)";
+      return std::nullopt;
+    }
+    return ui::Point{x, y};
+  }
+  ui::Node* node = findNode(stage, target, missing);
+  if (!node) return std::nullopt;
+  const ui::Rect b = node->stageBounds();
+  if (b.w <= 0 && b.h <= 0) return node->toStage({0, 0});
+  return ui::Point{b.x + b.w / 2, b.y + b.h / 2};
+}
+
+bool ScriptRunner::load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return loadText(path, text.str(), error);
+}
+
+bool ScriptRunner::loadText(const std::string& name, const std::string& text, std::string& error) {
+  name_ = name;
+  lines_.clear();
+  std::stringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!parse(raw, number, error)) return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::parse(const std::string& raw, int number, std::string& error) {
+  const std::string text = trim(raw);
+  if (text.empty() || text[0] == '#') return true;
+  Line line;
+  line.number = number;
+  const size_t space = text.find_first_of(" \t");
+  line.verb = text.substr(0, space);
+  line.rest = space == std::string::npos ? "" : trim(text.substr(space + 1));
+  std::stringstream words(line.rest);
+  for (std::string w; words >> w;) line.args.push_back(w);
+
+  struct Arity {
+    const char* verb;
+    size_t min, max;
+  };
+  static const Arity kVerbs[] = {{"press", 1, 1}, {"move", 1, 1},   {"release", 0, 1}, {"tap", 1, 1},
+                                 {"drag", 3, 4},  {"type", 0, 999}, {"key", 1, 1},     {"choose", 1, 1},
+                                 {"cancel", 0, 0}, {"frames", 1, 1}, {"wait", 1, 1},    {"until", 2, 3},
+                                 {"shot", 1, 999}, {"dump", 1, 999}, {"log", 0, 999}};
+  const Arity* arity = nullptr;
+  for (const Arity& a : kVerbs) {
+    if (line.verb == a.verb) arity = &a;
+  }
+  const std::string where = name_ + ":" + std::to_string(number) + ": ";
+  if (!arity) {
+    error = where + "unknown command '" + line.verb + "'";
+    return false;
+  }
+  if (line.args.size() < arity->min || line.args.size() > arity->max) {
+    error = where + "'" + line.verb + "' takes " + std::to_string(arity->min) +
+            (arity->max != arity->min ? (arity->max == 999 ? " or more" : " to " + std::to_string(arity->max)) : "") +
+            " arguments";
+    return false;
+  }
+  long n = 0;
+  if ((line.verb == "frames" || line.verb == "wait" || line.verb == "choose") && (!toInt(line.args[0], n) || n < 0)) {
+    error = where + "'" + line.verb + "' wants a whole number, got '" + line.args[0] + "'";
+    return false;
+  }
+  if (line.verb == "key" && line.args[0] != "enter" && line.args[0] != "backspace" && line.args[0] != "tab") {
+    error = where + "key wants enter, backspace or tab, got '" + line.args[0] + "'";
+    return false;
+  }
+  if (line.verb == "until" && line.args[1] != "visible") {
+    error = where + "until wants 'until TARGET visible [MS]'";
+    return false;
+  }
+  lines_.push_back(std::move(line));
+  return true;
+}
+
+void ScriptRunner::fail(const Line& line, const std::string& why) {
+  error_ = name_ + ":" + std::to_string(line.number) + ": " + line.verb + (line.rest.empty() ? "" : " " + line.rest) +
+           ": " + why;
+  finished_ = true;
+  exitCode_ = 2;
+  steps_.clear();
+}
+
+std::optional<ui::Point> ScriptRunner::target(const Line& line, const std::string& text) {
+  std::string missing;
+  auto p = resolve(stage_, text, missing);
+  if (!p) fail(line, "no node " + missing);
+  return p;
+}
+
+void ScriptRunner::tick() {
+  if (finished_) return;
+  if (framesLeft_ > 0 && --framesLeft_ > 0) return;
+  if (waitUntil_) {
+    if (clock_.elapsed() < *waitUntil_) return;
+    waitUntil_.reset();
+  }
+  if (until_) {
+    std::string missing;
+    ui::Node* n = findNode(stage_, until_->args[0], missing);
+    if (!n || !seen(*n)) {
+      if (clock_.elapsed() < untilDeadline_) return;
+      fail(*until_, n ? "still not visible" : "no node " + missing);
+      until_.reset();
+      return;
+    }
+    until_.reset();
+  }
+  while (!steps_.empty()) {
+    Step s = std::move(steps_.front());
+    steps_.pop_front();
+    s.act();
+    if (armNextStep()) return;
+  }
+  while (next_ < lines_.size()) {
+    const Line& line = lines_[next_++];
+    if (!execute(line)) return;
+    armNextStep();
+    if (framesLeft_ > 0 || waitUntil_ || until_ || !steps_.empty()) return;
+  }
+  finished_ = true;
+}
+
+bool ScriptRunner::armNextStep() {
+  if (steps_.empty() || steps_.front().framesBefore <= 0) return false;
+  // The wait counts from the frame of the action before it.
+  framesLeft_ = steps_.front().framesBefore;
+  steps_.front().framesBefore = 0;
+  return true;
+}
+
+bool ScriptRunner::execute(const Line& line) {
+  const std::string& v = line.verb;
+  auto finger = [&](ui::Point p) {
+    fingerX_ = p.x;
+    fingerY_ = p.y;
+  };
+  if (v == "press" || v == "move" || v == "tap") {
+    const auto p = target(line, line.args[0]);
+    if (!p) return false;
+    finger(*p);
+    if (v == "move") {
+      stage_.pointerMove(p->x, p->y);
+    } else {
+      stage_.pointerDown(p->x, p->y);
+    }
+    if (v == "tap") steps_.push_back({2, [this, p = *p] { stage_.pointerUp(p.x, p.y); }});
+  } else if (v == "release") {
+    if (!line.args.empty()) {
+      const auto p = target(line, line.args[0]);
+      if (!p) return false;
+      finger(*p);
+    }
+    stage_.pointerUp(fingerX_, fingerY_);
+  } else if (v == "drag") {
+    const auto p = target(line, line.args[0]);
+    if (!p) return false;
+    float dx = 0, dy = 0;
+    long frames = 10;
+    if (!toFloat(line.args[1], dx) || !toFloat(line.args[2], dy) || (line.args.size() > 3 && !toInt(line.args[3], frames)) ||
+        frames < 1) {
+      fail(line, "wants drag TARGET DX DY [FRAMES]");
+      return false;
+    }
+    finger(*p);
+    stage_.pointerDown(p->x, p->y);
+    for (long i = 1; i <= frames; ++i) {
+      const ui::Point at{p->x + dx * i / frames, p->y + dy * i / frames};
+      steps_.push_back({1, [this, at] {
+                          fingerX_ = at.x;
+                          fingerY_ = at.y;
+                          stage_.pointerMove(at.x, at.y);
+                        }});
+    }
+    steps_.push_back({1, [this] { stage_.pointerUp(fingerX_, fingerY_); }});
+  } else if (v == "type") {
+    stage_.typeText(line.rest);
+  } else if (v == "key") {
+    const std::string& k = line.args[0];
+    stage_.keyPress(k == "enter" ? ui::Key::Enter : k == "backspace" ? ui::Key::Backspace : ui::Key::Tab);
+  } else if (v == "choose" || v == "cancel") {
+    const SystemLayer::Answer a = v == "choose" ? system_.choose(std::atoi(line.args[0].c_str())) : system_.cancel();
+    switch (a) {
+      case SystemLayer::Answer::Done: break;
+      case SystemLayer::Answer::NoDialog: fail(line, "no dialog is open"); return false;
+      case SystemLayer::Answer::NoSuchOption: fail(line, "the open dialog has no such option"); return false;
+      case SystemLayer::Answer::NotCancelable: fail(line, "the open dialog cannot be dismissed"); return false;
+    }
+  } else if (v == "frames") {
+    framesLeft_ = std::atoi(line.args[0].c_str());
+  } else if (v == "wait") {
+    waitUntil_ = clock_.elapsed() + std::atol(line.args[0].c_str());
+  } else if (v == "until") {
+    long ms = 10000;
+    if (line.args.size() > 2 && !toInt(line.args[2], ms)) {
+      fail(line, "wants until TARGET visible [MS]");
+      return false;
+    }
+    until_ = line;
+    untilDeadline_ = clock_.elapsed() + ms;
+  } else if (v == "shot" || v == "dump") {
+    const std::string err = v == "shot" ? hooks_.shot(line.rest) : hooks_.dump(line.rest);
+    if (!err.empty()) {
+      fail(line, err);
+      return false;
+    }
+  } else if (v == "log") {
+    if (hooks_.log) hooks_.log(line.rest);
+  }
+  stage_.markDirty();
+  return true;
+}
+
+}  // namespace runtime

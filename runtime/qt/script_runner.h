@@ -1,0 +1,80 @@
+// ScriptRunner: drives the app from a script, one command a line, stepped once a frame.
+#pragma once
+
+#include <QElapsedTimer>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/stage.h"
+#include "system_layer.h"
+
+namespace runtime {
+
+class ScriptRunner {
+ public:
+  struct Hooks {
+    std::function<std::string(const std::string& file)> shot;  // error text, empty when written
+    std::function<std::string(const std::string& file)> dump;
+    std::function<void(const std::string& text)> log;
+  };
+
+  ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);
+
+  // Reads and checks every line; false with `error` set on an unreadable file or bad line.
+  bool load(const std::string& path, std::string& error);
+  bool loadText(const std::string& name, const std::string& text, std::string& error);
+
+  // Runs after each display frame: carries on until a command waits or the script ends.
+  void tick();
+  bool finished() const { return finished_; }
+  int exitCode() const { return exitCode_; }
+  const std::string& error() const { return error_; }
+
+  // A stage point for a target: a path from the stage, "**/" and a path found anywhere
+  // (visible nodes first), or "@X,Y". Without one, `missing` names what was not found.
+  static std::optional<ui::Point> resolve(const ui::Stage& stage, const std::string& target, std::string& missing);
+  static ui::Node* findNode(const ui::Stage& stage, const std::string& target, std::string& missing);
+  // Shown, and not fully transparent, in itself and every ancestor.
+  static bool seen(const ui::Node& node);
+
+ private:
+  struct Line {
+    int number = 0;
+    std::string verb;
+    std::vector<std::string> args;
+    std::string rest;  // the text after the verb
+  };
+  struct Step {
+    int framesBefore = 0;
+    std::function<void()> act;
+  };
+
+  bool parse(const std::string& raw, int number, std::string& error);
+  // Runs one line; false when it failed (the script then stops).
+  bool execute(const Line& line);
+  void fail(const Line& line, const std::string& why);
+  bool armNextStep();
+  std::optional<ui::Point> target(const Line& line, const std::string& text);
+
+  ui::Stage& stage_;
+  SystemLayer& system_;
+  Hooks hooks_;
+  std::string name_;
+  std::vector<Line> lines_;
+  size_t next_ = 0;
+  std::deque<Step> steps_;
+  int framesLeft_ = 0;
+  std::optional<qint64> waitUntil_;
+  std::optional<Line> until_;
+  qint64 untilDeadline_ = 0;
+  QElapsedTimer clock_;
+  float fingerX_ = 0, fingerY_ = 0;
+  bool finished_ = false;
+  int exitCode_ = 0;
+  std::string error_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,589 @@
+// SystemLayer: phone-like alerts, sheets, busy dialog, pickers and prompts, answered by
+// finger (their buttons are nodes) or by a script.
+#include "system_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "json_text.h"
+
+namespace runtime {
+namespace {
+
+constexpr ui::Color kDim = ui::Color::rgb(0x000000, 102);
+constexpr ui::Color kPanel = ui::Color::rgb(0xF7F7F7, 250);
+constexpr ui::Color kLine = ui::Color::rgb(0xC8C7CC);
+constexpr ui::Color kInk = ui::Color::rgb(0x000000);
+constexpr ui::Color kGrey = ui::Color::rgb(0x6D6D72);
+constexpr ui::Color kBlue = ui::Color::rgb(0x007AFF);
+constexpr ui::Color kRed = ui::Color::rgb(0xFF3B30);
+constexpr ui::Color kPressed = ui::Color::rgb(0xD1D1D6, 255);
+
+const char* const kMonthsEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthsTh[] = {"ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
+                                 "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.", "พ.ย.", "ธ.ค."};
+
+const char* styleName(platform::OptionStyle s) {
+  switch (s) {
+    case platform::OptionStyle::Positive: return "positive";
+    case platform::OptionStyle::Destructive: return "destructive";
+    case platform::OptionStyle::Cancel: return "cancel";
+    default: return "default";
+  }
+}
+
+std::optional<QDateTime> toDateTime(const std::optional<platform::Moment>& m) {
+  if (!m) return std::nullopt;
+  const QDate date(m->year, m->month, m->day);
+  const QTime time(m->hour, m->minute);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  return QDateTime(date, time);
+}
+
+std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+std::string momentText(const QDateTime& t, int yearOffset) {
+  const QDate d = t.date();
+  const QTime tm = t.time();
+  return std::to_string(d.year() + yearOffset) + "-" + two(d.month()) + "-" + two(d.day()) + " " + two(tm.hour()) +
+         ":" + two(tm.minute());
+}
+
+}  // namespace
+
+struct SystemLayer::Dialog {
+  enum class Kind { Alert, OptionAlert, ActionSheet, Progress, Picker, Biometric, Permission } kind;
+  std::string title;
+  std::string message;
+  std::vector<platform::DialogOption> options;  // the choosable buttons, in order
+  std::string cancelLabel;
+  bool cancelable = true;
+  std::function<void(int position)> done;  // 0: dismissed
+  // Pickers.
+  platform::PickerRequest picker;
+  std::optional<QDateTime> min, max;
+  QDateTime shown;
+  platform::PickDone pickDone;
+
+  const char* kindName() const {
+    switch (kind) {
+      case Kind::Alert: return "alert";
+      case Kind::OptionAlert: return "option";
+      case Kind::ActionSheet: return "sheet";
+      case Kind::Progress: return "progress";
+      case Kind::Picker: return "picker";
+      case Kind::Biometric: return "biometric";
+      case Kind::Permission: return "permission";
+    }
+    return "";
+  }
+  void clamp() {
+    if (min && shown < *min) shown = *min;
+    if (max && shown > *max) shown = *max;
+  }
+};
+
+SystemLayer::SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, double unit, bool thai)
+    : stage_(stage), thread_(thread), metrics_(metrics), u_(unit), thai_(thai) {}
+
+SystemLayer::~SystemLayer() = default;
+
+void SystemLayer::attach() {
+  root_ = &stage_.root().addNode("system");
+  haptic_ = &root_->addNode("haptic");
+  haptic_->touchable = false;
+  haptic_->visible = false;
+}
+
+void SystemLayer::keepOnTop() {
+  if (!root_) return;
+  const auto& kids = stage_.root().children();
+  if (!kids.empty() && kids.back().get() != root_) stage_.root().moveToTop(*root_);
+}
+
+// ---- Opening
+
+void SystemLayer::open(std::unique_ptr<Dialog> dialog) {
+  Dialog& d = *dialog;
+  dialogs_.push_back(std::move(dialog));
+  if (onEvent) onEvent("shown", members(d));
+  rebuild();
+}
+
+void SystemLayer::alert(const std::string& title, const std::string& message, const std::string& closeLabel,
+                        std::function<void()> done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Alert;
+  d->title = title;
+  d->message = message;
+  d->options = {{closeLabel, platform::OptionStyle::Cancel}};
+  d->done = [done = std::move(done)](int) {
+    if (done) done();
+  };
+  open(std::move(d));
+}
+
+void SystemLayer::optionAlert(const std::string& title, const std::string& message,
+                              const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+                              platform::ChoiceDone done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::OptionAlert;
+  d->title = title;
+  d->message = message;
+  d->options = options;
+  d->cancelLabel = cancelLabel;
+  d->cancelable = !cancelLabel.empty();
+  d->done = std::move(done);
+  open(std::move(d));
+}
+
+void SystemLayer::actionSheet(const std::string& title, const std::string& message,
+                              const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+                              platform::ChoiceDone done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::ActionSheet;
+  d->title = title;
+  d->message = message;
+  d->options = options;
+  d->cancelLabel = cancelLabel;
+  d->done = std::move(done);
+  open(std::move(d));
+}
+
+void SystemLayer::showProgress(const std::string& title, const std::string& message) {
+  hideProgress();
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Progress;
+  d->title = title;
+  d->message = message;
+  d->cancelable = false;
+  open(std::move(d));
+}
+
+void SystemLayer::hideProgress() {
+  const auto before = dialogs_.size();
+  std::erase_if(dialogs_, [](const auto& d) { return d->kind == Dialog::Kind::Progress; });
+  if (dialogs_.size() != before) {
+    if (onEvent) onEvent("closed", {{"dialog", jsonString("progress")}});
+    rebuild();
+  }
+}
+
+void SystemLayer::pick(const platform::PickerRequest& request, platform::PickDone done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Picker;
+  d->title = request.title;
+  d->picker = request;
+  d->options = {{request.okLabel, platform::OptionStyle::Positive}};
+  d->cancelLabel = request.cancelLabel;
+  d->min = toDateTime(request.min);
+  d->max = toDateTime(request.max);
+  if (d->min && d->max && *d->max < *d->min) d->max = d->min;
+  const QDateTime now = QDateTime::currentDateTime();
+  d->shown = toDateTime(request.preset).value_or(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
+  d->clamp();
+  d->pickDone = std::move(done);
+  open(std::move(d));
+}
+
+void SystemLayer::biometricPrompt(const std::string& title, const std::string& reason, std::function<void(bool)> done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Biometric;
+  d->title = title;
+  d->message = reason;
+  d->options = {{"Succeed", platform::OptionStyle::Positive}, {"Fail", platform::OptionStyle::Destructive}};
+  d->done = [done = std::move(done)](int position) {
+    if (done) done(position == 1);
+  };
+  open(std::move(d));
+}
+
+void SystemLayer::permissionPrompt(const std::string& text, std::function<void(bool)> done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Permission;
+  d->title = text;
+  d->options = {{"Allow", platform::OptionStyle::Positive}, {"Deny", platform::OptionStyle::Default}};
+  d->done = [done = std::move(done)](int position) {
+    if (done) done(position == 1);
+  };
+  open(std::move(d));
+}
+
+void SystemLayer::hapticMark(const std::string& kind) {
+  if (!haptic_) return;
+  ui::Node& h = *haptic_;
+  stage_.tweener().kill(h);
+  h.clearContent();
+  const float w = static_cast<float>(stage_.width());
+  const float size = static_cast<float>(12 * u_);
+  const float pillW = static_cast<float>(90 * u_), pillH = static_cast<float>(24 * u_);
+  const ui::Rect pill{(w - pillW) / 2, static_cast<float>(6 * u_), pillW, pillH};
+  h.addRect(pill, ui::Color::rgb(0x1C1C1E, 200), pillH / 2);
+  h.addText(kind, pill, size, ui::Color::rgb(0xFFFFFF), ui::Align::Center, ui::FontRole::Bold);
+  h.visible = true;
+  h.alpha = 1;
+  ui::Props fade;
+  fade.alpha = 0.0f;
+  stage_.tweener().to(h, 24, fade, ui::Ease::QuintIn, 6, [&h] { h.visible = false; });
+  keepOnTop();
+  stage_.markDirty();
+}
+
+// ---- Answers
+
+SystemLayer::Dialog* SystemLayer::top() const {
+  for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it) {
+    if ((*it)->kind != Dialog::Kind::Progress) return it->get();
+  }
+  return nullptr;
+}
+
+bool SystemLayer::hasOpen() const { return top() != nullptr; }
+
+SystemLayer::Answer SystemLayer::choose(int position) {
+  Dialog* d = top();
+  if (!d) return Answer::NoDialog;
+  if (position < 1 || position > static_cast<int>(d->options.size())) return Answer::NoSuchOption;
+  return answer(*d, position);
+}
+
+SystemLayer::Answer SystemLayer::cancel() {
+  Dialog* d = top();
+  if (!d) return Answer::NoDialog;
+  if (!d->cancelable) return Answer::NotCancelable;
+  return answer(*d, 0);
+}
+
+SystemLayer::Answer SystemLayer::answer(Dialog& dialog, int position) {
+  auto it = std::find_if(dialogs_.begin(), dialogs_.end(), [&](const auto& p) { return p.get() == &dialog; });
+  if (it == dialogs_.end()) return Answer::NoDialog;
+  std::unique_ptr<Dialog> d = std::move(*it);
+  dialogs_.erase(it);
+  pressed_.clear();
+  EventMembers m = {{"dialog", jsonString(d->kindName())}, {"title", jsonString(d->title)}};
+  if (position > 0) {
+    m.emplace_back("position", jsonNumber(position));
+    m.emplace_back("label", jsonString(d->options[position - 1].label));
+  } else {
+    m.emplace_back("cancel", "true");
+  }
+  if (d->kind == Dialog::Kind::Picker && position > 0) m.emplace_back("moment", jsonString(momentText(d->shown, 0)));
+  if (onEvent) onEvent("answered", m);
+  rebuild();
+  // The answer may open the next dialog, so the layer is settled before it runs.
+  thread_.deliver([&] {
+    if (d->kind == Dialog::Kind::Picker) {
+      if (!d->pickDone) return;
+      if (position == 0) return d->pickDone(std::nullopt);
+      const QDate date = d->shown.date();
+      const QTime time = d->shown.time();
+      d->pickDone(platform::Moment{date.year(), date.month(), date.day(), time.hour(), time.minute()});
+    } else if (d->done) {
+      d->done(position);
+    }
+  });
+  return Answer::Done;
+}
+
+void SystemLayer::step(Dialog& d, const std::string& column, int by) {
+  if (column == "day") d.shown = d.shown.addDays(by);
+  if (column == "month") d.shown = d.shown.addMonths(by);
+  if (column == "year") d.shown = d.shown.addYears(by);
+  if (column == "hour") d.shown = d.shown.addSecs(3600LL * by);
+  if (column == "minute") d.shown = d.shown.addSecs(60LL * by);
+  if (column == "today") {
+    const QDateTime now = QDateTime::currentDateTime();
+    d.shown = QDateTime(now.date(), d.shown.time());
+  }
+  d.clamp();
+  rebuild();
+}
+
+// ---- Description
+
+SystemLayer::EventMembers SystemLayer::members(const Dialog& d) const {
+  std::vector<std::string> labels, styles;
+  for (const auto& o : d.options) {
+    labels.push_back(o.label);
+    styles.push_back(styleName(o.style));
+  }
+  EventMembers m = {{"dialog", jsonString(d.kindName())},
+                    {"title", jsonString(d.title)},
+                    {"message", jsonString(d.message)},
+                    {"options", jsonStrings(labels)},
+                    {"styles", jsonStrings(styles)},
+                    {"cancel", jsonString(d.cancelLabel)},
+                    {"cancelable", d.cancelable ? "true" : "false"}};
+  if (d.kind == Dialog::Kind::Picker) {
+    const int era = d.picker.buddhistEra ? 543 : 0;
+    const char* mode = d.picker.mode == platform::PickerMode::Date   ? "date"
+                       : d.picker.mode == platform::PickerMode::Time ? "time"
+                                                                     : "datetime";
+    m.emplace_back("mode", jsonString(mode));
+    m.emplace_back("shown", jsonString(momentText(d.shown, era)));
+    m.emplace_back("moment", jsonString(momentText(d.shown, 0)));
+    m.emplace_back("min", d.min ? jsonString(momentText(*d.min, 0)) : "null");
+    m.emplace_back("max", d.max ? jsonString(momentText(*d.max, 0)) : "null");
+    m.emplace_back("buddhistEra", d.picker.buddhistEra ? "true" : "false");
+  }
+  return m;
+}
+
+std::string SystemLayer::describeJson() const {
+  Dialog* d = top();
+  if (!d && !dialogs_.empty()) d = dialogs_.back().get();  // only a busy dialog is up
+  if (!d) return "null";
+  EventMembers m = members(*d);
+  m[0].first = "kind";
+  return jsonObject(m);
+}
+
+// ---- Drawing
+
+float SystemLayer::textHeight(const std::string& text, float width, float size, ui::FontRole role) {
+  if (text.empty()) return 0;
+  ui::Text t;
+  t.text = text;
+  t.size = size;
+  t.role = role;
+  t.wrap = true;
+  t.box = {0, 0, width, 0};
+  return static_cast<float>(metrics_.measure(t).height());
+}
+
+void SystemLayer::addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color,
+                          ui::FontRole role, ui::Align align) {
+  if (text.empty()) return;
+  ui::Text& t = n.addText(text, box, size, color, align, role);
+  t.wrap = true;
+}
+
+ui::Node& SystemLayer::button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box,
+                              ui::Color color, bool bold, float size, std::function<void()> action) {
+  ui::Node& b = parent.addNode(name);
+  b.addRect(box, ui::Color::rgb(0xFFFFFF, 0));
+  b.addText(label, box, size, color, ui::Align::Center, bold ? ui::FontRole::Bold : ui::FontRole::Regular);
+  b.onPress = [this, name, &b](ui::PointerEvent&) {
+    pressed_ = name;
+    std::get<ui::Shape>(b.content[0]).fill = kPressed;
+    stage_.markDirty();
+  };
+  b.onRelease = [this, name, action = std::move(action)](ui::PointerEvent&) {
+    const bool same = pressed_ == name;
+    pressed_.clear();
+    if (same) {
+      action();
+    } else {
+      rebuild();
+    }
+  };
+  return b;
+}
+
+void SystemLayer::rebuild() {
+  if (!root_) return;
+  std::vector<ui::Node*> old;
+  for (const auto& c : root_->children()) {
+    if (c.get() != haptic_) old.push_back(c.get());
+  }
+  for (ui::Node* n : old) root_->remove(*n);
+  for (auto& d : dialogs_) root_->add(build(*d));
+  if (haptic_) root_->moveToTop(*haptic_);
+  keepOnTop();
+  stage_.markDirty();
+}
+
+std::unique_ptr<ui::Node> SystemLayer::build(Dialog& d) {
+  auto n = std::make_unique<ui::Node>(d.kindName());
+  const float w = stage_.width(), h = stage_.height();
+  n->addRect({0, 0, w, h}, kDim);
+  // The cover takes every touch meant for the app; a tap on it dismisses a sheet.
+  n->onPress = [this](ui::PointerEvent&) { pressed_ = "cover"; };
+  Dialog* dp = &d;
+  n->onRelease = [this, dp](ui::PointerEvent&) {
+    const bool onCover = pressed_ == "cover";
+    pressed_.clear();
+    if (onCover && dp->kind == Dialog::Kind::ActionSheet) answer(*dp, 0);
+  };
+  if (d.kind == Dialog::Kind::ActionSheet) {
+    buildSheet(d, *n);
+  } else if (d.kind == Dialog::Kind::Picker) {
+    buildPicker(d, *n);
+  } else {
+    buildCentred(d, *n);
+  }
+  return n;
+}
+
+void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  const float pw = std::min(270 * u, W * 0.85f);
+  const float pad = 16 * u, inner = pw - 2 * pad;
+  const bool bio = d.kind == Dialog::Kind::Biometric;
+  const float glyph = bio ? 64 * u : 0;
+  const float titleSize = 17 * u, messageSize = 13 * u;
+  const float th = textHeight(d.title, inner, titleSize, ui::FontRole::Bold);
+  const float mh = textHeight(d.message, inner, messageSize, ui::FontRole::Regular);
+  const bool spinner = d.kind == Dialog::Kind::Progress;
+  const float spinH = spinner ? 44 * u : 0;
+  const float bodyH = pad + glyph + (glyph > 0 ? 8 * u : 0) + th + (th > 0 && mh > 0 ? 4 * u : 0) + mh + spinH + pad;
+
+  std::vector<std::pair<std::string, platform::DialogOption>> buttons;
+  for (size_t i = 0; i < d.options.size(); ++i) buttons.push_back({"opt" + std::to_string(i + 1), d.options[i]});
+  if (d.kind == Dialog::Kind::OptionAlert && d.cancelable)
+    buttons.push_back({"cancel", {d.cancelLabel, platform::OptionStyle::Cancel}});
+  const float bh = 44 * u;
+  const bool sideBySide = buttons.size() == 2;
+  const float buttonsH = buttons.empty() ? 0 : (sideBySide ? bh : bh * buttons.size());
+  const float ph = bodyH + buttonsH;
+  const float x0 = (W - pw) / 2, y0 = (H - ph) / 2;
+
+  ui::Node& panel = n.addNode("panel");
+  panel.addRect({x0, y0, pw, ph}, kPanel, 14 * u);
+  float y = y0 + pad;
+  if (bio) {
+    const float gx = x0 + (pw - glyph) / 2;
+    ui::Shape& frame = panel.addRect({gx, y, glyph, glyph}, ui::Color::rgb(0, 0), 14 * u);
+    frame.stroke = kBlue;
+    frame.strokeWidth = 3 * u;
+    panel.addEllipse({gx + glyph * 0.3f, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
+    panel.addEllipse({gx + glyph * 0.7f - 5 * u, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
+    panel.addRect({gx + glyph * 0.35f, y + glyph * 0.68f, glyph * 0.3f, 3 * u}, kBlue, 1.5f * u);
+    y += glyph + 8 * u;
+  }
+  addText(panel, d.title, {x0 + pad, y, inner, th}, titleSize, kInk, ui::FontRole::Bold);
+  y += th + (th > 0 && mh > 0 ? 4 * u : 0);
+  addText(panel, d.message, {x0 + pad, y, inner, mh}, messageSize, kInk, ui::FontRole::Regular);
+  y += mh;
+  if (spinner) {
+    ui::Node& s = panel.addNode("spinner");
+    s.x = x0 + pw / 2;
+    s.y = y + spinH / 2;
+    for (int i = 0; i < 12; ++i) {
+      ui::Node& spoke = s.addNode("spoke" + std::to_string(i));
+      spoke.rotation = 30.0f * i;
+      spoke.addRect({-1.5f * u, -12 * u, 3 * u, 7 * u}, ui::Color::rgb(0x8E8E93, static_cast<std::uint8_t>(40 + 17 * i)),
+                    1.5f * u);
+    }
+    spin(s);
+  }
+
+  float by = y0 + bodyH;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const auto& [name, option] = buttons[i];
+    ui::Rect box = sideBySide ? ui::Rect{x0 + (i == 0 ? 0 : pw / 2), by, pw / 2, bh} : ui::Rect{x0, by, pw, bh};
+    panel.addRect({x0, box.y, pw, std::max(1.0f, 0.5f * u)}, kLine);
+    if (sideBySide && i == 1) panel.addRect({x0 + pw / 2, by, std::max(1.0f, 0.5f * u), bh}, kLine);
+    const ui::Color color = option.style == platform::OptionStyle::Destructive ? kRed : kBlue;
+    const bool bold = option.style == platform::OptionStyle::Cancel || option.style == platform::OptionStyle::Positive;
+    const int position = static_cast<int>(i) + 1;
+    Dialog* dp = &d;
+    button(n, name, option.label, box, color, bold, 17 * u, [this, dp, name, position] {
+      answer(*dp, name == "cancel" ? 0 : position);
+    });
+    if (!sideBySide) by += bh;
+  }
+}
+
+void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  const float margin = 8 * u;
+  const float pw = std::min(W - 2 * margin, 400 * u);
+  const float x0 = (W - pw) / 2;
+  const float pad = 14 * u, inner = pw - 2 * pad;
+  const float rowH = 57 * u, radius = 14 * u;
+  const float th = textHeight(d.title, inner, 13 * u, ui::FontRole::Bold);
+  const float mh = textHeight(d.message, inner, 13 * u, ui::FontRole::Regular);
+  const float headH = th + mh > 0 ? pad + th + (th > 0 && mh > 0 ? 4 * u : 0) + mh + pad : 0;
+  const float groupH = headH + rowH * d.options.size();
+  const float bottom = H - 20 * u;
+  const float cancelY = bottom - rowH;
+  const float y0 = cancelY - margin - groupH;
+
+  ui::Node& panel = n.addNode("panel");
+  panel.addRect({x0, y0, pw, groupH}, kPanel, radius);
+  panel.addRect({x0, cancelY, pw, rowH}, ui::Color::rgb(0xFFFFFF), radius);
+  float y = y0 + pad;
+  addText(panel, d.title, {x0 + pad, y, inner, th}, 13 * u, kGrey, ui::FontRole::Bold);
+  y += th + (th > 0 && mh > 0 ? 4 * u : 0);
+  addText(panel, d.message, {x0 + pad, y, inner, mh}, 13 * u, kGrey, ui::FontRole::Regular);
+  float ry = y0 + headH;
+  for (size_t i = 0; i < d.options.size(); ++i) {
+    const auto& option = d.options[i];
+    if (i > 0 || headH > 0) panel.addRect({x0, ry, pw, std::max(1.0f, 0.5f * u)}, kLine);
+    const ui::Color color = option.style == platform::OptionStyle::Destructive ? kRed : kBlue;
+    const int position = static_cast<int>(i) + 1;
+    Dialog* dp = &d;
+    button(n, "opt" + std::to_string(position), option.label, {x0, ry, pw, rowH}, color,
+           option.style == platform::OptionStyle::Positive, 20 * u, [this, dp, position] { answer(*dp, position); });
+    ry += rowH;
+  }
+  Dialog* dp = &d;
+  button(n, "cancel", d.cancelLabel, {x0, cancelY, pw, rowH}, kBlue, true, 20 * u, [this, dp] { answer(*dp, 0); });
+}
+
+void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  const float barH = 44 * u, wheelH = 200 * u;
+  const float ph = barH + wheelH + 20 * u;
+  const float y0 = H - ph;
+  ui::Node& panel = n.addNode("panel");
+  panel.addRect({0, y0, W, ph}, kPanel);
+  panel.addRect({0, y0 + barH, W, std::max(1.0f, 0.5f * u)}, kLine);
+  Dialog* dp = &d;
+  const float side = std::min(120 * u, W / 3);
+  button(n, "cancel", d.cancelLabel, {0, y0, side, barH}, kBlue, false, 17 * u, [this, dp] { answer(*dp, 0); });
+  button(n, "ok", d.options[0].label, {W - side, y0, side, barH}, kBlue, true, 17 * u, [this, dp] { answer(*dp, 1); });
+  if (d.title.empty()) {
+    button(n, "today", "Today", {side, y0, W - 2 * side, barH}, kBlue, false, 17 * u,
+           [this, dp] { step(*dp, "today", 0); });
+  } else {
+    addText(panel, d.title, {side, y0, W - 2 * side, barH}, 15 * u, kInk, ui::FontRole::Bold);
+  }
+
+  const QDate date = d.shown.date();
+  const QTime time = d.shown.time();
+  const int era = d.picker.buddhistEra ? 543 : 0;
+  std::vector<std::pair<std::string, std::string>> columns;
+  if (d.picker.mode != platform::PickerMode::Time) {
+    columns.push_back({"day", std::to_string(date.day())});
+    columns.push_back({"month", thai_ ? kMonthsTh[date.month() - 1] : kMonthsEn[date.month() - 1]});
+    columns.push_back({"year", std::to_string(date.year() + era)});
+  }
+  if (d.picker.mode != platform::PickerMode::Date) {
+    columns.push_back({"hour", two(time.hour())});
+    columns.push_back({"minute", two(time.minute())});
+  }
+  const float colW = std::min(W / columns.size(), 110 * u);
+  const float left = (W - colW * columns.size()) / 2;
+  const float midY = y0 + barH + wheelH / 2;
+  panel.addRect({left, midY - 20 * u, colW * columns.size(), 40 * u}, ui::Color::rgb(0xE5E5EA), 8 * u);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const auto& [name, value] = columns[i];
+    const float cx = left + colW * i;
+    ui::Node& col = n.addNode(name);
+    col.addText(value, {cx, midY - 20 * u, colW, 40 * u}, 22 * u, kInk, ui::Align::Center, ui::FontRole::Regular);
+    const float a = 9 * u;
+    for (int dir : {-1, 1}) {
+      const float ay = dir < 0 ? midY - 58 * u : midY + 58 * u;
+      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - 22 * u, colW, 44 * u}, kBlue, false,
+                               12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
+      const float mx = cx + colW / 2;
+      arrow.addPolygon(dir < 0 ? std::vector<ui::Point>{{mx - a, ay + a / 2}, {mx + a, ay + a / 2}, {mx, ay - a / 2}}
+                               : std::vector<ui::Point>{{mx - a, ay - a / 2}, {mx + a, ay - a / 2}, {mx, ay + a / 2}},
+                       kGrey);
+    }
+  }
+}
+
+void SystemLayer::spin(ui::Node& spinner) {
+  spinner.rotation = 0;
+  ui::Props turn;
+  turn.rotation = 360.0f;
+  stage_.tweener().to(spinner, 60, turn, ui::Ease::Linear, 0, [this, &spinner] { spin(spinner); });
+}
+
+}  // namespace runtime

@@ -1,0 +1,96 @@
+// SystemLayer: the device's own sheets drawn in the top node "system" of the stage: the
+// Dialogs port, the biometric sheet, the permission prompt and haptic marks.
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app_thread.h"
+#include "platform/dialogs.h"
+#include "platform/display/stage.h"
+#include "renderer.h"
+
+namespace runtime {
+
+class SystemLayer : public platform::Dialogs {
+ public:
+  enum class Answer { Done, NoDialog, NoSuchOption, NotCancelable };
+  using EventMembers = std::vector<std::pair<std::string, std::string>>;  // name -> JSON text
+
+  // `unit` is pixels per point of the device; `thai` picks the picker's month names.
+  SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, double unit, bool thai);
+  ~SystemLayer() override;
+
+  // Adds the node "system" as the last child of the stage root.
+  void attach();
+  // Moves "system" back on top when the app added root children after it.
+  void keepOnTop();
+  ui::Node* node() const { return root_; }
+
+  void alert(const std::string& title, const std::string& message, const std::string& closeLabel,
+             std::function<void()> done) override;
+  void optionAlert(const std::string& title, const std::string& message,
+                   const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+                   platform::ChoiceDone done) override;
+  void actionSheet(const std::string& title, const std::string& message,
+                   const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+                   platform::ChoiceDone done) override;
+  void showProgress(const std::string& title, const std::string& message) override;
+  void hideProgress() override;
+  void pick(const platform::PickerRequest& request, platform::PickDone done) override;
+
+  // Sheets of the simulated services: Succeed/Fail with the reason; Allow/Deny.
+  void biometricPrompt(const std::string& title, const std::string& reason, std::function<void(bool)> done);
+  void permissionPrompt(const std::string& text, std::function<void(bool granted)> done);
+  // A brief mark of a haptic at the top of the screen.
+  void hapticMark(const std::string& kind);
+
+  // Answers the topmost dialog that takes answers: option `position` (1-based; a picker's
+  // 1 accepts the shown moment), or a dismissal.
+  Answer choose(int position);
+  Answer cancel();
+  bool hasOpen() const;
+  // The topmost open dialog as JSON (kind, title, message, options, ...), or "null".
+  std::string describeJson() const;
+  // Lays the open dialogs out again for the stage's current size.
+  void relayout() { rebuild(); }
+
+  // "shown" and "answered", with the dialog's members, for the event log.
+  std::function<void(const std::string& event, const EventMembers& members)> onEvent;
+
+ private:
+  struct Dialog;
+
+  void open(std::unique_ptr<Dialog> dialog);
+  Dialog* top() const;
+  Answer answer(Dialog& dialog, int position);  // 0 dismisses
+  void rebuild();
+  std::unique_ptr<ui::Node> build(Dialog& d);
+  void buildCentred(Dialog& d, ui::Node& n);
+  void buildSheet(Dialog& d, ui::Node& n);
+  void buildPicker(Dialog& d, ui::Node& n);
+  ui::Node& button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box,
+                   ui::Color color, bool bold, float size, std::function<void()> action);
+  void addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color, ui::FontRole role,
+               ui::Align align = ui::Align::Center);
+  float textHeight(const std::string& text, float width, float size, ui::FontRole role);
+  void step(Dialog& d, const std::string& column, int by);
+  void spin(ui::Node& spinner);
+  EventMembers members(const Dialog& d) const;
+
+  ui::Stage& stage_;
+  AppThread& thread_;
+  Renderer& metrics_;
+  double u_;
+  bool thai_;
+  ui::Node* root_ = nullptr;
+  ui::Node* haptic_ = nullptr;
+  std::vector<std::unique_ptr<Dialog>> dialogs_;  // bottom to top
+  std::string pressed_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,38 @@
+// First screen artwork: backdrop, logo, the three welcome pages and the sign-in button list.
+#pragma once
+
+#include <array>
+
+#include "platform/display/node.h"
+
+namespace kelo::account_art {
+
+// Resting x of a page's text elements and picture, in the pages' own coordinates.
+inline constexpr float kPageTextX = -478;
+inline constexpr float kPagePictureX = 0;
+inline constexpr int kPageTexts = 6;
+inline constexpr int kPages = 3;
+inline constexpr int kSignInButtons = 4;
+
+// The parts of the first screen that its operations move.
+struct FirstScreenParts {
+  ui::Node* logo = nullptr;
+  ui::Node* pages = nullptr;
+  ui::Node* area = nullptr;  // drag area that takes the swipes
+  ui::Node* l = nullptr;
+  std::array<std::array<ui::Node*, kPageTexts>, kPages> texts{};
+  std::array<ui::Node*, kPages> pictures{};
+  std::array<ui::Node*, kPages> dots{};
+  ui::Node* btnlist = nullptr;
+  ui::Node* btnlabels = nullptr;
+  std::array<ui::Node*, kSignInButtons> buttons{};
+  ui::Node* over = nullptr;
+  ui::Node* overlabels = nullptr;
+  ui::Node* overbutton = nullptr;
+};
+
+// Builds the artwork into `firstscreen` (children `backdrop`, `logo`, `pages`, `btnlist`).
+// Texts have an English face (1) and a Thai face (2); dots a plain (1) and a current (2) face.
+FirstScreenParts buildFirstScreen(ui::Node& firstscreen);
+
+}  // namespace kelo::account_art

@@ -1,0 +1,283 @@
+// LoginForm: the password form of the account panel, its artwork and its handlers.
+#include "account/login_form.h"
+
+#include <cmath>
+
+#include "account/art_shapes.h"
+#include "shell/app_shell.h"
+#include "shell/theme.h"
+
+namespace kelo {
+namespace {
+
+using ui::Align;
+using ui::Color;
+using ui::FontRole;
+using ui::Rect;
+
+constexpr Color kFieldFill = Color::rgb(0xF7F7F9);
+constexpr Rect kCard{-460, -500, 920, 1000};
+constexpr Rect kUserBox{-390, -236, 780, 112};
+constexpr Rect kPassBox{-390, -46, 780, 112};
+constexpr Rect kButton1{-390, 186, 780, 132};
+constexpr Rect kButton2{-390, 336, 780, 112};
+constexpr float kEyeX = 320;
+constexpr float kEyeY = -46 + 56;
+
+ui::Node& fieldNode(ui::Node& form, const char* name, Rect box, bool masked) {
+  ui::Node& n = form.addNode(name);
+  ui::Text style;
+  style.box = {box.x + 30, box.y, box.w - (masked ? 170 : 60), box.h};
+  style.size = 40;
+  style.color = theme::kText;
+  n.makeField(style, masked);
+  return n;
+}
+
+ui::Node& placeholder(ui::Node& form, const char* name, Rect box, const char* en, const char* th) {
+  ui::Node& n = form.addNode(name);
+  account_art::addBilingual(n, en, th, {box.x + 30, box.y, box.w - 60, box.h}, 38, theme::kTextMuted, Align::Left);
+  n.touchable = false;  // presses reach the field under it
+  return n;
+}
+
+ui::Node& highlightButton(ui::Node& form, const char* name, Rect r) {
+  ui::Node& n = form.addNode(name);
+  n.addRect(r, theme::kHighlight, r.h / 2);
+  n.alpha = 0;
+  return n;
+}
+
+void drawEyeShape(ui::Node& face, bool open) {
+  const Color c = open ? theme::kPrimary : theme::kTextMuted;
+  face.addEllipse({-34, -20, 68, 40}, c);
+  face.addEllipse({-29, -15, 58, 30}, theme::kCard);
+  face.addEllipse({-13, -13, 26, 26}, c);
+  if (!open) face.addPolygon({{-34, 22}, {-28, 28}, {34, -22}, {28, -28}}, c);
+}
+
+ui::Node& eyeNode(ui::Node& form) {
+  ui::Node& n = form.addNode("eye");
+  n.x = kEyeX;
+  n.y = kEyeY;
+  n.addRect({-56, -56, 112, 112}, Color::rgb(0xFFFFFF, 0));
+  drawEyeShape(n.addFace(), false);
+  drawEyeShape(n.addFace(), true);
+  return n;
+}
+
+ui::Node& warningNode(ui::Node& form) {
+  ui::Node& n = form.addNode("warn");
+  n.addEllipse({-390, 98, 44, 44}, theme::kBad);
+  n.addText("!", {-390, 98, 44, 44}, 32, theme::kOnPrimary, Align::Center, FontRole::Bold);
+  const Rect box{-330, 76, 720, 88};
+  account_art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, 30, theme::kBad, Align::Left).wrap = true;
+  account_art::addFaceText(n, 2, "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง กรุณาลองใหม่อีกครั้ง", box, 30, theme::kBad, Align::Left).wrap =
+      true;
+  n.touchable = false;
+  return n;
+}
+
+ui::Node& busyNode(ui::Node& form) {
+  ui::Node& n = form.addNode("loading");
+  n.x = kButton1.right() - 80;
+  n.y = kButton1.y + kButton1.h / 2;
+  for (int i = 0; i < 12; ++i) {
+    const float a = i * 3.14159265f / 6, cs = std::cos(a), sn = std::sin(a);
+    auto at = [&](float px, float py) { return ui::Point{px * cs - py * sn, px * sn + py * cs}; };
+    n.addPolygon({at(-3, -28), at(3, -28), at(2, -12), at(-2, -12)},
+                 Color::rgb(0xFFFFFF, static_cast<std::uint8_t>(60 + i * 195 / 11)));
+  }
+  n.touchable = false;
+  return n;
+}
+
+// The card, the field frames and the button shapes; texts come in the faces.
+void drawForm(ui::Node& form) {
+  account_art::addCard(form, kCard, 40, theme::kCard);
+  for (Rect box : {kUserBox, kPassBox}) {
+    ui::Shape& frame = form.addRect(box, kFieldFill, 20);
+    frame.stroke = theme::kDivider;
+    frame.strokeWidth = 3;
+  }
+  form.addRect({kButton1.x, kButton1.y + 4, kButton1.w, kButton1.h}, theme::kShadow, kButton1.h / 2);
+  form.addRect(kButton1, theme::kPrimary, kButton1.h / 2);
+  ui::Shape& cancel = form.addRect(kButton2, theme::kCard, kButton2.h / 2);
+  cancel.stroke = theme::kDivider;
+  cancel.strokeWidth = 3;
+
+  struct Texts {
+    const char *title, *subtitle, *user, *pass, *signIn, *cancel;
+  };
+  const Texts faces[] = {
+      {"Sign in", "Use the username and password from your school.", "Username", "Password", "Sign in", "Cancel"},
+      {"เข้าสู่ระบบ", "ใช้ชื่อผู้ใช้และรหัสผ่านที่ได้รับจากโรงเรียน", "ชื่อผู้ใช้", "รหัสผ่าน", "เข้าสู่ระบบ", "ยกเลิก"}};
+  for (int f = 0; f < 2; ++f) {
+    const Texts& t = faces[f];
+    account_art::addFaceText(form, f + 1, t.title, {-400, -456, 800, 84}, theme::kTitleSize, theme::kText, Align::Center,
+                     FontRole::Bold);
+    account_art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, theme::kSmallSize, theme::kTextMuted).wrap = true;
+    account_art::addFaceText(form, f + 1, t.user, {-390, -296, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
+                     FontRole::Bold);
+    account_art::addFaceText(form, f + 1, t.pass, {-390, -106, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
+                     FontRole::Bold);
+    account_art::addFaceText(form, f + 1, t.signIn, kButton1, 42, theme::kOnPrimary, Align::Center, FontRole::Bold);
+    account_art::addFaceText(form, f + 1, t.cancel, kButton2, theme::kBodySize, theme::kText);
+  }
+}
+
+}  // namespace
+
+LoginForm::LoginForm(AppShell& appShell)
+    : ui::Node("LoginForm"),
+      txtu((drawForm(*this), fieldNode(*this, "txtu", kUserBox, false))),
+      txtp(fieldNode(*this, "txtp", kPassBox, true)),
+      phu(placeholder(*this, "phu", kUserBox, "Enter your username", "กรอกชื่อผู้ใช้")),
+      php(placeholder(*this, "php", kPassBox, "Enter your password", "กรอกรหัสผ่าน")),
+      b1(highlightButton(*this, "b1", kButton1)),
+      b2(highlightButton(*this, "b2", kButton2)),
+      eye(eyeNode(*this)),
+      warn(warningNode(*this)),
+      loading(busyNode(*this)),
+      app(appShell) {
+  b1.onPress = [this](ui::PointerEvent& e) { bdown(e); };
+  b2.onPress = [this](ui::PointerEvent& e) { bdown(e); };
+  eye.onPress = [this](ui::PointerEvent& e) { eyedo(e); };
+  for (ui::Node* f : {&txtu, &txtp}) {
+    ui::TextField& field = *f->field();
+    field.onFocusIn = [this, f] {
+      justFocused_ = f;
+      f == &txtu ? onfocusu() : onfocusp();
+    };
+    field.onFocusOut = [this] {
+      justFocused_ = nullptr;
+      outfocus();
+    };
+    field.onKey = [this](ui::Key key) { kdown(key); };
+    f->onPress = [this, f](ui::PointerEvent&) { fieldPressed(*f); };
+  }
+  warn.visible = false;
+  loading.visible = false;
+}
+
+void LoginForm::open(int face) {
+  for (ui::Node* n : {static_cast<ui::Node*>(this), &phu, &php, &warn}) n->setFace(face);
+  txtu.field()->text.clear();
+  txtp.field()->text.clear();
+  txtp.field()->masked = true;
+  eye.setFace(1);
+  phu.visible = true;
+  php.visible = true;
+  clearButtons();
+  showBusy(false);
+  warn.visible = false;
+  enterOn = true;
+}
+
+void LoginForm::refused() {
+  showBusy(false);
+  warn.visible = true;
+  php.visible = true;
+}
+
+void LoginForm::clearButtons() {
+  b1.alpha = 0;
+  b2.alpha = 0;
+  if (ui::Stage* s = stage()) s->markDirty();
+}
+
+void LoginForm::showBusy(bool on) {
+  loading.visible = on;
+  if (on) {
+    spin();
+  } else {
+    app.tween.kill(loading);
+    loading.rotation = 0;
+  }
+}
+
+void LoginForm::spin() {
+  loading.rotation = 0;
+  ui::Props turn;
+  turn.rotation = 360;
+  app.tween.to(loading, 60, turn, ui::Ease::Linear, 0, [this] {
+    if (loading.shown()) spin();
+  });
+}
+
+void LoginForm::bdown(ui::PointerEvent& e) {
+  pressed_ = e.currentTarget == &b1 ? 1 : 2;
+  app.overlays.Vibrate(0);
+  (pressed_ == 1 ? b1 : b2).alpha = 0.2f;
+  app.stage.addReleaseListener(this, [this](ui::PointerEvent& up) { bup(up); });
+}
+
+void LoginForm::bup(ui::PointerEvent&) {
+  app.stage.removeReleaseListener(this);
+  app.overlays.Vibrate(1);
+  clearButtons();
+  const int which = pressed_;
+  pressed_ = 0;
+  if (which == 1) {
+    bupdo();
+  } else if (which == 2) {
+    enterOn = false;
+    app.overlays.CoverAllOff();
+    app.login.AccountOff();
+  }
+}
+
+void LoginForm::bupdo() {
+  const std::string& user = txtu.field()->text;
+  const std::string& pwd = txtp.field()->text;
+  if (user.empty() || pwd.empty()) return;
+  showBusy(true);
+  app.login.LoginAccount(user, pwd);
+}
+
+void LoginForm::kdown(ui::Key key) {
+  if (!enterOn || key != ui::Key::Enter) return;
+  app.overlays.Vibrate(1);
+  bupdo();
+}
+
+void LoginForm::outfocus() {
+  if (txtu.field()->text.empty()) phu.visible = true;
+  if (txtp.field()->text.empty()) php.visible = true;
+}
+
+void LoginForm::onfocusu() {
+  app.overlays.Vibrate(0);
+  phu.visible = false;
+  warn.visible = false;
+}
+
+void LoginForm::onfocusp() {
+  app.overlays.Vibrate(0);
+  php.visible = false;
+  warn.visible = false;
+}
+
+void LoginForm::fieldPressed(ui::Node& field) {
+  if (justFocused_ == &field) {
+    justFocused_ = nullptr;
+    return;
+  }
+  &field == &txtu ? onfocusu() : onfocusp();
+}
+
+void LoginForm::eyedo(ui::PointerEvent&) {
+  app.overlays.Vibrate(0);
+  eye.setFace(2);
+  txtp.field()->masked = false;
+  app.stage.addReleaseListener(&eye, [this](ui::PointerEvent& up) { eyeout(up); });
+}
+
+void LoginForm::eyeout(ui::PointerEvent&) {
+  app.stage.removeReleaseListener(&eye);
+  app.overlays.Vibrate(1);
+  eye.setFace(1);
+  txtp.field()->masked = true;
+}
+
+}  // namespace kelo

@@ -1,0 +1,34 @@
+// cardboxin: one item line of a card screen day box: icon, two texts and the cost mark.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/display/node.h"
+
+namespace kelo {
+
+class AppShell;
+
+class cardboxin : public ui::Node {
+  AppShell& app;
+
+ public:
+  explicit cardboxin(AppShell& app);
+  std::string_view className() const override { return "cardboxin"; }
+
+  // Line size in its own units; the origin is the top-left corner.
+  static constexpr float kWidth = 887;
+  static constexpr float kHeight = 94;
+
+  ui::Node& imgplace;
+  ui::Node& txt1;  // main text (the item)
+  ui::Node& txt2;  // secondary text
+  // Face 1: no cost; face 2: a cost, its text in `cost/txt`.
+  ui::Node& cost;
+
+  // Loads item icon `id` into the icon box (80 x 80, quiet style).
+  void ShowIcon(const std::string& id);
+};
+
+}  // namespace kelo

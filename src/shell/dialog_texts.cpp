@@ -1,0 +1,49 @@
+// Dialog texts in English and Thai.
+#include "shell/dialog_texts.h"
+
+namespace kelo {
+namespace {
+
+// [use][lang]
+const DialogText kTexts[][2] = {
+    // Soon
+    {{"Sorry, Your account not available for this feature", "Please check again when school's open time", "", "",
+      "Close"},
+     {"ขออภัย ยังไม่เปิดให้ใช้งาน", "อยู่ในขั้นตอนการพัฒนา", "", "", "ปิด"}},
+    // NoNetwork: the same texts in both languages
+    {{"No internet connection", "ไม่พบสัญญาณอินเทอร์เน็ต", "", "", "Close"},
+     {"No internet connection", "ไม่พบสัญญาณอินเทอร์เน็ต", "", "", "Close"}},
+    // SkipWarning
+    {{"Warning! Your information will be not save",
+      "Without linked social media account due to lost all information when delete app or move to new device", "",
+      "Confirm to Skip", "Cancel"},
+     {"คำเตือน! ข้อมูลต่างๆของท่านจะไม่ถูกบันทึก",
+      "แนะนำให้เข้าใช้งานด้วย Line / Facebook เพื่อเลี่ยงที่จะต้องลงทะเบียนบัตรใหม่ทุกครั้งเมื่อย้ายเครื่อง หรือ ลบแอพออก", "",
+      "ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้", "ยกเลิก"}},
+    // RemoveCard
+    {{"Remove linked card", "Are you sure to remove this card?", "", "Confirm to remove", "Cancel"},
+     {"ลบบัตรที่ลงทะเบียนไว้", "คุณแน่ใจที่จะลบบัตรนี้หรือไม่?", "", "ยืนยันลบบัตรใบนี้", "ปิด"}},
+    // RemoveAccount
+    {{"Deactivate and remove your account", "Are you sure to permanently remove your account?", "",
+      "Confirm to remove", "Cancel"},
+     {"ลบบัญชีนี้ถาวร", "คุณแน่ใจที่จะลบบัญชีนี้หรือไม่? การลบบัญชีจะไม่สามารถกู้คืนข้อมูลได้", "", "ยืนยันที่จะลบบัญชีนี้",
+      "ปิด"}},
+    // Biometric
+    {{"Confirm Authentication to continue", "", "", "", ""},
+     {"กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้", "", "", "", ""}},
+    // CardMoved
+    {{"Success!", "Card ", " Verified.", "", "OK"}, {"เพิ่มบัตรสำเร็จ!", "บัตรรหัส ", " สามารถใช้งานได้", "", "OK"}},
+};
+
+}  // namespace
+
+const DialogText& dialogText(DialogUse use, int lang) {
+  return kTexts[static_cast<int>(use)][lang == 1 ? 1 : 0];
+}
+
+std::string cardMovedMessage(const std::string& id, int lang) {
+  const DialogText& t = dialogText(DialogUse::CardMoved, lang);
+  return std::string(t.message) + id + std::string(t.messageAfter);
+}
+
+}  // namespace kelo

@@ -1,0 +1,117 @@
+// The registration message, the social picture message and the registration reply.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "wire/form.h"
+
+namespace kelo {
+namespace {
+
+using test::Harness;
+
+const std::string kBar = "\u00A6";
+
+std::vector<std::string> names(const wire::Fields& fields) {
+  std::vector<std::string> out;
+  for (const auto& f : fields) out.push_back(f.first);
+  return out;
+}
+
+// Started online with an account; the registration of the start-up is answered.
+struct Registration : ::testing::Test {
+  Registration() {
+    h.fake.device.deviceFacts = {"VENDOR-9", "Phone of Nok", "Apple", "Apple Inc.", "iPhone", "iPhone14,2",
+                                 "MQ0", "+66", "TH", "th", "th_TH@calendar=buddhist"};
+    h.start();
+    h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"}, {"usern", "nok"}, {"displayname", "Nok"},
+                                           {"displaymsg", "hi"}, {"pfing", "2"}, {"pfer", "5"}}));
+  }
+  const test::HttpRequest& last() const { return h.fake.http.requests.back(); }
+  size_t count(const std::string& endpoint) const {
+    size_t n = 0;
+    for (const auto& r : h.fake.http.requests) n += r.endpoint() == endpoint;
+    return n;
+  }
+  Harness h;
+  AppShell& app = *h.app;
+};
+
+TEST_F(Registration, CarriesEveryFieldInOrder) {
+  ASSERT_EQ(count("APP_Reg.php"), 1u);
+  const test::HttpRequest& reg = last();
+  EXPECT_EQ(names(reg.fields),
+            (std::vector<std::string>{"UID", "VER", "Dname", "Dbrand", "Dmanu", "Dtype", "Dmodel", "Dsku", "Dcountry",
+                                      "Dlang", "Phone", "FBID", "Uname", "Ulname", "Uemail", "Token", "SCAN", "usern",
+                                      "pwd", "lineuid", "linedisplay", "linemsg", "notitoken", "notitype",
+                                      "socialimg"}));
+  EXPECT_EQ(reg.field("UID"), "VENDOR-9");
+  EXPECT_EQ(reg.field("VER"), "1.0.0");
+  EXPECT_EQ(reg.field("Dname"), "Phone of Nok");
+  EXPECT_EQ(reg.field("Dsku"), "MQ0");
+  EXPECT_EQ(reg.field("Phone"), "+66");
+  EXPECT_EQ(reg.field("Dlang"), "th");
+  EXPECT_EQ(reg.field("usern"), "nok");
+  EXPECT_EQ(reg.field("pwd"), "");
+  EXPECT_EQ(reg.field("SCAN"), "");
+  EXPECT_EQ(reg.field("notitype"), "1");
+  EXPECT_EQ(reg.field("socialimg"), "");
+  EXPECT_EQ(reg.field("mode"), "");  // no mode: a fresh set, not the shared one
+}
+
+TEST_F(Registration, ReplyWritesThePfCacheAndOnAnOrdinaryStartFetchesNothing) {
+  const size_t before = h.fake.http.requests.size();
+  h.fake.http.reply(before - 1, "haspf=0");
+  EXPECT_EQ(app.caches.readCache("pf"), "nok" + kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5");
+  EXPECT_EQ(h.fake.http.requests.size(), before);  // firstrun 0: no new configuration
+}
+
+TEST_F(Registration, OnAFirstRunTheReplyFetchesTheConfigurationAgain) {
+  app.firstrun = 1;
+  app.USERN.clear();
+  app.call("AccountUpdate", "0");
+  h.fake.http.reply(h.fake.http.requests.size() - 1, "haspf=0");
+  EXPECT_EQ(h.fake.http.withMode(0).size(), 2u);
+  EXPECT_EQ(app.caches.readCache("pf"), kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5");
+}
+
+TEST_F(Registration, SocialPictureMessageGoesFirstWhenThereIsAPicture) {
+  size_t before = h.fake.http.requests.size();
+  app.SOCIALIMG.clear();
+  app.social.AccountUpdate(0);
+  EXPECT_EQ(h.fake.http.requests.size(), before + 1);  // no picture message without a picture
+
+  before = h.fake.http.requests.size();
+  app.SOCIALIMG = "https://graph.test/42/picture?type=square&width=800&height=800";
+  app.FBID = "42";
+  app.social.AccountUpdate(1);
+  ASSERT_EQ(h.fake.http.requests.size(), before + 2);
+  const test::HttpRequest& picture = h.fake.http.requests[before];
+  EXPECT_EQ(names(picture.fields),
+            (std::vector<std::string>{"UID", "VER", "Dname", "Dbrand", "Dmanu", "Dtype", "Dmodel", "Dsku", "FBID",
+                                      "usern", "lineuid", "Dcountry", "Dlang", "socialimg"}));
+  EXPECT_EQ(picture.field("socialimg"), app.SOCIALIMG);
+  EXPECT_EQ(picture.field("FBID"), "42");
+  const test::HttpRequest& reg = h.fake.http.requests[before + 1];
+  EXPECT_EQ(reg.field("socialimg"), "");  // the registration itself never carries it
+  EXPECT_EQ(reg.field("FBID"), "42");
+  EXPECT_EQ(app.social.imgupdate, 1);
+}
+
+TEST_F(Registration, PictureReloadFollowsThreeSecondsAfterAnUpdateThatAskedForIt) {
+  struct Case {
+    int v;
+    const char* haspf;
+    bool reload;
+  } cases[] = {{1, "1", true}, {1, "0", false}, {0, "1", false}};
+  for (const Case& c : cases) {
+    app.social.AccountUpdate(c.v);
+    h.fake.http.reply(h.fake.http.requests.size() - 1, std::string("haspf=") + c.haspf);
+    const platform::TimerId timer = app.social.delaypf;
+    EXPECT_EQ(timer != 0 && h.fake.timers.pending(timer), c.reload) << c.v << c.haspf;
+    h.advance(Social::kDelayLoadMs);
+    EXPECT_EQ(app.social.delaypf, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,126 @@
+// The card face: texts, QR code and language of each face, and when its set-up runs.
+#include <gtest/gtest.h>
+
+#include "cards/card_face.h"
+#include "support/harness.h"
+
+namespace kelo {
+namespace {
+
+struct FaceCase {
+  int type;
+  std::string id;
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::string code;  // empty: no QR code
+};
+
+class CardFace : public ::testing::Test {
+ protected:
+  cardselectinside& makeFace() { return h.at("card").make<cardselectinside>(*h.app); }
+  static void fill(cardselectinside& f, const std::string& id) {
+    f.carduser = id;
+    f.cardVAL1 = "Miss Suda Rakdee";
+    f.cardVAL2 = "Kelo Wittaya School";
+    f.cardVAL3 = "M.3/2-15";
+  }
+  test::Harness h;
+};
+
+TEST_F(CardFace, EachCardTypeShowsItsTextsAndCode) {
+  const std::vector<FaceCase> cases = {
+      {2, "512",
+       {{"txt1", "Kelo Wittaya School"}, {"txt2", "Miss Suda Rakdee"}, {"txt3", "512"}, {"txt4", "M.3/2"}, {"txt5", "15"}},
+       "512"},
+      {3, "T00123", {{"txt1", "Miss Suda Rakdee"}, {"txt2", "Kelo Wittaya School"}}, "00123"},
+      {1, "4417", {{"txt1", "4417"}}, ""},
+      {4, "4418", {{"txt1", "4418"}}, ""},
+      {5, "G77", {{"txt1", "77"}}, ""},
+      {6, "G78", {{"txt1", "78"}}, ""},
+  };
+  for (const FaceCase& c : cases) {
+    SCOPED_TRACE("card type " + std::to_string(c.type));
+    h.fake.qr.encoded.clear();
+    cardselectinside& f = makeFace();
+    fill(f, c.id);
+    f.setFace(c.type + 1);
+    EXPECT_EQ(f.face(), c.type + 1);
+    for (const auto& [name, text] : c.texts) {
+      ASSERT_NE(f.child(name), nullptr) << name;
+      EXPECT_EQ(f.child(name)->textContent(), text) << name;
+    }
+    ui::Node* qr = f.child("qrplace");
+    if (c.code.empty()) {
+      EXPECT_TRUE(h.fake.qr.encoded.empty());
+      EXPECT_TRUE(qr == nullptr || qr->content.empty());
+    } else {
+      EXPECT_EQ(h.fake.qr.encoded, std::vector<std::string>{c.code});
+      ASSERT_NE(qr, nullptr);
+      EXPECT_NEAR(qr->bounds().w, 100, 0.01);
+      EXPECT_NEAR(qr->bounds().h, 100, 0.01);
+    }
+  }
+}
+
+TEST_F(CardFace, SetUpRunsOnEnteringAFaceOnly) {
+  cardselectinside& f = makeFace();
+  fill(f, "512");
+  f.setFace(3);
+  EXPECT_EQ(h.fake.qr.encoded.size(), 1u);
+
+  // Another student on the same face: nothing changes until the face is entered again.
+  f.carduser = "513";
+  f.cardVAL1 = "Mr Chai Dee";
+  f.cardVAL3 = "M.1/1-2";
+  f.setFace(3);
+  EXPECT_EQ(f.child("txt3")->textContent(), "512");
+  EXPECT_EQ(h.fake.qr.encoded.size(), 1u);
+
+  f.setFace(1);
+  f.setFace(3);
+  EXPECT_EQ(f.child("txt3")->textContent(), "513");
+  EXPECT_EQ(f.child("txt2")->textContent(), "Mr Chai Dee");
+  EXPECT_EQ(f.child("txt4")->textContent(), "M.1/1");
+  EXPECT_EQ(f.child("txt5")->textContent(), "2");
+  EXPECT_EQ(h.fake.qr.encoded, (std::vector<std::string>{"512", "513"}));
+}
+
+TEST_F(CardFace, OddIdsGiveEmptyPartsInsteadOfFailing) {
+  cardselectinside& f = makeFace();
+  fill(f, "12345");  // a staff card whose id holds no "T"
+  f.cardVAL3 = "no-dash-here";
+  f.setFace(4);
+  EXPECT_TRUE(h.fake.qr.encoded.empty());
+  EXPECT_TRUE(f.child("qrplace")->content.empty());
+
+  f.setFace(1);
+  f.cardVAL3 = "M.2";
+  f.setFace(3);
+  EXPECT_EQ(f.child("txt4")->textContent(), "M.2");
+  EXPECT_EQ(f.child("txt5")->textContent(), "");
+  EXPECT_EQ(cardselectinside::afterMark("T00123", "T"), "00123");
+  EXPECT_EQ(cardselectinside::afterMark("G77", "G"), "77");
+  EXPECT_EQ(cardselectinside::afterMark("1234", "T"), "");
+}
+
+TEST_F(CardFace, LabelsFollowTheLanguage) {
+  for (int lang : {0, 1}) {
+    h.app->LANG = lang;
+    cardselectinside& f = makeFace();
+    fill(f, "512");
+    f.setFace(3);
+    EXPECT_EQ(f.child("kind")->face(), lang + 1);
+    EXPECT_EQ(f.child("kind")->shownFace()->textContent(), lang ? "บัตรนักเรียน" : "STUDENT CARD");
+    EXPECT_EQ(f.find("cover/b1/label")->face(), lang + 1);
+  }
+}
+
+TEST_F(CardFace, TheBackLayerStartsHiddenWithItsButtons) {
+  cardselectinside& f = makeFace();
+  EXPECT_FALSE(f.cover.visible);
+  for (const char* b : {"b1", "b2", "b3", "b4", "main"}) EXPECT_NE(f.cover.child(b), nullptr) << b;
+  EXPECT_FALSE(f.cover.child("main")->visible);
+  EXPECT_EQ(f.cover.find("b1/l")->alpha, 0);
+}
+
+}  // namespace
+}  // namespace kelo

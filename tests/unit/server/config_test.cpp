@@ -1,0 +1,260 @@
+// The configuration fetch and the start-up routing: online, no account, time-out, offline.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "wire/form.h"
+
+namespace kelo {
+namespace {
+
+using test::Harness;
+
+const std::string kBar = "\u00A6";
+
+std::string accountReply(const std::string& mlist = "1" + kBar + "2" + kBar + "4") {
+  return wire::encodeForm({{"mlist", mlist},
+                           {"fbid", "FB1"},
+                           {"displayname", "Somchai J."},
+                           {"displaymsg", "Hello"},
+                           {"email", "s@school.test"},
+                           {"token", "TOK"},
+                           {"usern", "somchai"},
+                           {"md5pwd", "abc"},
+                           {"pfing", "3"},
+                           {"pfer", "12"},
+                           {"lineuid", "L1"},
+                           {"pf", "1700000000"},
+                           {"pb", "1700000000"},
+                           {"apple", "0"}});
+}
+
+std::vector<const test::HttpRequest*> registrations(const Harness& h) {
+  std::vector<const test::HttpRequest*> out;
+  for (const auto& r : h.fake.http.requests) {
+    if (r.endpoint() == "APP_Reg.php") out.push_back(&r);
+  }
+  return out;
+}
+
+TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
+  Harness h;
+  h.start();
+  AppShell& app = *h.app;
+  ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);
+  EXPECT_EQ(app.OFFLINE, 0);
+  h.fake.http.reply(0, accountReply());
+
+  EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
+  EXPECT_EQ(app.caches.readCache("config"), "1" + kBar + "2" + kBar + "4\u2192");
+  EXPECT_EQ(app.FBID, "FB1");
+  EXPECT_EQ(app.DISPLAYNAME, "Somchai J.");
+  EXPECT_EQ(app.DISPLAYMSG, "Hello");
+  EXPECT_EQ(app.Uemail, "s@school.test");
+  EXPECT_EQ(app.TOKEN, "TOK");
+  EXPECT_EQ(app.USERN, "somchai");
+  EXPECT_EQ(app.MD5PWD, "abc");
+  EXPECT_EQ(app.pfing, 3);
+  EXPECT_EQ(app.pfer, 12);
+  EXPECT_EQ(app.LINEUID, "L1");
+  EXPECT_EQ(app.welcomeshow, 0);
+  EXPECT_EQ(app.INI, 1);
+  EXPECT_EQ(registrations(h).size(), 1u);  // the registration message, without picture update
+  EXPECT_EQ(app.social.imgupdate, 0);
+
+  // The first screen fades out over 60 frames, then hides.
+  EXPECT_TRUE(app.firstscreen.visible);
+  h.frames(60);
+  EXPECT_FALSE(app.firstscreen.visible);
+  // The time-out of the start-up request is gone.
+  h.advance(10'000);
+  EXPECT_EQ(app.OFFLINE, 0);
+}
+
+TEST(ConfigOnline, CachedPicturesOlderThanTheServersAreRenewed) {
+  struct Case {
+    const char* what;
+    std::int64_t pfMs;  // modification time of the cached profile picture
+    bool pfKept;
+    std::int64_t pbMs;
+    bool pbKept;
+  } cases[] = {
+      {"same second", 1'700'000'000'000, true, 1'700'000'000'499, true},
+      {"a second earlier", 1'699'999'999'000, false, 1'699'999'999'400, false},
+      {"newer", 1'700'000'100'000, true, 1'699'999'000'000, false},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.fake.files.write("KELO/CachesImg/Profile/pf.img", test::FakeImageCodec::pngBytes(4, 4));
+    h.fake.files.write("KELO/CachesImg/Profile/pb.img", test::FakeImageCodec::pngBytes(4, 4));
+    h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pf.img", c.pfMs);
+    h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pb.img", c.pbMs);
+    h.start();
+    h.fake.http.reply(0, accountReply());  // pf and pb are 1700000000
+    EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"), c.pfKept) << c.what;
+    EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pb.img"), c.pbKept) << c.what;
+  }
+}
+
+TEST(ConfigOnline, PercentEncodedMenuListDecodesToTwoEntries) {
+  Harness h;
+  h.start();
+  h.fake.http.reply(0, "mlist=1%C2%A62&usern=");
+  EXPECT_EQ(h.app->MList, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(ConfigOnline, MenuListIsCappedAtTheTenButtons) {
+  Harness h;
+  h.start();
+  std::string twelve = "1";
+  for (int i = 2; i <= 12; ++i) twelve += kBar + std::to_string(i);
+  h.fake.http.reply(0, accountReply(twelve));
+  EXPECT_EQ(h.app->MList.size(), 10u);
+  EXPECT_EQ(h.app->MList.back(), "10");
+}
+
+TEST(ConfigOnline, NoAccountLeadsToTheWelcomePages) {
+  for (const std::string none : {"-1", "-1.0"}) {
+    Harness h;
+    h.start();
+    AppShell& app = *h.app;
+    ui::Node& logo = h.at("firstscreen/logo");
+    h.fake.http.reply(0, wire::encodeForm({{"mlist", none}, {"apple", "0"}}));
+    EXPECT_EQ(app.welcomeshow, 1) << none;
+    EXPECT_EQ(app.firstrun, 1);
+    EXPECT_EQ(app.INI, 0);
+    EXPECT_TRUE(app.MList.empty());
+    EXPECT_EQ(app.caches.readCache("config"), std::nullopt);
+    EXPECT_TRUE(registrations(h).empty());
+    h.frames(100);
+    EXPECT_FLOAT_EQ(logo.y, app.H / 10 + logo.height() / 2);
+    EXPECT_EQ(logo.alpha, 1);  // portrait: the logo stays
+    EXPECT_TRUE(app.firstscreen.visible);
+  }
+}
+
+TEST(ConfigOnline, NoAccountInLandscapeFadesTheLogo) {
+  test::DeviceProfile p;
+  p.width = 2436;
+  p.height = 1125;
+  Harness h(p);
+  h.start();
+  h.fake.http.reply(0, "mlist=-1");
+  h.frames(100);
+  EXPECT_EQ(h.at("firstscreen/logo").alpha, 0);
+}
+
+TEST(ConfigOnline, NoReplyWithinTheTimeOutOpensTheMainScreensOffline) {
+  Harness h;
+  h.start();
+  AppShell& app = *h.app;
+  h.advance(4999);
+  EXPECT_EQ(app.INI, 0);
+  h.advance(1);
+  EXPECT_EQ(app.OFFLINE, 1);
+  EXPECT_EQ(app.INI, 1);
+  EXPECT_TRUE(app.MList.empty());
+  h.frames(60);
+  EXPECT_FALSE(app.firstscreen.visible);
+
+  // The late reply is handled as usual and the screens are entered again.
+  h.fake.http.reply(0, accountReply());
+  EXPECT_EQ(app.OFFLINE, 0);
+  EXPECT_EQ(app.MList.size(), 3u);
+  EXPECT_EQ(app.tmpnowM, -1);  // the current screen opens again after the fade
+}
+
+TEST(ConfigOffline, StartsFromTheCachedMenuList) {
+  Harness h;
+  h.fake.reachability.online = false;
+  h.fake.files.write("KELO/Caches/config.cache", "1" + kBar + "2" + kBar + "4\u2192");
+  h.fake.files.write("KELO/Caches/pf.cache", "somchai" + kBar + "Somchai" + kBar + "Hi" + kBar + "1" + kBar + "2");
+  h.start();
+  AppShell& app = *h.app;
+  EXPECT_TRUE(h.fake.http.withMode(0).empty());
+  EXPECT_TRUE(registrations(h).empty());
+  EXPECT_EQ(app.OFFLINE, 1);
+  EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
+  EXPECT_EQ(app.INI, 1);
+  h.frames(60);
+  EXPECT_FALSE(app.firstscreen.visible);
+}
+
+TEST(ConfigOffline, WithoutACacheStaysOnTheLogo) {
+  Harness h;
+  h.fake.reachability.online = false;
+  h.start();
+  AppShell& app = *h.app;
+  h.run(20'000);
+  EXPECT_TRUE(h.fake.http.requests.empty());  // nothing retries
+  EXPECT_EQ(app.OFFLINE, 1);
+  EXPECT_EQ(app.INI, 0);
+  EXPECT_TRUE(app.firstscreen.visible);
+  EXPECT_TRUE(h.at("firstscreen/logo").visible);
+  EXPECT_GE(app.bar.y, app.H);  // the chrome stays parked
+}
+
+TEST(Reconfig, MenuReplyEntersTheMainScreensAndNoneChangesNothing) {
+  Harness h;
+  h.start();
+  AppShell& app = *h.app;
+  h.fake.http.reply(0, "mlist=-1");
+  ASSERT_EQ(app.welcomeshow, 1);
+
+  app.call("RECONFIG");
+  ASSERT_EQ(h.fake.http.withMode(0).size(), 2u);
+  h.fake.http.reply(1, "mlist=-1");
+  EXPECT_EQ(app.welcomeshow, 1);
+  EXPECT_EQ(app.INI, 0);
+
+  app.call("RECONFIG");
+  h.advance(10'000);  // no time-out of its own
+  EXPECT_EQ(app.INI, 0);
+  h.fake.http.reply(2, accountReply("1" + kBar + "5"));
+  EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "5"}));
+  EXPECT_EQ(app.welcomeshow, 0);
+  EXPECT_EQ(app.INI, 1);
+  EXPECT_EQ(app.USERN, "somchai");
+  EXPECT_EQ(app.caches.readCache("config"), "1" + kBar + "5\u2192");
+}
+
+TEST(UpdateMenu, ReplyRefreshesTheMenuAndAccountNames) {
+  Harness h;
+  h.start();
+  AppShell& app = *h.app;
+  h.fake.http.reply(0, accountReply());
+  app.pfing = 7;
+  app.OFFLINE = 1;
+  app.call("UPDATEMENU");
+  const size_t i = h.fake.http.requests.size() - 1;
+  EXPECT_EQ(h.fake.http.requests[i].field("mode"), "0");
+  h.fake.http.reply(i, wire::encodeForm({{"mlist", "1" + kBar + "2"}, {"usern", "new"}, {"pfing", "99"}}));
+  EXPECT_EQ(app.OFFLINE, 0);
+  EXPECT_EQ(app.MList.size(), 2u);
+  EXPECT_EQ(app.USERN, "new");
+  EXPECT_EQ(app.pfing, 7);  // counts are not part of this reply's fields
+}
+
+TEST(UpdateMenu, NoReplyRunsTheStartUpTimeOutStep) {
+  Harness h;
+  h.start();
+  AppShell& app = *h.app;
+  h.fake.http.reply(0, accountReply());
+  h.frames(60);
+  app.call("UPDATEMENU");
+  h.advance(5000);
+  EXPECT_EQ(app.OFFLINE, 1);
+  EXPECT_EQ(app.tmpnowM, -1);
+}
+
+TEST(ConfigValues, NoneIsComparedAsANumber) {
+  EXPECT_TRUE(Config::isNone("-1"));
+  EXPECT_TRUE(Config::isNone("-1.0"));
+  EXPECT_FALSE(Config::isNone(""));
+  EXPECT_FALSE(Config::isNone("1"));
+  EXPECT_FALSE(Config::isNone("-1x"));
+  EXPECT_TRUE(Config::menuList("").empty());
+  EXPECT_EQ(Config::menuList("7").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelo

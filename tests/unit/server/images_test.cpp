@@ -1,0 +1,441 @@
+// Images: fetch once, store as PNG, show in a box; styles, variants, failures, invalidation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <variant>
+
+#include "server/images.h"
+#include "support/harness.h"
+
+namespace kelo {
+namespace {
+
+using test::FakeImageCodec;
+
+const char* const kBase = "http://school.test/";
+
+// A JPEG start of the given size, enough for the codec to read its frame header.
+std::string jpegBytes(int w, int h) {
+  std::string b = "\xFF\xD8\xFF\xC0";
+  b += std::string("\x00\x11\x08", 3);
+  b += static_cast<char>(h >> 8);
+  b += static_cast<char>(h & 0xFF);
+  b += static_cast<char>(w >> 8);
+  b += static_cast<char>(w & 0xFF);
+  b += std::string(12, '\x01');
+  b += "\xFF\xD9";
+  return b;
+}
+
+std::vector<const ui::Bitmap*> pictures(const ui::Node& box) {
+  std::vector<const ui::Bitmap*> out;
+  for (const ui::Drawable& d : box.content) {
+    if (const auto* b = std::get_if<ui::Bitmap>(&d)) out.push_back(b);
+  }
+  return out;
+}
+
+bool isPng(const std::optional<std::string>& bytes) {
+  return bytes && bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+class ImagesTest : public ::testing::Test {
+ protected:
+  ImagesTest() {
+    app().SERVERPATH = kBase;
+    app().UID = "DEVICE-1";
+    h.fake.http.responder = [this](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+      if (holdReplies) return std::nullopt;
+      platform::HttpResult result;
+      auto it = served.find(r.url);
+      if (it == served.end()) {
+        result.status = 404;
+      } else {
+        result.status = 200;
+        result.body = it->second;
+      }
+      return result;
+    };
+  }
+
+  AppShell& app() { return *h.app; }
+  Images& images() { return h.app->images; }
+  std::vector<std::string> gets() const {
+    std::vector<std::string> out;
+    for (const test::HttpRequest& r : h.fake.http.requests) {
+      if (r.kind == test::HttpRequest::Kind::Get) out.push_back(r.url);
+    }
+    return out;
+  }
+  std::optional<std::string> file(const std::string& path) const { return h.fake.files.read(path); }
+  std::vector<std::string> allFiles() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(h.fake.files.documentsDir())) {
+      if (e.is_regular_file()) out.push_back(e.path().string());
+    }
+    return out;
+  }
+  // The child `name` of `parent`, made when the artwork has none.
+  static ui::Node& placeAt(ui::Node& parent, const std::string& name) {
+    if (ui::Node* n = parent.child(name)) return *n;
+    return parent.addNode(name);
+  }
+  // A row on the stage with a picture box and a busy indicator.
+  struct Row {
+    ui::Node& row;
+    ui::Node& box;
+    ui::Node& indicator;
+  };
+  Row makeRow(const std::string& name) {
+    ui::Node& row = h.stage.root().addNode(name);
+    ui::Node& box = row.addNode("imgplace");
+    ui::Node& indicator = row.addNode("loadshow");
+    indicator.visible = false;
+    return {row, box, indicator};
+  }
+
+  test::Harness h;
+  std::map<std::string, std::string> served;
+  bool holdReplies = false;
+};
+
+TEST_F(ImagesTest, FirstShowingFetchesStoresPngAndScalesTheBoxSecondShowingReadsTheFile) {
+  served[std::string(kBase) + "stdPic/S1001.jpg"] = jpegBytes(600, 770);
+  Row a = makeRow("a");
+  images().show(a.box, PictureKind::StudentPhoto, "S1001", 300, 385, LoadStyle::Indicator, &a.indicator);
+  EXPECT_TRUE(a.indicator.visible);
+  h.deliver();
+
+  EXPECT_EQ(gets(), std::vector<std::string>{std::string(kBase) + "stdPic/S1001.jpg"});
+  ASSERT_EQ(pictures(a.box).size(), 1u);
+  EXPECT_TRUE(pictures(a.box)[0]->smoothing);
+  EXPECT_FLOAT_EQ(a.box.width(), 300);
+  EXPECT_FLOAT_EQ(a.box.height(), 385);
+  EXPECT_FALSE(a.indicator.visible);
+  const std::optional<std::string> stored = file("KELO/CachesImg/stdPic/S1001.img");
+  ASSERT_TRUE(isPng(stored));
+  EXPECT_EQ(FakeImageCodec::decodeNow(*stored)->width, 600);
+
+  Row b = makeRow("b");
+  images().show(b.box, PictureKind::StudentPhoto, "S1001", 110, 155, LoadStyle::Quiet);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 1u);
+  ASSERT_EQ(pictures(b.box).size(), 1u);
+  EXPECT_FLOAT_EQ(b.box.width(), 110);
+  EXPECT_FLOAT_EQ(b.box.height(), 155);
+}
+
+TEST_F(ImagesTest, StaffUserIdUsesTheStaffNumberAndCardTypeChoosesTheKind) {
+  served[std::string(kBase) + "emPic/123.jpg"] = jpegBytes(318, 457);
+  served[std::string(kBase) + "stdPic/S9.jpg"] = jpegBytes(300, 385);
+  Row header = makeRow("header");
+  images().showCardPhoto(header.box, 1, "T123", kHeaderPhotoBox.w, kHeaderPhotoBox.h);
+  h.deliver();
+  EXPECT_EQ(gets(), std::vector<std::string>{std::string(kBase) + "emPic/123.jpg"});
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/emPic/123.img")));
+
+  // The card face of the same staff card shares the file.
+  Row face = makeRow("face");
+  images().show(face.box, PictureKind::StaffPhoto, staffNumber("T123"), kStaffCardPhotoBox.w, kStaffCardPhotoBox.h,
+                LoadStyle::Quiet);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 1u);
+  EXPECT_FLOAT_EQ(face.box.height(), 457.25f);
+
+  Row student = makeRow("student");
+  images().showCardPhoto(student.box, 2, "S9", kCardListPhotoBox.w, kCardListPhotoBox.h);
+  h.deliver();
+  EXPECT_EQ(gets().back(), std::string(kBase) + "stdPic/S9.jpg");
+
+  // A staff card id without "T" has no staff number: nothing is asked for.
+  Row none = makeRow("none");
+  images().showCardPhoto(none.box, 0, "123", kCardListPhotoBox.w, kCardListPhotoBox.h);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 2u);
+  EXPECT_TRUE(pictures(none.box).empty());
+}
+
+TEST_F(ImagesTest, QuietRowReusedKeepsTheOldPhotoUntilTheNewOneArrives) {
+  served[std::string(kBase) + "stdPic/A.jpg"] = jpegBytes(100, 128);
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::StudentPhoto, "A", 110, 141, LoadStyle::Quiet);
+  h.deliver();
+  ASSERT_EQ(pictures(r.box).size(), 1u);
+  const platform::ImagePtr photoA = pictures(r.box)[0]->image;
+
+  holdReplies = true;
+  images().show(r.box, PictureKind::StudentPhoto, "B", 110, 141, LoadStyle::Quiet);
+  h.deliver();
+  ASSERT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_EQ(pictures(r.box)[0]->image, photoA);
+
+  h.fake.http.reply(h.fake.http.requests.size() - 1, jpegBytes(220, 282));
+  h.deliver();
+  ASSERT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_EQ(pictures(r.box)[0]->image->width, 220);
+  EXPECT_FLOAT_EQ(r.box.width(), 110);
+  EXPECT_FLOAT_EQ(r.box.height(), 141);
+}
+
+TEST_F(ImagesTest, OnlyTheNewestLoadOfABoxDrawsWhateverOrderTheyArriveIn) {
+  holdReplies = true;
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::StudentPhoto, "A", 110, 155, LoadStyle::Indicator, &r.indicator);
+  images().show(r.box, PictureKind::StudentPhoto, "B", 110, 155, LoadStyle::Indicator, &r.indicator);
+  h.fake.http.reply(1, jpegBytes(50, 60));
+  h.deliver();
+  h.fake.http.reply(0, jpegBytes(70, 80));
+  h.deliver();
+  ASSERT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_EQ(pictures(r.box)[0]->image->width, 50);
+  EXPECT_FALSE(r.indicator.visible);
+  // The older load still stored its picture.
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/stdPic/A.img")));
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/stdPic/B.img")));
+}
+
+TEST_F(ImagesTest, FailedLoadsLeaveTheBoxAsItWasHideTheIndicatorAndWriteNothing) {
+  served[std::string(kBase) + "stdPic/OLD.jpg"] = jpegBytes(100, 100);
+  served[std::string(kBase) + "stdPic/JUNK.jpg"] = "not a picture";
+  struct Case {
+    const char* name;
+    const char* id;
+    bool refused;  // connection refused rather than an answer
+  };
+  const Case cases[] = {{"missing on the server", "GONE", false},
+                        {"does not decode", "JUNK", false},
+                        {"unreachable", "DOWN", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (LoadStyle style : {LoadStyle::Indicator, LoadStyle::Quiet}) {
+      Row r = makeRow(std::string("row-") + c.id);
+      holdReplies = false;
+      images().show(r.box, PictureKind::StudentPhoto, "OLD", 110, 155, style, &r.indicator);
+      h.deliver();
+      const platform::ImagePtr old = pictures(r.box).at(0)->image;
+      const float oldScale = r.box.scaleX;
+
+      holdReplies = c.refused;
+      images().show(r.box, PictureKind::StudentPhoto, c.id, 300, 385, style, &r.indicator);
+      if (c.refused) h.fake.http.fail(h.fake.http.requests.size() - 1);
+      h.deliver();
+      ASSERT_EQ(pictures(r.box).size(), 1u);
+      EXPECT_EQ(pictures(r.box)[0]->image, old);
+      EXPECT_FLOAT_EQ(r.box.scaleX, oldScale);
+      EXPECT_FALSE(r.indicator.visible);
+      EXPECT_FALSE(h.fake.files.exists(std::string("KELO/CachesImg/stdPic/") + c.id + ".img"));
+      h.stage.root().remove(r.row);
+    }
+  }
+  // The next showing tries the server again.
+  const size_t before = gets().size();
+  Row r = makeRow("again");
+  images().show(r.box, PictureKind::StudentPhoto, "GONE", 110, 155, LoadStyle::Quiet);
+  h.deliver();
+  EXPECT_EQ(gets().size(), before + 1);
+}
+
+TEST_F(ImagesTest, IndicatorRowWhosePhotoIsMissingEndsHiddenWithAnEmptyBox) {
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::StudentPhoto, "NOPE", 110, 155, LoadStyle::Indicator, &r.indicator);
+  EXPECT_TRUE(r.indicator.visible);
+  h.deliver();
+  EXPECT_FALSE(r.indicator.visible);
+  EXPECT_TRUE(pictures(r.box).empty());
+}
+
+TEST_F(ImagesTest, HostileIdsRequestNothingAndWriteNothing) {
+  served[std::string(kBase) + "stdPic/../x.jpg"] = jpegBytes(10, 10);
+  const std::string ids[] = {"../x", "a/b", "", "..", ".", "a\\b", std::string("a\0b", 3), std::string(200, 'z')};
+  for (const std::string& id : ids) {
+    for (PictureKind kind : {PictureKind::StudentPhoto, PictureKind::ItemIcon, PictureKind::ClassroomPicture}) {
+      Row r = makeRow("hostile");
+      images().show(r.box, kind, id, 80, 80, LoadStyle::Indicator, &r.indicator);
+      h.deliver();
+      EXPECT_FALSE(r.indicator.visible) << id;
+      EXPECT_TRUE(pictures(r.box).empty()) << id;
+      h.stage.root().remove(r.row);
+    }
+  }
+  EXPECT_TRUE(gets().empty());
+  EXPECT_TRUE(allFiles().empty());
+}
+
+TEST_F(ImagesTest, CorruptCachedFileIsDeletedAndFetchedOnTheNextShowing) {
+  ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Icon/PC12.img", "garbage"));
+  served[std::string(kBase) + "AppIcon/PC12.jpg"] = jpegBytes(80, 80);
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::ItemIcon, "12", 80, 80, LoadStyle::Indicator, &r.indicator);
+  h.deliver();
+  EXPECT_TRUE(gets().empty());
+  EXPECT_FALSE(r.indicator.visible);
+  EXPECT_TRUE(pictures(r.box).empty());
+  EXPECT_FALSE(h.fake.files.exists("KELO/CachesImg/Icon/PC12.img"));
+
+  images().show(r.box, PictureKind::ItemIcon, "12", 80, 80, LoadStyle::Indicator, &r.indicator);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 1u);
+  EXPECT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Icon/PC12.img")));
+}
+
+TEST_F(ImagesTest, StoredFileIsPngWhateverTheServerSent) {
+  served[std::string(kBase) + "AppIcon/HB3.png"] = FakeImageCodec::pngBytes(64, 64);
+  served[std::string(kBase) + "userPic/G5.jpg"] = jpegBytes(140, 201);
+  Row a = makeRow("a");
+  Row b = makeRow("b");
+  images().show(a.box, PictureKind::HabitIcon, "3", 80, 80, LoadStyle::Quiet);
+  images().show(b.box, PictureKind::UserPicture, "G5", 140, 201, LoadStyle::Quiet);
+  h.deliver();
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Icon/HB3.img")));
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/userPic/G5.img")));
+}
+
+TEST_F(ImagesTest, SecondBoxOfABannerReadsButDoesNotWrite) {
+  served[std::string(kBase) + "AppIcon/HBPB4.png"] = FakeImageCodec::pngBytes(744, 98);
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::HabitBanner, "4", 744, 98, LoadStyle::Quiet, nullptr, false);
+  h.deliver();
+  EXPECT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_FALSE(h.fake.files.exists("KELO/CachesImg/Icon/HBPB4.img"));
+}
+
+TEST_F(ImagesTest, BoxDestroyedBeforeItsLoadFinishesIsSkippedAndTheFileStillWritten) {
+  holdReplies = true;
+  {
+    Row r = makeRow("gone");
+    images().show(r.box, PictureKind::StudentPhoto, "S5", 110, 155, LoadStyle::Indicator, &r.indicator,
+                  true, &r.row.addNode("imgplacetmp"));
+    h.stage.root().remove(r.row);
+  }
+  h.fake.http.reply(0, jpegBytes(110, 155));
+  h.deliver();
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/stdPic/S5.img")));
+
+  // Destroyed while the stored file is being decoded.
+  Row r2 = makeRow("gone2");
+  images().show(r2.box, PictureKind::StudentPhoto, "S5", 110, 155, LoadStyle::Quiet);
+  h.stage.root().remove(r2.row);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 1u);
+}
+
+TEST_F(ImagesTest, PFLoadFillsTheRegisteredPlacesAndSkipsMissingOnes) {
+  const std::string digest = h.fake.md5.hex("DEVICE-1");
+  served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(500, 500);
+
+  // The top bar's button found by its path; the menu picture registered.
+  ui::Node& topBox = placeAt(app().pf, "imgplace");
+  ui::Node& topMark = placeAt(app().pf, "loadshow");
+  Row menu = makeRow("menupicture");
+  ui::Node& menuPreview = menu.row.addNode("imgplacetmp");
+  menuPreview.addRect({0, 0, 10, 10}, ui::Color::rgb(0xFF0000));
+  images().setProfileBox(ProfileBox::Menu, menu.box, &menu.indicator, &menuPreview);
+
+  images().PFLoad();
+  EXPECT_TRUE(topMark.visible);
+  EXPECT_TRUE(menu.indicator.visible);
+  h.deliver();
+
+  for (const std::string& url : gets()) EXPECT_EQ(url, std::string(kBase) + "AppProfile/PF-" + digest + ".img");
+  EXPECT_FLOAT_EQ(topBox.width(), 125);
+  EXPECT_FLOAT_EQ(menu.box.width(), 300);
+  EXPECT_FALSE(topMark.visible);
+  EXPECT_FALSE(menu.indicator.visible);
+  EXPECT_TRUE(menuPreview.content.empty());
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/pf.img")));
+}
+
+TEST_F(ImagesTest, WidePicturesAreCentredOnTheBoxOrigin) {
+  const std::string digest = h.fake.md5.hex("DEVICE-1");
+  served[std::string(kBase) + "AppProfile/PB-" + digest + ".img"] = jpegBytes(1019, 541);
+  served[std::string(kBase) + "AppProfile/CR-" + h.fake.md5.hex("M.1/2") + ".img"] = jpegBytes(1019, 541);
+  Row pb = makeRow("pb");
+  Row cr = makeRow("cr");
+  images().setProfileBox(ProfileBox::Background, pb.box, &pb.indicator);
+  images().PBLoad();
+  images().showClassroomPicture(cr.box, "M.1/2", &cr.indicator);
+  h.deliver();
+  for (const Row* r : {&pb, &cr}) {
+    const ui::Rect b = r->box.bounds();
+    EXPECT_FLOAT_EQ(b.x, -1019);
+    EXPECT_FLOAT_EQ(b.y, -541);
+    EXPECT_FLOAT_EQ(b.w, 2038);
+    EXPECT_FLOAT_EQ(b.h, 1082);
+  }
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/pb.img")));
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/CR-" + h.fake.md5.hex("M.1/2") + ".img")));
+
+  images().DELCRPB();
+  EXPECT_FALSE(h.fake.files.exists("KELO/CachesImg/Profile/CR-" + h.fake.md5.hex("M.1/2") + ".img"));
+}
+
+TEST_F(ImagesTest, OfflineStartShowsCachedPicturesAndHidesIndicatorsAtOnce) {
+  ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(300, 300)));
+  Row pf = makeRow("pf");
+  Row pb = makeRow("pb");
+  images().setProfileBox(ProfileBox::ProfileScreen, pf.box, &pf.indicator);
+  images().setProfileBox(ProfileBox::Background, pb.box, &pb.indicator);
+  holdReplies = true;  // offline: the missing background is asked for but never comes
+  images().PFLoad();
+  images().PBLoad();
+  images().hideProfileIndicators();
+  images().hideBackgroundIndicator();
+  EXPECT_FALSE(pf.indicator.visible);
+  EXPECT_FALSE(pb.indicator.visible);
+  h.deliver();
+  EXPECT_EQ(pictures(pf.box).size(), 1u);
+  EXPECT_TRUE(pictures(pb.box).empty());
+  EXPECT_FALSE(pb.indicator.visible);
+}
+
+TEST_F(ImagesTest, ProfilePictureIsRenewedWhenTheServerTimeStampIsNewer) {
+  const std::string digest = h.fake.md5.hex("DEVICE-1");
+  served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(300, 300);
+  ui::Node& topBox = placeAt(app().pf, "imgplace");
+  const std::int64_t stamp = 1'790'000'000;
+  struct Case {
+    const char* name;
+    std::int64_t fileMs;  // the stored file's time; -1: no file
+    bool fetched;
+  };
+  const Case cases[] = {{"same second after rounding", stamp * 1000 + 499, false},
+                        {"rounded up to the same second", stamp * 1000 - 500, false},
+                        {"one second older than the stamp", (stamp - 1) * 1000, true},
+                        {"no file", -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.fake.files.removeTree("KELO");
+    if (c.fileMs >= 0) {
+      ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(300, 300)));
+      h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pf.img", c.fileMs);
+    }
+    const size_t before = gets().size();
+    if (app().caches.FILEMODCHK("CachesImg/Profile/pf.img", std::to_string(stamp))) images().DELPROFILEPIC();
+    images().PFLoad();
+    h.deliver();
+    EXPECT_EQ(gets().size() > before, c.fetched);
+    EXPECT_EQ(pictures(topBox).size(), 1u);
+    EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/pf.img")));
+  }
+}
+
+TEST_F(ImagesTest, DeletingCachedPicturesIgnoresMissingFiles) {
+  ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(4, 4)));
+  ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pb.img", FakeImageCodec::pngBytes(4, 4)));
+  images().DELPROFILEPIC();
+  EXPECT_FALSE(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"));
+  EXPECT_TRUE(h.fake.files.exists("KELO/CachesImg/Profile/pb.img"));
+  images().DELPROFILEPB();
+  EXPECT_FALSE(h.fake.files.exists("KELO/CachesImg/Profile/pb.img"));
+  images().DELPROFILEPIC();
+  images().DELPROFILEPB();
+  images().DELCRPB();  // no classroom shown yet
+  app().call("DELPROFILEPIC");
+  app().call("PFLoad");
+  EXPECT_TRUE(allFiles().empty());
+}
+
+}  // namespace
+}  // namespace kelo

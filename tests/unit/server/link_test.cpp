@@ -1,0 +1,227 @@
+// Requests through the shared variable sets, reply decoding, and the time-out and offline cycle.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "wire/form.h"
+
+namespace kelo {
+namespace {
+
+using test::Harness;
+
+const std::string kAccountReply = wire::encodeForm({{"mlist", "1\u00A62"}, {"usern", "somchai"}, {"pf", "0"}, {"pb", "0"}});
+
+// An app started online whose configuration reply has arrived (OFFLINE 0).
+struct Online : ::testing::Test {
+  Online() {
+    h.start();
+    h.fake.http.reply(0, kAccountReply);
+    h.frames(60);  // the first screen fades and the dashboard opens
+  }
+  Harness h;
+  AppShell& app = *h.app;
+};
+
+TEST_F(Online, CoreRequestsKeepEarlierFieldsOnTheSharedSet) {
+  const test::HttpRequest& config = h.fake.http.requests[0];
+  EXPECT_EQ(config.url, "http://school.test/App_Core.php");
+  EXPECT_EQ(config.fields, (wire::Fields{{"mode", "0"}, {"uid", app.UID}, {"lang", "0"}}));
+
+  app.link.postCore(2001, "C-77", nullptr);
+  app.link.postCore(7, nullptr);
+  const test::HttpRequest& later = h.fake.http.requests.back();
+  EXPECT_EQ(later.field("mode"), "7");
+  EXPECT_EQ(later.field("val"), "C-77");
+  EXPECT_EQ(later.field("uid"), app.UID);
+  EXPECT_EQ(later.field("lang"), "0");
+}
+
+TEST_F(Online, ASentRequestIsNotChangedByTheNextOne) {
+  app.link.postCore(5001, "first", nullptr);
+  const size_t first = h.fake.http.requests.size() - 1;
+  app.link.postCore(5002, "second", nullptr);
+  EXPECT_EQ(h.fake.http.requests[first].field("val"), "first");
+  EXPECT_EQ(h.fake.http.requests[first].field("mode"), "5001");
+}
+
+TEST_F(Online, UploadAndRegistrationUseTheirOwnVariableSets) {
+  app.link.postUpload(1, {{"uid", app.UID}, {"lang", "0"}}, "KELO/tmp/pic.png", nullptr);
+  const test::HttpRequest& up = h.fake.http.requests.back();
+  EXPECT_EQ(up.kind, test::HttpRequest::Kind::Upload);
+  EXPECT_EQ(up.url, "http://school.test/App_Upload.php");
+  EXPECT_EQ(up.fileField, Link::kUploadField);
+  EXPECT_EQ(up.filePath, "KELO/tmp/pic.png");
+  EXPECT_EQ(up.field("mode"), "1");
+  EXPECT_EQ(up.field("val"), "");  // the core set's fields stay on the core set
+
+  app.link.postUpload(2, "KELO/tmp/pb.png", nullptr);
+  EXPECT_EQ(h.fake.http.requests.back().field("uid"), app.UID);  // sticky on the upload set
+
+  app.link.postReg({{"UID", "x"}}, nullptr);
+  const test::HttpRequest& reg = h.fake.http.requests.back();
+  EXPECT_EQ(reg.url, "http://school.test/APP_Reg.php");
+  EXPECT_EQ(reg.fields, (wire::Fields{{"UID", "x"}}));
+}
+
+TEST_F(Online, OnlyADecodableReplyRunsTheHandler) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    bool fail;
+    bool handled;
+  };
+  const Case cases[] = {
+      {"form", 200, "ret=1&name=a%20b", false, true},
+      {"connection failed", 0, "", true, false},
+      {"HTTP error", 500, "ret=1", false, false},
+      {"empty body", 200, "", false, false},
+      {"not a form", 200, "<html>oops</html>", false, false},
+  };
+  for (const Case& c : cases) {
+    app.OFFLINE = 1;
+    int runs = 0;
+    std::string missing = "unset";
+    app.link.postCore(1, [&](const wire::Form& reply) {
+      ++runs;
+      missing = reply["nothere"];
+    });
+    const size_t i = h.fake.http.requests.size() - 1;
+    if (c.fail) {
+      h.fake.http.fail(i);
+    } else {
+      h.fake.http.reply(i, c.body, c.status);
+    }
+    EXPECT_EQ(runs, c.handled ? 1 : 0) << c.what;
+    EXPECT_EQ(app.OFFLINE, c.handled ? 0 : 1) << c.what;
+    if (c.handled) {
+      EXPECT_EQ(missing, "") << c.what;
+    }
+  }
+}
+
+TEST_F(Online, HandlersRunInReplyOrder) {
+  std::vector<std::string> order;
+  app.link.postCore(1, [&](const wire::Form& r) { order.push_back("dash " + r["v"]); });
+  app.link.postCore(2, [&](const wire::Form& r) { order.push_back("card " + r["v"]); });
+  const size_t n = h.fake.http.requests.size();
+  h.fake.http.reply(n - 1, "v=b");
+  h.fake.http.reply(n - 2, "v=a");
+  EXPECT_EQ(order, (std::vector<std::string>{"card b", "dash a"}));
+}
+
+// A screen of the test: cache "test", file step "TESTFILE", mode 4.
+struct TimeOutCycle : Online {
+  TimeOutCycle() {
+    app.ops.add("TESTFILE", [this] {
+      FileStep step;
+      step.cache = "test";
+      step.name = "TESTFILE";
+      step.honoursBypass = true;
+      step.request = [this] {
+        app.link.load("TESTFILE", 4, {{"val", "x"}}, [this](const wire::Form& r) {
+          app.caches.saveSections("test", {r["timelist"], r["timevar"]});
+          drawn.push_back("reply:" + r["timelist"]);
+        });
+      };
+      step.sections = 2;
+      step.draw = [this](const std::vector<std::string>& s) { drawn.push_back("cache:" + s[0]); };
+      app.caches.fileStep(step);
+    });
+  }
+  size_t mode4() const { return h.fake.http.withMode(4).size(); }
+  std::vector<std::string> drawn;
+};
+
+TEST_F(TimeOutCycle, LateReplyAfterTheBannerRedrawsAndEndsTheOfflineState) {
+  app.caches.SAVECACHE("test", "old\u2192v");
+  h.fake.files.setModifiedMs(app.caches.cachePath("test"), h.fake.timers.nowMs() - 120'000);
+
+  app.call("TESTFILE");
+  ASSERT_EQ(mode4(), 1u);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(app.link.RunLatest, "TESTFILE");
+
+  h.advance(4999);
+  EXPECT_FALSE(app.nonet.visible);
+  h.advance(1);
+  EXPECT_TRUE(app.nonet.visible);
+  EXPECT_EQ(app.OFFLINE, 1);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"cache:old"}));  // the re-run drew the old cache
+  EXPECT_EQ(mode4(), 1u);                                      // and sent nothing
+
+  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"timelist", "new"}, {"timevar", "v2"}}));
+  EXPECT_EQ(drawn.back(), "reply:new");
+  EXPECT_EQ(app.OFFLINE, 0);
+  EXPECT_EQ(*app.caches.readCache("test"), "new\u2192v2");
+
+  // The banner stays 3000 ms, then slides away over 60 frames and hides.
+  h.advance(3000);
+  EXPECT_TRUE(app.nonet.visible);
+  h.frames(60);
+  EXPECT_FALSE(app.nonet.visible);
+}
+
+TEST_F(TimeOutCycle, WithoutACacheTheRequestIsSentAgainEveryTimeOut) {
+  app.call("TESTFILE");
+  for (size_t round = 1; round <= 3; ++round) {
+    EXPECT_EQ(mode4(), round);
+    h.run(5000);
+    EXPECT_TRUE(app.nonet.visible) << round;
+    EXPECT_EQ(app.OFFLINE, 1);
+  }
+  EXPECT_TRUE(drawn.empty());
+  // Any reply, even of another request, ends the offline state.
+  app.link.postCore(100, nullptr);
+  h.fake.http.reply(h.fake.http.requests.size() - 1, "ok=1");
+  EXPECT_EQ(app.OFFLINE, 0);
+}
+
+TEST_F(TimeOutCycle, BannerSlidesDownToTophAndShowsTheLanguageFace) {
+  app.TOPH = 350;
+  app.LANG = 1;
+  app.call("OfflineShow");
+  EXPECT_TRUE(app.nonet.visible);
+  EXPECT_EQ(app.nonet.face(), 2);
+  EXPECT_LT(app.nonet.y, 350);
+  EXPECT_FLOAT_EQ(app.nonet.y, 350 - app.nonet.height());
+  h.frames(60);
+  EXPECT_FLOAT_EQ(app.nonet.y, 350);
+  EXPECT_EQ(app.nonet.faceNode(1)->textContent(), "No internet connection");
+  EXPECT_EQ(app.nonet.faceNode(2)->textContent(), "ไม่มีการเชื่อมต่ออินเทอร์เน็ต");
+}
+
+TEST_F(TimeOutCycle, ARequestTimeOutReplacesTheEarlierOne) {
+  app.link.NETCheck();
+  const platform::TimerId first = app.link.ReloadIntv;
+  h.advance(3000);
+  app.link.NETCheck();
+  EXPECT_FALSE(h.fake.timers.pending(first));
+  h.advance(2500);
+  EXPECT_FALSE(app.nonet.visible);
+  h.advance(2500);
+  EXPECT_TRUE(app.nonet.visible);
+}
+
+TEST_F(TimeOutCycle, NetUncheckCancelsTheTimeOut) {
+  app.link.NETCheck();
+  app.OFFLINE = 1;
+  app.link.NETUncheck();
+  EXPECT_EQ(app.OFFLINE, 0);
+  h.advance(10'000);
+  EXPECT_FALSE(app.nonet.visible);
+}
+
+TEST_F(TimeOutCycle, RunLatestReRunsByNameOnlyWhenSet) {
+  int runs = 0;
+  app.ops.add("CARDFILE", [&] { ++runs; });
+  app.link.RunLatest = "";
+  app.call("ASRunLatest");
+  EXPECT_EQ(runs, 0);
+  app.link.RunLatest = "CARDFILE";
+  app.call("ASRunLatest");
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace kelo
