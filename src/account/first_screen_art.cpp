@@ -6,7 +6,7 @@
 #include "account/art_shapes.h"
 #include "shell/theme.h"
 
-namespace kelo::art {
+namespace kelo::account_art {
 namespace {
 
 using ui::Align;
@@ -239,9 +239,11 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   // A plain page behind everything, larger than any stage.
   Node& backdrop = firstscreen.addNode("backdrop");
   backdrop.addRect({-4000, -4000, 12000, 12000}, theme::kBackground);
+  backdrop.touchable = false;
 
   parts.logo = &firstscreen.addNode("logo");
   drawLogo(*parts.logo);
+  parts.logo->touchable = false;
 
   Node& pages = firstscreen.addNode("pages");
   parts.pages = &pages;
@@ -307,4 +309,4 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   return parts;
 }
 
-}  // namespace kelo::art
+}  // namespace kelo::account_art
