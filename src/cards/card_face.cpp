@@ -1,9 +1,12 @@
 // cardselectinside: artwork of the seven faces and the back layer, and the face set-up.
 #include "cards/card_face.h"
 
+#include <cmath>
+
 #include "server/images.h"
 #include "shell/app_shell.h"
 #include "shell/theme.h"
+#include "server/picture_paths.h"
 #include "wire/split.h"
 
 namespace kelo {
@@ -31,6 +34,16 @@ void showLanguage(ui::Node& node, int lang) {
     showLanguage(*c, lang);
   }
   if (ui::Node* f = node.shownFace()) showLanguage(*f, lang);
+}
+
+std::vector<ui::Point> star(float cx, float cy, float outer, float inner) {
+  std::vector<ui::Point> p;
+  for (int i = 0; i < 10; ++i) {
+    const float a = static_cast<float>(-3.14159265 / 2 + i * 3.14159265 / 5);
+    const float r = i % 2 ? inner : outer;
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return p;
 }
 
 }  // namespace art
@@ -125,16 +138,6 @@ ui::Node& coverButton(ui::Node& cover, std::string name, ui::Rect r, std::string
   return icon;
 }
 
-std::vector<ui::Point> star(float cx, float cy, float outer, float inner) {
-  std::vector<ui::Point> p;
-  for (int i = 0; i < 10; ++i) {
-    const float a = static_cast<float>(-3.14159265 / 2 + i * 3.14159265 / 5);
-    const float r = i % 2 ? inner : outer;
-    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-  }
-  return p;
-}
-
 }  // namespace
 
 cardselectinside::cardselectinside(AppShell& appShell)
@@ -159,7 +162,7 @@ std::string cardselectinside::afterMark(const std::string& id, std::string_view 
 
 std::string cardselectinside::qrText(int cardType, const std::string& cardId) {
   if (cardType == 2) return cardId;
-  if (cardType == 3) return afterMark(cardId, "T");
+  if (cardType == 3) return staffNumber(cardId);
   return {};
 }
 
@@ -270,7 +273,7 @@ ui::Node& cardselectinside::buildCover() {
   i3.addRect({-16, -4, 32, 8}, kWhite, 4);
   i3.addRect({-4, -16, 8, 32}, kWhite, 4);
   ui::Node& i4 = coverButton(c, "b4", {left + bw + gap, top + bh + gap, bw, bh}, "Set as main", "ตั้งเป็นบัตรหลัก");
-  i4.addPolygon(star(0, 2, 34, 15), theme::kPrimary);
+  i4.addPolygon(art::star(0, 2, 34, 15), theme::kPrimary);
 
   // The main-card badge takes the place of button 4 on the first card.
   ui::Node& badge = c.addNode("main");
@@ -278,7 +281,7 @@ ui::Node& cardselectinside::buildCover() {
   badge.y = top + bh + gap;
   badge.addRect({0, 0, bw, bh}, ui::Color::rgb(0xFFFFFF, 40), 24).stroke = kWhite;
   std::get<ui::Shape>(badge.content.back()).strokeWidth = 4;
-  badge.addPolygon(star(80, bh / 2, 40, 18), ui::Color::rgb(0xFFD54F));
+  badge.addPolygon(art::star(80, bh / 2, 40, 18), ui::Color::rgb(0xFFD54F));
   art::bilingual(badge, "label", "Main card", "บัตรหลัก", {150, 0, bw - 170, bh}, 40, kWhite);
   badge.visible = false;
   return c;
@@ -324,7 +327,7 @@ void cardselectinside::setup(int f) {
       break;
     }
     case 3: {
-      const std::string number = afterMark(carduser, "T");
+      const std::string number = staffNumber(carduser);
       showCode(face, number);
       text("txt1", cardVAL1);
       text("txt2", cardVAL2);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/node.h"
 #include "shell/chrome_art.h"
@@ -27,6 +28,8 @@ ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::str
                     ui::Color color, ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Bold);
 // Shows face LANG + 1 on every bilingual node below `node`.
 void showLanguage(ui::Node& node, int lang);
+// Corners of a five-pointed star.
+std::vector<ui::Point> star(float cx, float cy, float outer, float inner);
 
 }  // namespace art
 

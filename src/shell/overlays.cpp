@@ -286,7 +286,7 @@ void Overlays::CoverAllOff() {
 }
 
 void Overlays::coverallcup() {
-  if (app.login.accounton == 1 && accountClearBtn) accountClearBtn();
+  if (app.login.accounton == 1) app.login.clearButtons();
   if (popon == 1) {
     if (PopContent* content = shownPop()) content->ClearBtn();
   }

@@ -170,7 +170,8 @@ TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   h.fake.files.write("KELO/Caches/pf.cache", "somchai" + kBar + "Somchai" + kBar + "Hi" + kBar + "1" + kBar + "2");
   h.start();
   AppShell& app = *h.app;
-  EXPECT_TRUE(h.fake.http.requests.empty());
+  EXPECT_TRUE(h.fake.http.withMode(0).empty());
+  EXPECT_TRUE(registrations(h).empty());
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
   EXPECT_EQ(app.INI, 1);

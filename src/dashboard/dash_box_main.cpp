@@ -1,0 +1,280 @@
+// dashboxmain: artwork of the wide tile and the card carousel: build, drag, settle, flips
+// and the back-side buttons.
+#include "dashboard/dash_box_main.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cards/card_select.h"
+#include "shell/app_shell.h"
+#include "shell/theme.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace kelo {
+namespace {
+
+constexpr float kL = dashboxmain::kCentre - dashboxmain::kWidth / 2;
+constexpr float kW = dashboxmain::kWidth;
+constexpr float kH = dashboxmain::kHeight;
+constexpr float kRadius = 40;
+constexpr float kDotsY = 712;
+constexpr ui::Color kWhite = ui::Color::rgb(0xFFFFFF);
+constexpr ui::Color kOnRedMuted = ui::Color::rgb(0xF6DCDC);
+
+void buildCarouselArtwork(ui::Node& face) {
+  // A red band with soft rings behind the cards, and an open row along the foot.
+  face.addRect({kL, 0, kW, kH}, theme::kPrimary, kRadius);
+  face.addEllipse({kL + kW - 330, -160, 520, 520}, ui::Color::rgb(0xFFFFFF, 18));
+  face.addEllipse({kL - 200, 420, 560, 560}, ui::Color::rgb(0xFFFFFF, 14));
+  face.addEllipse({dashboxmain::kCentre - 360, dashboxmain::kStripY - 230, 720, 460}, ui::Color::rgb(0xFFFFFF, 22));
+  face.addRect({kL + 36, kH - 176, kW - 72, 140}, ui::Color::rgb(0xFFFFFF, 235), 28);
+  art::bilingual(face, "open", "View my cards", "ดูบัตรของฉัน", {kL + 84, kH - 176, kW - 260, 140}, 40,
+                 theme::kPrimary);
+  // Chevron.
+  face.addPolygon({{kL + kW - 120, kH - 128}, {kL + kW - 108, kH - 140}, {kL + kW - 72, kH - 106},
+                   {kL + kW - 108, kH - 72}, {kL + kW - 120, kH - 84}, {kL + kW - 96, kH - 106}},
+                  theme::kPrimary);
+}
+
+ui::Node& makeDot(ui::Node& row, int i) {
+  ui::Node& dot = row.addNode("dot");
+  dot.x = dashboxmain::kDotPitch * static_cast<float>(i);
+  dot.addFace().addEllipse({-8.5f, -8.5f, 17, 17}, ui::Color::rgb(0xFFFFFF, 110));
+  dot.addFace().addEllipse({-8.5f, -8.5f, 17, 17}, kWhite);
+  dot.setFace(1);
+  return dot;
+}
+
+}  // namespace
+
+dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
+    : ui::Node("dashboxmain"),
+      app(appShell),
+      holder(tileHolder),
+      stage_(appShell.stage),
+      darea(addNode("darea")),
+      l(addNode("l")),
+      txt1(art::textNode(*this, "txt1", "", {kL + 48, 34, kW - 96, 70}, 50, kWhite, ui::Align::Left,
+                         ui::FontRole::Bold)),
+      txt2(art::textNode(*this, "txt2", "", {kL + 48, 610, kW - 96, 60}, 38, kWhite, ui::Align::Center,
+                         ui::FontRole::Bold)),
+      txt3(art::textNode(*this, "txt3", "", {kL + 48, 104, kW - 96, 48}, theme::kSmallSize, kOnRedMuted)),
+      dotplace(addNode("dotplace")),
+      cardplace(addNode("cardplace")),
+      addinfo(addNode("addinfo")) {
+  buildCarouselArtwork(addFace());
+  darea.addRect({kL, 0, kW, kH}, ui::Color::rgb(0xFFFFFF, 0));
+  l.addRect({kL, 0, kW, kH}, theme::kHighlight, kRadius);
+  l.alpha = 0;
+  for (ui::Node* t : {&txt1, &txt2, &txt3, &dotplace}) t->touchable = false;
+  dotplace.y = kDotsY;
+  cardplace.y = kStripY;
+  // The add-card hint.
+  addinfo.y = 748;
+  addinfo.addRect({kCentre - 330, 0, 660, 76}, ui::Color::rgb(0x000000, 46), 38);
+  art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร",
+                 {kCentre - 330, 0, 660, 76}, theme::kSmallSize, kWhite, ui::Align::Center, ui::FontRole::Regular);
+  addinfo.visible = false;
+  // Cards beyond the tile's edges stay hidden.
+  auto mask = std::make_unique<ui::Node>("m");
+  mask->addRect({kL, 0, kW, kH}, kWhite, kRadius);
+  setMask(std::move(mask));
+}
+
+dashboxmain::~dashboxmain() {
+  stage_.removeReleaseListener(this);
+  stage_.removeReleaseListener(&funcdo);
+}
+
+float dashboxmain::stageScale() const {
+  const float s = std::abs(stageTransform().a);
+  return s > 0 ? s : 1;
+}
+
+void dashboxmain::showArtwork(int artwork) {
+  setFace(artwork);
+  art::showLanguage(*this, app.LANG);
+}
+
+void dashboxmain::CloseAllLight() { l.alpha = 0; }
+
+void dashboxmain::INI(int type, const std::string& list) {
+  if (type != 1) return;
+  nowon = holder.dashsecard;
+  VAL = wire::split(list, wire::kSub);
+  const int n = cardCount();
+  addinfo.visible = n == 0;
+
+  CloseAllLight();
+  app.tween.kill(cardplace);
+  cardplace.removeChildren();
+  dotplace.removeChildren();
+  slots_.clear();
+
+  dotplace.x = VAL.size() <= 1 ? kCentre
+                               : kCentre + 8.5f - std::floor(((n + 1) * 17.0f + n * 10.0f) / 2);
+  const float cardScale = kCardWidth / cardselectinside::kWidth;
+  auto addSlot = [&](int i) -> cardselect& {
+    cardselect& c = cardplace.make<cardselect>(app);
+    c.x = kPitch * static_cast<float>(i);
+    c.scaleX = c.scaleY = cardScale;
+    c.frontAtRest();
+    c.inside.darea.onPress = [this, i](ui::PointerEvent& e) { CARDdown(e, i); };
+    c.inside.cover.onPress = [this, i](ui::PointerEvent& e) { CARDdown(e, i); };
+    slots_.push_back(&c);
+    makeDot(dotplace, i);
+    return c;
+  };
+  for (int i = 0; i < n; ++i) {
+    cardselect& c = addSlot(i);
+    cardselectinside& f = c.inside;
+    f.carduser = VAL[6 * i + 1];
+    f.cardVAL1 = VAL[6 * i + 3];
+    f.cardVAL2 = VAL[6 * i + 4];
+    f.cardVAL3 = VAL[6 * i + 5];
+    f.cover.child("main")->visible = i == 0;
+    f.cover.child("b4")->visible = i != 0;
+    for (int b = 1; b <= 4; ++b) {
+      f.cover.child("b" + std::to_string(b))->onPress = [this, i, b](ui::PointerEvent&) { btndo(i, b); };
+    }
+    f.cover.visible = false;
+    int cardType = 0;
+    try {
+      cardType = std::stoi(VAL[6 * i + 2]);
+    } catch (...) {
+      cardType = 0;
+    }
+    f.setFace(cardType >= 0 && cardType <= 6 ? cardType + 1 : 1);
+  }
+  addSlot(n).inside.setFace(1);
+
+  // An index kept from before may lie beyond the rebuilt slots (cards were removed).
+  nowon = std::clamp(nowon, 0, n);
+  holder.dashsecard = nowon;
+  cardplace.x = kCentre - kPitch * static_cast<float>(nowon);
+  showCurrent();
+}
+
+void dashboxmain::showCurrent() {
+  const int n = cardCount();
+  const bool blank = nowon >= n || slots_[static_cast<size_t>(nowon)]->inside.face() == 1;
+  addinfo.visible = blank;
+  art::setText(txt2, nowon < n ? VAL[6 * static_cast<size_t>(nowon)] : std::string());
+  for (cardselect* c : slots_) {
+    if (c->showsBack()) c->flipToFront();
+  }
+  for (size_t i = 0; i < dotplace.children().size(); ++i) {
+    dotplace.children()[i]->setFace(static_cast<int>(i) == nowon ? 2 : 1);
+  }
+}
+
+void dashboxmain::CARDdown(ui::PointerEvent& event, int slot) {
+  app.overlays.Vibrate(0);
+  app.tween.kill(cardplace);
+  tmpMouseX = event.stageX;
+  itemse = slot;
+  const float width = cardplace.width();
+  app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
+  app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
+}
+
+void dashboxmain::CARDup() {
+  app.stage.removeReleaseListener(this);
+  if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+  const float d = std::abs(app.stage.pointerX() - tmpMouseX);
+  if (d > app.CLICKLIMIT) {
+    CARDresize();
+    app.overlays.Vibrate(0);
+    return;
+  }
+  if (itemse < 0 || itemse >= static_cast<int>(slots_.size())) return;
+  const int slot = itemse;
+  itemse = -1;
+  ui::Props to;
+  to.x = kCentre - kPitch * static_cast<float>(slot);
+  app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
+  // The strip now shows the pressed slot: it becomes the current one.
+  if (slot != nowon) showSlot(slot);
+  cardselect& card = *slots_[static_cast<size_t>(slot)];
+  if (slot == cardCount()) {
+    app.overlays.Vibrate(1);
+    app.scanner.callqr();
+  } else if (card.state() == cardselect::State::FrontAtRest || card.state() == cardselect::State::StillFront) {
+    card.flipToBack();
+    app.overlays.Vibrate(0);
+  } else if (card.state() == cardselect::State::BackAtRest) {
+    card.flipToFront();
+    app.overlays.Vibrate(0);
+  }
+}
+
+void dashboxmain::showSlot(int slot) {
+  nowon = slot;
+  holder.dashsecard = nowon;
+  showCurrent();
+}
+
+void dashboxmain::CARDresize() {
+  const float x = cardplace.x;
+  const float d = std::abs(app.stage.pointerX() - tmpMouseX) / stageScale();
+  const float width = cardplace.width();
+  const int n = cardCount();
+  ui::Props to;
+  if (VAL.size() <= 1) {
+    to.x = kCentre;
+    app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
+  } else if (app.stage.pointerX() > tmpMouseX) {
+    // k counts slots to the left of the first, so it is 0 or negative.
+    const int k = static_cast<int>(std::ceil((x + d) / 845));
+    if (kPitch * k + kCentre <= 0) {
+      const int slot = std::max(k, -n);
+      to.x = kPitch * slot + kCentre;
+      app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
+      nowon = slot;
+    } else {
+      to.x = kCentre;
+      app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
+      nowon = 0;
+    }
+  } else {
+    const int k = static_cast<int>(std::floor((x - d) / 845));
+    if (kPitch * k + kCentre > 845 - width) {
+      const int slot = std::clamp(k, -n, 0);
+      to.x = kPitch * slot + kCentre;
+      app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
+      nowon = slot;
+    } else {
+      to.x = 845 - 40 - width;
+      app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
+      nowon = n;  // past the end: the last slot
+    }
+  }
+  showSlot(std::abs(nowon));
+}
+
+void dashboxmain::btndo(int slot, int number) {
+  ui::Node* b = slots_[static_cast<size_t>(slot)]->inside.cover.child("b" + std::to_string(number));
+  if (!b) return;
+  app.overlays.Vibrate(0);
+  btnobj = b;
+  funcdo = number;
+  btnSlot_ = slot;
+  if (ui::Node* light = b->child("l")) light->alpha = 0.1f;
+  app.stage.addReleaseListener(&funcdo, [this](ui::PointerEvent&) { btnUp(); });
+}
+
+void dashboxmain::btnUp() {
+  app.stage.removeReleaseListener(&funcdo);
+  app.overlays.Vibrate(1);
+  if (btnobj) {
+    if (ui::Node* light = btnobj->child("l")) light->alpha = 0;
+  }
+  btnobj = nullptr;
+  if (btnSlot_ < 0 || btnSlot_ >= cardCount()) return;
+  app.biometric.FACEIDAfter = funcdo;
+  app.biometric.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];
+  app.biometric.FACEID();
+}
+
+}  // namespace kelo

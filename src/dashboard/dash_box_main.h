@@ -1,0 +1,85 @@
+// dashboxmain: the wide dashboard tile with the card carousel; TileHolder keeps its position.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/node.h"
+
+namespace kelo {
+
+class AppShell;
+class cardselect;
+
+// The dashboard's tile holder. It outlives the tiles, so a rebuilt wide tile starts on the
+// card that was current before.
+class TileHolder : public ui::Node {
+ public:
+  TileHolder() : ui::Node("holder") {}
+  int dashsecard = 0;
+};
+
+class dashboxmain : public ui::Node {
+  AppShell& app;
+  TileHolder& holder;
+  ui::Stage& stage_;  // outlives the app: the tile may be destroyed with the stage's tree
+
+ public:
+  dashboxmain(AppShell& app, TileHolder& holder);
+  ~dashboxmain() override;
+  std::string_view className() const override { return "dashboxmain"; }
+
+  // Tile size. The carousel's centre line is x = kCentre; the tile's own origin lies
+  // kCentre to the left of it.
+  static constexpr float kCentre = 222;
+  static constexpr float kWidth = 1018;
+  static constexpr float kHeight = 1100;
+  static constexpr float kPitch = 1019;     // card slot spacing
+  static constexpr float kStripY = 382;     // the card strip's fixed height
+  static constexpr float kCardWidth = 623;  // a card's width in the strip
+  static constexpr float kDotPitch = 27;
+
+  int code = 0;
+  ui::Node& darea;
+  ui::Node& l;
+  ui::Node& txt1;
+  ui::Node& txt2;
+  ui::Node& txt3;
+  ui::Node& dotplace;
+  ui::Node& cardplace;
+  ui::Node& addinfo;
+
+  std::vector<std::string> VAL;
+  int nowon = 0;
+  int itemse = -1;
+  float tmpMouseX = 0;
+  ui::Node* btnobj = nullptr;
+  int funcdo = -1;
+
+  void showArtwork(int artwork);
+  // Builds the carousel of `list` (six values a card, joined by "¯"); only type 1 builds.
+  void INI(int type, const std::string& list);
+  void CARDdown(ui::PointerEvent& event, int slot);
+  void CARDup();
+  void CARDresize();
+  // Back-side button `number` of card `slot` pressed; its release runs btnUp.
+  void btndo(int slot, int number);
+  void btnUp();
+  void CloseAllLight();
+
+  // Cards in slot order, the add-card slot last.
+  const std::vector<cardselect*>& slots() const { return slots_; }
+  int cardCount() const { return static_cast<int>(VAL.size() / 6); }
+
+ private:
+  float stageScale() const;
+  // Shows slot `nowon` as current: hint, caption, backs flipped back, dots.
+  void showCurrent();
+  void showSlot(int slot);
+
+  std::vector<cardselect*> slots_;
+  int btnSlot_ = -1;
+};
+
+}  // namespace kelo

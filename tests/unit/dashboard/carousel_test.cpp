@@ -1,0 +1,226 @@
+// The wide tile's card carousel: slots and dots, swipes and their settle, flips, the kept
+// position, and the back-side buttons.
+#include "dash_fixture.h"
+
+namespace kelo {
+namespace {
+
+using State = cardselect::State;
+
+class Carousel : public test::DashFixture {
+ protected:
+  float stripX() { return wide().cardplace.x; }
+  float stripWidth(int cards) { return dashboxmain::kPitch * static_cast<float>(cards) + dashboxmain::kCardWidth; }
+  // Swipes and lets the settle finish.
+  void swipeAndSettle(float dx) {
+    swipe(dx);
+    h.frames(31);
+  }
+  void tapCard(int slot) { tapNode(wide().slots()[static_cast<size_t>(slot)]->inside.darea); }
+  int currentDot() {
+    int current = -1;
+    const auto& dots = wide().dotplace.children();
+    for (size_t i = 0; i < dots.size(); ++i) {
+      if (dots[i]->face() == 2) {
+        EXPECT_EQ(current, -1) << "two current dots";
+        current = static_cast<int>(i);
+      }
+    }
+    return current;
+  }
+};
+
+TEST_F(Carousel, TwoCardsGiveThreeSlotsAndThreeDots) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  const auto& slots = wide().slots();
+  ASSERT_EQ(slots.size(), 3u);
+  ASSERT_EQ(wide().dotplace.children().size(), 3u);
+  // Dots 17 wide and 10 apart, centred on the carousel's centre line.
+  EXPECT_FLOAT_EQ(wide().dotplace.x, 222 + 8.5f - 35);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(slots[i]->x, 1019.f * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(wide().dotplace.children()[i]->x, 27.f * static_cast<float>(i));
+    EXPECT_EQ(slots[i]->state(), State::FrontAtRest);
+    EXPECT_FALSE(slots[i]->inside.cover.visible);
+  }
+  EXPECT_EQ(slots[0]->inside.face(), 3);
+  EXPECT_EQ(slots[0]->inside.carduser, "512");
+  EXPECT_EQ(slots[0]->inside.child("txt2")->textContent(), "Miss Suda Rakdee");
+  EXPECT_EQ(slots[1]->inside.face(), 4);
+  EXPECT_EQ(slots[2]->inside.face(), 1);
+  EXPECT_EQ(h.fake.qr.encoded, (std::vector<std::string>{"512", "00123"}));
+  // The first card's back shows the main-card badge, the others button 4.
+  EXPECT_TRUE(slots[0]->inside.cover.child("main")->visible);
+  EXPECT_FALSE(slots[0]->inside.cover.child("b4")->visible);
+  EXPECT_FALSE(slots[1]->inside.cover.child("main")->visible);
+  EXPECT_TRUE(slots[1]->inside.cover.child("b4")->visible);
+  EXPECT_FLOAT_EQ(stripX(), 222);
+  EXPECT_FLOAT_EQ(wide().cardplace.width(), stripWidth(2));
+  EXPECT_EQ(currentDot(), 0);
+  EXPECT_FALSE(wide().addinfo.visible);
+}
+
+TEST_F(Carousel, SwipesSettleOnASlotOrSpringAtTheEnds) {
+  struct Case {
+    const char* what;
+    int cards;
+    std::vector<float> swipes;  // before the checked one
+    float dx;
+    int nowon;
+    float x;
+  };
+  const float end2 = 845 - 40 - stripWidth(2);
+  const float end1 = 845 - 40 - stripWidth(1);
+  const Case cases[] = {
+      {"right at the first card springs back", 2, {}, 200, 0, 222},
+      {"left goes to the next card", 2, {}, -200, 1, 222 - 1019},
+      // The last slot lies on the end bound itself: it is reached by the spring at the end.
+      {"left again reaches the add-card slot", 2, {-200}, -200, 2, end2},
+      {"left past the end springs at the end", 2, {-200, -200}, -200, 2, end2},
+      {"right from the add-card slot", 2, {-200, -200}, 200, 1, 222 - 1019},
+      {"right from the second card", 2, {-200}, 200, 0, 222},
+      {"one card: left past the end stays on the add-card slot", 1, {-200}, -200, 1, end1},
+      {"no card at all springs back", 0, {}, -300, 0, 222},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<std::string>> cards;
+    for (int i = 0; i < c.cards; ++i) cards.push_back(i % 2 ? test::kStaff : test::kStudent);
+    serveCards(cards);
+    board().holder.dashsecard = 0;
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    for (float dx : c.swipes) swipeAndSettle(dx);
+    swipeAndSettle(c.dx);
+    EXPECT_EQ(wide().nowon, c.nowon);
+    EXPECT_EQ(board().holder.dashsecard, c.nowon);
+    EXPECT_NEAR(stripX(), c.x, 0.01);
+    EXPECT_EQ(currentDot(), c.nowon);
+    EXPECT_EQ(wide().addinfo.visible, c.nowon == c.cards);
+    EXPECT_EQ(wide().txt2.textContent(),
+              c.nowon < c.cards ? (c.nowon % 2 ? test::kStaff[0] : test::kStudent[0]) : std::string());
+  }
+}
+
+TEST_F(Carousel, PositionIsKeptAfterLeavingAndComingBack) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  swipeAndSettle(-200);
+  ASSERT_EQ(wide().nowon, 1);
+  board().DASHout();
+  h.frames(61);
+  open();  // from the young cache: a new tile
+  EXPECT_EQ(wide().nowon, 1);
+  EXPECT_FLOAT_EQ(stripX(), 222 - 1019);
+  EXPECT_EQ(currentDot(), 1);
+  EXPECT_EQ(wide().txt2.textContent(), "Staff room");
+  // A rebuild by the layout keeps it too.
+  board().DASHcreate();
+  EXPECT_EQ(wide().nowon, 1);
+}
+
+TEST_F(Carousel, AKeptIndexBeyondTheSlotsIsBroughtWithinThem) {
+  serveCards({test::kStudent, test::kStaff});
+  board().holder.dashsecard = 6;  // cards were removed since
+  open();
+  EXPECT_EQ(wide().nowon, 2);
+  EXPECT_EQ(board().holder.dashsecard, 2);
+  EXPECT_FLOAT_EQ(stripX(), 222 - 2038);
+  EXPECT_TRUE(wide().addinfo.visible);
+}
+
+TEST_F(Carousel, TapFlipsACardAndATapDuringTheFlipDoesNothing) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  cardselect& card = *wide().slots()[0];
+  tapCard(0);
+  EXPECT_EQ(card.state(), State::FlipToBack);
+  h.frames(5);
+  tapCard(0);  // during the flip
+  EXPECT_EQ(card.state(), State::FlipToBack);
+  h.frames(30);
+  EXPECT_EQ(card.state(), State::BackAtRest);
+  EXPECT_TRUE(card.inside.cover.visible);
+  // The back layer takes the press: a tap on it turns the card back.
+  tapNode(card.inside.cover);
+  EXPECT_EQ(card.state(), State::FlipToFront);
+  h.frames(5);
+  tapNode(card.inside.cover);
+  EXPECT_EQ(card.state(), State::FlipToFront);
+  h.frames(30);
+  EXPECT_EQ(card.state(), State::FrontAtRest);
+  EXPECT_EQ(wide().nowon, 0);
+}
+
+TEST_F(Carousel, ASwipeTurnsEveryBackToTheFront) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  tapCard(0);
+  h.frames(30);
+  ASSERT_EQ(wide().slots()[0]->state(), State::BackAtRest);
+  swipeAndSettle(-200);
+  EXPECT_EQ(wide().nowon, 1);
+  h.frames(30);
+  EXPECT_EQ(wide().slots()[0]->state(), State::FrontAtRest);
+}
+
+TEST_F(Carousel, AddCardSlotOpensTheScannerInsteadOfFlipping) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  swipeAndSettle(-200);
+  swipeAndSettle(-200);
+  ASSERT_EQ(wide().nowon, 2);
+  tapCard(2);
+  h.frames(40);
+  EXPECT_EQ(wide().slots()[2]->state(), State::FrontAtRest);
+  EXPECT_FLOAT_EQ(stripX(), 222 - 2038);
+}
+
+TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
+  struct Case {
+    int slot;
+    const char* button;
+    int action;
+    std::string card;
+  };
+  const Case cases[] = {{0, "b1", 1, "512"}, {0, "b3", 3, "512"}, {1, "b2", 2, "T00123"}, {1, "b4", 4, "T00123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    serveCards({test::kStudent, test::kStaff});
+    board().holder.dashsecard = c.slot;
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    tapCard(c.slot);
+    h.frames(30);
+    ui::Node& button = *wide().slots()[static_cast<size_t>(c.slot)]->inside.cover.child(c.button);
+    const size_t asked = h.fake.biometrics.reasons.size();
+    const ui::Point p = centreOf(button);
+    h.press(p.x, p.y);
+    EXPECT_FLOAT_EQ(button.child("l")->alpha, 0.1f);
+    EXPECT_EQ(h.fake.biometrics.reasons.size(), asked);
+    h.release(p.x + 300, p.y + 300);  // released anywhere
+    EXPECT_EQ(button.child("l")->alpha, 0);
+    EXPECT_EQ(h.app->biometric.FACEIDAfter, c.action);
+    EXPECT_EQ(h.app->biometric.FACEIDPARA, c.card);
+    ASSERT_EQ(h.fake.biometrics.reasons.size(), asked + 1);
+    EXPECT_EQ(h.fake.biometrics.reasons.back(), "Confirm Authentication to continue");
+  }
+  // The last check (button 4) leads to the not-yet-open alert, which has no function list.
+  h.fake.biometrics.pending(true);
+  EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "");  // the last case was button 4: not yet open
+}
+
+TEST_F(Carousel, RemoveButtonSetsTheRemovalFunctionList) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  tapCard(0);
+  h.frames(30);
+  tapNode(*wide().slots()[0]->inside.cover.child("b1"));
+  ASSERT_TRUE(h.fake.biometrics.pending);
+  h.fake.biometrics.pending(true);
+  EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→512¦");
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,221 @@
+// The dashboard: cache-or-fetch, the tile grid, taps on tiles, refresh by pulling.
+#include "dash_fixture.h"
+
+#include "shell/drag_scroll.h"
+
+namespace kelo {
+namespace {
+
+using test::DashFixture;
+
+struct GridCase {
+  int width;
+  std::vector<std::pair<float, float>> smallTiles;  // x, y of tiles 1, 3, 4, 6
+};
+
+class DashGrid : public DashFixture {};
+
+TEST_F(DashGrid, TilesFollowTheGridAtEachWidth) {
+  const GridCase cases[] = {
+      {1125, {{-346, 1140}, {0, 1140}, {346, 1140}, {0, 1140 + 643}}},
+      {750, {{-183, 1140}, {163, 1140}, {-183, 1783}, {163, 1783}}},
+      {640, {{-163, 1140}, {163, 1140}, {-163, 1783}, {163, 1783}}},
+  };
+  serveCards({test::kStudent});
+  open();
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE("width " + std::to_string(c.width));
+    h.app->W = static_cast<float>(c.width);
+    board().DASHcreate();
+    EXPECT_EQ(wide().y, 0);
+    EXPECT_EQ(wide().x + dashboxmain::kCentre, 0);  // the carousel on the centre line
+    const std::vector<dashbox*> tiles = smallTiles();
+    ASSERT_EQ(tiles.size(), c.smallTiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      EXPECT_FLOAT_EQ(tiles[i]->x, c.smallTiles[i].first) << "tile " << i;
+      EXPECT_FLOAT_EQ(tiles[i]->y, c.smallTiles[i].second) << "tile " << i;
+    }
+    EXPECT_EQ(board().dashperline, c.width == 1125 ? 3 : 2);
+    EXPECT_EQ(board().dashgap, c.width == 640 ? 0 : 20);
+  }
+}
+
+TEST_F(DashGrid, LinesOfFourAndFiveAndCodesWithoutATile) {
+  h.app->W = 1400;  // four a line
+  serve({"1", "2", "3", "4", "5", "0", "abc", "100", "6"}, {"a", "b", "c", "d", "e", "", "", "", "f"});
+  open();
+  const std::vector<dashbox*> tiles = smallTiles();
+  ASSERT_EQ(tiles.size(), 6u);  // 0, "abc" and 100 make no tile
+  EXPECT_EQ(board().mainTile(), nullptr);
+  const float xs[] = {-529, -183, 163, 509, -183, 163};
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_FLOAT_EQ(tiles[i]->x, xs[i]) << i;
+    EXPECT_FLOAT_EQ(tiles[i]->y, i < 4 ? 0 : 643) << i;
+  }
+  EXPECT_EQ(tiles[5]->code, 6);
+  EXPECT_EQ(tiles[5]->face(), 6);
+  EXPECT_EQ(tiles[4]->txt.textContent(), "e");
+  EXPECT_EQ(tiles[5]->txt.textContent(), "f");
+}
+
+TEST_F(DashGrid, WideTileTextsAreCutAtTheFirstMacron) {
+  serveCards({test::kStudent});
+  open();
+  EXPECT_EQ(wide().txt1.textContent(), "My cards");
+  EXPECT_EQ(wide().txt3.textContent(), "Linked cards");
+  EXPECT_EQ(wide().txt2.textContent(), "Lunch today 45 THB");  // the current card's caption
+
+  serveCards({});
+  board().dashreload = 0;
+  h.app->caches.LoadBYPASS = 1;
+  open();
+  EXPECT_EQ(wide().txt1.textContent(), "---");
+  EXPECT_EQ(wide().slots().size(), 1u);
+  EXPECT_TRUE(wide().addinfo.visible);
+}
+
+class DashLoad : public DashFixture {};
+
+TEST_F(DashLoad, FetchesOnceThenDrawsTheYoungCache) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  ASSERT_EQ(modeOneRequests(), 1u);
+  const auto cached = h.app->caches.readCache("dash");
+  ASSERT_TRUE(cached.has_value());
+  EXPECT_EQ(*cached, dash + "→" + dashvar);
+  EXPECT_EQ(board().dashall, 5);
+  EXPECT_TRUE(board().dash.visible);
+  EXPECT_FLOAT_EQ(board().dash.y, 420);
+
+  // Within a minute the cache draws; no request.
+  board().DASHout();
+  h.frames(61);
+  EXPECT_FALSE(board().dash.visible);
+  open();
+  EXPECT_EQ(modeOneRequests(), 1u);
+  EXPECT_EQ(smallTiles().size(), 4u);
+  EXPECT_EQ(h.app->link.RunLatest, "DASHFILE");
+
+  // A card change asks the server again even with a young cache.
+  h.app->caches.LoadBYPASS = 1;
+  open();
+  EXPECT_EQ(modeOneRequests(), 2u);
+  EXPECT_EQ(h.app->caches.LoadBYPASS, 0);
+}
+
+TEST_F(DashLoad, EntersFromBelowTheScreen) {
+  serveCards({test::kStudent});
+  h.app->dashboard.DASHINI();
+  h.deliver();
+  EXPECT_FLOAT_EQ(board().dash.y, 2436);
+  h.frames(30);
+  EXPECT_GT(board().dash.y, 420);
+  EXPECT_LT(board().dash.y, 2436);
+  h.frames(30);
+  EXPECT_FLOAT_EQ(board().dash.y, 420);
+}
+
+TEST_F(DashLoad, PullPastSixtyPercentRefreshesAndSettlesBack) {
+  serveCards({test::kStudent});
+  open();
+  ASSERT_EQ(modeOneRequests(), 1u);
+  answer = false;
+  // A quarter of 2436 is 609; 60 percent of it is 365.4.
+  const ui::Point p = centreOf(smallTiles()[1]->l);
+  h.press(p.x, p.y);
+  for (int i = 1; i <= 10; ++i) h.move(p.x, p.y + 40 * i);
+  h.release(p.x, p.y + 400);
+  EXPECT_EQ(board().dashreload, 1);
+  ASSERT_EQ(modeOneRequests(), 2u);
+  h.frames(30);
+  EXPECT_FLOAT_EQ(board().drag().offset(), 200);
+  EXPECT_EQ(h.app->nowM, 1);  // a drag is no tap
+
+  const test::HttpRequest* pending = h.fake.http.withMode(1).back();
+  h.fake.http.reply(static_cast<size_t>(pending - h.fake.http.requests.data()),
+                    wire::encodeForm({{"dash", dash}, {"dashvar", dashvar}}));
+  h.deliver();
+  EXPECT_EQ(board().dashreload, 0);
+  h.frames(61);
+  EXPECT_NEAR(board().drag().offset(), 0, 0.01);
+  EXPECT_EQ(smallTiles().size(), 4u);
+}
+
+TEST_F(DashLoad, ShortPullSettlesBackWithoutRequest) {
+  serveCards({test::kStudent});
+  open();
+  const ui::Point p = centreOf(smallTiles()[1]->l);
+  h.press(p.x, p.y);
+  for (int i = 1; i <= 5; ++i) h.move(p.x, p.y + 60 * i);
+  h.release(p.x, p.y + 300);
+  EXPECT_EQ(modeOneRequests(), 1u);
+  EXPECT_EQ(board().dashreload, 0);
+  h.frames(61);
+  EXPECT_NEAR(board().drag().offset(), 0, 0.01);
+  EXPECT_EQ(smallTiles()[1]->l.alpha, 0);
+}
+
+class DashTaps : public DashFixture {};
+
+TEST_F(DashTaps, SmallTileOpensItsScreen) {
+  serveCards({test::kStudent});
+  open();
+  const std::vector<dashbox*> tiles = smallTiles();
+  // Tile 3 (attendance).
+  ui::Node& l = tiles[1]->l;
+  const ui::Point p = centreOf(l);
+  h.press(p.x, p.y);
+  EXPECT_EQ(board().dashse, 3);
+  EXPECT_FLOAT_EQ(l.alpha, 0.1f);
+  h.release(p.x + 5, p.y + 5);
+  EXPECT_EQ(h.app->nowM, 4);
+}
+
+TEST_F(DashTaps, MovingBeyondTheToleranceScrollsInstead) {
+  serveCards({});
+  open();
+  ui::Node& l = smallTiles()[1]->l;
+  const ui::Point p = centreOf(l);
+  h.press(p.x, p.y);
+  h.move(p.x, p.y - 25);
+  h.release(p.x, p.y - 25);
+  EXPECT_EQ(h.app->nowM, 1);
+  // A press outside a tap target (the add-card hint drags) forgets the pressed tile.
+  EXPECT_EQ(board().dashse, 3);
+  const ui::Point hint = centreOf(wide().addinfo);
+  h.press(hint.x, hint.y);
+  EXPECT_EQ(board().dashse, -1);
+  h.release(hint.x, hint.y);
+  EXPECT_EQ(h.app->nowM, 1);
+}
+
+TEST_F(DashTaps, WideTileOpensTheCardScreenOnTheCurrentCard) {
+  serveCards({test::kStudent, test::kStaff, test::kStudent});
+  open();
+  swipe(-200);
+  h.frames(31);
+  swipe(-200);
+  h.frames(31);
+  ASSERT_EQ(wide().nowon, 2);
+  // The foot of the wide tile (outside the cards) selects the tile.
+  const ui::Rect r = wide().l.stageBounds();
+  h.press(r.x + r.w / 2, r.y + r.h - 80);
+  EXPECT_EQ(board().dashse, 1001);
+  h.release(r.x + r.w / 2, r.y + r.h - 80);
+  EXPECT_EQ(h.app->nowM, 2);
+  EXPECT_EQ(h.app->PARA, "2");
+}
+
+TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
+  serve({"2", "5", "7"}, {"a", "b", "c"});
+  open();
+  for (dashbox* t : smallTiles()) {
+    tapNode(t->l);
+    EXPECT_EQ(h.app->nowM, 1);
+    EXPECT_EQ(h.app->PARA, "");
+    EXPECT_EQ(t->l.alpha, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kelo
