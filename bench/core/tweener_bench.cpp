@@ -46,7 +46,8 @@ void BM_ScreenGlide(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) nodes.push_back(&stage.root().addNode("row"));
   int done = 0;
   for (auto _ : state) {
-    for (ui::Node* n : nodes) stage.tweener().to(*n, 60, {.x = 0.0f, .alpha = 1.0f}, ui::Ease::QuintOut, 0, [&] { ++done; });
+    for (ui::Node* n : nodes)
+      stage.tweener().to(*n, 60, {.x = 0.0f, .alpha = 1.0f}, ui::Ease::QuintOut, 0, [&] { ++done; });
     for (int f = 0; f < 60; ++f) stage.frame();
   }
   benchmark::DoNotOptimize(done);

@@ -14,7 +14,8 @@ namespace {
 // A habit-style reply: a few small fields and one big value of records ("¦") made of
 // fields ("|") whose names carry an English and a Thai form ("¯"), about 200 KB encoded.
 std::string makeReply() {
-  const std::string thai = "\xE0\xB8\x99\xE0\xB8\xB2\xE0\xB8\xA2\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2";
+  const std::string thai =
+      "\xE0\xB8\x99\xE0\xB8\xB2\xE0\xB8\xA2\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2";
   std::string val;
   for (int i = 0; val.size() < 104'000; ++i) {
     if (i > 0) val += wire::kRecord;
@@ -77,7 +78,8 @@ void BM_DecodeAndSplitReplyStrings(benchmark::State& state) {
     const auto form = wire::decodeForm(body);
     size_t leaves = 0;
     for (const std::string& record : wire::split(form->get("val"), wire::kRecord)) {
-      for (const std::string& field : wire::split(record, wire::kField)) leaves += wire::split(field, wire::kSub).size();
+      for (const std::string& field : wire::split(record, wire::kField))
+        leaves += wire::split(field, wire::kSub).size();
     }
     benchmark::DoNotOptimize(leaves);
   }
@@ -91,6 +93,14 @@ void BM_DecodeForm(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_DecodeForm)->Unit(benchmark::kMicrosecond);
+
+// A broken reply of 200,000 pieces repeating 50,000 names: decoding must stay linear.
+void BM_DecodeFormManyRepeatedNames(benchmark::State& state) {
+  std::string body;
+  for (int i = 0; i < 200'000; ++i) body += "n" + std::to_string(i % 50'000) + "=" + std::to_string(i) + "&";
+  for (auto _ : state) benchmark::DoNotOptimize(wire::decodeForm(body));
+}
+BENCHMARK(BM_DecodeFormManyRepeatedNames)->Unit(benchmark::kMillisecond);
 
 void BM_UrlDecode(benchmark::State& state) {
   const std::string& body = reply();

@@ -54,6 +54,7 @@ class DeviceRuntime {
   std::uint64_t draws() const { return renderer_.draws(); }
   const std::string& uid() const { return uid_; }
   QtFiles& files() { return files_; }
+  AppThread& appThread() { return thread_; }
 
  private:
   static QString documentsDir(const Options& options);

@@ -118,7 +118,8 @@ Renderer::TextEntry& Renderer::layout(const ui::Text& text, const std::string& s
                                                            : Qt::AlignLeft);
       entry.text.setTextOption(option);
     }
-    entry.text.prepare(QTransform(), font(text.role, text.size));
+    entry.font = font(text.role, text.size);
+    entry.text.prepare(QTransform(), entry.font);
     entry.size = entry.text.size();
     it = texts_.emplace(std::move(key), std::move(entry)).first;
   }
@@ -128,9 +129,9 @@ Renderer::TextEntry& Renderer::layout(const ui::Text& text, const std::string& s
 
 QSizeF Renderer::measure(const ui::Text& text) { return layout(text, text.text).size; }
 
-void Renderer::sweepTexts() {
-  if (texts_.size() < 4096) return;
-  std::erase_if(texts_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
+void Renderer::sweepCaches() {
+  if (texts_.size() >= 4096) std::erase_if(texts_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
+  if (sprites_.size() >= 512) std::erase_if(sprites_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
 }
 
 QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage) {
@@ -188,7 +189,7 @@ void Renderer::paint(QPainter& painter, const ui::Stage& stage) {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   Frame f{painter, stage, painter.viewport()};
   drawNode(f, stage.root(), painter.worldTransform(), 1.0f);
-  sweepTexts();
+  sweepCaches();
 }
 
 void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace) {
@@ -257,9 +258,78 @@ void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t,
   if (masked) p.restore();
 }
 
+bool Renderer::drawShapeSprite(QPainter& p, const ui::Shape& s) {
+  const QTransform t = p.transform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0 || s.kind == ui::ShapeKind::Rect) return false;
+  const ui::Rect box = s.box();
+  const double pad = (s.strokeWidth > 0 ? s.strokeWidth / 2 : 0) + 1;
+  const QSize size(static_cast<int>(std::ceil(box.w * t.m11() + 2 * pad * t.m11())) + 2,
+                   static_cast<int>(std::ceil(box.h * t.m22() + 2 * pad * t.m22())) + 2);
+  if (size.width() * size.height() > 1024 * 1024 || size.isEmpty()) return false;
+
+  std::string key;
+  key.reserve(96);
+  auto num = [&](double v) {
+    key += std::to_string(std::lround(v * 64));
+    key += ',';
+  };
+  key += static_cast<char>('0' + static_cast<int>(s.kind));
+  num(t.m11());
+  num(t.m22());
+  num(box.w);
+  num(box.h);
+  num(s.radius);
+  num(s.strokeWidth);
+  for (ui::Color c : {s.fill, s.stroke}) {
+    key += std::to_string((c.r << 24) | (c.g << 16) | (c.b << 8) | c.a);
+    key += ',';
+  }
+  for (const ui::Point& pt : s.points) {
+    num(pt.x - box.x);
+    num(pt.y - box.y);
+  }
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    Sprite sprite;
+    sprite.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    sprite.origin = QPointF(pad * t.m11() + 1, pad * t.m22() + 1);
+    QPainter sp(&sprite.image);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    sp.translate(sprite.origin);
+    sp.scale(t.m11(), t.m22());
+    sp.translate(-box.x, -box.y);
+    sp.setPen(p.pen());
+    sp.setBrush(p.brush());
+    switch (s.kind) {
+      case ui::ShapeKind::RoundRect: sp.drawRoundedRect(qrect(s.rect), s.radius, s.radius); break;
+      case ui::ShapeKind::Ellipse: sp.drawEllipse(qrect(s.rect)); break;
+      default: {
+        QPolygonF poly;
+        for (const ui::Point& pt : s.points) poly << QPointF(pt.x, pt.y);
+        sp.drawPolygon(poly);
+      }
+    }
+    sp.end();
+    it = sprites_.emplace(std::move(key), std::move(sprite)).first;
+  }
+  it->second.used = stamp_;
+  const QPointF corner = t.map(QPointF(box.x, box.y)) - it->second.origin;
+  p.save();
+  p.resetTransform();
+  p.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())), it->second.image);
+  p.restore();
+  return true;
+}
+
 void Renderer::drawShape(QPainter& p, const ui::Shape& s) {
   const bool stroked = s.strokeWidth > 0 && !s.stroke.transparent();
   if (s.fill.transparent() && !stroked) return;
+  if (s.kind != ui::ShapeKind::Rect) {
+    p.setPen(stroked ? QPen(qcolor(s.stroke), s.strokeWidth) : QPen(Qt::NoPen));
+    p.setBrush(s.fill.transparent() ? QBrush(Qt::NoBrush) : QBrush(qcolor(s.fill)));
+    if (drawShapeSprite(p, s)) return;
+  }
   p.setPen(stroked ? QPen(qcolor(s.stroke), s.strokeWidth) : QPen(Qt::NoPen));
   p.setBrush(s.fill.transparent() ? QBrush(Qt::NoBrush) : QBrush(qcolor(s.fill)));
   switch (s.kind) {
@@ -293,7 +363,7 @@ void Renderer::drawText(QPainter& p, const ui::Text& text, const QTransform&) {
   }
   const double y = text.box.y + (text.box.h - size.height()) / 2;
   p.setPen(qcolor(text.color));
-  p.setFont(font(text.role, text.size));
+  p.setFont(e.font);
   p.drawStaticText(QPointF(x, y), e.text);
 }
 
@@ -327,7 +397,7 @@ void Renderer::drawField(QPainter& p, const ui::TextField& field, const QTransfo
   const ui::Text& style = field.style;
   const std::string shown = field.shown();
   TextEntry& e = layout(style, shown);
-  const QSizeF size = shown.empty() ? QSizeF(0, QFontMetricsF(font(style.role, style.size)).height()) : e.size;
+  const QSizeF size = shown.empty() ? QSizeF(0, QFontMetricsF(e.font).height()) : e.size;
   double x = style.box.x;
   if (size.width() > style.box.w && style.box.w > 0) {
     x += style.box.w - size.width();  // the end of a long text stays in view
@@ -341,7 +411,7 @@ void Renderer::drawField(QPainter& p, const ui::TextField& field, const QTransfo
   if (style.box.w > 0 && style.box.h > 0) p.setClipRect(qrect(style.box), Qt::IntersectClip);
   if (!shown.empty()) {
     p.setPen(qcolor(style.color));
-    p.setFont(font(style.role, style.size));
+    p.setFont(e.font);
     p.drawStaticText(QPointF(x, y), e.text);
   }
   if (field.focused) {

@@ -38,7 +38,13 @@ class Renderer {
  private:
   struct TextEntry {
     QStaticText text;
+    QFont font;
     QSizeF size;
+    std::uint64_t used = 0;
+  };
+  struct Sprite {
+    QImage image;
+    QPointF origin;  // where the shape's box corner lies in the picture
     std::uint64_t used = 0;
   };
   struct Frame {
@@ -50,13 +56,16 @@ class Renderer {
   void drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace = false);
   void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
   void drawShape(QPainter& p, const ui::Shape& shape);
+  // A curved shape under a plain scale is drawn once into a picture and copied after.
+  bool drawShapeSprite(QPainter& p, const ui::Shape& shape);
   void drawText(QPainter& p, const ui::Text& text, const QTransform& t);
   void drawBitmap(QPainter& p, const ui::Bitmap& bitmap, const QTransform& t);
   void drawField(QPainter& p, const ui::TextField& field, const QTransform& t);
   TextEntry& layout(const ui::Text& text, const std::string& shown);
-  void sweepTexts();
+  void sweepCaches();
 
   std::unordered_map<std::string, TextEntry> texts_;
+  std::unordered_map<std::string, Sprite> sprites_;
   std::uint64_t draws_ = 0;
   std::uint64_t stamp_ = 0;
 };

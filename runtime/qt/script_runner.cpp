@@ -218,20 +218,24 @@ void ScriptRunner::tick() {
   while (!steps_.empty()) {
     Step s = std::move(steps_.front());
     steps_.pop_front();
-    if (s.framesBefore > 0) {
-      framesLeft_ = s.framesBefore;
-      s.framesBefore = 0;
-      steps_.push_front(std::move(s));
-      return;
-    }
     s.act();
+    if (armNextStep()) return;
   }
   while (next_ < lines_.size()) {
     const Line& line = lines_[next_++];
     if (!execute(line)) return;
+    armNextStep();
     if (framesLeft_ > 0 || waitUntil_ || until_ || !steps_.empty()) return;
   }
   finished_ = true;
+}
+
+bool ScriptRunner::armNextStep() {
+  if (steps_.empty() || steps_.front().framesBefore <= 0) return false;
+  // The wait counts from the frame of the action before it.
+  framesLeft_ = steps_.front().framesBefore;
+  steps_.front().framesBefore = 0;
+  return true;
 }
 
 bool ScriptRunner::execute(const Line& line) {

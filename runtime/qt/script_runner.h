@@ -56,6 +56,7 @@ class ScriptRunner {
   // Runs one line; false when it failed (the script then stops).
   bool execute(const Line& line);
   void fail(const Line& line, const std::string& why);
+  bool armNextStep();
   std::optional<ui::Point> target(const Line& line, const std::string& text);
 
   ui::Stage& stage_;

@@ -6,7 +6,7 @@
 
 #include "shell/theme.h"
 
-namespace kelo::art {
+namespace kelo::account_art {
 
 void addCard(ui::Node& n, ui::Rect r, float radius, ui::Color fill) {
   n.addRect({r.x - 2, r.y + 4, r.w + 4, r.h + 6}, ui::Color::rgb(0x000000, 12), radius + 2);
@@ -52,4 +52,4 @@ void addBilingual(ui::Node& n, const std::string& en, const std::string& th, ui:
   addFaceText(n, 2, th, box, size, color, align, role);
 }
 
-}  // namespace kelo::art
+}  // namespace kelo::account_art

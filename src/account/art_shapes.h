@@ -5,7 +5,7 @@
 
 #include "platform/display/node.h"
 
-namespace kelo::art {
+namespace kelo::account_art {
 
 // A white rounded card with a soft shadow under it.
 void addCard(ui::Node& n, ui::Rect r, float radius, ui::Color fill);
@@ -22,4 +22,4 @@ void addBilingual(ui::Node& n, const std::string& en, const std::string& th, ui:
 ui::Text& addFaceText(ui::Node& n, int face, const std::string& text, ui::Rect box, float size, ui::Color color,
                       ui::Align align = ui::Align::Center, ui::FontRole role = ui::FontRole::Regular);
 
-}  // namespace kelo::art
+}  // namespace kelo::account_art

@@ -5,7 +5,7 @@
 
 #include "platform/display/node.h"
 
-namespace kelo::art {
+namespace kelo::account_art {
 
 // Resting x of a page's text elements and picture, in the pages' own coordinates.
 inline constexpr float kPageTextX = -478;
@@ -35,4 +35,4 @@ struct FirstScreenParts {
 // Texts have an English face (1) and a Thai face (2); dots a plain (1) and a current (2) face.
 FirstScreenParts buildFirstScreen(ui::Node& firstscreen);
 
-}  // namespace kelo::art
+}  // namespace kelo::account_art

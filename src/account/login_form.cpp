@@ -36,7 +36,7 @@ ui::Node& fieldNode(ui::Node& form, const char* name, Rect box, bool masked) {
 
 ui::Node& placeholder(ui::Node& form, const char* name, Rect box, const char* en, const char* th) {
   ui::Node& n = form.addNode(name);
-  art::addBilingual(n, en, th, {box.x + 30, box.y, box.w - 60, box.h}, 38, theme::kTextMuted, Align::Left);
+  account_art::addBilingual(n, en, th, {box.x + 30, box.y, box.w - 60, box.h}, 38, theme::kTextMuted, Align::Left);
   n.touchable = false;  // presses reach the field under it
   return n;
 }
@@ -71,8 +71,8 @@ ui::Node& warningNode(ui::Node& form) {
   n.addEllipse({-390, 98, 44, 44}, theme::kBad);
   n.addText("!", {-390, 98, 44, 44}, 32, theme::kOnPrimary, Align::Center, FontRole::Bold);
   const Rect box{-330, 76, 720, 88};
-  art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, 30, theme::kBad, Align::Left).wrap = true;
-  art::addFaceText(n, 2, "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง กรุณาลองใหม่อีกครั้ง", box, 30, theme::kBad, Align::Left).wrap =
+  account_art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, 30, theme::kBad, Align::Left).wrap = true;
+  account_art::addFaceText(n, 2, "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง กรุณาลองใหม่อีกครั้ง", box, 30, theme::kBad, Align::Left).wrap =
       true;
   n.touchable = false;
   return n;
@@ -94,7 +94,7 @@ ui::Node& busyNode(ui::Node& form) {
 
 // The card, the field frames and the button shapes; texts come in the faces.
 void drawForm(ui::Node& form) {
-  art::addCard(form, kCard, 40, theme::kCard);
+  account_art::addCard(form, kCard, 40, theme::kCard);
   for (Rect box : {kUserBox, kPassBox}) {
     ui::Shape& frame = form.addRect(box, kFieldFill, 20);
     frame.stroke = theme::kDivider;
@@ -114,15 +114,15 @@ void drawForm(ui::Node& form) {
       {"เข้าสู่ระบบ", "ใช้ชื่อผู้ใช้และรหัสผ่านที่ได้รับจากโรงเรียน", "ชื่อผู้ใช้", "รหัสผ่าน", "เข้าสู่ระบบ", "ยกเลิก"}};
   for (int f = 0; f < 2; ++f) {
     const Texts& t = faces[f];
-    art::addFaceText(form, f + 1, t.title, {-400, -456, 800, 84}, theme::kTitleSize, theme::kText, Align::Center,
+    account_art::addFaceText(form, f + 1, t.title, {-400, -456, 800, 84}, theme::kTitleSize, theme::kText, Align::Center,
                      FontRole::Bold);
-    art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, theme::kSmallSize, theme::kTextMuted).wrap = true;
-    art::addFaceText(form, f + 1, t.user, {-390, -296, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
+    account_art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, theme::kSmallSize, theme::kTextMuted).wrap = true;
+    account_art::addFaceText(form, f + 1, t.user, {-390, -296, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
                      FontRole::Bold);
-    art::addFaceText(form, f + 1, t.pass, {-390, -106, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
+    account_art::addFaceText(form, f + 1, t.pass, {-390, -106, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
                      FontRole::Bold);
-    art::addFaceText(form, f + 1, t.signIn, kButton1, 42, theme::kOnPrimary, Align::Center, FontRole::Bold);
-    art::addFaceText(form, f + 1, t.cancel, kButton2, theme::kBodySize, theme::kText);
+    account_art::addFaceText(form, f + 1, t.signIn, kButton1, 42, theme::kOnPrimary, Align::Center, FontRole::Bold);
+    account_art::addFaceText(form, f + 1, t.cancel, kButton2, theme::kBodySize, theme::kText);
   }
 }
 

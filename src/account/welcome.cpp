@@ -9,8 +9,8 @@
 namespace kelo {
 namespace {
 
-using art::kPages;
-using art::kPageTexts;
+using account_art::kPages;
+using account_art::kPageTexts;
 
 // Frames and delays of the page texts, in their order on the page.
 constexpr int kEntryDelays[kPageTexts] = {10, 20, 30, 10, 30, 40};
@@ -37,7 +37,7 @@ ui::Props alphaTo(float alpha) {
 
 }  // namespace
 
-WelcomePages::WelcomePages(AppShell& appShell) : parts(art::buildFirstScreen(appShell.firstscreen)), app(appShell) {
+WelcomePages::WelcomePages(AppShell& appShell) : parts(account_art::buildFirstScreen(appShell.firstscreen)), app(appShell) {
   for (ui::Node* b : parts.buttons) b->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   parts.overbutton->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   startState();
@@ -105,9 +105,9 @@ void WelcomePages::Welcome() {
   list.visible = true;
 
   for (int i = 0; i < kPageTexts; ++i) {
-    tw.to(*parts.texts[0][i], kEntryFrames, xAlpha(art::kPageTextX, 1.f), ui::Ease::QuintOut, kEntryDelays[i]);
+    tw.to(*parts.texts[0][i], kEntryFrames, xAlpha(account_art::kPageTextX, 1.f), ui::Ease::QuintOut, kEntryDelays[i]);
   }
-  tw.to(*parts.pictures[0], kEntryFrames, xAlpha(art::kPagePictureX, 1.f));
+  tw.to(*parts.pictures[0], kEntryFrames, xAlpha(account_art::kPagePictureX, 1.f));
   // The pages start again at page 1, so the dots do too.
   showDots();
   for (ui::Node* d : parts.dots) tw.to(*d, kEntryFrames, alphaTo(1), ui::Ease::QuintOut, kDotDelay);
@@ -129,7 +129,7 @@ void WelcomePages::WelcomeMove(ui::PointerEvent& e) {
   const float travel = (e.stageX - app.tmpMouseX) / 5;
   const float picX = parts.pictures[0]->x;
   float a = 1;
-  if (picX > art::kPagePictureX) a = std::clamp(1 - (picX / app.W) * 5, 0.f, 1.f);
+  if (picX > account_art::kPagePictureX) a = std::clamp(1 - (picX / app.W) * 5, 0.f, 1.f);
   auto follow = [&](int p, float alpha) {
     for (ui::Node* t : parts.texts[p]) app.tween.to(*t, kMoveFrames, xAlpha(t->x + travel, alpha));
     ui::Node& pic = *parts.pictures[p];
@@ -182,9 +182,9 @@ void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
 
 void WelcomePages::pageIn(int p) {
   for (int i = 0; i < kPageTexts; ++i) {
-    app.tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(art::kPageTextX, 1.f));
+    app.tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(account_art::kPageTextX, 1.f));
   }
-  app.tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(art::kPagePictureX, 1.f));
+  app.tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(account_art::kPagePictureX, 1.f));
 }
 
 void WelcomePages::pageOutRight(int p) {
@@ -195,7 +195,7 @@ void WelcomePages::pageOutRight(int p) {
 
 void WelcomePages::pageOutLeft(int p) {
   for (int i = 0; i < kPageTexts; ++i) {
-    app.tween.to(*parts.texts[p][i], kLeftFrames[i], xAlpha(art::kPageTextX - app.W, 0.f));
+    app.tween.to(*parts.texts[p][i], kLeftFrames[i], xAlpha(account_art::kPageTextX - app.W, 0.f));
   }
   app.tween.to(*parts.pictures[p], kPictureLeftFrames, xAlpha(-app.W, 0.f));
 }
@@ -206,7 +206,7 @@ void WelcomePages::showDots() {
 
 void WelcomePages::WelcomeBtnDown(ui::PointerEvent& e) {
   int number = 1;
-  for (int i = 0; i < art::kSignInButtons; ++i) {
+  for (int i = 0; i < account_art::kSignInButtons; ++i) {
     if (e.currentTarget == parts.buttons[i]) number = i + 1;
   }
   app.overlays.Vibrate(0);

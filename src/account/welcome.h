@@ -33,7 +33,7 @@ class WelcomePages {
   int FirstSc = 0;
 
   // The first screen's artwork (logo, pages, dots, button list, alternative panel).
-  const art::FirstScreenParts parts;
+  const account_art::FirstScreenParts parts;
 
  private:
   // Page p (0-based) comes to rest, or leaves to the right or to the left.

@@ -15,6 +15,7 @@ class Config {
 
   // The bottom menu has ten buttons; codes beyond them are dropped.
   static constexpr std::size_t kMenuButtons = 10;
+
   // Cached pictures whose freshness the configuration checks, relative to KELO/.
   static constexpr const char* kProfilePicture = "CachesImg/Profile/pf.img";
   static constexpr const char* kBackgroundPicture = "CachesImg/Profile/pb.img";

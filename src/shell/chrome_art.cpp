@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/display/stage.h"
 #include "shell/load_anim.h"
 #include "shell/theme.h"
 
@@ -244,6 +245,12 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {
   drawLogo(logo);
   ui::Node& panel = mainmenu.addNode("menuitem");
   drawMenuPanel(panel, timers);
+  // Lower the parts so that they sit between the status bar and the bar's band.
+  constexpr float kDrop = 90;
+  for (const auto& c : panel.children()) c->y += kDrop;
+  for (ui::Drawable& d : panel.content) {
+    if (auto* sh = std::get_if<ui::Shape>(&d)) sh->rect.y += kDrop;
+  }
 }
 
 void drawProfileButton(ui::Node& pf, platform::Timers& timers) {
@@ -273,15 +280,18 @@ void drawScanButton(ui::Node& qr) {
 }
 
 void drawBottomBar(ui::Node& bar) {
+  // 250 tall, its bottom edge on the origin: the visible part is the height minus how far
+  // the bar reaches below the stage.
   ui::Node& f = bar.addFace();
-  f.addRect({0, -212, 100, 12}, Color::rgb(0x000000, 10));
-  f.addRect({0, -204, 100, 4}, Color::rgb(0x000000, 18));
-  f.addRect({0, -200, 100, 800}, theme::kCard);
+  f.addRect({0, -250, 100, 250}, theme::kCard);
+  f.addRect({0, -250, 100, 3}, theme::kDivider);
+  f.addRect({0, -247, 100, 6}, Color::rgb(0x000000, 8));
 }
 
 void drawMenuButton(ui::Node& m) {
   m.addFace().addRect({-150, -150, 300, 270}, kClear);
   ui::Node& icon = m.addNode("icon");
+  icon.y = -24;  // above the origin: the standard layout puts buttons low on the bar
   icon.touchable = false;
   for (int code = 1; code <= 100; ++code) {
     ui::Node& face = icon.addFace();
@@ -292,7 +302,7 @@ void drawMenuButton(ui::Node& m) {
     drawIcon(plain, code, theme::kTextMuted);
     ui::Node& selected = face.addFace();
     drawIcon(selected, code, theme::kPrimary);
-    selected.addRect({-26, 72, 52, 10}, theme::kPrimary, 5);
+    selected.addRect({-26, 64, 52, 10}, theme::kPrimary, 5);
   }
 }
 
@@ -317,6 +327,7 @@ void setText(ui::Node& node, std::string text) {
   for (ui::Drawable& d : node.content) {
     if (auto* t = std::get_if<ui::Text>(&d)) {
       t->text = std::move(text);
+      if (ui::Stage* s = node.stage()) s->markDirty();
       return;
     }
   }

@@ -24,7 +24,7 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers);
 void drawProfileButton(ui::Node& pf, platform::Timers& timers);
 // QR-scan button, box 125 x 125 from the origin.
 void drawScanButton(ui::Node& qr);
-// Bottom bar, face 1: 100 units wide (sized to the stage by the layout), reaching 200 above its origin.
+// Bottom bar, face 1: 100 units wide (sized to the stage by the layout), 250 tall above its origin.
 void drawBottomBar(ui::Node& bar);
 // Bottom menu button: face 1 (press area) and `icon`, whose face n is the icon of screen code
 // n; each drawn code face has face 1 plain and face 2 selected.

@@ -186,9 +186,10 @@ void Layout::resize() {
         ui::Props p;
         p.y = a.H / 10 + fsLogo->height() / 2;
         if (landscape) p.alpha = 0.0f;
-        tw.to(*fsLogo, 100, p, ui::Ease::QuintInOut);
+        tw.to(*fsLogo, 100, p, ui::Ease::QuintInOut, 0, [this] { app.welcome.Welcome(); });
+      } else {
+        a.welcome.Welcome();
       }
-      a.welcome.Welcome();
     }
   }
 }

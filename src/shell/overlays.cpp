@@ -54,7 +54,10 @@ Overlays::Overlays(AppShell& appShell) : app(appShell) {
   registerOperations();
 }
 
-Overlays::~Overlays() = default;
+Overlays::~Overlays() {
+  // The spinner's timer goes while the timers still exist.
+  if (ReloadAnim) ReloadAnim->stopAnim();
+}
 
 void Overlays::registerOperations() {
   Operations& ops = app.ops;
@@ -286,7 +289,7 @@ void Overlays::CoverAllOff() {
 }
 
 void Overlays::coverallcup() {
-  if (app.login.accounton == 1 && accountClearBtn) accountClearBtn();
+  if (app.login.accounton == 1) app.login.clearButtons();
   if (popon == 1) {
     if (PopContent* content = shownPop()) content->ClearBtn();
   }

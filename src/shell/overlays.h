@@ -87,8 +87,6 @@ class Overlays {
   int popcalmode = -1;
   LoadAnim* ReloadAnim = nullptr;
   int ReloadTmpAmount = -1;
-  // Set by the account panel: clears the highlights of its two buttons.
-  std::function<void()> accountClearBtn;
 
  private:
   void registerOperations();

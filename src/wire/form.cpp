@@ -2,6 +2,7 @@
 #include "wire/form.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace wire {
 namespace {
@@ -120,7 +121,8 @@ std::optional<Form> decodeForm(std::string_view body) {
   while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
   while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
   if (body.empty()) return std::nullopt;
-  Form form;
+  Fields fields;
+  std::unordered_map<std::string, size_t> place;  // a name's position, so that repeats stay linear
   size_t start = 0;
   while (start <= body.size()) {
     size_t amp = body.find('&', start);
@@ -134,9 +136,16 @@ std::optional<Form> decodeForm(std::string_view body) {
     for (unsigned char c : name) {
       if (foreignInName(c)) return std::nullopt;
     }
-    form.set(urlDecode(name), urlDecode(piece.substr(eq + 1)));
+    std::string key = urlDecode(name);
+    std::string value = urlDecode(piece.substr(eq + 1));
+    const auto [it, fresh] = place.try_emplace(key, fields.size());
+    if (fresh) {
+      fields.emplace_back(std::move(key), std::move(value));
+    } else {
+      fields[it->second].second = std::move(value);
+    }
   }
-  return form;
+  return Form(std::move(fields));
 }
 
 }  // namespace wire

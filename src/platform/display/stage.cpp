@@ -112,7 +112,8 @@ void Stage::removeReleaseListener(ListenerKey key) {
 }
 
 bool Stage::hasReleaseListener(ListenerKey key) const {
-  return std::any_of(releaseListeners_.begin(), releaseListeners_.end(), [&](const Listener& l) { return l.key == key; });
+  return std::any_of(releaseListeners_.begin(), releaseListeners_.end(),
+                     [&](const Listener& l) { return l.key == key; });
 }
 
 void Stage::startDrag(Node& node, Rect bounds) {
@@ -155,10 +156,14 @@ namespace {
 size_t sequenceAt(const std::string& text, size_t i) {
   const unsigned char c = text[i];
   size_t len = 0;
-  if (c < 0x80) len = 1;
-  else if (c >= 0xC2 && c <= 0xDF) len = 2;
-  else if (c >= 0xE0 && c <= 0xEF) len = 3;
-  else if (c >= 0xF0 && c <= 0xF4) len = 4;
+  if (c < 0x80)
+    len = 1;
+  else if (c >= 0xC2 && c <= 0xDF)
+    len = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    len = 3;
+  else if (c >= 0xF0 && c <= 0xF4)
+    len = 4;
   if (len == 0 || i + len > text.size()) return 0;
   for (size_t k = 1; k < len; ++k) {
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;

@@ -2,19 +2,28 @@
 #include "platform/display/tweener.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 float& Tweener::field(Node& node, Prop prop) {
   switch (prop) {
-    case Prop::X: return node.x;
-    case Prop::Y: return node.y;
-    case Prop::Alpha: return node.alpha;
-    case Prop::ScaleX: return node.scaleX;
-    case Prop::ScaleY: return node.scaleY;
-    case Prop::Rotation: return node.rotation;
-    case Prop::RotationX: return node.rotationX;
-    case Prop::RotationY: return node.rotationY;
+    case Prop::X:
+      return node.x;
+    case Prop::Y:
+      return node.y;
+    case Prop::Alpha:
+      return node.alpha;
+    case Prop::ScaleX:
+      return node.scaleX;
+    case Prop::ScaleY:
+      return node.scaleY;
+    case Prop::Rotation:
+      return node.rotation;
+    case Prop::RotationX:
+      return node.rotationX;
+    case Prop::RotationY:
+      return node.rotationY;
   }
   return node.x;
 }
@@ -136,8 +145,12 @@ bool Tweener::step() {
         for (const Track& track : t.tracks) field(*t.node, track.prop) = track.end;
       } else {
         const float progress = ease(t.ease, static_cast<float>(t.elapsed) / static_cast<float>(t.frames));
-        for (const Track& track : t.tracks)
-          field(*t.node, track.prop) = track.start + (track.end - track.start) * progress;
+        for (const Track& track : t.tracks) {
+          float value = track.start + (track.end - track.start) * progress;
+          // Float rounding may land on the end a frame early; the end belongs to the last frame.
+          if (value == track.end && track.start != track.end) value = std::nextafter(track.end, track.start);
+          field(*t.node, track.prop) = value;
+        }
         continue;
       }
     }

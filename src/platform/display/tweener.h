@@ -13,15 +13,14 @@ namespace ui {
 // Target values of a tween; unset properties are left alone. Written with designated
 // initializers: {.x = 10.0f, .alpha = 1.0f} (the member initializers keep -Wextra quiet).
 struct Props {
-  std::optional<float> x{}, y{}, alpha{}, scaleX{}, scaleY{}, width{}, height{}, rotation{}, rotationX{},
-      rotationY{};
+  std::optional<float> x{}, y{}, alpha{}, scaleX{}, scaleY{}, width{}, height{}, rotation{}, rotationX{}, rotationY{};
 };
 
 class Tweener : public NodeObserver {
  public:
   // Animates `node` to `props` over `frames` frames after `delay` frames. Start values are
   // read on the first animated frame; after frame `frames` the node holds the end values
-  // exactly and `onComplete` runs once. A tween started on a property replaces the running
+  // exactly (and not before) and `onComplete` runs once. A tween started on a property replaces the running
   // one on that property (a tween left with no property is dropped without completing).
   // Width and height are reached by scaling. Zero frames apply at once.
   void to(Node& node, int frames, Props props, Ease ease = Ease::QuintOut, int delay = 0,

@@ -17,12 +17,10 @@ struct EaseCase {
 
 TEST(Ease, ValuesAtChosenPoints) {
   const std::vector<EaseCase> cases = {
-      {Ease::Linear, 0.25f, 0.25f},      {Ease::Linear, 0.5f, 0.5f},
-      {Ease::QuintIn, 0.5f, 0.03125f},   {Ease::QuintIn, 0.25f, 0.0009765625f},
-      {Ease::QuintOut, 0.5f, 0.96875f},  {Ease::QuintOut, 0.25f, 0.7626953125f},
-      {Ease::QuintInOut, 0.25f, 0.015625f}, {Ease::QuintInOut, 0.5f, 0.5f},
-      {Ease::QuintInOut, 0.75f, 0.984375f},
-      {Ease::BackOut, 0.5f, 1.0876975f},  {Ease::BackIn, 0.5f, -0.0876975f},
+      {Ease::Linear, 0.25f, 0.25f},          {Ease::Linear, 0.5f, 0.5f},        {Ease::QuintIn, 0.5f, 0.03125f},
+      {Ease::QuintIn, 0.25f, 0.0009765625f}, {Ease::QuintOut, 0.5f, 0.96875f},  {Ease::QuintOut, 0.25f, 0.7626953125f},
+      {Ease::QuintInOut, 0.25f, 0.015625f},  {Ease::QuintInOut, 0.5f, 0.5f},    {Ease::QuintInOut, 0.75f, 0.984375f},
+      {Ease::BackOut, 0.5f, 1.0876975f},     {Ease::BackIn, 0.5f, -0.0876975f},
   };
   for (const EaseCase& c : cases) {
     EXPECT_NEAR(ease(c.ease, c.t), c.value, 1e-6f) << static_cast<int>(c.ease) << " at " << c.t;

@@ -21,9 +21,7 @@ class StageTest : public ::testing::Test {
   }
   // Records which node's press handler ran, and for which target.
   void listen(Node& n) {
-    n.onPress = [this](PointerEvent& e) {
-      pressed.push_back(e.currentTarget->name + "<" + e.target->name);
-    };
+    n.onPress = [this](PointerEvent& e) { pressed.push_back(e.currentTarget->name + "<" + e.target->name); };
   }
   Stage stage;
   std::vector<std::string> pressed;
@@ -84,7 +82,8 @@ TEST_F(StageTest, ReleaseReachesStageListenersAwayFromThePressedNode) {
   };
   button.onRelease = [&](PointerEvent&) { log.push_back("button up"); };
   other.onRelease = [&](PointerEvent&) { log.push_back("other up"); };
-  stage.addMoveListener(&log, [&](PointerEvent& e) { log.push_back("move " + std::to_string(static_cast<int>(e.stageX))); });
+  stage.addMoveListener(&log,
+                        [&](PointerEvent& e) { log.push_back("move " + std::to_string(static_cast<int>(e.stageX))); });
 
   stage.pointerDown(50, 50);
   EXPECT_TRUE(stage.hasReleaseListener(&button));
@@ -159,10 +158,10 @@ TEST_F(StageTest, ZeroWidthOrHeightHoldsThatAxis) {
     float x, y;
   };
   const Case cases[] = {
-      {{0, -300, 0, 300}, 0, -100},   // vertical list: x held
-      {{-300, 0, 300, 0}, -100, 0},   // horizontal strip: y held
-      {{5, 7, 0, 0}, 5, 7},           // both held
-      {{0, 0, 0, -300}, 0, -100},     // negative size taken from the other corner
+      {{0, -300, 0, 300}, 0, -100},  // vertical list: x held
+      {{-300, 0, 300, 0}, -100, 0},  // horizontal strip: y held
+      {{5, 7, 0, 0}, 5, 7},          // both held
+      {{0, 0, 0, -300}, 0, -100},    // negative size taken from the other corner
   };
   for (const Case& c : cases) {
     Node& n = box(stage.root(), "n", {0, 0, 10, 10});
@@ -236,7 +235,9 @@ TEST_F(KeyboardTest, PressFocusesTheFieldAndTypingGoesThere) {
   EXPECT_EQ(focusIns, 1);
   stage.typeText("\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5");  // สวัสดี
   stage.typeText("1");
-  EXPECT_EQ(field->field()->text, "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5" "1");
+  EXPECT_EQ(field->field()->text,
+            "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5"
+            "1");
   stage.keyPress(Key::Backspace);
   stage.keyPress(Key::Backspace);  // one Thai code point, three bytes
   EXPECT_EQ(field->field()->text, "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94");
@@ -253,10 +254,16 @@ TEST_F(KeyboardTest, PressFocusesTheFieldAndTypingGoesThere) {
 TEST_F(KeyboardTest, TypingKeepsTheFieldValidAndWithinItsLimit) {
   stage.focus(field);
   field->field()->maxChars = 4;
-  stage.typeText("a\x01\x7F\n");          // control characters are not typed
-  stage.typeText("\x80\xE0\xB8" "b");     // stray and cut-short bytes are dropped
-  stage.typeText("\xF0\x9F\x98\x80" "cde");  // a four-byte character counts once
-  EXPECT_EQ(field->field()->text, "ab\xF0\x9F\x98\x80" "c");
+  stage.typeText("a\x01\x7F\n");  // control characters are not typed
+  stage.typeText(
+      "\x80\xE0\xB8"
+      "b");  // stray and cut-short bytes are dropped
+  stage.typeText(
+      "\xF0\x9F\x98\x80"
+      "cde");  // a four-byte character counts once
+  EXPECT_EQ(field->field()->text,
+            "ab\xF0\x9F\x98\x80"
+            "c");
   const int before = changes;
   stage.typeText("zz");  // full: no change reported
   EXPECT_EQ(changes, before);

@@ -46,11 +46,9 @@ TEST_F(TweenerTest, EasedValuesAtChosenFramesAndExactEnds) {
     float value;
   };
   const Case cases[] = {
-      {Ease::QuintOut, 60, 30, 96.875f},
-      {Ease::QuintIn, 60, 30, 3.125f},
-      {Ease::QuintInOut, 60, 15, 1.5625f},
-      {Ease::BackOut, 30, 15, 108.76975f},  // springs past the end
-      {Ease::BackIn, 30, 15, -8.76975f},    // pulls back before leaving
+      {Ease::QuintOut, 60, 30, 96.875f},   {Ease::QuintIn, 60, 30, 3.125f},
+      {Ease::QuintInOut, 60, 15, 1.5625f}, {Ease::BackOut, 30, 15, 108.76975f},  // springs past the end
+      {Ease::BackIn, 30, 15, -8.76975f},                                         // pulls back before leaving
       {Ease::Linear, 10, 3, 30.0f},
   };
   for (const Case& c : cases) {
@@ -61,6 +59,15 @@ TEST_F(TweenerTest, EasedValuesAtChosenFramesAndExactEnds) {
     frames(c.frames - c.at);
     EXPECT_EQ(node.x, 100.0f) << static_cast<int>(c.ease);
   }
+  // A quintic ease-out comes within float rounding of the end early, yet holds the end
+  // value only after its last frame.
+  node.y = 0;
+  tween.to(node, 60, {.y = 1000.0f}, Ease::QuintOut);
+  frames(59);
+  EXPECT_NEAR(node.y, 1000, 1e-3f);
+  EXPECT_NE(node.y, 1000.0f);
+  frames(1);
+  EXPECT_EQ(node.y, 1000.0f);
   // Awkward end values are held exactly, not approached.
   node.alpha = 0.1f;
   tween.to(node, 7, {.alpha = 0.7f}, Ease::QuintOut);

@@ -16,7 +16,7 @@ struct Online : ::testing::Test {
   Online() {
     h.start();
     h.fake.http.reply(0, kAccountReply);
-    h.deliver();
+    h.frames(60);  // the first screen fades and the dashboard opens
   }
   Harness h;
   AppShell& app = *h.app;

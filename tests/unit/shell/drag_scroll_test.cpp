@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/drag_scroll.h"
+#include "shell/load_anim.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -23,8 +24,9 @@ struct Rig {
     a.TOPH = 350;
     a.GAPTOP = 30;
     a.CLICKLIMIT = 20;
-    a.bar.addRect({0, -250, 1000, 250}, ui::Color::rgb(0xFFFFFF));
-    a.bar.y = a.H + 50;
+    // Whatever the bar's artwork, 200 pixels of it show.
+    if (a.bar.height() <= 0) a.bar.addRect({0, -250, 1000, 250}, ui::Color::rgb(0xFFFFFF));
+    a.bar.y = a.H + a.bar.height() - 200;
   }
 
   // Builds a screen of the table with content `contentH` tall and its drag rule.
@@ -270,13 +272,93 @@ TEST_F(DragScrollTest, ReleasePastSixtyPercentRefreshesAndAtSixtyPercentSettles)
   }
 }
 
+// The spinner drawn in the `reload` holder, or null.
+LoadAnim* spinner(Rig& r) {
+  const auto& kids = r.h.app->reload.children();
+  return kids.empty() ? nullptr : dynamic_cast<LoadAnim*>(kids.back().get());
+}
+
+int shownSpokes(const LoadAnim& s) {
+  int n = 0;
+  for (int i = 0; i < LoadAnim::kSpokes; ++i) n += s.spokeAlpha(i) > 0;
+  return n;
+}
+
+TEST_F(DragScrollTest, PullTicksOncePerNewSpokeUpToTheEleventhAndShowsAllTwelveAtSixtyPercent) {
+  build(Screen::Dashboard);
+  h.press(700, 1000);
+  EXPECT_EQ(h.fake.haptics.count("selection"), 0);  // not on a tap element
+  for (int px = 5; px <= 400; px += 5) {
+    h.move(700, 1000 + static_cast<float>(px));
+    ASSERT_NE(spinner(*this), nullptr);
+    EXPECT_EQ(shownSpokes(*spinner(*this)), std::min(px / 25, 12)) << px;
+    EXPECT_EQ(h.fake.haptics.count("selection"), std::min(px / 25, 11)) << px;
+  }
+  h.release();
+  // A second pull ticks again from the first spoke.
+  h.frames(30);
+  h.press(700, 1000);
+  h.move(700, 1025);
+  EXPECT_EQ(h.fake.haptics.count("selection"), 12);
+  h.release();
+}
+
+TEST_F(DragScrollTest, RefreshTurnsTheSpinnerWithAnImpactAndTheSettleRemovesIt) {
+  for (Screen screen : {Screen::Dashboard, Screen::Profile}) {
+    SCOPED_TRACE(static_cast<int>(screen));
+    Rig t;
+    t.build(screen);
+    t.gesture(t.drag->pullAllowance() * 0.8f);
+    EXPECT_EQ(t.refreshes, 1);
+    EXPECT_EQ(t.h.fake.haptics.count("impact"), 1);
+    if (screen == Screen::Dashboard) {
+      // Hidden at the release; the refresh request shows its own spinner.
+      EXPECT_EQ(spinner(t), nullptr);
+    } else {
+      ASSERT_NE(spinner(t), nullptr);
+      EXPECT_TRUE(spinner(t)->turning());
+      t.drag->settle();  // the run step, when the reply came
+      EXPECT_EQ(spinner(t), nullptr);
+    }
+  }
+  // The dashboard hides the spinner at the release of a pull that does not refresh; a whole
+  // panel in its settle.
+  for (Screen screen : {Screen::Dashboard, Screen::Profile}) {
+    Rig t;
+    t.build(screen);
+    t.h.press(700, 1000);
+    t.h.move(700, 1000 + t.drag->pullAllowance() * 0.3f);
+    ASSERT_NE(spinner(t), nullptr);
+    t.h.release();
+    EXPECT_EQ(spinner(t), nullptr);
+  }
+}
+
+TEST_F(DragScrollTest, PressOnATapElementGivesASelectionHapticUnlessItWaitsForTheRelease) {
+  build(Screen::Classroom);
+  ui::Node& body = holder->addNode("body");
+  body.addRect({500, 100, 300, 300}, ui::Color::rgb(0xFFFFFF));
+  TapElement rowBody;
+  rowBody.action = [this] { ++taps; };
+  rowBody.hapticOnPress = false;
+  drag->addTap(body, rowBody);
+
+  h.tap("screen/holder/tile");
+  EXPECT_EQ(h.fake.haptics.count("selection"), 1);
+  h.tap("screen/holder/body");
+  EXPECT_EQ(h.fake.haptics.count("selection"), 1);
+  EXPECT_EQ(taps, 2);
+}
+
 TEST_F(DragScrollTest, SettingsHasNoMoveHandlerAndNeverShowsSpokes) {
   build(Screen::Settings);
   h.press(700, 1000);
   h.move(700, 1400);
   EXPECT_EQ(drag->spokes(), -1);
+  EXPECT_EQ(spinner(*this), nullptr);
   h.release();
   EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(spinner(*this), nullptr);
 }
 
 TEST_F(DragScrollTest, ReleaseWithinClickLimitIsATapOfTheRememberedElement) {

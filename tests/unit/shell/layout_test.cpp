@@ -165,12 +165,11 @@ TEST(Layout, RotatingWithTheDropDownMenuOpenClosesIt) {
   EXPECT_FLOAT_EQ(app.W, 2436);
 }
 
-TEST(Layout, PlacesTheFirstScreenPartsThatExist) {
+TEST(Layout, PlacesTheFirstScreen) {
   Harness h;
   AppShell& app = *h.app;
-  ui::Node& logo = app.firstscreen.addNode("logo");
-  logo.addRect({-100, -100, 200, 200}, ui::Color::rgb(0xFFFFFF));
-  ui::Node& pages = app.firstscreen.addNode("pages");
+  ui::Node& logo = h.at("firstscreen/logo");
+  ui::Node& pages = h.at("firstscreen/pages");
   pages.visible = false;
   prepare(h, 0);
   EXPECT_FLOAT_EQ(logo.x, app.W / 2);
@@ -187,6 +186,22 @@ TEST(Layout, PlacesTheFirstScreenPartsThatExist) {
   EXPECT_FALSE(logo.visible);
   EXPECT_FLOAT_EQ(pages.x, app.W / 2);
   EXPECT_FLOAT_EQ(pages.y, app.H / 2);
+}
+
+TEST(Layout, RotationOnALaterWelcomePageRestartsThePages) {
+  Harness h;
+  AppShell& app = *h.app;
+  prepare(h, 0);
+  app.welcomeshow = 1;
+  app.welcome.Welcome();
+  h.frames(120);
+  app.welcome.FirstSc = 2;
+  h.stage.resize(2436, 1125);
+  app.layout.resize();
+  EXPECT_EQ(app.welcome.FirstSc, 2);  // after the logo's move
+  h.frames(100);
+  EXPECT_EQ(app.welcome.FirstSc, 1);
+  EXPECT_FALSE(h.at("firstscreen/logo").visible);
 }
 
 }  // namespace

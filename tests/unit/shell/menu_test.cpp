@@ -15,6 +15,7 @@ void mainScreens(Harness& h, std::vector<std::string> list) {
   app.MList = std::move(list);
   app.INI = 1;
   h.at("dash").visible = false;  // as start-up leaves it
+  app.firstscreen.visible = false;  // as entering the main screens leaves it
   app.menu.configaction();
   app.layout.resize();
   h.frames(60);
@@ -303,6 +304,28 @@ TEST(DropDown, PressOnTheTopBarClosesItOnRelease) {
   EXPECT_EQ(app.menu.PFon, 1);
   h.release();
   EXPECT_EQ(app.menu.PFon, 0);
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(DropDown, OfflineStartFillsTheAccountFromTheCache) {
+  test::Harness h;
+  AppShell& app = *h.app;
+  app.caches.SAVECACHE("pf", "somchai\u00A6Somchai K.\u00A6Hi\u00A61234\u00A656");
+  app.OFFLINE = 0;
+  app.profile.PFSHOWOFFLINE();
+  EXPECT_EQ(app.USERN, "");
+  app.OFFLINE = 1;
+  app.profile.PFSHOWOFFLINE();
+  EXPECT_EQ(app.USERN, "somchai");
+  EXPECT_EQ(app.DISPLAYNAME, "Somchai K.");
+  EXPECT_EQ(app.DISPLAYMSG, "Hi");
+  EXPECT_EQ(app.pfing, 1234);
+  EXPECT_EQ(app.pfer, 56);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct Calls {
 void mainScreens(Harness& h) {
   AppShell& app = *h.app;
   app.DPI = h.fake.device.density;
+  app.firstscreen.visible = false;  // as entering the main screens leaves it
   app.layout.resize();
 }
 
@@ -291,6 +292,23 @@ TEST(Popup, OpensOverTheCoverAndClosesWithIt) {
   EXPECT_FALSE(app.pop.visible);
   EXPECT_FALSE(app.coverall.visible);
   EXPECT_FLOAT_EQ(app.coverall.alpha, 0);
+}
+
+TEST(Popup, CoverClosesTheAccountPanelOnlyWhenItCloses) {
+  Harness h;
+  AppShell& app = *h.app;
+  mainScreens(h);
+  app.login.UserLogin();
+  h.frames(60);
+  ASSERT_EQ(app.login.accounton, 1);
+  ASSERT_TRUE(app.coverall.visible);
+  h.press(5, 5);
+  h.release();
+  EXPECT_EQ(app.login.accounton, 1);
+  app.overlays.CoverAllOff();
+  EXPECT_EQ(app.login.accounton, 0);
+  h.frames(30);
+  EXPECT_FALSE(app.coverall.visible);
 }
 
 TEST(Popup, UnknownContentOpensNothing) {

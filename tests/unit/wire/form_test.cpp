@@ -24,9 +24,9 @@ TEST(UrlDecode, DecodesEscapesAndKeepsMalformedOnesAsTheyStand) {
       {"%e0%b8%81", "\xE0\xB8\x81"},  // lower-case hex
       {"%C2%A6", "\xC2\xA6"},         // the record separator
       {"%zz", "%zz"},
-      {"%4", "%4"},      // escape cut short at the end of the text
-      {"a%", "a%"},      // lone percent at the end
-      {"%%41", "%A"},    // a bad escape, then a good one right after it
+      {"%4", "%4"},    // escape cut short at the end of the text
+      {"a%", "a%"},    // lone percent at the end
+      {"%%41", "%A"},  // a bad escape, then a good one right after it
       {"%4g%41", "%4gA"},
       {"100%", "100%"},
       {"", ""},
@@ -39,12 +39,9 @@ TEST(UrlDecode, DecodesEscapesAndKeepsMalformedOnesAsTheyStand) {
 
 TEST(UrlEncode, EncodesEverythingButUnreservedBytes) {
   const std::vector<DecodeCase> cases = {
-      {"AZaz09-_.~", "AZaz09-_.~"},
-      {"a b", "a%20b"},
-      {"&=+%?/#", "%26%3D%2B%25%3F%2F%23"},
-      {"\xE0\xB8\x81\xE0\xB8\xB2", "%E0%B8%81%E0%B8%B2"},  // กา
-      {"\xC2\xA6|", "%C2%A6%7C"},
-      {"", ""},
+      {"AZaz09-_.~", "AZaz09-_.~"},         {"a b", "a%20b"},
+      {"&=+%?/#", "%26%3D%2B%25%3F%2F%23"}, {"\xE0\xB8\x81\xE0\xB8\xB2", "%E0%B8%81%E0%B8%B2"},  // กา
+      {"\xC2\xA6|", "%C2%A6%7C"},           {"", ""},
   };
   for (const DecodeCase& c : cases) {
     EXPECT_EQ(urlEncode(c.encoded), c.decoded) << c.encoded;
@@ -62,7 +59,9 @@ TEST(EncodeForm, JoinsEncodedPairsInOrder) {
 TEST(DecodeForm, ReadsNamesAndValuesAndGivesEmptyForMissingNames) {
   const auto form = decodeForm("mlist=1%C2%A62&ret=-1&name=%E0%B8%81+x&empty=&amp=a%26b");
   ASSERT_TRUE(form);
-  EXPECT_EQ(form->get("mlist"), "1\xC2\xA6" "2");
+  EXPECT_EQ(form->get("mlist"),
+            "1\xC2\xA6"
+            "2");
   EXPECT_EQ((*form)["ret"], "-1");
   EXPECT_EQ(form->get("name"), "\xE0\xB8\x81 x");
   EXPECT_EQ(form->get("amp"), "a&b");
@@ -98,7 +97,12 @@ TEST(DecodeForm, RejectsBodiesThatAreNoForm) {
 }
 
 TEST(DecodeForm, ReadsWhatEncodeFormWrote) {
-  const Fields fields = {{"mode", "0"}, {"val", "1|\xE0\xB8\x81\xC2\xAF" "b\xC2\xA6" "2|c"}, {"s p", "&%+="}};
+  const Fields fields = {{"mode", "0"},
+                         {"val",
+                          "1|\xE0\xB8\x81\xC2\xAF"
+                          "b\xC2\xA6"
+                          "2|c"},
+                         {"s p", "&%+="}};
   const auto form = decodeForm(encodeForm(fields));
   ASSERT_TRUE(form);
   EXPECT_EQ(form->fields(), fields);

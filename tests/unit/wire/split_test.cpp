@@ -20,7 +20,11 @@ struct SplitCase {
 TEST(Split, EverySeparatorLikeAScriptLanguageSplit) {
   const std::string ko = "\xE0\xB8\x81";  // ก
   const std::vector<SplitCase> cases = {
-      {kRecord, "1\xC2\xA6" "2\xC2\xA6" "10", {"1", "2", "10"}},
+      {kRecord,
+       "1\xC2\xA6"
+       "2\xC2\xA6"
+       "10",
+       {"1", "2", "10"}},
       {kRecord, "", {""}},
       {kRecord, "a\xC2\xA6", {"a", ""}},
       {kRecord, "\xC2\xA6", {"", ""}},
@@ -30,13 +34,20 @@ TEST(Split, EverySeparatorLikeAScriptLanguageSplit) {
       {kField, "a|b||c", {"a", "b", "", "c"}},
       {kField, "", {""}},
       {kField, "a|", {"a", ""}},
-      {kSection, "head\xE2\x86\x92" "body", {"head", "body"}},
+      {kSection,
+       "head\xE2\x86\x92"
+       "body",
+       {"head", "body"}},
       {kSection, "x\xE2\x86\x92", {"x", ""}},
       {kSection, "", {""}},
       {kGraph, "list\xC2\xBBgraph", {"list", "graph"}},
       {kGraph, "list\xC2\xBB", {"list", ""}},
       {kGraph, "", {""}},
-      {kBlock, "c1\xE2\x96\x88" "c2\xE2\x96\x88" "c3", {"c1", "c2", "c3"}},
+      {kBlock,
+       "c1\xE2\x96\x88"
+       "c2\xE2\x96\x88"
+       "c3",
+       {"c1", "c2", "c3"}},
       {kBlock, "c1\xE2\x96\x88", {"c1", ""}},
       {kBlock, "", {""}},
       {kSub, "Somchai\xC2\xAF" + ko, {"Somchai", ko}},
@@ -65,9 +76,7 @@ TEST(Split, ViewsPointIntoTheTextAndTheReusedVectorIsCleared) {
   EXPECT_EQ(pieces, std::vector<std::string_view>{""});
 }
 
-TEST(Split, EmptySeparatorGivesTheWholeText) {
-  EXPECT_EQ(split("a|b", ""), std::vector<std::string>{"a|b"});
-}
+TEST(Split, EmptySeparatorGivesTheWholeText) { EXPECT_EQ(split("a|b", ""), std::vector<std::string>{"a|b"}); }
 
 TEST(Join, EmptyListGivesEmptyText) { EXPECT_EQ(join({}, kRecord), ""); }
 

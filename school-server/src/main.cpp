@@ -1,0 +1,150 @@
+// kelo-school-server: serve the school, mint a linking code, list the demo devices.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "clock.h"
+#include "demo_seed.h"
+#include "http_server.h"
+#include "link_codes.h"
+#include "school_service.h"
+#include "sqlite_store.h"
+#include "texts.h"
+
+namespace {
+
+using Options = std::map<std::string, std::string>;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  kelo-school-server serve --db FILE --data DIR [--host H] [--port P] [--seed demo] [--threads N]\n"
+    "  kelo-school-server mint-code --db FILE --data DIR --card CARD_ID [--expires-in SECONDS]\n"
+    "  kelo-school-server demo-devices --db FILE\n";
+
+bool parse(int argc, char** argv, Options& out) {
+  for (int i = 2; i < argc; i += 2) {
+    if (std::strncmp(argv[i], "--", 2) != 0 || i + 1 >= argc) return false;
+    out[argv[i] + 2] = argv[i + 1];
+  }
+  return true;
+}
+
+bool require(const Options& o, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (!o.count(n) || o.at(n).empty()) {
+      std::fprintf(stderr, "missing --%s\n%s", n, kUsage);
+      return false;
+    }
+  }
+  return true;
+}
+
+school::HttpServer* gServer = nullptr;
+
+void onSignal(int) {
+  if (gServer) gServer->stop();
+}
+
+int serve(const Options& o) {
+  if (!require(o, {"db", "data"})) return 2;
+  const std::string host = o.count("host") ? o.at("host") : "127.0.0.1";
+  const std::string portText = o.count("port") ? o.at("port") : "8780";
+  if (!school::isInteger(portText) || school::toInteger(portText) < 0 || school::toInteger(portText) > 65535) {
+    std::fprintf(stderr, "bad --port\n");
+    return 2;
+  }
+  school::HttpLimits limits;
+  if (o.count("threads")) {
+    if (!school::isInteger(o.at("threads")) || school::toInteger(o.at("threads")) < 1 || school::toInteger(o.at("threads")) > 256) {
+      std::fprintf(stderr, "bad --threads\n");
+      return 2;
+    }
+    limits.threads = static_cast<int>(school::toInteger(o.at("threads")));
+  }
+  school::SystemClock clock;
+  school::SqliteStore store(o.at("db"), limits.threads + 1);
+  if (o.count("seed")) {
+    if (o.at("seed") != "demo") {
+      std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
+      return 2;
+    }
+    if (school::seedDemoSchool(store, clock, o.at("data"))) std::fprintf(stderr, "seeded the demo school\n");
+    else std::fprintf(stderr, "database already holds a school; seed skipped\n");
+  }
+  school::SchoolService service(store, clock, o.at("data"));
+  school::HttpServer server(service, limits);
+  const int port = server.bind(host, static_cast<int>(school::toInteger(portText)));
+  if (port < 0) {
+    std::fprintf(stderr, "cannot listen on %s:%s\n", host.c_str(), portText.c_str());
+    return 1;
+  }
+  gServer = &server;
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  std::printf("kelo-school-server listening on http://%s:%d/\n", host.c_str(), port);
+  std::fflush(stdout);
+  const bool ok = server.run();
+  gServer = nullptr;
+  return ok ? 0 : 1;
+}
+
+int mintCode(const Options& o) {
+  if (!require(o, {"db", "data", "card"})) return 2;
+  long long expiresIn = 3600;
+  if (o.count("expires-in")) {
+    if (!school::isInteger(o.at("expires-in"))) {
+      std::fprintf(stderr, "bad --expires-in\n");
+      return 2;
+    }
+    expiresIn = school::toInteger(o.at("expires-in"));
+  }
+  school::SystemClock clock;
+  school::SqliteStore store(o.at("db"), 1);
+  if (!store.card(o.at("card"))) {
+    std::fprintf(stderr, "no card %s\n", o.at("card").c_str());
+    return 1;
+  }
+  const std::string token = school::newLinkToken();
+  const std::string code = std::string(school::kLinkCodePrefix) + token;
+  store.addLinkCode(school::linkTokenDigest(token), o.at("card"), clock.now(), clock.now() + expiresIn);
+  const auto path = school::writeCodePicture(o.at("data"), code);
+  std::printf("%s\n", code.c_str());
+  std::fprintf(stderr, "QR picture: %s\n", path.c_str());
+  return 0;
+}
+
+int demoDevices(const Options& o) {
+  if (!require(o, {"db"})) return 2;
+  school::SqliteStore store(o.at("db"), 1);
+  for (const std::string& line : store.demoListing()) std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  const std::string command = argv[1];
+  try {
+    if (command == "serve") return serve(o);
+    if (command == "mint-code") return mintCode(o);
+    if (command == "demo-devices") return demoDevices(o);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kelo-school-server: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "%s", kUsage);
+  return 2;
+}

@@ -1,0 +1,95 @@
+// The mode table.
+#include "modes.h"
+
+#include <array>
+#include <cstdio>
+
+#include "crypto.h"
+#include "dates.h"
+#include "texts.h"
+#include "wire/separators.h"
+
+namespace school {
+namespace {
+
+Reply refusedRet(ModeContext&) { return {{"ret", "-1"}}; }
+Reply refusedConfig(ModeContext&) { return {{"mlist", "-1"}, {"apple", "0"}}; }
+Reply refusedDash(ModeContext&) { return {{"dash", "-1"}, {"dashvar", ""}}; }
+Reply refusedCards(ModeContext&) { return {{"cardlist", "-1"}, {"cardvar", ""}}; }
+Reply refusedTime(ModeContext&) { return {{"timelist", "-1"}, {"timevar", ""}}; }
+Reply refusedHabit(ModeContext&) { return {{"habitlist", "-1"}, {"habitvar", ""}}; }
+Reply refusedClassroom(ModeContext&) {
+  return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}};
+}
+Reply refusedProfile(ModeContext&) { return {{"profilevar", "-1"}, {"profilelist", ""}}; }
+Reply refusedSignIn(ModeContext&) { return {{"ret", "-1"}, {"disname", ""}, {"dismsg", ""}}; }
+Reply refusedQr(ModeContext&) { return {{"QR", "-1"}}; }
+Reply refusedMove(ModeContext&) { return {{"res", "-1"}}; }
+
+constexpr std::array kModes = {
+    ModeEntry{0, false, modeConfig, refusedConfig},
+    ModeEntry{1, true, modeDashboard, refusedDash},
+    ModeEntry{2, true, modeCards, refusedCards},
+    ModeEntry{4, true, modeAttendance, refusedTime},
+    ModeEntry{5, true, modeHabits, refusedHabit},
+    ModeEntry{7, true, modeClassroom, refusedClassroom},
+    ModeEntry{100, true, modeProfile, refusedProfile},
+    ModeEntry{1001, false, modeSignIn, refusedSignIn},
+    ModeEntry{2000, true, modeVerifyCode, refusedQr},
+    ModeEntry{2001, true, modeRemoveCard, refusedRet},
+    ModeEntry{2003, true, modeRemoveAccount, refusedRet},
+    ModeEntry{2004, true, modeRemoveProfilePicture, refusedRet},
+    ModeEntry{2005, true, modeRemoveBackgroundPicture, refusedRet},
+    ModeEntry{2010, true, modeMoveMainLink, refusedMove},
+    ModeEntry{2701, true, modeRemoveClassroomPicture, refusedRet},
+    ModeEntry{5001, true, modeSearchHabits, refusedRet},
+    ModeEntry{5002, true, modeSearchStudents, refusedRet},
+    ModeEntry{5003, true, modeScannedStudent, refusedQr},
+    ModeEntry{5010, true, modeGiveHabits, refusedRet},
+    ModeEntry{5011, true, modeRemoveHabit, refusedRet},
+    ModeEntry{7001, true, modeSetCheckIn, refusedRet},
+};
+
+}  // namespace
+
+const ModeEntry* findMode(int mode) {
+  for (const ModeEntry& e : kModes) {
+    if (e.mode == mode) return &e;
+  }
+  return nullptr;
+}
+
+void ModeContext::refuse(const std::string& reason) const {
+  const std::string who = uid.empty() ? "-" : md5Hex(uid).substr(0, 8);
+  std::fprintf(stderr, "refused %s mode=%s device=%s: %s\n", endpoint.c_str(),
+               isInteger(form.get("mode")) ? form.get("mode").c_str() : "?", who.c_str(),
+               reason.c_str());
+}
+
+std::string updateText(const ModeContext& c) {
+  const CivilDate d = civilFromDays(c.calendar.civilToday());
+  char buf[96];
+  const std::string time = clockText(c.calendar.secondOfDay(), false);
+  if (c.thai) {
+    std::snprintf(buf, sizeof buf, "อัปเดตล่าสุด %d %s %d %s น.", d.day, monthShortTh(d.month),
+                  d.year + 543, time.c_str());
+  } else {
+    std::snprintf(buf, sizeof buf, "Last updated %d %s %d %s", d.day, monthShortEn(d.month), d.year,
+                  time.c_str());
+  }
+  return buf;
+}
+
+std::string cardValues(const ModeContext& c, const Card& card) {
+  return plain(c.tr(card.nameEn, card.nameTh)) + std::string(wire::kSub) +
+         plain(c.tr(card.value2En, card.value2Th)) + std::string(wire::kSub) + plain(card.value3);
+}
+
+std::string studentRecord(const Student& s) {
+  const std::string sep(wire::kStudent);
+  return plain(s.id) + sep + std::to_string(s.number) + sep + plain(s.firstTh) + sep +
+         plain(s.firstEn) + sep + plain(s.lastTh) + sep + plain(s.lastEn) + sep + plain(s.level) +
+         "." + std::to_string(s.grade) + sep + std::to_string(s.room);
+}
+
+}  // namespace school

@@ -1,0 +1,120 @@
+// Attendance mode (4): per card the term blocks of time records and today's arrival graph
+// of the whole school.
+#include <algorithm>
+#include <map>
+
+#include "dates.h"
+#include "modes.h"
+#include "texts.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school {
+namespace {
+
+std::string dateText(const ModeContext& c, int stored) {
+  const CivilDate d = civilFromDays(c.calendar.toCivil(stored));
+  return c.thai ? std::to_string(d.day) + " " + monthShortTh(d.month) + " " + std::to_string(d.year + 543)
+                : std::to_string(d.day) + " " + monthShortEn(d.month) + " " + std::to_string(d.year);
+}
+
+int schoolDays(const ModeContext& c, int from, int to) {
+  int n = 0;
+  for (int day = from; day <= to; ++day) {
+    if (!isWeekend(c.calendar.toCivil(day))) ++n;
+  }
+  return n;
+}
+
+// "HH:MM|count||" for every minute with arrivals, earliest first.
+std::string arrivalGraph(const std::vector<Arrival>& arrivals) {
+  std::map<int, int> perMinute;
+  for (const Arrival& a : arrivals) ++perMinute[a.second / 60];
+  std::string out;
+  for (const auto& [minute, count] : perMinute) {
+    out += clockText(minute * 60, false) + "|" + std::to_string(count) + "||";
+  }
+  return out;
+}
+
+std::string termBlock(const ModeContext& c, const Term& term, const std::vector<AttendanceRecord>& records) {
+  const int today = c.calendar.storedToday();
+  const int last = std::min(term.lastDay, today);
+  std::string block = std::to_string(std::max(1, schoolDays(c, term.firstDay, last))) + "," +
+                      std::to_string(term.number) + "," + std::to_string(term.yearBe);
+  for (const AttendanceRecord& r : records) {
+    if (r.day < term.firstDay || r.day > last) continue;
+    block += "|" + dateText(c, r.day) + "," + clockText(r.second, true) + ",0,0,0," + (r.late ? "1" : "0") +
+             "," + std::to_string(r.category);
+  }
+  return block;
+}
+
+}  // namespace
+
+Reply modeAttendance(ModeContext& c) {
+  const int today = c.calendar.storedToday();
+  const auto arrivals = c.store.arrivals(today);
+  const auto terms = c.store.terms();
+  const std::string graph = arrivalGraph(arrivals);
+  // Arrivals at or after 08:00 are late.
+  constexpr int kLateFrom = 8 * 3600;
+  const auto lateCount = std::count_if(arrivals.begin(), arrivals.end(), [](const Arrival& a) { return a.second >= kLateFrom; });
+  const std::string total = std::to_string(arrivals.size());
+  const std::string onTime = std::to_string(static_cast<long>(arrivals.size()) - lateCount);
+  const std::string late = std::to_string(lateCount);
+  std::string best = "--:--:--";
+  if (!arrivals.empty()) {
+    best = clockText(arrivals.front().second, true) + " " +
+           plain(c.tr(arrivals.front().firstEn, arrivals.front().firstTh));
+  }
+  const Term* current = nullptr;
+  for (const Term& t : terms) {
+    if (t.firstDay <= today) current = &t;
+  }
+
+  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> graphs, blocks;
+  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
+    if (l.card.studentId.empty() && l.card.staffId.empty()) continue;
+    const auto records = c.store.attendance(l.card.id);
+    std::string own = "--:--", rank = "0", lateFlag = "0";
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+      if (arrivals[i].cardId != l.card.id) continue;
+      own = clockText(arrivals[i].second, false);
+      rank = std::to_string(i + 1);
+      lateFlag = arrivals[i].second >= kLateFrom ? "1" : "0";
+    }
+    int present = 0, absent = 0;
+    for (const AttendanceRecord& r : records) {
+      if (!current || r.day < current->firstDay || r.day > today) continue;
+      if (r.category == 4) ++absent;
+      if ((r.category == 0) || (r.category == 1 && r.second < 12 * 3600)) ++present;
+    }
+    const std::vector<std::string> fields = {
+        cardValues(c, l.card),
+        plain(l.card.id),
+        number(l.card.balance),
+        std::to_string(l.card.type),
+        best,
+        c.tr("Arrived today: " + total, "มาถึงวันนี้ " + total + " คน"),
+        c.tr("On time: " + onTime, "ตรงเวลา " + onTime + " คน"),
+        c.tr("Late: " + late, "มาสาย " + late + " คน"),
+        own,
+        rank,
+        c.tr("Present this term: " + std::to_string(present), "มาเรียนภาคนี้ " + std::to_string(present) + " วัน"),
+        c.tr("Absent this term: " + std::to_string(absent), "ขาดเรียนภาคนี้ " + std::to_string(absent) + " วัน"),
+        lateFlag};
+    list.push_back(wire::join(fields, wire::kField));
+    graphs.push_back(graph);
+    std::vector<std::string> termBlocks;
+    for (const Term& t : terms) {
+      if (t.firstDay <= today) termBlocks.push_back(termBlock(c, t, records));
+    }
+    blocks.push_back(wire::join(termBlocks, wire::kRecord));
+  }
+  return {{"timelist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
+          {"timevar", wire::join(blocks, wire::kBlock)}};
+}
+
+}  // namespace school

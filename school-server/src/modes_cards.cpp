@@ -1,0 +1,176 @@
+// Card modes: dashboard (1), card screen (2), linking a scanned code (2000), removing a
+// card (2001) and moving a card's main link to this device (2010).
+#include <algorithm>
+#include <map>
+
+#include "crypto.h"
+#include "dates.h"
+#include "modes.h"
+#include "texts.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school {
+namespace {
+
+constexpr int kLinkCodeHexLength = 32;
+constexpr int64_t kReplaceGrantSeconds = 600;
+constexpr int kSpendingMonths = 3;
+
+std::string balanceText(const ModeContext& c, double balance) {
+  return c.tr("Balance " + number(balance) + " THB", "ยอดคงเหลือ " + number(balance) + " บาท");
+}
+
+// One page of the card screen: the month `year`/`month` of the card's canteen spending.
+std::string spendingPage(const ModeContext& c, int year, int month, const std::vector<Purchase>& purchases,
+                         const std::vector<TopUp>& topUps) {
+  struct Day {
+    double spent = 0, topUp = 0;
+    std::vector<const Purchase*> items;
+  };
+  std::map<int, Day> days;
+  for (const Purchase& p : purchases) {
+    const CivilDate d = civilFromDays(c.calendar.toCivil(p.day));
+    if (d.year != year || d.month != month) continue;
+    Day& day = days[c.calendar.toCivil(p.day)];
+    day.spent += p.cost;
+    day.items.push_back(&p);
+  }
+  for (const TopUp& t : topUps) {
+    const CivilDate d = civilFromDays(c.calendar.toCivil(t.day));
+    if (d.year != year || d.month != month) continue;
+    days[c.calendar.toCivil(t.day)].topUp += t.amount;
+  }
+  double spent = 0, topped = 0;
+  int spendingDays = 0;
+  for (const auto& [civil, day] : days) {
+    spent += day.spent;
+    topped += day.topUp;
+    if (day.spent > 0) ++spendingDays;
+  }
+  const double average = spendingDays ? spent / spendingDays : 0;
+  const std::string title = c.thai ? std::string(monthNameTh(month)) + " " + std::to_string(year + 543)
+                                   : std::string(monthNameEn(month)) + " " + std::to_string(year);
+  std::string page = title + "," + c.tr("Canteen spending", "ค่าใช้จ่ายโรงอาหาร") + "," + number(average) +
+                     "," + number(spent) + "," + number(topped) + "," +
+                     std::to_string(spendingDays) + c.tr(" days", " วัน");
+  for (const auto& [civil, day] : days) {
+    const CivilDate d = civilFromDays(civil);
+    const int w = weekday(civil);
+    page += "|" + std::to_string(d.day) + "," + (c.thai ? weekdayShortTh(w) : weekdayShortEn(w)) + "," +
+            std::to_string(day.items.size()) + c.tr(" items", " รายการ") + "," + number(day.topUp) +
+            "," + number(-day.spent);
+    for (const Purchase* p : day.items) {
+      page += "," + clockText(p->minute * 60, false) + "," + std::to_string(p->iconId) + "," +
+              plain(c.tr(p->itemEn, p->itemTh)) + "," + number(p->cost);
+    }
+  }
+  return page;
+}
+
+std::string cardPages(const ModeContext& c, const Card& card) {
+  const auto purchases = c.store.purchases(card.id);
+  const auto topUps = c.store.topUps(card.id);
+  const CivilDate today = civilFromDays(c.calendar.civilToday());
+  std::vector<std::string> pages;
+  for (int back = kSpendingMonths - 1; back >= 0; --back) {
+    int month = today.month - back, year = today.year;
+    while (month < 1) {
+      month += 12;
+      --year;
+    }
+    pages.push_back(spendingPage(c, year, month, purchases, topUps));
+  }
+  return wire::join(pages, wire::kRecord);
+}
+
+}  // namespace
+
+Reply modeDashboard(ModeContext& c) {
+  const Account& a = *c.account;
+  const auto cards = c.store.linkedCards(a.id);
+  std::vector<std::string> codes, records;
+  for (const Tile& t : c.store.tiles(a.role)) {
+    codes.push_back(std::to_string(t.code));
+    if (t.code >= 1001) {
+      std::vector<std::string> values;
+      for (const LinkedCard& l : cards) {
+        values.push_back(plain(balanceText(c, l.card.balance)));
+        values.push_back(plain(l.card.id));
+        values.push_back(std::to_string(l.card.type));
+        for (const std::string& v : wire::split(cardValues(c, l.card), wire::kSub)) values.push_back(v);
+      }
+      const std::string count = std::to_string(cards.size());
+      records.push_back(plain(c.tr(t.labelEn, t.labelTh)) + "|" + c.tr("My cards", "บัตรของฉัน") + "|" +
+                        c.tr(count + " linked cards", "บัตรที่เชื่อมต่อ " + count + " ใบ") + "|" +
+                        c.tr("Tap a card to flip it", "แตะบัตรเพื่อพลิกดูด้านหลัง") + "|" +
+                        wire::join(values, wire::kSub));
+    } else {
+      records.push_back(plain(c.tr(t.labelEn, t.labelTh)));
+    }
+  }
+  return {{"dash", wire::join(codes, wire::kRecord)}, {"dashvar", wire::join(records, wire::kRecord)}};
+}
+
+Reply modeCards(ModeContext& c) {
+  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> blocks;
+  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
+    list.push_back(cardValues(c, l.card) + "|" + plain(l.card.id) + "|" + number(l.card.balance) + "|" +
+                   std::to_string(l.card.type));
+    blocks.push_back(cardPages(c, l.card));
+  }
+  return {{"cardlist", wire::join(list, wire::kRecord)}, {"cardvar", wire::join(blocks, wire::kBlock)}};
+}
+
+Reply modeVerifyCode(ModeContext& c) {
+  const std::string& token = c.val();
+  const bool wellFormed = token.size() == kLinkCodeHexLength &&
+                          std::all_of(token.begin(), token.end(), [](char ch) {
+                            return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+                          });
+  if (!wellFormed) {
+    c.refuse("malformed linking code");
+    return {{"QR", "-1"}};
+  }
+  const RedeemResult r = c.store.redeemLinkCode(sha256Hex(token), c.uid, c.account->id, c.now(),
+                                                c.now() + kReplaceGrantSeconds);
+  switch (r.outcome) {
+    case RedeemOutcome::Unknown:
+      c.refuse("unknown or used linking code");
+      return {{"QR", "-1"}};
+    case RedeemOutcome::Expired:
+      c.refuse("expired linking code");
+      return {{"QR", "-2"}};
+    case RedeemOutcome::MainElsewhere:
+      return {{"QR", "-3"}, {"QRUser", r.cardId}};
+    case RedeemOutcome::AlreadyLinked:
+      return {{"QR", "0"}};
+    case RedeemOutcome::Linked:
+      return {{"QR", r.cardId + "|" + std::to_string(r.index)}};
+  }
+  return {{"QR", "-1"}};
+}
+
+Reply modeRemoveCard(ModeContext& c) {
+  const auto removed = isToken(c.val(), 64) ? c.store.unlinkCard(c.account->id, c.val()) : std::nullopt;
+  if (!removed) {
+    c.refuse("card not linked");
+    return {{"ret", "-1"}};
+  }
+  const int left = static_cast<int>(c.store.linkedCards(c.account->id).size());
+  if (left == 0) return {{"ret", "-1"}};
+  return {{"ret", std::to_string(std::min(*removed, left - 1))}};
+}
+
+Reply modeMoveMainLink(ModeContext& c) {
+  const auto index = isToken(c.val(), 64) ? c.store.moveMainLink(c.uid, c.account->id, c.val(), c.now())
+                                          : std::nullopt;
+  if (!index) {
+    c.refuse("no grant to move this card");
+    return {{"res", "-1"}};
+  }
+  return {{"res", c.val() + "|" + std::to_string(*index)}};
+}
+
+}  // namespace school

@@ -1,0 +1,114 @@
+// Classroom modes: the register (7), one student's check-in status for a day (7001) and
+// removal of the classroom picture (2701).
+#include <map>
+
+#include "dates.h"
+#include "modes.h"
+#include "texts.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school {
+namespace {
+
+std::string staffField(const ModeContext& c, const std::string& staffId, const std::string& roleEn,
+                       const std::string& roleTh) {
+  const auto s = staffId.empty() ? std::nullopt : c.store.staff(staffId);
+  if (!s) return "";
+  const std::string name = c.thai ? s->titleTh + s->firstTh + " " + s->lastTh
+                                  : s->titleEn + " " + s->firstEn + " " + s->lastEn;
+  return plain(s->id) + "_" + plain(name) + "_" + plain(c.tr(roleEn, roleTh));
+}
+
+std::string dayWithoutZeros(int civil) {
+  const CivilDate d = civilFromDays(civil);
+  return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+}
+
+// The classroom of this teacher named by `key`.
+std::optional<Classroom> ownClassroom(ModeContext& c, const std::string& key) {
+  if (c.account->staffId.empty() || !isToken(key, 64)) return std::nullopt;
+  for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) {
+    if (r.key == key) return r;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Reply modeClassroom(ModeContext& c) {
+  if (c.account->staffId.empty()) {
+    c.refuse("no classroom");
+    return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}};
+  }
+  const int today = c.calendar.storedToday();
+  int termStart = today;
+  for (const Term& t : c.store.terms()) {
+    if (t.firstDay <= today) termStart = t.firstDay;
+  }
+  std::vector<std::string> lists, vars, ranges;
+  for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) {
+    const auto students = c.store.students(r.id);
+    std::map<std::string, std::vector<std::string>> days;
+    for (const ClassroomDay& d : c.store.classroomDays(r.id, termStart)) {
+      days[d.studentId].push_back(isoDate(c.calendar.toCivil(d.day)) + "_" + plain(d.time) + "_0_0_0_0_" +
+                                  std::to_string(d.status));
+    }
+    const std::string teacher = staffField(c, r.teacherId, "Homeroom teacher", "ครูประจำชั้น");
+    const std::string assistant = staffField(c, r.assistantId, "Assistant teacher", "ครูผู้ช่วย");
+    lists.push_back(plain(r.key) + "|" + plain(c.tr(r.nameEn, r.nameTh)) + "|" +
+                    c.tr("Academic year ", "ปีการศึกษา ") + std::to_string(civilFromDays(c.calendar.civilToday()).year + 543) +
+                    "|" + std::to_string(students.size()) + (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
+                    (assistant.empty() ? "" : "|" + assistant));
+    std::vector<std::string> rows;
+    for (const Student& s : students) {
+      const std::string sep(wire::kStudent);
+      rows.push_back(plain(s.id) + sep + std::to_string(s.number) + sep + plain(s.firstTh) + sep + plain(s.firstEn) +
+                     sep + plain(s.lastTh) + sep + plain(s.lastEn) + sep + wire::join(days[s.id], "*"));
+    }
+    vars.push_back(wire::join(rows, wire::kField));
+    ranges.push_back(dayWithoutZeros(c.calendar.toCivil(termStart)) + "|" + dayWithoutZeros(c.calendar.civilToday()));
+  }
+  return {{"classroomlist", wire::join(lists, wire::kRecord)},
+          {"classroomvar", wire::join(vars, wire::kRecord)},
+          {"classroomrange", wire::join(ranges, wire::kRecord)}};
+}
+
+Reply modeSetCheckIn(ModeContext& c) {
+  const auto f = wire::split(c.val(), wire::kField);
+  const auto day = f.size() == 3 ? parseIsoDate(f[1]) : std::nullopt;
+  const bool statusOk = f.size() == 3 && isInteger(f[2]) && toInteger(f[2]) >= -1 && toInteger(f[2]) <= 6;
+  const auto s = day && statusOk && isToken(f[0], 64) ? c.store.student(f[0]) : std::nullopt;
+  bool mine = false;
+  if (s && !c.account->staffId.empty()) {
+    for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) mine = mine || r.id == s->classroomId;
+  }
+  if (!mine) {
+    c.refuse("check-in status refused");
+    return {{"ret", "-1"}};
+  }
+  const int stored = c.calendar.toStored(*day);
+  const int status = static_cast<int>(toInteger(f[2]));
+  if (status < 0) {
+    c.store.clearClassroomDay(s->id, stored);
+  } else {
+    c.store.setClassroomDay(ClassroomDay{s->id, stored, clockText(c.calendar.secondOfDay(), false), status});
+  }
+  return {{"ret", "1"}};
+}
+
+Reply modeRemoveClassroomPicture(ModeContext& c) {
+  const auto room = ownClassroom(c, c.val());
+  if (!room) {
+    c.refuse("not this teacher's classroom");
+    return {{"ret", "-1"}};
+  }
+  c.pictures.remove(PictureStore::classroomPath(room->key));
+  c.store.setClassroomPictureTime(room->id, std::max(c.now(), room->picTime + 1));
+  return {{"ret", "1"}};
+}
+
+// Used by the upload endpoint for mode 72.
+std::optional<Classroom> teacherClassroom(ModeContext& c, const std::string& key) { return ownClassroom(c, key); }
+
+}  // namespace school

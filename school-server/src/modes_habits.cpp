@@ -1,0 +1,159 @@
+// Habit modes: the habit screen (5), habit and student search (5001, 5002), the scanned
+// student lookup (5003), giving habits (5010) and removing a record (5011).
+#include <algorithm>
+
+#include "dates.h"
+#include "modes.h"
+#include "texts.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school {
+namespace {
+
+constexpr size_t kMaxSearch = 100;
+constexpr size_t kMaxGiven = 500;
+constexpr int kFullScore = 100;
+
+std::string dateText(const ModeContext& c, int stored) {
+  const CivilDate d = civilFromDays(c.calendar.toCivil(stored));
+  return c.thai ? std::to_string(d.day) + " " + monthShortTh(d.month) + " " + std::to_string(d.year + 543)
+                : std::to_string(d.day) + " " + monthShortEn(d.month) + " " + std::to_string(d.year);
+}
+
+bool teaches(const ModeContext& c) { return !c.account->staffId.empty(); }
+
+std::string record(const ModeContext& c, const HabitRecord& h) {
+  return dateText(c, h.day) + "," + clockText(h.minute * 60, false) + "," + std::to_string(h.category) + "," +
+         std::to_string(h.habitId) + "," + std::to_string(h.points) + "," + std::to_string(h.tran) + "," +
+         plain(h.studentId) + "," + plain(c.tr(h.nameEn, h.nameTh));
+}
+
+int scoreOf(const std::vector<HabitRecord>& records, const Term& t) {
+  int score = kFullScore;
+  for (const HabitRecord& h : records) {
+    if (h.day >= t.firstDay && h.day <= t.lastDay) score -= h.points;
+  }
+  return score;
+}
+
+}  // namespace
+
+Reply modeHabits(ModeContext& c) {
+  const int today = c.calendar.storedToday();
+  std::vector<Term> terms;
+  for (const Term& t : c.store.terms()) {
+    if (t.firstDay <= today) terms.push_back(t);
+  }
+  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> graphs, sections;
+  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
+    const bool teacherView = !l.card.staffId.empty();
+    if (!teacherView && l.card.studentId.empty()) continue;
+    const auto records = teacherView ? c.store.habitsGiven(l.card.staffId) : c.store.habitsReceived(l.card.studentId);
+    int good = 0, bad = 0;
+    std::vector<std::string> blocks;
+    for (const Term& t : terms) {
+      std::string block = std::to_string(teacherView ? -1 : scoreOf(records, t)) + "," + std::to_string(t.number) +
+                          "," + std::to_string(t.yearBe);
+      for (const HabitRecord& h : records) {
+        if (h.day < t.firstDay || h.day > t.lastDay || h.day > today) continue;
+        block += "|" + record(c, h);
+        (h.category >= 5 ? good : bad) += 1;
+      }
+      blocks.push_back(block);
+    }
+    const std::string amount =
+        teacherView ? c.tr("Habits given: " + std::to_string(records.size()),
+                           "บันทึกพฤติกรรมแล้ว " + std::to_string(records.size()) + " รายการ")
+                    : c.tr("Score " + std::to_string(terms.empty() ? kFullScore : scoreOf(records, terms.back())),
+                           "คะแนน " + std::to_string(terms.empty() ? kFullScore : scoreOf(records, terms.back())));
+    list.push_back(cardValues(c, l.card) + "|" + plain(l.card.id) + "|" + plain(amount) + "|" +
+                   (teacherView ? "3" : "2"));
+    graphs.push_back("good|" + std::to_string(good) + "||bad|" + std::to_string(bad) + "||");
+    sections.push_back(wire::join(blocks, wire::kRecord));
+  }
+  return {{"habitlist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
+          {"habitvar", wire::join(sections, wire::kBlock)}};
+}
+
+Reply modeSearchHabits(ModeContext& c) {
+  const std::string& val = c.val();
+  const size_t bar = val.rfind('|');
+  const std::string text = bar == std::string::npos ? val : val.substr(0, bar);
+  const std::string cat = bar == std::string::npos ? "" : val.substr(bar + 1);
+  const bool catOk = cat.empty() || (cat.size() == 1 && cat[0] >= '1' && cat[0] <= '8');
+  if (!teaches(c) || !catOk || text.size() > kMaxSearch) {
+    c.refuse("habit search refused");
+    return {{"ret", "-1"}};
+  }
+  std::vector<std::string> rows;
+  for (const HabitType& h : c.store.searchHabits(text, cat.empty() ? 0 : cat[0] - '0')) {
+    const std::string r(wire::kRecord);
+    rows.push_back(std::to_string(h.id) + r + std::to_string(h.category) + r + plain(h.code) + r +
+                   plain(c.tr(h.nameEn, h.nameTh)) + r + std::to_string(h.points));
+  }
+  return {{"ret", wire::join(rows, wire::kBlock)}};
+}
+
+Reply modeSearchStudents(ModeContext& c) {
+  if (!teaches(c) || c.val().size() > kMaxSearch) {
+    c.refuse("student search refused");
+    return {{"ret", "-1"}};
+  }
+  std::vector<std::string> rows;
+  for (const Student& s : c.store.searchStudents(c.val(), 60)) rows.push_back(studentRecord(s));
+  return {{"ret", wire::join(rows, wire::kField)}};
+}
+
+Reply modeScannedStudent(ModeContext& c) {
+  const auto s = teaches(c) && isToken(c.val(), 64) ? c.store.student(c.val()) : std::nullopt;
+  if (!s) {
+    c.refuse("scanned code names no student");
+    return {{"QR", "-1"}};
+  }
+  return {{"QR", studentRecord(*s)}};
+}
+
+Reply modeGiveHabits(ModeContext& c) {
+  if (!teaches(c)) {
+    c.refuse("not a teacher");
+    return {{"ret", "-1"}};
+  }
+  std::vector<NewHabitRecord> records;
+  const auto entries = wire::split(c.val(), wire::kRecord);
+  bool ok = !c.val().empty() && entries.size() <= kMaxGiven;
+  for (const std::string& entry : entries) {
+    if (!ok) break;
+    const auto f = wire::split(entry, wire::kField);
+    // habit id | student id | YYYY-MM-DD-HH-MM
+    const auto dt = f.size() == 3 ? wire::split(f[2], "-") : std::vector<std::string>{};
+    if (dt.size() != 5 || !isInteger(f[0]) || !isToken(f[1], 64) || !isInteger(dt[3]) || !isInteger(dt[4])) {
+      ok = false;
+      break;
+    }
+    const auto day = parseIsoDate(dt[0] + "-" + dt[1] + "-" + dt[2]);
+    const long long hour = toInteger(dt[3]), minute = toInteger(dt[4]);
+    if (!day || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+      ok = false;
+      break;
+    }
+    records.push_back(NewHabitRecord{static_cast<int>(toInteger(f[0])), f[1], c.calendar.toStored(*day),
+                                     static_cast<int>(hour * 60 + minute)});
+  }
+  if (!ok || !c.store.addHabitRecords(c.account->staffId, records)) {
+    c.refuse("malformed or unknown habit entries");
+    return {{"ret", "-1"}};
+  }
+  return {{"ret", std::to_string(records.size())}};
+}
+
+Reply modeRemoveHabit(ModeContext& c) {
+  if (!teaches(c) || !isInteger(c.val()) || !c.store.removeHabitRecord(toInteger(c.val()), c.account->staffId)) {
+    c.refuse("habit record not removable");
+    return {{"ret", "-1"}};
+  }
+  return {{"ret", "1"}};
+}
+
+}  // namespace school

@@ -1,0 +1,85 @@
+// Picture files.
+#include "picture_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include "crypto.h"
+
+namespace fs = std::filesystem;
+
+namespace school {
+
+PictureStore::PictureStore(const fs::path& root) : root_(root) {
+  fs::create_directories(root_);
+  canonicalRoot_ = fs::canonical(root_);
+}
+
+std::string PictureStore::profilePath(const std::string& uid) { return "AppProfile/PF-" + md5Hex(uid) + ".img"; }
+std::string PictureStore::backgroundPath(const std::string& uid) { return "AppProfile/PB-" + md5Hex(uid) + ".img"; }
+std::string PictureStore::classroomPath(const std::string& key) { return "AppProfile/CR-" + md5Hex(key) + ".img"; }
+
+void PictureStore::write(const std::string& relative, const std::string& bytes) {
+  const fs::path target = root_ / relative;
+  fs::create_directories(target.parent_path());
+  const fs::path temp = target.string() + ".tmp-" + randomHex(6);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      throw std::runtime_error("cannot write picture");
+    }
+  }
+  fs::rename(temp, target);
+}
+
+void PictureStore::remove(const std::string& relative) {
+  std::error_code ignored;
+  fs::remove(root_ / relative, ignored);
+}
+
+bool PictureStore::exists(const std::string& relative) const {
+  std::error_code ec;
+  return fs::is_regular_file(root_ / relative, ec);
+}
+
+std::optional<std::string> PictureStore::readServed(const std::string& urlPath) const {
+  // Only these names: a folder of the picture kinds and one plain file name.
+  static const std::regex kServed(
+      R"(^(stdPic|emPic|userPic)/[A-Za-z0-9_-]{1,64}\.jpg$|^AppIcon/(PC[0-9]{1,9}\.jpg|HB[0-9]{1,9}\.png|HBPB[0-9]{1,9}\.png)$|^AppProfile/(PF|PB|CR)-[0-9a-f]{32}\.img$)");
+  if (!std::regex_match(urlPath, kServed)) return std::nullopt;
+  const fs::path path = root_ / urlPath;
+  // O_NOFOLLOW refuses a link as the file itself; the canonical check refuses a linked folder.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::error_code ec;
+  const fs::path real = fs::canonical(path, ec);
+  const std::string rootText = canonicalRoot_.string() + "/";
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ec ||
+      real.string().compare(0, rootText.size(), rootText) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace school

@@ -1,0 +1,38 @@
+// The picture files under the data folder: where each kind lives, atomic writes, and reads
+// for GET that never leave the folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace school {
+
+class PictureStore {
+ public:
+  // Creates the folder when missing.
+  explicit PictureStore(const std::filesystem::path& root);
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Relative paths of the kinds (the same below the server's base URL).
+  static std::string profilePath(const std::string& uid);     // AppProfile/PF-<md5 uid>.img
+  static std::string backgroundPath(const std::string& uid);  // AppProfile/PB-<md5 uid>.img
+  static std::string classroomPath(const std::string& key);   // AppProfile/CR-<md5 key>.img
+
+  // Writes `bytes` to `relative` through a temporary file and a rename.
+  void write(const std::string& relative, const std::string& bytes);
+  // Deletes the file; a missing one is no error.
+  void remove(const std::string& relative);
+  bool exists(const std::string& relative) const;
+
+  // The bytes served at URL path `urlPath` (without the leading "/"), when it names a picture
+  // of one of the served folders, is a regular file inside the data folder and not a link.
+  std::optional<std::string> readServed(const std::string& urlPath) const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path canonicalRoot_;
+};
+
+}  // namespace school

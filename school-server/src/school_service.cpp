@@ -1,0 +1,176 @@
+// Request handling of the three endpoints, pictures and the Graph stand-in.
+#include "school_service.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "crypto.h"
+#include "images.h"
+#include "modes.h"
+#include "registration.h"
+#include "texts.h"
+
+namespace school {
+namespace {
+
+constexpr size_t kMaxUid = 128;
+
+int anchorOf(Store& store) {
+  const auto text = store.meta(kCalendarAnchorKey);
+  return text && isInteger(*text) ? static_cast<int>(toInteger(*text)) : 0;
+}
+
+Answer formAnswer(const Reply& reply, int status = 200) { return Answer{status, wire::encodeForm(reply)}; }
+
+Answer transportFault(const char* endpoint, const char* reason) {
+  std::fprintf(stderr, "refused %s: %s\n", endpoint, reason);
+  return Answer{400, "ret=-1"};
+}
+
+// Fills the context's device and account from `uid`.
+void identify(ModeContext& c) {
+  if (auto found = c.store.identity(c.uid)) {
+    c.device = found->first;
+    c.account = found->second;
+  }
+}
+
+std::string jsonEscape(const std::string& text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += static_cast<char>(ch);
+    } else if (ch < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+      out += buf;
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SchoolService::SchoolService(Store& store, const Clock& clock, const std::filesystem::path& dataDir)
+    : store_(store),
+      clock_(clock),
+      pictures_(dataDir),
+      calendar_(clock, anchorOf(store), store.meta(kCalendarAnchorKey).has_value()) {}
+
+Answer SchoolService::core(const std::string& body) {
+  const auto form = wire::decodeForm(body);
+  if (!form) return transportFault("App_Core.php", "body is not a form");
+  ModeContext c{store_, calendar_, pictures_, *form, "App_Core.php", form->get("uid"), form->get("lang") == "1", {}, {}};
+  const std::string& modeText = form->get("mode");
+  const ModeEntry* entry = isInteger(modeText) ? findMode(static_cast<int>(toInteger(modeText))) : nullptr;
+  if (!entry) {
+    c.refuse("unknown mode");
+    return formAnswer({{"ret", "-1"}});
+  }
+  try {
+    if (!isToken(c.uid, kMaxUid)) {
+      c.refuse("missing or malformed device identifier");
+      return formAnswer(entry->refused(c));
+    }
+    identify(c);
+    if (entry->needsAccount && !c.account) {
+      c.refuse("device has no account");
+      return formAnswer(entry->refused(c));
+    }
+    return formAnswer(entry->handler(c));
+  } catch (const std::exception& e) {
+    c.refuse(std::string("internal error: ") + e.what());
+    return formAnswer(entry->refused(c), 500);
+  }
+}
+
+Answer SchoolService::upload(const wire::Form& fields, const std::string* file) {
+  ModeContext c{store_, calendar_, pictures_, fields, "App_Upload.php", fields.get("uid"), fields.get("lang") == "1", {}, {}};
+  const std::string& mode = fields.get("mode");
+  if (mode != "1" && mode != "2" && mode != "72") {
+    c.refuse("unknown upload mode");
+    return formAnswer({{"ret", "-1"}});
+  }
+  if (!isToken(c.uid, kMaxUid)) {
+    c.refuse("missing or malformed device identifier");
+    return formAnswer({{"ret", "-1"}});
+  }
+  if (!file) {
+    c.refuse("no file in field Filedata");
+    return formAnswer({{"ret", "-1"}}, 400);
+  }
+  const auto info = inspectImage(*file);
+  if (!info) {
+    c.refuse("file is not a JPEG or PNG picture");
+    return formAnswer({{"ret", "-1"}}, 415);
+  }
+  try {
+    identify(c);
+    if (!c.account) {
+      c.refuse("device has no account");
+      return formAnswer({{"ret", "-1"}});
+    }
+    const int64_t now = clock_.now();
+    if (mode == "72") {
+      const auto room = teacherClassroom(c, fields.get("val"));
+      if (!room) {
+        c.refuse("not this teacher's classroom");
+        return formAnswer({{"ret", "-1"}});
+      }
+      pictures_.write(PictureStore::classroomPath(room->key), *file);
+      store_.setClassroomPictureTime(room->id, std::max(now, room->picTime + 1));
+    } else if (mode == "1") {
+      pictures_.write(PictureStore::profilePath(c.uid), *file);
+      store_.setPictureTime(c.uid, PictureSlot::Profile, std::max(now, c.device->pfTime + 1));
+    } else {
+      pictures_.write(PictureStore::backgroundPath(c.uid), *file);
+      store_.setPictureTime(c.uid, PictureSlot::Background, std::max(now, c.device->pbTime + 1));
+    }
+    return formAnswer({{"ret", "1"}});
+  } catch (const std::exception& e) {
+    c.refuse(std::string("internal error: ") + e.what());
+    return formAnswer({{"ret", "-1"}}, 500);
+  }
+}
+
+Answer SchoolService::registration(const std::string& body) {
+  const auto form = wire::decodeForm(body);
+  if (!form) return transportFault("APP_Reg.php", "body is not a form");
+  ModeContext c{store_, calendar_, pictures_, *form, "APP_Reg.php", form->get("UID"), false, {}, {}};
+  if (!isToken(c.uid, kMaxUid)) {
+    c.refuse("missing or malformed device identifier");
+    return formAnswer({{"haspf", "0"}, {"ret", "-1"}});
+  }
+  try {
+    identify(c);
+    return formAnswer(handleRegistration(c));
+  } catch (const std::exception& e) {
+    c.refuse(std::string("internal error: ") + e.what());
+    return formAnswer({{"haspf", "0"}, {"ret", "-1"}}, 500);
+  }
+}
+
+Answer SchoolService::picture(const std::string& path) {
+  const auto bytes = pictures_.readServed(path);
+  if (!bytes) return Answer{404, "not found", "text/plain"};
+  return Answer{200, *bytes, contentTypeOf(*bytes)};
+}
+
+Answer SchoolService::graphMe(const std::string& accessToken) {
+  const auto identity = accessToken.empty() ? std::nullopt : store_.socialIdentityByToken("facebook", accessToken);
+  if (!identity) {
+    std::fprintf(stderr, "refused graph/me: unknown access token\n");
+    return Answer{400,
+                  R"({"error":{"message":"Invalid OAuth access token.","type":"OAuthException","code":190}})",
+                  "application/json"};
+  }
+  return Answer{200,
+                "{\"id\":\"" + jsonEscape(identity->externalId) + "\",\"name\":\"" + jsonEscape(identity->name) +
+                    "\",\"email\":\"" + jsonEscape(identity->email) + "\"}",
+                "application/json"};
+}
+
+}  // namespace school

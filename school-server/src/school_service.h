@@ -1,0 +1,50 @@
+// The school server's request handling, independent of the HTTP library: each endpoint
+// takes the request's parts and gives status, body and content type.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "calendar.h"
+#include "clock.h"
+#include "picture_store.h"
+#include "store.h"
+#include "wire/form.h"
+
+namespace school {
+
+struct Answer {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/x-www-form-urlencoded; charset=UTF-8";
+};
+
+class SchoolService {
+ public:
+  SchoolService(Store& store, const Clock& clock, const std::filesystem::path& dataDir);
+
+  // POST App_Core.php with a URL-encoded body.
+  Answer core(const std::string& body);
+  // POST App_Upload.php: the form fields and the bytes of the one file (nullptr: none).
+  Answer upload(const wire::Form& fields, const std::string* file);
+  // POST APP_Reg.php with a URL-encoded body.
+  Answer registration(const std::string& body);
+  // GET of a picture path (without the leading "/").
+  Answer picture(const std::string& path);
+  // GET graph/me?fields=email,name&access_token=...
+  Answer graphMe(const std::string& accessToken);
+
+  PictureStore& pictures() { return pictures_; }
+  const SchoolCalendar& calendar() const { return calendar_; }
+
+ private:
+  Store& store_;
+  const Clock& clock_;
+  PictureStore pictures_;
+  SchoolCalendar calendar_;
+};
+
+// The meta key under which a rolling demo school keeps the day it was seeded.
+inline constexpr const char* kCalendarAnchorKey = "calendar_anchor";
+
+}  // namespace school

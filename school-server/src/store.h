@@ -1,0 +1,104 @@
+// The storage interface of the school server: every read and write of school data goes
+// through it, so that another database can stand beside the SQLite one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "school_data.h"
+
+namespace school {
+
+enum class PictureSlot { Profile, Background };
+
+enum class RedeemOutcome { Unknown, Expired, MainElsewhere, AlreadyLinked, Linked };
+
+struct RedeemResult {
+  RedeemOutcome outcome = RedeemOutcome::Unknown;
+  std::string cardId;
+  int index = -1;  // position of the card among the account's cards, when linked
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Meta values and the whole-school import of a seed.
+  virtual std::optional<std::string> meta(const std::string& key) = 0;
+  virtual bool empty() = 0;
+  virtual void importSchool(const SchoolData& data) = 0;
+  virtual std::vector<std::string> demoListing() = 0;
+
+  // Devices and accounts.
+  virtual std::optional<Device> device(const std::string& uid) = 0;
+  // The device and, when it belongs to one, its account, in one read.
+  virtual std::optional<std::pair<Device, std::optional<Account>>> identity(const std::string& uid) = 0;
+  virtual std::optional<Account> account(int64_t id) = 0;
+  // Creates the device when unknown; records its facts when given.
+  virtual void touchDevice(const std::string& uid, const DeviceFacts* facts) = 0;
+  virtual void setPushToken(const std::string& uid, const std::string& token, int type) = 0;
+  virtual void setSocialImage(const std::string& uid, const std::string& address) = 0;
+  virtual void setPictureTime(const std::string& uid, PictureSlot slot, int64_t time) = 0;
+  virtual void attachDevice(const std::string& uid, int64_t accountId) = 0;
+  virtual int64_t createAccount(const Account& account) = 0;
+  virtual void updateSocialProfile(int64_t accountId, const Account& profile) = 0;
+  virtual std::optional<PasswordRecord> passwordRecord(const std::string& username) = 0;
+  virtual std::optional<SocialIdentity> socialIdentity(const std::string& provider,
+                                                       const std::string& externalId) = 0;
+  virtual std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider,
+                                                              const std::string& token) = 0;
+  virtual void bindSocialIdentity(const std::string& provider, const std::string& externalId,
+                                  int64_t accountId) = 0;
+  // Takes the device off its account; an account that only this device used and that has no
+  // sign-in of its own is deleted with its card links.
+  virtual void detachDevice(const std::string& uid) = 0;
+  virtual std::vector<int> menu(const std::string& role) = 0;
+  virtual std::vector<Tile> tiles(const std::string& role) = 0;
+
+  // Cards and linking codes.
+  virtual std::vector<LinkedCard> linkedCards(int64_t accountId) = 0;
+  virtual std::optional<Card> card(const std::string& id) = 0;
+  virtual void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
+                           int64_t expires) = 0;
+  // Redeems a code for the device's account in one transaction. An outcome MainElsewhere
+  // records a grant that lets this device move the card's main link until `grantUntil`.
+  virtual RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid,
+                                      int64_t accountId, int64_t now, int64_t grantUntil) = 0;
+  // Moves the card's main link to this device's account, when the device holds a live grant.
+  virtual std::optional<int> moveMainLink(const std::string& uid, int64_t accountId,
+                                          const std::string& cardId, int64_t now) = 0;
+  // Removes the card from the account; the removed card's former position.
+  virtual std::optional<int> unlinkCard(int64_t accountId, const std::string& cardId) = 0;
+  virtual std::vector<Purchase> purchases(const std::string& cardId) = 0;
+  virtual std::vector<TopUp> topUps(const std::string& cardId) = 0;
+
+  // Attendance.
+  virtual std::vector<Term> terms() = 0;
+  virtual std::vector<AttendanceRecord> attendance(const std::string& cardId) = 0;
+  // The first arrival (categories 0 and 1) of every card on `day`, earliest first.
+  virtual std::vector<Arrival> arrivals(int day) = 0;
+
+  // Habits.
+  virtual std::vector<HabitType> searchHabits(const std::string& text, int category) = 0;
+  virtual std::vector<HabitRecord> habitsReceived(const std::string& studentId) = 0;
+  virtual std::vector<HabitRecord> habitsGiven(const std::string& staffId) = 0;
+  // All or nothing: false when a habit or a student is unknown.
+  virtual bool addHabitRecords(const std::string& giverStaffId,
+                               const std::vector<NewHabitRecord>& records) = 0;
+  virtual bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) = 0;
+
+  // People and classrooms.
+  virtual std::optional<Student> student(const std::string& id) = 0;
+  virtual std::vector<Student> searchStudents(const std::string& text, int limit) = 0;
+  virtual std::vector<Student> students(int64_t classroomId) = 0;
+  virtual std::optional<Staff> staff(const std::string& id) = 0;
+  virtual std::vector<Classroom> classroomsOf(const std::string& staffId) = 0;
+  virtual std::optional<Classroom> classroomByKey(const std::string& key) = 0;
+  virtual void setClassroomPictureTime(int64_t classroomId, int64_t time) = 0;
+  virtual std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) = 0;
+  virtual void setClassroomDay(const ClassroomDay& day) = 0;
+  virtual void clearClassroomDay(const std::string& studentId, int day) = 0;
+};
+
+}  // namespace school

@@ -1,0 +1,65 @@
+// DeviceRuntime: drawing only when something changed; the vendor id outlives the app data.
+#include "device_runtime.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace runtime {
+namespace {
+
+Options offscreen(const QString& docs, const std::string& uid = {}) {
+  Options o;
+  o.device = *findProfile("android-hd");
+  o.offscreen = true;
+  o.docs = docs.toStdString();
+  o.uid = uid;
+  return o;
+}
+
+TEST(DeviceRuntime, IdleFramesDrawNothingAndEventsRedraw) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "IDLE"));
+  rt.frame();
+  const auto first = rt.draws();
+  EXPECT_EQ(first, 1u);
+  for (int i = 0; i < 60; ++i) rt.frame();  // one second with nothing changing
+  EXPECT_EQ(rt.draws(), first);
+
+  rt.appThread().deliver([] {});  // any event to the app
+  rt.frame();
+  EXPECT_EQ(rt.draws(), first + 1);
+  rt.stage().pointerDown(10, 10);
+  rt.frame();
+  EXPECT_EQ(rt.draws(), first + 2);
+  for (int i = 0; i < 60; ++i) rt.frame();
+  EXPECT_EQ(rt.draws(), first + 2);
+}
+
+TEST(DeviceRuntime, StageHasTheProfileSizeAndTheSystemLayerOnTop) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "SIZE"));
+  EXPECT_EQ(rt.stage().width(), 720);
+  EXPECT_EQ(rt.stage().height(), 1280);
+  EXPECT_EQ(rt.stage().root().children().back()->name, "system");
+  EXPECT_EQ(rt.snapshot().size(), QSize(720, 1280));
+}
+
+TEST(DeviceRuntime, VendorIdIsKeptBesideTheAppFolder) {
+  QTemporaryDir tmp;
+  std::string first;
+  {
+    DeviceRuntime rt(offscreen(tmp.path()));
+    first = rt.uid();
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(rt.files().write("KELO/Caches/a.cache", "x"));
+  }
+  ASSERT_TRUE(QDir(tmp.path() + "/KELO").removeRecursively());  // the app's data removed
+  DeviceRuntime again(offscreen(tmp.path()));
+  EXPECT_EQ(again.uid(), first);
+  DeviceRuntime given(offscreen(tmp.path(), "GIVEN-ID"));
+  EXPECT_EQ(given.uid(), "GIVEN-ID");
+}
+
+}  // namespace
+}  // namespace runtime

@@ -1,0 +1,169 @@
+// Renderer: a small tree against a committed golden picture, and the pixels that matter.
+#include "renderer.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include "qt_image.h"
+
+namespace runtime {
+namespace {
+
+platform::ImagePtr twoColourPicture(int w, int h) {
+  QImage q(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) q.setPixel(x, y, y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+  return imageFromQImage(q);
+}
+
+// A small tree: texts in Latin and Thai, a turned picture, a mask, a faded group, a card
+// turned about its vertical axis.
+void buildTree(ui::Stage& stage) {
+  stage.resize(400, 300);
+  stage.fieldOfView = 55;
+  stage.projectionCenter = {330, 250};  // in front of the turned card
+  ui::Node& root = stage.root();
+  root.addNode("bg").addRect({0, 0, 400, 300}, ui::Color::rgb(0xF0F0F0));
+  root.addNode("latin").addText("Hello KELO", {10, 10, 200, 40}, 28, ui::Color::rgb(0x333333), ui::Align::Left,
+                                ui::FontRole::Bold);
+  root.addNode("thai").addText("ภาษาไทย ที่นี่", {10, 60, 250, 50}, 28, ui::Color::rgb(0x333333));
+  ui::Node& pic = root.addNode("pic");
+  pic.addBitmap(twoColourPicture(80, 40));
+  pic.x = 300;
+  pic.y = 60;
+  pic.rotation = 90;
+  ui::Node& masked = root.addNode("masked");
+  masked.x = 60;
+  masked.y = 150;
+  masked.addRect({0, 0, 100, 100}, ui::Color::rgb(0xFF0000));
+  auto mask = std::make_unique<ui::Node>("mask");
+  mask->addEllipse({0, 0, 100, 100}, ui::Color::rgb(0));
+  masked.setMask(std::move(mask));
+  ui::Node& group = root.addNode("group");
+  group.x = 200;
+  group.y = 150;
+  group.alpha = 0.5f;
+  group.addNode("a").addRect({0, 0, 60, 60}, ui::Color::rgb(0x000000));
+  group.addNode("b").addRect({30, 0, 60, 60}, ui::Color::rgb(0x000000));
+  ui::Node& flip = root.addNode("flip");
+  flip.x = 330;
+  flip.y = 250;
+  flip.rotationY = 60;
+  flip.addRect({-40, -30, 80, 60}, ui::Color::rgb(0x00A000));
+}
+
+QImage renderTree() {
+  ui::Stage stage;
+  buildTree(stage);
+  Renderer renderer;
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  renderer.render(image, stage);
+  return image;
+}
+
+int channelDiff(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+bool isGreen(QRgb c) { return qGreen(c) > 120 && qRed(c) < 60 && qBlue(c) < 60; }
+bool isBackground(QRgb c) { return channelDiff(c, qRgb(0xF0, 0xF0, 0xF0)) < 8; }
+
+int darkPixels(const QImage& image, QRect area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) n += qGray(image.pixel(x, y)) < 128;
+  return n;
+}
+
+TEST(Renderer, MatchesTheGoldenPictureWithinAntiAliasing) {
+  const QImage actual = renderTree().convertToFormat(QImage::Format_RGB32);
+  const QImage golden = QImage(KELO_RUNTIME_TEST_DATA "/renderer_golden.png").convertToFormat(QImage::Format_RGB32);
+  const QString actualPath = QString::fromStdString(::testing::TempDir()) + "/renderer_actual.png";
+  if (golden.isNull()) actual.save(actualPath);
+  ASSERT_FALSE(golden.isNull()) << "golden picture missing; this run drew " << actualPath.toStdString();
+  ASSERT_EQ(actual.size(), golden.size());
+  int differing = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) differing += channelDiff(actual.pixel(x, y), golden.pixel(x, y)) > 48;
+  const int allowed = actual.width() * actual.height() / 200;  // 0.5 %: edges of glyphs and curves
+  if (differing > allowed) actual.save(actualPath);
+  EXPECT_LE(differing, allowed);
+}
+
+TEST(Renderer, DrawsTheFeaturesWhereTheyBelong) {
+  const QImage img = renderTree();
+  // Texts leave ink in their boxes, Thai as well as Latin.
+  EXPECT_GT(darkPixels(img, {10, 10, 200, 40}), 150);
+  EXPECT_GT(darkPixels(img, {10, 60, 250, 50}), 150);
+  // The picture turned a quarter about its origin: its red top now on the right.
+  EXPECT_TRUE(isRed(img.pixel(290, 100)));
+  EXPECT_TRUE(isBlue(img.pixel(270, 100)));
+  EXPECT_TRUE(isBackground(img.pixel(340, 70)));  // where it would lie unturned
+  // The ellipse mask clips the square: the centre shows, the corners do not.
+  EXPECT_TRUE(isRed(img.pixel(110, 200)));
+  EXPECT_TRUE(isBackground(img.pixel(63, 153)));
+  EXPECT_TRUE(isBackground(img.pixel(157, 247)));
+  // Group opacity: the overlap of the faded group is no darker than either square alone.
+  EXPECT_LE(channelDiff(img.pixel(215, 170), img.pixel(245, 170)), 2);
+  EXPECT_NEAR(qGray(img.pixel(245, 170)), 0xF0 / 2, 6);
+  // Turned 60 degrees about its vertical axis, the 80 wide card shows about half its width
+  // (312 to 352), its near edge taller than its far edge.
+  EXPECT_TRUE(isGreen(img.pixel(330, 250)));
+  EXPECT_TRUE(isGreen(img.pixel(348, 250)));
+  EXPECT_FALSE(isGreen(img.pixel(358, 250)));
+  EXPECT_FALSE(isGreen(img.pixel(305, 250)));
+  EXPECT_TRUE(isGreen(img.pixel(349, 250 - 31)));
+  EXPECT_FALSE(isGreen(img.pixel(315, 250 - 30)));
+}
+
+TEST(Renderer, ShapesThaiWithTheThaiFont) {
+  const QFont font = Renderer::font(ui::FontRole::Regular, 28);
+  QTextLayout layout(QStringLiteral("ที่นี่"), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  ASSERT_FALSE(runs.isEmpty());
+  for (const QGlyphRun& run : runs) {
+    EXPECT_EQ(run.rawFont().familyName(), "Noto Sans Thai");
+    for (quint32 glyph : run.glyphIndexes()) EXPECT_NE(glyph, 0u) << "a glyph is missing";
+  }
+  // Tone marks and upper vowels stack on their consonant instead of taking room of their own.
+  const QFontMetricsF metrics(font);
+  EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("ที่")), metrics.horizontalAdvance(QStringLiteral("ท")), 1.0);
+}
+
+TEST(Renderer, ProjectsRotationAboutTheNodeOrigin) {
+  ui::Stage stage;
+  stage.resize(1080, 1920);
+  stage.fieldOfView = 15;
+  stage.projectionCenter = {540, 960};
+  ui::Node node("card");
+  node.x = 540;
+  node.y = 960;
+  node.rotationY = 85;
+  const QTransform t = Renderer::nodeTransform(node, QTransform(), stage);
+  EXPECT_FALSE(t.isAffine());
+  // The origin stays put; a point on the turned edge comes closer to the axis.
+  const QPointF origin = t.map(QPointF(0, 0));
+  EXPECT_NEAR(origin.x(), 540, 1e-3);
+  EXPECT_NEAR(origin.y(), 960, 1e-3);
+  const QPointF edge = t.map(QPointF(300, 0));
+  EXPECT_LT(std::abs(edge.x() - 540), 60);
+  // The near and far halves differ in size, as under a perspective.
+  const double up = std::abs(t.map(QPointF(300, -200)).y() - t.map(QPointF(300, 0)).y());
+  const double down = std::abs(t.map(QPointF(-300, -200)).y() - t.map(QPointF(-300, 0)).y());
+  EXPECT_GT(std::abs(up - down), 1.0);
+  // Without depth the 2D transform is used as it is.
+  node.rotationY = 0;
+  node.rotation = 90;
+  EXPECT_TRUE(Renderer::nodeTransform(node, QTransform(), stage).isAffine());
+}
+
+}  // namespace
+}  // namespace runtime

@@ -1,0 +1,228 @@
+// ScriptRunner: targets and lines in process; the kelo program run offscreen with a script.
+#include "script_runner.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "renderer.h"
+
+namespace runtime {
+namespace {
+
+struct Tree {
+  Tree() : layer(stage, thread, renderer, 2.0, false) {
+    stage.resize(400, 800);
+    ui::Node& dash = stage.root().addNode("dash");
+    ui::Node& hidden = dash.addNode("holder");
+    hidden.visible = false;
+    hidden.addNode("tile3").addRect({0, 0, 10, 10}, ui::Color::rgb(0));
+    ui::Node& shown = stage.root().addNode("card").addNode("holder");
+    shown.x = 100;
+    shown.y = 200;
+    shown.addNode("tile3").addRect({0, 0, 40, 20}, ui::Color::rgb(0));
+    layer.attach();
+  }
+  ui::Stage stage;
+  AppThread thread;
+  Renderer renderer;
+  SystemLayer layer;
+};
+
+TEST(ScriptRunner, ResolvesTargets) {
+  Tree t;
+  std::string missing;
+  auto p = ScriptRunner::resolve(t.stage, "card/holder/tile3", missing);
+  ASSERT_TRUE(p);
+  EXPECT_FLOAT_EQ(p->x, 120);
+  EXPECT_FLOAT_EQ(p->y, 210);
+  // Anywhere below the stage, visible chains first.
+  p = ScriptRunner::resolve(t.stage, "**/holder/tile3", missing);
+  ASSERT_TRUE(p);
+  EXPECT_FLOAT_EQ(p->x, 120);
+  t.stage.root().find("card")->visible = false;
+  p = ScriptRunner::resolve(t.stage, "**/holder/tile3", missing);
+  ASSERT_TRUE(p) << "a hidden chain is still found when no visible one exists";
+  EXPECT_FLOAT_EQ(p->x, 5);
+  p = ScriptRunner::resolve(t.stage, "@12.5,40", missing);
+  ASSERT_TRUE(p);
+  EXPECT_FLOAT_EQ(p->x, 12.5f);
+  EXPECT_FLOAT_EQ(p->y, 40);
+
+  const std::pair<const char*, const char*> misses[] = {
+      {"dash/holder/tile4", "'tile4' under 'dash/holder'"},
+      {"nosuch", "'nosuch' on the stage"},
+      {"**/holder/tile9", "holder/tile9"},
+      {"@12", "@12"},
+  };
+  for (const auto& [target, named] : misses) {
+    missing.clear();
+    EXPECT_FALSE(ScriptRunner::resolve(t.stage, target, missing)) << target;
+    EXPECT_NE(missing.find(named), std::string::npos) << target << " -> " << missing;
+  }
+}
+
+TEST(ScriptRunner, RejectsBadLinesWithTheirNumber) {
+  Tree t;
+  ScriptRunner runner(t.stage, t.layer, {});
+  std::string error;
+  const std::pair<const char*, const char*> cases[] = {
+      {"frames 1\nfly away\n", "s.kelo:2: unknown command 'fly'"},
+      {"# note\n\nframes x\n", "s.kelo:3:"},
+      {"key space\n", "s.kelo:1: key wants"},
+      {"until dash visible 5 6\n", "s.kelo:1:"},
+  };
+  for (const auto& [text, message] : cases) {
+    error.clear();
+    EXPECT_FALSE(runner.loadText("s.kelo", text, error)) << text;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+  EXPECT_TRUE(runner.loadText("s.kelo", "# only a comment\npress @1,1\nrelease\ntype สวัสดี hi\n", error)) << error;
+}
+
+TEST(ScriptRunner, ChooseAnswersTheOpenDialogAndFailsWithoutOne) {
+  Tree t;
+  ScriptRunner runner(t.stage, t.layer, {});
+  std::string error;
+  int chosen = -1;
+  t.layer.actionSheet("t", "m", {{"A", platform::OptionStyle::Default}, {"B", platform::OptionStyle::Default}}, "Close",
+                      [&](int p) { chosen = p; });
+  ASSERT_TRUE(runner.loadText("s.kelo", "choose 2\nchoose 1\n", error));
+  runner.tick();
+  EXPECT_EQ(chosen, 2);
+  EXPECT_TRUE(runner.finished());
+  EXPECT_NE(runner.exitCode(), 0);
+  EXPECT_NE(runner.error().find("s.kelo:2: choose 1: no dialog is open"), std::string::npos) << runner.error();
+}
+
+TEST(ScriptRunner, TapWaitsFramesBetweenPressAndRelease) {
+  Tree t;
+  int presses = 0, releases = 0;
+  ui::Node* tile = t.stage.root().find("card/holder/tile3");
+  tile->onPress = [&](ui::PointerEvent&) { ++presses; };
+  tile->onRelease = [&](ui::PointerEvent&) { ++releases; };
+  ScriptRunner runner(t.stage, t.layer, {});
+  std::string error;
+  ASSERT_TRUE(runner.loadText("s.kelo", "tap card/holder/tile3\n", error));
+  runner.tick();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(releases, 0);
+  runner.tick();
+  runner.tick();
+  EXPECT_EQ(releases, 1);
+  runner.tick();
+  EXPECT_TRUE(runner.finished());
+  EXPECT_EQ(runner.exitCode(), 0);
+}
+
+struct ProgramRun {
+  int exit = -1;
+  QString out, err;
+};
+
+ProgramRun runKelo(const QStringList& args) {
+  QProcess p;
+  p.start(KELO_BIN, args);
+  ProgramRun r;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    return r;
+  }
+  r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+QJsonObject readJson(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QJsonParseError error{};
+  const QJsonObject o = QJsonDocument::fromJson(f.readAll(), &error).object();
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << path.toStdString() << ": " << error.errorString().toStdString();
+  return o;
+}
+
+TEST(KeloProgram, RunsAScriptOffscreenAndWritesShotAndDump) {
+  QTemporaryDir tmp;
+  const QByteArray dir = tmp.path().toUtf8();
+  const QString script = tmp.path() + "/tour.kelo";
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  // An Android device asks for its permissions first; the script answers the prompt.
+  f.write("# a short tour\nframes 3\nuntil **/system/permission visible 3000\ndump " + dir +
+          "/asked.json\nchoose 1\nframes 2\nwait 50\nshot " + dir + "/shots/one.png\ndump " + dir +
+          "/one.json\nlog tour done\n");
+  f.close();
+  const ProgramRun r = runKelo({"--offscreen", "--device", "android-hd", "--landscape", "--docs", tmp.path() + "/docs",
+                                "--uid", "TEST-UID-1", "--server", "http://127.0.0.1:9/", "--script", script, "--log",
+                                tmp.path() + "/events.jsonl"});
+  ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("tour done"));
+
+  const QImage shot(tmp.path() + "/shots/one.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), QSize(1280, 720)) << "landscape swaps the profile's size";
+
+  const QJsonObject asked = readJson(tmp.path() + "/asked.json");
+  EXPECT_EQ(asked["dialog"].toObject()["kind"].toString(), "permission");
+  EXPECT_EQ(asked["dialog"].toObject()["options"].toVariant().toStringList(), QStringList({"Allow", "Deny"}));
+
+  const QJsonObject dump = readJson(tmp.path() + "/one.json");
+  const QJsonObject stage = dump["stage"].toObject();
+  EXPECT_EQ(stage["name"].toString(), "stage");
+  const QJsonArray children = stage["children"].toArray();
+  ASSERT_FALSE(children.isEmpty());
+  EXPECT_EQ(children.last().toObject()["name"].toString(), "system");
+  EXPECT_EQ(children.first().toObject()["name"].toString(), "bg");
+  for (const char* key : {"kind", "face", "x", "y", "scaleX", "scaleY", "alpha", "visible", "rotationX", "rotationY",
+                          "text", "bounds", "children"})
+    EXPECT_TRUE(children.first().toObject().contains(key)) << key;
+  EXPECT_TRUE(dump["app"].isObject());
+  EXPECT_EQ(dump["app"].toObject()["W"].toDouble(), 1280);
+  EXPECT_NE(dump["dialog"].toObject()["kind"].toString(), "permission") << "the prompt was answered";
+
+  QFile events(tmp.path() + "/events.jsonl");
+  ASSERT_TRUE(events.open(QIODevice::ReadOnly));
+  QStringList seen;
+  for (const QByteArray& line : events.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QJsonObject e = QJsonDocument::fromJson(line).object();
+    EXPECT_TRUE(e.contains("kind") && e.contains("frame") && e.contains("ms")) << line.toStdString();
+    seen << e["kind"].toString() + ":" + e["event"].toString() + e["endpoint"].toString();
+  }
+  EXPECT_TRUE(seen.contains("dialog:shown")) << seen.join(' ').toStdString();
+  EXPECT_TRUE(seen.contains("dialog:answered")) << seen.join(' ').toStdString();
+  EXPECT_TRUE(seen.contains("script:")) << seen.join(' ').toStdString();
+}
+
+TEST(KeloProgram, StopsAtAMissingTargetNamingLineAndName) {
+  QTemporaryDir tmp;
+  const QString script = tmp.path() + "/bad.kelo";
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("frames 1\n\ntap dash/nosuch/tile3\nshot " + tmp.path().toUtf8() + "/never.png\n");
+  f.close();
+  const ProgramRun r = runKelo({"--offscreen", "--docs", tmp.path() + "/docs", "--uid", "X", "--script", script});
+  EXPECT_NE(r.exit, 0);
+  EXPECT_TRUE(r.err.contains("bad.kelo:3")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("'nosuch'")) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(tmp.path() + "/never.png"));
+}
+
+TEST(KeloProgram, RefusesBadArguments) {
+  const ProgramRun r = runKelo({"--device", "nokia-3310"});
+  EXPECT_NE(r.exit, 0);
+  EXPECT_TRUE(r.err.contains("unknown device profile 'nokia-3310'"));
+  const ProgramRun help = runKelo({"--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_TRUE(help.out.contains("android-fhd"));
+}
+
+}  // namespace
+}  // namespace runtime

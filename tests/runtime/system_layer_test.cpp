@@ -1,0 +1,217 @@
+// SystemLayer: dialogs answered by script and by finger, cancelability, picker limits.
+#include "system_layer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace runtime {
+namespace {
+
+using platform::DialogOption;
+using platform::OptionStyle;
+
+class SystemLayerTest : public ::testing::Test {
+ protected:
+  SystemLayerTest() : thread([this] { ++events; }), layer(stage, thread, renderer, 3.0, false) {
+    stage.resize(1125, 2436);
+    stage.root().addNode("app").addRect({0, 0, 1125, 2436}, ui::Color::rgb(0xFFFFFF));
+    layer.attach();
+  }
+
+  QJsonObject dialog() const {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(layer.describeJson())).object();
+  }
+
+  // A finger tap at the centre of a node of the system layer.
+  void tap(const std::string& path) {
+    ui::Node* n = stage.root().find("system/" + path);
+    ASSERT_NE(n, nullptr) << path;
+    const ui::Rect b = n->stageBounds();
+    stage.pointerDown(b.x + b.w / 2, b.y + b.h / 2);
+    stage.pointerUp(b.x + b.w / 2, b.y + b.h / 2);
+  }
+
+  ui::Stage stage;
+  int events = 0;
+  AppThread thread;
+  Renderer renderer;
+  SystemLayer layer;
+  const std::vector<DialogOption> options{{"Camera", OptionStyle::Default},
+                                          {"Library", OptionStyle::Positive},
+                                          {"Remove", OptionStyle::Destructive}};
+};
+
+TEST_F(SystemLayerTest, ChooseAndCancelReportPositions) {
+  struct Case {
+    const char* what;
+    bool sheet;
+    std::string cancelLabel;
+    int choose;  // 0: cancel
+    int reported;
+  };
+  const Case cases[] = {
+      {"option alert, second option", false, "Cancel", 2, 2},
+      {"option alert, cancelled", false, "Cancel", 0, 0},
+      {"action sheet, third option", true, "Close", 3, 3},
+      {"action sheet, cancelled", true, "Close", 0, 0},
+  };
+  for (const Case& c : cases) {
+    int got = -1;
+    if (c.sheet) {
+      layer.actionSheet("Title", "Message", options, c.cancelLabel, [&](int p) { got = p; });
+    } else {
+      layer.optionAlert("Title", "Message", options, c.cancelLabel, [&](int p) { got = p; });
+    }
+    const int before = events;
+    const auto answer = c.choose ? layer.choose(c.choose) : layer.cancel();
+    EXPECT_EQ(answer, SystemLayer::Answer::Done) << c.what;
+    EXPECT_EQ(got, c.reported) << c.what;
+    EXPECT_GT(events, before) << c.what << ": the answer is an app event";
+    EXPECT_FALSE(layer.hasOpen()) << c.what;
+  }
+}
+
+TEST_F(SystemLayerTest, OptionAlertWithoutCancelLabelCannotBeDismissed) {
+  int got = -1;
+  layer.optionAlert("Warning", "Sure?", {{"Confirm", OptionStyle::Destructive}}, "", [&](int p) { got = p; });
+  EXPECT_EQ(layer.cancel(), SystemLayer::Answer::NotCancelable);
+  EXPECT_TRUE(layer.hasOpen());
+  EXPECT_EQ(got, -1);
+  EXPECT_EQ(stage.root().find("system/option/cancel"), nullptr) << "no cancel button is drawn";
+  EXPECT_EQ(layer.choose(2), SystemLayer::Answer::NoSuchOption);
+  EXPECT_EQ(layer.choose(1), SystemLayer::Answer::Done);
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(layer.choose(1), SystemLayer::Answer::NoDialog);
+}
+
+TEST_F(SystemLayerTest, DescribesTheOpenDialog) {
+  EXPECT_EQ(layer.describeJson(), "null");
+  layer.actionSheet("Remove linked card", "Are you sure to remove this card?", options, "Cancel", [](int) {});
+  const QJsonObject d = dialog();
+  EXPECT_EQ(d["kind"].toString(), "sheet");
+  EXPECT_EQ(d["title"].toString(), "Remove linked card");
+  EXPECT_EQ(d["message"].toString(), "Are you sure to remove this card?");
+  EXPECT_EQ(d["options"].toVariant().toStringList(), QStringList({"Camera", "Library", "Remove"}));
+  EXPECT_EQ(d["styles"].toVariant().toStringList(), QStringList({"default", "positive", "destructive"}));
+  EXPECT_EQ(d["cancel"].toString(), "Cancel");
+}
+
+TEST_F(SystemLayerTest, FingerAnswersAboveTheApp) {
+  int got = -1;
+  layer.actionSheet("", "", options, "Cancel", [&](int p) { got = p; });
+  // The layer takes touches meant for the app below it.
+  ui::Node* hit = stage.hitTest(10, 10);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->name, "sheet");
+  tap("sheet/opt2");
+  EXPECT_EQ(got, 2);
+
+  layer.actionSheet("", "", options, "Cancel", [&](int p) { got = p; });
+  tap("sheet/cancel");
+  EXPECT_EQ(got, 0);
+
+  // A tap on the dimmed cover dismisses a sheet, but not an alert.
+  layer.actionSheet("", "", options, "Cancel", [&](int p) { got = p; });
+  stage.pointerDown(20, 20);
+  stage.pointerUp(20, 20);
+  EXPECT_EQ(got, 0);
+  EXPECT_FALSE(layer.hasOpen());
+  layer.optionAlert("t", "m", options, "Cancel", [&](int p) { got = p; });
+  got = -1;
+  stage.pointerDown(20, 20);
+  stage.pointerUp(20, 20);
+  EXPECT_EQ(got, -1);
+  EXPECT_TRUE(layer.hasOpen());
+  tap("option/opt3");
+  EXPECT_EQ(got, 3);
+}
+
+TEST_F(SystemLayerTest, AlertClosesByItsButton) {
+  int closed = 0;
+  layer.alert("Sorry", "Not yet", "Close", [&] { ++closed; });
+  EXPECT_EQ(dialog()["options"].toVariant().toStringList(), QStringList({"Close"}));
+  tap("alert/opt1");
+  EXPECT_EQ(closed, 1);
+  layer.alert("Sorry", "Not yet", "Close", [&] { ++closed; });
+  EXPECT_EQ(layer.cancel(), SystemLayer::Answer::Done);
+  EXPECT_EQ(closed, 2);
+}
+
+TEST_F(SystemLayerTest, PickerStaysWithinLimitsAndShowsBuddhistYears) {
+  platform::PickerRequest r;
+  r.mode = platform::PickerMode::Date;
+  r.title = "Day";
+  r.okLabel = "OK";
+  r.cancelLabel = "Cancel";
+  r.min = platform::Moment{2026, 12, 1, 0, 0};
+  r.max = platform::Moment{2026, 12, 31, 23, 59};
+  r.preset = platform::Moment{2026, 12, 30, 9, 15};
+  r.buddhistEra = true;
+  std::optional<platform::Moment> picked;
+  bool answered = false;
+  layer.pick(r, [&](std::optional<platform::Moment> m) {
+    answered = true;
+    picked = m;
+  });
+  EXPECT_EQ(dialog()["shown"].toString(), "2569-12-30 09:15");
+  EXPECT_NE(stage.root().find("system/picker/year"), nullptr);
+  EXPECT_EQ(stage.root().find("system/picker/year")->textContent(), "2569");
+  EXPECT_EQ(stage.root().find("system/picker/today"), nullptr) << "a titled picker has no Today control";
+  // Two days on and a year on: the picker stops at its latest moment.
+  tap("picker/day/dayUp");
+  tap("picker/day/dayUp");
+  tap("picker/year/yearUp");
+  EXPECT_EQ(dialog()["moment"].toString(), "2026-12-31 23:59");
+  tap("picker/month/monthDown");
+  EXPECT_EQ(dialog()["moment"].toString(), "2026-12-01 00:00") << "before the earliest moment it stops there";
+  EXPECT_EQ(layer.choose(1), SystemLayer::Answer::Done);
+  ASSERT_TRUE(answered && picked);
+  EXPECT_EQ(picked->year, 2026) << "the answer is Gregorian";
+  EXPECT_EQ(picked->month, 12);
+  EXPECT_EQ(picked->day, 1);
+
+  // Without a title there is a Today control; cancelling gives no moment.
+  r.title.clear();
+  r.min.reset();
+  r.max.reset();
+  answered = false;
+  layer.pick(r, [&](std::optional<platform::Moment> m) {
+    answered = true;
+    picked = m;
+  });
+  EXPECT_NE(stage.root().find("system/picker/today"), nullptr);
+  EXPECT_EQ(layer.cancel(), SystemLayer::Answer::Done);
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(picked.has_value());
+}
+
+TEST_F(SystemLayerTest, BiometricSheetSucceedsFailsOrIsCancelled) {
+  const std::pair<int, bool> cases[] = {{1, true}, {2, false}, {0, false}};
+  for (const auto& [choice, success] : cases) {
+    std::optional<bool> result;
+    layer.biometricPrompt("Face ID", "Confirm Authentication to continue", [&](bool ok) { result = ok; });
+    EXPECT_EQ(dialog()["message"].toString(), "Confirm Authentication to continue");
+    choice ? layer.choose(choice) : layer.cancel();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, success) << "choice " << choice;
+  }
+}
+
+TEST_F(SystemLayerTest, ProgressShowsUntilHiddenAndTakesNoAnswers) {
+  layer.showProgress("Loading", "Please wait");
+  EXPECT_EQ(dialog()["kind"].toString(), "progress");
+  EXPECT_EQ(layer.choose(1), SystemLayer::Answer::NoDialog);
+  layer.hideProgress();
+  EXPECT_EQ(layer.describeJson(), "null");
+  EXPECT_EQ(stage.root().find("system/progress"), nullptr);
+}
+
+TEST_F(SystemLayerTest, StaysTheLastChildOfTheStage) {
+  stage.root().addNode("late");
+  layer.keepOnTop();
+  EXPECT_EQ(stage.root().children().back()->name, "system");
+}
+
+}  // namespace
+}  // namespace runtime
