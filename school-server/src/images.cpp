@@ -38,11 +38,6 @@ void Canvas::set(int x, int y, Rgba c) {
   p[3] = c.a;
 }
 
-Rgba Canvas::get(int x, int y) const {
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
-}
-
 void Canvas::blend(int x, int y, Rgba c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];

@@ -107,6 +107,17 @@ TEST_F(CoreModesTest, AttendanceHasThirteenFieldsTermsAndTodaysGraph) {
   EXPECT_TRUE(categories.count("0") && categories.count("1") && categories.count("3") && categories.count("4"));
 }
 
+TEST_F(CoreModesTest, TodayKeepsItsArrivalsAsTheDaysGoBy) {
+  for (int days : {1, 40, 400}) {
+    clock_->advance(days * 86400);
+    const auto r = core({{"mode", "4"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+    const auto parts = split(r["timelist"], wire::kGraph);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(split(parts[1], wire::kRecord)[0].empty()) << days;
+    EXPECT_NE(split(split(parts[0], wire::kRecord)[2], wire::kField)[8], "--:--") << days;
+  }
+}
+
 TEST_F(CoreModesTest, HabitsGiveStudentAndTeacherViews) {
   const auto student = core({{"mode", "5"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
   const auto parts = split(student["habitlist"], wire::kGraph);

@@ -45,6 +45,12 @@ TEST_F(PicturesTest, UploadsReplaceThePictureAndMoveTheTimeStamps) {
   // Removal deletes the file and moves the stamp again.
   EXPECT_EQ(core({{"mode", "2004"}, {"uid", "DEMO-PARENT-02"}})["ret"], "1");
   EXPECT_EQ(client_->Get(("/" + PictureStore::profilePath("DEMO-PARENT-02")).c_str())->status, 404);
+  const auto removed = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}});
+  EXPECT_EQ(core({{"mode", "2005"}, {"uid", "DEMO-PARENT-02"}})["ret"], "1");
+  EXPECT_EQ(client_->Get(("/" + PictureStore::backgroundPath("DEMO-PARENT-02")).c_str())->status, 404);
+  EXPECT_GT(std::stoll(core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}})["pb"]), std::stoll(removed["pb"]));
+  // A registration now reports no profile picture.
+  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-02"}, {"Uname", ""}, {"FBID", ""}, {"lineuid", ""}})["haspf"], "0");
 }
 
 TEST_F(PicturesTest, ClassroomPictureOnlyForItsTeacher) {
