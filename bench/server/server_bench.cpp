@@ -68,7 +68,8 @@ void post(benchmark::State& state, const char* path, const std::string& body) {
     }
     benchmark::DoNotOptimize(res->body.data());
   }
-  state.counters["requests_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["requests_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 const std::string kModeOne = wire::encodeForm({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});

@@ -141,8 +141,8 @@ std::string encodeRows(int width, int height, int colorType, const uint8_t* data
     throw std::runtime_error("png: encoding failed");
   }
   png_set_write_fn(png, &out, appendPng, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     png_write_row(png, const_cast<png_bytep>(data + static_cast<size_t>(y) * stride));
@@ -209,8 +209,8 @@ void jpegExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(ci
 void jpegMessage(j_common_ptr) {}
 
 std::optional<ImageInfo> inspectJpeg(std::string_view bytes) {
-  if (bytes.size() < 4 || static_cast<uint8_t>(bytes[0]) != 0xFF ||
-      static_cast<uint8_t>(bytes[1]) != 0xD8 || static_cast<uint8_t>(bytes[2]) != 0xFF) {
+  if (bytes.size() < 4 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8 ||
+      static_cast<uint8_t>(bytes[2]) != 0xFF) {
     return std::nullopt;
   }
   jpeg_decompress_struct cinfo{};
@@ -224,8 +224,7 @@ std::optional<ImageInfo> inspectJpeg(std::string_view bytes) {
     return std::nullopt;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
-               static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&cinfo);
     return std::nullopt;
@@ -271,8 +270,7 @@ std::string contentTypeOf(std::string_view bytes) {
   if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0) {
     return "image/png";
   }
-  if (bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
-      static_cast<uint8_t>(bytes[1]) == 0xD8) {
+  if (bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xD8) {
     return "image/jpeg";
   }
   return "application/octet-stream";

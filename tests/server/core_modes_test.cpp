@@ -178,7 +178,8 @@ TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
   EXPECT_EQ(split(rows[0], wire::kStudent).size(), 8u);
   EXPECT_EQ(split(rows[0], wire::kStudent)[6], "ป.4");
   EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}})["ret"], "");
-  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0], "12007");
+  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0],
+            "12007");
   EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
   EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}})["ret"], "-1");
 }
@@ -189,7 +190,9 @@ TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
     return split(split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField).size() - 1;
   };
   const size_t before = countRecords();
-  const auto given = core({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"},
+  const auto given = core({{"mode", "5010"},
+                           {"uid", "DEMO-TEACHER-01"},
+                           {"lang", "0"},
                            {"val", "13|41005|2026-03-10-09-15¦1|41006|2026-03-10-09-20"}});
   EXPECT_EQ(given["ret"], "2");
   EXPECT_EQ(countRecords(), before + 2);

@@ -14,7 +14,9 @@ class PicturesTest : public SchoolServerTest {
  protected:
   httplib::Result upload(const std::string& mode, const std::string& uid, const std::string& bytes,
                          const std::string& val = "") {
-    httplib::MultipartFormDataItems items = {{"mode", mode, "", ""}, {"uid", uid, "", ""}, {"lang", "0", "", ""},
+    httplib::MultipartFormDataItems items = {{"mode", mode, "", ""},
+                                             {"uid", uid, "", ""},
+                                             {"lang", "0", "", ""},
                                              {"Filedata", bytes, "photo.jpg", "image/jpeg"}};
     if (!val.empty()) items.push_back({"val", val, "", ""});
     return client_->Post("/App_Upload.php", items);
