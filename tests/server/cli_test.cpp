@@ -82,7 +82,7 @@ TEST(CommandLineTest, ServeSeedMintAndList) {
   waitpid(child, &status, 0);
   fclose(out);
   EXPECT_TRUE(WIFEXITED(status));
-  // A second start with --seed demo leaves the filled database as it is.
+  // An unknown card gets no code.
   const std::string again = run(bin + " mint-code --db " + db + " --data " + data + " --card NO-SUCH-CARD 2>&1");
   EXPECT_NE(again.find("no card"), std::string::npos);
   fs::remove_all(dir);

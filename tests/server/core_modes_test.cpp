@@ -1,6 +1,8 @@
 // Every App_Core.php mode over real HTTP, checked against the reply layouts the client parses.
 #include <regex>
 
+#include "demo_seed.h"
+
 #include "server_fixture.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -105,6 +107,12 @@ TEST_F(CoreModesTest, AttendanceHasThirteenFieldsTermsAndTodaysGraph) {
     }
   }
   EXPECT_TRUE(categories.count("0") && categories.count("1") && categories.count("3") && categories.count("4"));
+}
+
+TEST_F(CoreModesTest, SeedLeavesAFilledSchoolAlone) {
+  const std::string before = dump();
+  EXPECT_FALSE(seedDemoSchool(*store_, *clock_, dataDir_));
+  EXPECT_EQ(dump(), before);
 }
 
 TEST_F(CoreModesTest, TodayKeepsItsArrivalsAsTheDaysGoBy) {
