@@ -1125,7 +1125,7 @@ std::vector<Classroom> SqliteStore::classroomsOf(const std::string& staffId) {
   Query q(*c,
           "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
           "COALESCE(assistant_id, ''), pic_time FROM classrooms "
-          "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY id");
+          "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY teacher_id = ?1 DESC, id");
   q.bind(1, staffId);
   std::vector<Classroom> out;
   while (q.step()) out.push_back(readClassroom(q));

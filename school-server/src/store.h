@@ -90,6 +90,7 @@ class Store {
   virtual std::vector<Student> searchStudents(const std::string& text, int limit) = 0;
   virtual std::vector<Student> students(int64_t classroomId) = 0;
   virtual std::optional<Staff> staff(const std::string& id) = 0;
+  // The classrooms the staff member teaches, their own homeroom first.
   virtual std::vector<Classroom> classroomsOf(const std::string& staffId) = 0;
   virtual std::optional<Classroom> classroomByKey(const std::string& key) = 0;
   virtual void setClassroomPictureTime(int64_t classroomId, int64_t time) = 0;
