@@ -17,6 +17,7 @@ namespace school {
 namespace {
 constexpr int kMaxSide = 10000;
 constexpr int64_t kMaxPixels = 40'000'000;
+constexpr long kMaxJpegMemory = 128L * 1024 * 1024;
 }  // namespace
 
 Canvas::Canvas(int width, int height, Rgba fill)
@@ -224,6 +225,8 @@ std::optional<ImageInfo> inspectJpeg(std::string_view bytes) {
     return std::nullopt;
   }
   jpeg_create_decompress(&cinfo);
+  // A progressive picture keeps all its coefficients in memory; bound what a stream may claim.
+  cinfo.mem->max_memory_to_use = kMaxJpegMemory;
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&cinfo);

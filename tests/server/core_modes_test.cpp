@@ -169,7 +169,8 @@ TEST_F(CoreModesTest, ClassroomRegisterHasStudentRecordsAndRange) {
   EXPECT_TRUE(std::regex_match(split(r["classroomrange"], wire::kField)[0], std::regex(R"(\d{4}-\d{1,2}-\d{1,2})")));
   EXPECT_EQ(core({{"mode", "7"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}})["classroomlist"], "-1");
   // A teacher who also assists elsewhere sees the own homeroom first (the register shows index 0).
-  const auto both = split(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-02"}, {"val", "0¦"}})["classroomlist"], wire::kRecord);
+  const auto both =
+      split(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-02"}, {"val", "0¦"}})["classroomlist"], wire::kRecord);
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(split(both[0], wire::kField)[0], "M1-2");
 }
