@@ -199,6 +199,10 @@ def start_parent(args, work, server):
     check(state(d, "UID") == uid, "the app runs as %r, not %r" % (state(d, "UID"), uid))
     registrations = [e for e in events_with(events, "APP_Reg.php") if uid in e]
     check(registrations, "no registration message (APP_Reg.php with the device's UID) in the event log")
+    pf = os.path.join(client.docs, "KELO", "Caches", "pf.cache")
+    check(os.path.exists(pf), "the registration reply wrote no pf cache")
+    with open(pf, encoding="utf-8") as f:
+        check(len(f.read().split("\u00a6")) == 5, "the pf cache is not five fields joined by the broken bar")
     return client, uid, mlist
 
 
