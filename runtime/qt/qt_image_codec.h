@@ -9,11 +9,12 @@ namespace runtime {
 
 class QtImageCodec : public platform::ImageCodec {
  public:
-  QtImageCodec(AppThread& thread, const QtFiles& files) : thread_(thread), files_(files) {}
+  QtImageCodec(AppThread& thread, QtFiles& files) : thread_(thread), files_(files) {}
 
   void decode(std::string bytes, platform::ImageDone done) override;
   void decodeFile(const std::string& path, platform::ImageDone done) override;
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
+  void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
 
   // Work on at most this many bytes (or pixels) runs on the app thread.
@@ -29,7 +30,7 @@ class QtImageCodec : public platform::ImageCodec {
   void run(bool big, std::function<Result()> work, std::function<void(Result)> finish);
 
   AppThread& thread_;
-  const QtFiles& files_;
+  QtFiles& files_;
 };
 
 }  // namespace runtime

@@ -132,15 +132,8 @@ bool Images::current(const Load& load) const {
 
 void Images::arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer) {
   if (current(*load)) draw(*load, image);
-  if (fromServer && load->writeCache) {
-    std::weak_ptr<bool> alive = alive_;
-    platform::Files& files = app.platform.files;
-    std::string file = load->paths.file;
-    app.platform.imageCodec.encodePng(image, [alive, &files, file](std::string png) {
-      if (alive.expired() || png.empty()) return;
-      files.write(file, png);
-    });
-  }
+  // A failed write is not reported: the picture is on screen and the next showing fetches again.
+  if (fromServer && load->writeCache) app.platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
   finish(load);
 }
 
