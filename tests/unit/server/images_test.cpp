@@ -292,6 +292,22 @@ TEST_F(ImagesTest, StoredFileIsPngWhateverTheServerSent) {
   EXPECT_TRUE(isPng(file("KELO/CachesImg/userPic/G5.img")));
 }
 
+TEST_F(ImagesTest, FailedWriteKeepsThePictureOnScreenAndTheNextShowingFetchesAgain) {
+  served[std::string(kBase) + "userPic/G1.jpg"] = jpegBytes(140, 201);
+  h.fake.files.failWrites = true;
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::UserPicture, "G1", 140, 201, LoadStyle::Indicator, &r.indicator);
+  h.deliver();
+  EXPECT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_FALSE(r.indicator.visible);
+  EXPECT_TRUE(allFiles().empty());
+  h.fake.files.failWrites = false;
+  images().show(r.box, PictureKind::UserPicture, "G1", 140, 201, LoadStyle::Indicator, &r.indicator);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 2u);
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/userPic/G1.img")));
+}
+
 TEST_F(ImagesTest, SecondBoxOfABannerReadsButDoesNotWrite) {
   served[std::string(kBase) + "AppIcon/HBPB4.png"] = FakeImageCodec::pngBytes(744, 98);
   Row r = makeRow("r");
