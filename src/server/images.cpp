@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "shell/app_shell.h"
+#include "shell/load_anim.h"
 
 namespace kelo {
 namespace {
@@ -43,8 +44,17 @@ void keepNewestPicture(ui::Node& box) {
   }
 }
 
+// Shows or hides a busy indicator; a spinner turns only while shown.
 void setShown(ui::Node* node, bool shown) {
-  if (node) node->visible = shown;
+  if (!node) return;
+  node->visible = shown;
+  if (auto* spinner = dynamic_cast<LoadAnim*>(node)) {
+    if (shown) {
+      spinner->startAnim();
+    } else {
+      spinner->stopAnim();
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "server/images.h"
+#include "shell/load_anim.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -352,7 +353,11 @@ TEST_F(ImagesTest, PFLoadFillsTheRegisteredPlacesAndSkipsMissingOnes) {
   images().PFLoad();
   EXPECT_TRUE(topMark.visible);
   EXPECT_TRUE(menu.indicator.visible);
+  auto* spinner = dynamic_cast<LoadAnim*>(&topMark);  // the top bar's artwork draws a spinner
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->turning());
   h.deliver();
+  EXPECT_FALSE(spinner->turning());
 
   for (const std::string& url : gets()) EXPECT_EQ(url, std::string(kBase) + "AppProfile/PF-" + digest + ".img");
   EXPECT_FLOAT_EQ(topBox.width(), 125);
