@@ -66,7 +66,6 @@ struct Images::Load {
   PictureKind kind = PictureKind::StudentPhoto;
   PicturePaths paths;
   BoxSize size{0, 0};
-  LoadStyle style = LoadStyle::Quiet;
   bool writeCache = true;
   std::uint64_t ticket = 0;
 };
@@ -81,13 +80,15 @@ Images::Images(AppShell& appShell) : app(appShell) {
   app.ops.add("DELCRPB", [this] { DELCRPB(); });
 }
 
-Images::~Images() { *alive_ = false; }
+Images::~Images() = default;
 
 void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float boxW, float boxH, LoadStyle style,
                   ui::Node* indicator, bool writeCache, ui::Node* preview) {
   if (style == LoadStyle::Indicator) setShown(indicator, true);
   std::optional<PicturePaths> paths = picturePaths(kind, key, app.PREFIX, app.SERVERPATH);
   if (!paths) {
+    // Nothing to show: an earlier load still on its way no longer draws here either.
+    latest_.erase(&box);
     if (style == LoadStyle::Indicator) setShown(indicator, false);
     return;
   }
@@ -99,7 +100,6 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   load->kind = kind;
   load->paths = std::move(*paths);
   load->size = {boxW, boxH};
-  load->style = style;
   load->writeCache = writeCache;
   load->ticket = nextTicket_++;
   latest_[&box] = load->ticket;

@@ -149,11 +149,20 @@ TEST_F(ImagesTest, StaffUserIdUsesTheStaffNumberAndCardTypeChoosesTheKind) {
   h.deliver();
   EXPECT_EQ(gets().back(), std::string(kBase) + "stdPic/S9.jpg");
 
-  // A staff card id without "T" has no staff number: nothing is asked for.
+  // A staff card id without "T" has no staff number: nothing is asked for, and the photo
+  // still on its way for the row's previous card no longer lands there.
+  holdReplies = true;
+  Row reused = makeRow("reused");
+  images().showCardPhoto(reused.box, 2, "S10", kCardListPhotoBox.w, kCardListPhotoBox.h);
+  images().showCardPhoto(reused.box, 0, "ADMIN", kCardListPhotoBox.w, kCardListPhotoBox.h);
+  h.fake.http.reply(h.fake.http.requests.size() - 1, jpegBytes(300, 385));
+  h.deliver();
+  EXPECT_TRUE(pictures(reused.box).empty());
+  holdReplies = false;
   Row none = makeRow("none");
   images().showCardPhoto(none.box, 0, "123", kCardListPhotoBox.w, kCardListPhotoBox.h);
   h.deliver();
-  EXPECT_EQ(gets().size(), 2u);
+  EXPECT_EQ(gets().size(), 3u);  // no request beyond the three photos above
   EXPECT_TRUE(pictures(none.box).empty());
 }
 
