@@ -11,6 +11,14 @@
 
 namespace runtime {
 
+// A pool of its own: QImage and QPainter on the app thread split large work over the global
+// pool and wait for it, so decodes queued there would stall the frame.
+QtImageCodec::QtImageCodec(AppThread& thread, QtFiles& files) : thread_(thread), files_(files) {
+  pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+QtImageCodec::~QtImageCodec() { pool_.waitForDone(); }
+
 template <typename Result>
 void QtImageCodec::run(bool big, std::function<Result()> work, std::function<void(Result)> finish) {
   if (!big) {
@@ -18,15 +26,8 @@ void QtImageCodec::run(bool big, std::function<Result()> work, std::function<voi
     thread_.post([r = std::move(r), finish = std::move(finish)] { finish(r); });
     return;
   }
-  // A pool of its own: QImage and QPainter on the app thread split large work over the
-  // global pool and wait for it, so decodes queued there would stall the frame.
-  static QThreadPool* const pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-    return p;
-  }();
   AppThread* thread = &thread_;
-  (void)QtConcurrent::run(pool, [thread, work = std::move(work), finish = std::move(finish)]() mutable {
+  (void)QtConcurrent::run(&pool_, [thread, work = std::move(work), finish = std::move(finish)]() mutable {
     Result r = work();
     thread->post([r = std::move(r), finish = std::move(finish)] { finish(r); });
   });

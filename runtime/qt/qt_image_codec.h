@@ -1,6 +1,8 @@
 // QtImageCodec: the ImageCodec port on QImage; big work runs on the thread pool.
 #pragma once
 
+#include <QThreadPool>
+
 #include "app_thread.h"
 #include "platform/image_codec.h"
 #include "qt_files.h"
@@ -9,7 +11,9 @@ namespace runtime {
 
 class QtImageCodec : public platform::ImageCodec {
  public:
-  QtImageCodec(AppThread& thread, QtFiles& files) : thread_(thread), files_(files) {}
+  QtImageCodec(AppThread& thread, QtFiles& files);
+  // Waits for work still on the pool, which posts back to the app thread.
+  ~QtImageCodec() override;
 
   void decode(std::string bytes, platform::ImageDone done) override;
   void decodeFile(const std::string& path, platform::ImageDone done) override;
@@ -31,6 +35,7 @@ class QtImageCodec : public platform::ImageCodec {
 
   AppThread& thread_;
   QtFiles& files_;
+  QThreadPool pool_;
 };
 
 }  // namespace runtime

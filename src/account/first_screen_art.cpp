@@ -51,7 +51,7 @@ constexpr PageText kTexts[kPages][kPageTexts] = {
 // Vertical layout of a page, in the pages' coordinates (centred on the stage).
 constexpr float kPictureCentreY = -380;
 constexpr Rect kTextBoxes[kPageTexts] = {
-    {0, -222, 956, 76}, {0, -122, 956, 58}, {0, -46, 956, 54},
+    {0, -226, 956, 76}, {0, -114, 956, 58}, {0, -46, 956, 54},
     {0, 8, 956, 54},    {0, 62, 956, 54},   {0, 116, 956, 54},
 };
 constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, 36, 34, 34, 34, 34};
@@ -136,47 +136,50 @@ void drawStudentPicture(Node& pic) {
     pic.addRect({100 + i * 30.f, top + 220 - h, 22, h}, i == 2 ? theme::kPrimary : Color::rgb(0xE7B9B9), 6);
   }
   pic.addRect({96, top + 222, 148, 4}, kLine, 2);
-  // Habit star.
-  pic.addEllipse({150, top - 40, 110, 110}, theme::kCard);
-  addStar(pic, 205, top + 15, 46, kGold);
-  pic.addText("+1", {170, top + 80, 70, 40}, 26, theme::kText, Align::Center, FontRole::Bold);
+  // Habit star with its point.
+  pic.addEllipse({194, top - 58, 112, 112}, Color::rgb(0x000000, 18));
+  pic.addEllipse({194, top - 62, 112, 112}, theme::kCard);
+  addStar(pic, 250, top - 4, 42, kGold);
+  pic.addRect({262, top + 14, 60, 36}, theme::kPrimary, 18);
+  pic.addText("+1", {262, top + 14, 60, 36}, 24, theme::kOnPrimary, Align::Center, FontRole::Bold);
 }
 
 // Page 3: a class register on a clipboard and a scan frame.
 void drawTeacherPicture(Node& pic) {
   backdropCircle(pic);
   const float top = kPictureCentreY - 140;
-  addCard(pic, {-180, top, 320, 290}, 26, theme::kPrimaryDark);
-  pic.addRect({-158, top + 30, 276, 242}, theme::kCard, 16);
-  pic.addRect({-70, top - 18, 100, 44}, Color::rgb(0x9A9AA2), 14);
-  pic.addRect({-50, top - 8, 60, 14}, Color::rgb(0xC8C8CE), 7);
+  const float dx = -50;  // the clipboard and scan frame together, centred
+  addCard(pic, {dx - 180, top, 320, 290}, 26, theme::kPrimaryDark);
+  pic.addRect({dx - 158, top + 30, 276, 242}, theme::kCard, 16);
+  pic.addRect({dx - 70, top - 18, 100, 44}, Color::rgb(0x9A9AA2), 14);
+  pic.addRect({dx - 50, top - 8, 60, 14}, Color::rgb(0xC8C8CE), 7);
   const bool present[] = {true, true, false, true};
   for (int i = 0; i < 4; ++i) {
     const float cy = top + 70 + i * 56.f;
-    pic.addEllipse({-140, cy - 18, 36, 36}, Color::rgb(0xE3E3E8));
-    pic.addEllipse({-130, cy - 12, 16, 16}, Color::rgb(0xB9B9C1));
-    pic.addRect({-92, cy - 8, 120 - (i % 2) * 30.f, 16}, kLine, 8);
+    pic.addEllipse({dx - 140, cy - 18, 36, 36}, Color::rgb(0xE3E3E8));
+    pic.addEllipse({dx - 130, cy - 12, 16, 16}, Color::rgb(0xB9B9C1));
+    pic.addRect({dx - 92, cy - 8, 120 - (i % 2) * 30.f, 16}, kLine, 8);
     const Color mark = present[i] ? theme::kGood : theme::kBad;
-    pic.addEllipse({62, cy - 20, 40, 40}, present[i] ? Color::rgb(0xDDEFDD) : Color::rgb(0xF7D9D9));
+    pic.addEllipse({dx + 62, cy - 20, 40, 40}, present[i] ? Color::rgb(0xDDEFDD) : Color::rgb(0xF7D9D9));
     if (present[i]) {
-      addCheck(pic, 82, cy, 26, mark);
+      addCheck(pic, dx + 82, cy, 26, mark);
     } else {
-      pic.addRect({72, cy - 3, 20, 6}, mark, 3);
+      pic.addRect({dx + 72, cy - 3, 20, 6}, mark, 3);
     }
   }
   // Scan frame with a small QR.
-  addCard(pic, {150, top + 110, 130, 130}, 22, theme::kCard);
-  const float sx = 166, sy = top + 126, s = 98, k = 22, t = 7;
+  addCard(pic, {dx + 150, top + 110, 130, 130}, 22, theme::kCard);
+  const float sx = dx + 166, sy = top + 126, s = 98, k = 22, t = 7;
   for (auto [cx, cy] : {std::pair{0.f, 0.f}, std::pair{1.f, 0.f}, std::pair{0.f, 1.f}, std::pair{1.f, 1.f}}) {
     const float x0 = sx + cx * (s - k), y0 = sy + cy * (s - k);
     pic.addRect({x0, sy + cy * (s - t), k, t}, theme::kPrimary, 3);
     pic.addRect({sx + cx * (s - t), y0, t, k}, theme::kPrimary, 3);
   }
-  pic.addRect({188, top + 148, 22, 22}, theme::kText);
-  pic.addRect({222, top + 148, 22, 22}, theme::kText);
-  pic.addRect({188, top + 182, 22, 22}, theme::kText);
-  pic.addRect({224, top + 184, 10, 10}, theme::kText);
-  pic.addRect({158, top + 174, 114, 4}, Color::rgb(0xB53C3C, 170));
+  pic.addRect({dx + 188, top + 148, 22, 22}, theme::kText);
+  pic.addRect({dx + 222, top + 148, 22, 22}, theme::kText);
+  pic.addRect({dx + 188, top + 182, 22, 22}, theme::kText);
+  pic.addRect({dx + 224, top + 184, 10, 10}, theme::kText);
+  pic.addRect({dx + 158, top + 174, 114, 4}, Color::rgb(0xB53C3C, 170));
 }
 
 void drawLogo(Node& logo) {
@@ -261,7 +264,7 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
     for (int i = 0; i < kPageTexts; ++i) parts.texts[p][i] = &textElement(page, i, kTexts[p][i]);
   }
   Node& l = pages.addNode("l");
-  l.addRect({-60, -140, 120, 8}, theme::kPrimary, 4);
+  l.addRect({-60, -132, 120, 8}, theme::kPrimary, 4);
   l.touchable = false;
   parts.l = &l;
   for (int d = 0; d < kPages; ++d) {
