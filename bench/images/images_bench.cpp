@@ -1,9 +1,14 @@
-// Image cache benchmarks: app-thread time of each frame while photos and a background picture
-// are decoded, drawn and stored, with a screen sliding in at the same time.
+// Image cache benchmarks: app-thread time of each frame (events, tweens and the render of the
+// whole 1080 x 1920 stage) while photos and a background picture are decoded, drawn and stored,
+// with a screen sliding in at the same time.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,12 +17,16 @@
 #include <variant>
 #include <vector>
 
-#include "qimage_codec.h"
+#include "app_thread.h"
+#include "qt_files.h"
+#include "qt_image_codec.h"
+#include "renderer.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
 #include "support/fake_platform.h"
 
 namespace kelo::bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -44,20 +53,40 @@ platform::Image photoLike(int w, int h, unsigned seed) {
   return image;
 }
 
-// The app on the fake ports, except for the picture codec, which is QImage on a thread pool.
+std::string jpegOf(const platform::Image& image) {
+  const QImage q(image.pixels.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  q.save(&buffer, "JPEG", 85);
+  return out.toStdString();
+}
+
+// The app on the runtime's files, picture codec and renderer; the other ports are the test
+// fakes (the picture replies come from a canned answer, not a socket).
 struct BenchApp {
   BenchApp() {
+    thread.setAfterEvent([this] { stage.markDirty(); });
     stage.resize(1080, 1920);
     BuildSettings build;
     build.serverUrl = kBase;
     app = std::make_unique<AppShell>(ports, stage, build);
     app->SERVERPATH = kBase;
     app->UID = "BENCH-DEVICE";
+    // As at start-up: fonts loaded and the first frame drawn before anything is measured.
+    renderer.warmFonts();
+    renderer.render(target, stage);
+    stage.clearDirty();
   }
 
   test::FakePlatform fake;
-  QImageCodec codec{fake.files.documentsDir()};
-  platform::Platform ports{fake.http,    fake.timers, fake.files,     codec,          fake.qr,
+  QTemporaryDir dir;
+  runtime::AppThread thread;
+  runtime::QtFiles files{dir.path()};
+  runtime::QtImageCodec codec{thread, files};
+  runtime::Renderer renderer;
+  QImage target{1080, 1920, QImage::Format_ARGB32_Premultiplied};
+  platform::Platform ports{fake.http,    fake.timers, files,          codec,          fake.qr,
                            fake.md5,     fake.device, fake.reachability, fake.rotation, fake.dialogs,
                            fake.haptics, fake.push,   fake.biometrics, fake.facebook,  fake.line,
                            fake.camera,  fake.photos, fake.scanner,   fake.permissions};
@@ -79,7 +108,13 @@ std::vector<double> runFrames(BenchApp& b, int minFrames, const std::function<vo
     while (b.fake.events.drain() > 0) {
     }
     b.stage.frame();
+    if (b.stage.dirty()) {
+      b.renderer.render(b.target, b.stage);
+      b.stage.clearDirty();
+    }
     const Clock::time_point t1 = Clock::now();
+    if (std::getenv("KELO_BENCH_TRACE") && std::chrono::duration<double, std::milli>(t1 - t0).count() > 8)
+      fprintf(stderr, "frame %d %.2f ms\n", f, std::chrono::duration<double, std::milli>(t1 - t0).count());
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     next += kFramePeriod;
     std::this_thread::sleep_until(next);
@@ -105,14 +140,14 @@ size_t bitmaps(const ui::Node& box) {
 void BM_CachedPhotosInRowsDuringSlide(benchmark::State& state) {
   constexpr int kRows = 50;
   std::vector<std::string> stored;
-  for (int i = 0; i < 4; ++i) stored.push_back(QImageCodec::encodeNow(photoLike(300, 385, 7 + i), "PNG"));
+  for (int i = 0; i < 4; ++i) stored.push_back(runtime::QtImageCodec::encodePngNow(photoLike(300, 385, 7 + i)));
   std::vector<double> all;
   double loaded = 0;
   for (auto _ : state) {
     state.PauseTiming();
     BenchApp b;
     for (int i = 0; i < kRows; ++i) {
-      b.fake.files.write("KELO/CachesImg/stdPic/P" + std::to_string(i) + ".img", stored[i % stored.size()]);
+      b.files.write("KELO/CachesImg/stdPic/P" + std::to_string(i) + ".img", stored[i % stored.size()]);
     }
     ui::Node& screen = b.stage.root().addNode("timescreen");
     screen.x = 1080 + 540;
@@ -145,7 +180,7 @@ BENCHMARK(BM_CachedPhotosInRowsDuringSlide)->Iterations(5)->Unit(benchmark::kMil
 // First showing of a 2038 x 1082 background picture from the server: decoded, drawn, encoded
 // as PNG and stored, while the profile screen slides in.
 void BM_FirstBackgroundFromServer(benchmark::State& state) {
-  const std::string jpeg = QImageCodec::encodeNow(photoLike(2038, 1082, 3), "JPEG", 85);
+  const std::string jpeg = jpegOf(photoLike(2038, 1082, 3));
   std::vector<double> all;
   double loaded = 0;
   for (auto _ : state) {
@@ -171,7 +206,7 @@ void BM_FirstBackgroundFromServer(benchmark::State& state) {
       b.app->tween.to(screen, 60, slide, ui::Ease::QuintOut);
       b.app->images.PBLoad();
     };
-    auto done = [&] { return b.fake.files.exists("KELO/CachesImg/Profile/pb.img"); };
+    auto done = [&] { return b.files.exists("KELO/CachesImg/Profile/pb.img"); };
     std::vector<double> times = runFrames(b, 60, first, done);
     all.insert(all.end(), times.begin(), times.end());
     loaded = done() && bitmaps(box) == 1 ? 1 : 0;
@@ -184,7 +219,8 @@ BENCHMARK(BM_FirstBackgroundFromServer)->Iterations(5)->Unit(benchmark::kMillise
 }  // namespace kelo::bench
 
 int main(int argc, char** argv) {
-  QCoreApplication qapp(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication qapp(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,12 +2,15 @@
 #include "qt_image_codec.h"
 
 #include <QBuffer>
+#include <QThreadPool>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "qt_image.h"
 
 namespace runtime {
+
+QtImageCodec::~QtImageCodec() { QThreadPool::globalInstance()->waitForDone(); }
 
 template <typename Result>
 void QtImageCodec::run(bool big, std::function<Result()> work, std::function<void(Result)> finish) {

@@ -10,6 +10,8 @@ namespace runtime {
 class QtImageCodec : public platform::ImageCodec {
  public:
   QtImageCodec(AppThread& thread, const QtFiles& files) : thread_(thread), files_(files) {}
+  // Waits for work still on the pool, which posts back to the app thread.
+  ~QtImageCodec() override;
 
   void decode(std::string bytes, platform::ImageDone done) override;
   void decodeFile(const std::string& path, platform::ImageDone done) override;

@@ -118,7 +118,8 @@ Renderer::TextEntry& Renderer::layout(const ui::Text& text, const std::string& s
                                                            : Qt::AlignLeft);
       entry.text.setTextOption(option);
     }
-    entry.text.prepare(QTransform(), font(text.role, text.size));
+    entry.font = font(text.role, text.size);
+    entry.text.prepare(QTransform(), entry.font);
     entry.size = entry.text.size();
     it = texts_.emplace(std::move(key), std::move(entry)).first;
   }
@@ -362,7 +363,7 @@ void Renderer::drawText(QPainter& p, const ui::Text& text, const QTransform&) {
   }
   const double y = text.box.y + (text.box.h - size.height()) / 2;
   p.setPen(qcolor(text.color));
-  p.setFont(font(text.role, text.size));
+  p.setFont(e.font);
   p.drawStaticText(QPointF(x, y), e.text);
 }
 
@@ -396,7 +397,7 @@ void Renderer::drawField(QPainter& p, const ui::TextField& field, const QTransfo
   const ui::Text& style = field.style;
   const std::string shown = field.shown();
   TextEntry& e = layout(style, shown);
-  const QSizeF size = shown.empty() ? QSizeF(0, QFontMetricsF(font(style.role, style.size)).height()) : e.size;
+  const QSizeF size = shown.empty() ? QSizeF(0, QFontMetricsF(e.font).height()) : e.size;
   double x = style.box.x;
   if (size.width() > style.box.w && style.box.w > 0) {
     x += style.box.w - size.width();  // the end of a long text stays in view
@@ -410,7 +411,7 @@ void Renderer::drawField(QPainter& p, const ui::TextField& field, const QTransfo
   if (style.box.w > 0 && style.box.h > 0) p.setClipRect(qrect(style.box), Qt::IntersectClip);
   if (!shown.empty()) {
     p.setPen(qcolor(style.color));
-    p.setFont(font(style.role, style.size));
+    p.setFont(e.font);
     p.drawStaticText(QPointF(x, y), e.text);
   }
   if (field.focused) {

@@ -38,6 +38,7 @@ class Renderer {
  private:
   struct TextEntry {
     QStaticText text;
+    QFont font;
     QSizeF size;
     std::uint64_t used = 0;
   };

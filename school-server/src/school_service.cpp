@@ -29,8 +29,10 @@ Answer transportFault(const char* endpoint, const char* reason) {
 
 // Fills the context's device and account from `uid`.
 void identify(ModeContext& c) {
-  c.device = c.store.device(c.uid);
-  if (c.device && c.device->accountId) c.account = c.store.account(c.device->accountId);
+  if (auto found = c.store.identity(c.uid)) {
+    c.device = found->first;
+    c.account = found->second;
+  }
 }
 
 std::string jsonEscape(const std::string& text) {

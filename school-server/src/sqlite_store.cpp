@@ -11,7 +11,7 @@
 
 namespace school {
 
-// One database connection and its prepared statements, keyed by their SQL text.
+// One database connection and its prepared statements.
 class SqliteStore::Connection {
  public:
   explicit Connection(const std::string& path) {
@@ -59,7 +59,8 @@ class SqliteStore::Connection {
 
  private:
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  // Keyed by the address of the SQL text: every statement is a string literal.
+  std::unordered_map<const char*, sqlite3_stmt*> cache_;
 };
 
 namespace {
@@ -445,6 +446,11 @@ void SqliteStore::importSchool(const SchoolData& d) {
           .bind(4, m.tiles[i].labelEn).bind(5, m.tiles[i].labelTh).run();
     }
   }
+  {
+    std::lock_guard lock(rolesMutex_);
+    menus_.clear();
+    tiles_.clear();
+  }
   for (size_t i = 0; i < d.listing.size(); ++i) {
     Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)")
         .bind(1, static_cast<int>(i)).bind(2, d.listing[i]).run();
@@ -466,6 +472,20 @@ std::optional<Device> SqliteStore::device(const std::string& uid) {
   q.bind(1, uid);
   if (!q.step()) return std::nullopt;
   return Device{q.text(0), q.int64(1), q.int64(2), q.int64(3), q.text(4)};
+}
+
+std::optional<std::pair<Device, std::optional<Account>>> SqliteStore::identity(const std::string& uid) {
+  Lease c(*this);
+  Query q(*c, "SELECT a.id, a.kind, a.role, COALESCE(a.username, ''), a.display_name, a.display_msg, a.first_name, "
+              "a.last_name, a.email, COALESCE(a.fbid, ''), a.fb_token, a.line_uid, a.line_display, a.line_msg, "
+              "a.following, a.followers, COALESCE(a.staff_id, ''), d.uid, d.pf_time, d.pb_time, d.social_img, "
+              "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?");
+  q.bind(1, uid);
+  if (!q.step()) return std::nullopt;
+  const bool hasAccount = q.integer(21) != 0;
+  Device device{q.text(17), hasAccount ? q.int64(0) : 0, q.int64(18), q.int64(19), q.text(20)};
+  if (!hasAccount) return std::make_pair(device, std::optional<Account>());
+  return std::make_pair(device, std::optional<Account>(readAccount(q)));
 }
 
 std::optional<Account> SqliteStore::account(int64_t id) {
@@ -591,20 +611,32 @@ void SqliteStore::detachDevice(const std::string& uid) {
 }
 
 std::vector<int> SqliteStore::menu(const std::string& role) {
+  {
+    std::lock_guard lock(rolesMutex_);
+    if (auto it = menus_.find(role); it != menus_.end()) return it->second;
+  }
   Lease c(*this);
   Query q(*c, "SELECT code FROM role_menus WHERE role = ? ORDER BY position");
   q.bind(1, role);
   std::vector<int> out;
   while (q.step()) out.push_back(q.integer(0));
+  std::lock_guard lock(rolesMutex_);
+  menus_[role] = out;
   return out;
 }
 
 std::vector<Tile> SqliteStore::tiles(const std::string& role) {
+  {
+    std::lock_guard lock(rolesMutex_);
+    if (auto it = tiles_.find(role); it != tiles_.end()) return it->second;
+  }
   Lease c(*this);
   Query q(*c, "SELECT code, label_en, label_th FROM role_tiles WHERE role = ? ORDER BY position");
   q.bind(1, role);
   std::vector<Tile> out;
   while (q.step()) out.push_back(Tile{q.integer(0), q.text(1), q.text(2)});
+  std::lock_guard lock(rolesMutex_);
+  tiles_[role] = out;
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,7 @@ class SqliteStore final : public Store {
   std::vector<std::string> demoListing() override;
 
   std::optional<Device> device(const std::string& uid) override;
+  std::optional<std::pair<Device, std::optional<Account>>> identity(const std::string& uid) override;
   std::optional<Account> account(int64_t id) override;
   void touchDevice(const std::string& uid, const DeviceFacts* facts) override;
   void setPushToken(const std::string& uid, const std::string& token, int type) override;
@@ -92,6 +94,11 @@ class SqliteStore final : public Store {
   class Lease;
   Connection* acquire();
   void release(Connection* connection);
+
+  // Menus and tiles change only with an import; they are read on every dashboard.
+  std::mutex rolesMutex_;
+  std::map<std::string, std::vector<int>> menus_;
+  std::map<std::string, std::vector<Tile>> tiles_;
 
   std::vector<std::unique_ptr<Connection>> all_;
   std::vector<Connection*> free_;

@@ -32,6 +32,8 @@ class Store {
 
   // Devices and accounts.
   virtual std::optional<Device> device(const std::string& uid) = 0;
+  // The device and, when it belongs to one, its account, in one read.
+  virtual std::optional<std::pair<Device, std::optional<Account>>> identity(const std::string& uid) = 0;
   virtual std::optional<Account> account(int64_t id) = 0;
   // Creates the device when unknown; records its facts when given.
   virtual void touchDevice(const std::string& uid, const DeviceFacts* facts) = 0;

@@ -4,8 +4,19 @@
 #include <memory>
 
 #include "shell/app_shell.h"
+#include "shell/dialog_texts.h"
 
 namespace kelo {
+namespace {
+
+// An action sheet with one destructive option.
+void removalSheet(AppShell& app, DialogUse use) {
+  const DialogText& t = dialogText(use, app.LANG);
+  app.overlays.DIALOG_ACTION(std::string(t.title), std::string(t.message), std::string(t.close),
+                             std::string(t.action) + "|2");
+}
+
+}  // namespace
 
 Biometric::Biometric(AppShell& appShell) : app(appShell) {
   app.ops.add("FACEID", [this] { FACEID(); });
@@ -17,11 +28,9 @@ Biometric::Biometric(AppShell& appShell) : app(appShell) {
 void Biometric::FACEID() {
   platform::Biometrics& bio = app.platform.biometrics;
   if (app.FACEIDON == 1 && bio.canAuthenticate()) {
-    const std::string reason =
-        app.LANG == 1 ? "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้" : "Confirm Authentication to continue";
     // Each request is answered once: one success opens one sheet.
     auto answered = std::make_shared<bool>(false);
-    bio.authenticate(reason, [this, answered](bool success) {
+    bio.authenticate(std::string(dialogText(DialogUse::Biometric, app.LANG).title), [this, answered](bool success) {
       if (*answered) return;
       *answered = true;
       if (success) {
@@ -40,13 +49,10 @@ void Biometric::localAuth_authSuccessHandler() { FACEIDFunc(); }
 void Biometric::localAuth_authFailedHandler() {}
 
 void Biometric::FACEIDFunc() {
-  const bool th = app.LANG == 1;
   switch (FACEIDAfter) {
     case 1:
       app.overlays.DIALOG_FUNC = "1→CARDDEL→" + FACEIDPARA + "¦";
-      app.overlays.DIALOG_ACTION(th ? "ลบบัตรที่ลงทะเบียนไว้" : "Remove linked card",
-                                 th ? "คุณแน่ใจที่จะลบบัตรนี้หรือไม่?" : "Are you sure to remove this card?",
-                                 th ? "ปิด" : "Cancel", th ? "ยืนยันลบบัตรใบนี้|2" : "Confirm to remove|2");
+      removalSheet(app, DialogUse::RemoveCard);
       break;
     case 2:
     case 3:
@@ -55,11 +61,7 @@ void Biometric::FACEIDFunc() {
       break;
     case 5:
       app.overlays.DIALOG_FUNC = "0→REMOVEACCOUNT→¦";
-      app.overlays.DIALOG_ACTION(
-          th ? "ลบบัญชีนี้ถาวร" : "Deactivate and remove your account",
-          th ? "คุณแน่ใจที่จะลบบัญชีนี้หรือไม่? การลบบัญชีจะไม่สามารถกู้คืนข้อมูลได้"
-             : "Are you sure to permanently remove your account?",
-          th ? "ปิด" : "Cancel", th ? "ยืนยันที่จะลบบัญชีนี้|2" : "Confirm to remove|2");
+      removalSheet(app, DialogUse::RemoveAccount);
       break;
     default:
       break;

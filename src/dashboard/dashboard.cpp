@@ -63,6 +63,11 @@ Dashboard::Dashboard(AppShell& appShell)
   };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
   dash.visible = false;
+  // The layout re-lays the tiles on every resize while the dashboard is current; before
+  // the first screen was opened there is nothing to lay.
+  app.layout.relayDashTiles = [this] {
+    if (app.tmpnowM != -1) DASHcreate();
+  };
 
   app.ops.add("DASHINI", [this] { DASHINI(); });
   app.ops.add("DASHFILE", [this] { DASHFILE(); });

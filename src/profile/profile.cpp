@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/screen_panel.h"
 #include "wire/number_format.h"
+#include "wire/separators.h"
+#include "wire/split.h"
 
 namespace kelo {
 
@@ -66,7 +69,22 @@ void ProfileScreen::PROFILESHOW() {
   app.stage.markDirty();
 }
 
-void ProfileScreen::PFSHOWOFFLINE() {}
+void ProfileScreen::PFSHOWOFFLINE() {
+  if (app.OFFLINE != 1) return;
+  const std::optional<std::string> cached = app.caches.readCache("pf");
+  if (!cached) return;
+  const std::vector<std::string> f = wire::split(*cached, wire::kRecord);
+  auto count = [](const std::string& t) {
+    int v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+  };
+  app.USERN = f[0];
+  if (f.size() > 1) app.DISPLAYNAME = f[1];
+  if (f.size() > 2) app.DISPLAYMSG = f[2];
+  if (f.size() > 3) app.pfing = count(f[3]);
+  if (f.size() > 4) app.pfer = count(f[4]);
+}
 
 void ProfileScreen::REMOVEPBLOAD() {}
 

@@ -245,6 +245,12 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {
   drawLogo(logo);
   ui::Node& panel = mainmenu.addNode("menuitem");
   drawMenuPanel(panel, timers);
+  // Lower the parts so that they sit between the status bar and the bar's band.
+  constexpr float kDrop = 90;
+  for (const auto& c : panel.children()) c->y += kDrop;
+  for (ui::Drawable& d : panel.content) {
+    if (auto* sh = std::get_if<ui::Shape>(&d)) sh->rect.y += kDrop;
+  }
 }
 
 void drawProfileButton(ui::Node& pf, platform::Timers& timers) {

@@ -19,7 +19,9 @@ LoadAnim::LoadAnim(platform::Timers& timers, ui::Color color, int count)
   drawAtRest();
 }
 
-LoadAnim::~LoadAnim() { timers_.cancel(timer_); }
+LoadAnim::~LoadAnim() {
+  if (timer_ != 0) timers_.cancel(timer_);
+}
 
 void LoadAnim::addSpoke(float angleDeg, float opacity) {
   const float r = angleDeg * 3.14159265358979f / 180.0f;

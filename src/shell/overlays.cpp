@@ -54,7 +54,10 @@ Overlays::Overlays(AppShell& appShell) : app(appShell) {
   registerOperations();
 }
 
-Overlays::~Overlays() = default;
+Overlays::~Overlays() {
+  // The spinner's timer goes while the timers still exist.
+  if (ReloadAnim) ReloadAnim->stopAnim();
+}
 
 void Overlays::registerOperations() {
   Operations& ops = app.ops;

@@ -86,13 +86,11 @@ class SchoolServer:
         """The identifier of a demo device that belongs to a parent's account."""
         out = subprocess.run([self.program, "demo-devices", "--db", self.db], capture_output=True, text=True,
                              timeout=30, check=True).stdout
+        # Lines "device ID ROLE NAME: description".
         for line in out.splitlines():
-            if "parent" not in line.lower():
-                continue
-            for token in re.split(r"[\s,;|=:\t]+", line):
-                if len(token) >= 8 and re.fullmatch(r"[A-Za-z0-9._-]+", token) and token.lower() != "parent" \
-                        and any(c.isdigit() for c in token):
-                    return token
+            m = re.match(r"device\s+(\S+)\s+parent\b", line)
+            if m:
+                return m.group(1)
         raise Failed("no parent device in `demo-devices`:\n" + out)
 
 

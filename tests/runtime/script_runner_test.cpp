@@ -139,17 +139,29 @@ ProgramRun runKelo(const QStringList& args) {
   return r;
 }
 
+QJsonObject readJson(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QJsonParseError error{};
+  const QJsonObject o = QJsonDocument::fromJson(f.readAll(), &error).object();
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << path.toStdString() << ": " << error.errorString().toStdString();
+  return o;
+}
+
 TEST(KeloProgram, RunsAScriptOffscreenAndWritesShotAndDump) {
   QTemporaryDir tmp;
+  const QByteArray dir = tmp.path().toUtf8();
   const QString script = tmp.path() + "/tour.kelo";
   QFile f(script);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("# a short tour\nframes 3\nuntil **/system visible 2000\nwait 50\nshot " + tmp.path().toUtf8() +
-          "/shots/one.png\ndump " + tmp.path().toUtf8() + "/one.json\nlog tour done\n");
+  // An Android device asks for its permissions first; the script answers the prompt.
+  f.write("# a short tour\nframes 3\nuntil **/system/permission visible 3000\ndump " + dir +
+          "/asked.json\nchoose 1\nframes 2\nwait 50\nshot " + dir + "/shots/one.png\ndump " + dir +
+          "/one.json\nlog tour done\n");
   f.close();
-  const ProgramRun r = runKelo({"--offscreen", "--device", "android-hd", "--landscape", "--docs", tmp.path() + "/docs", "--uid",
-                         "TEST-UID-1", "--server", "http://127.0.0.1:9/", "--script", script, "--log",
-                         tmp.path() + "/events.jsonl"});
+  const ProgramRun r = runKelo({"--offscreen", "--device", "android-hd", "--landscape", "--docs", tmp.path() + "/docs",
+                                "--uid", "TEST-UID-1", "--server", "http://127.0.0.1:9/", "--script", script, "--log",
+                                tmp.path() + "/events.jsonl"});
   ASSERT_EQ(r.exit, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("tour done"));
 
@@ -157,11 +169,11 @@ TEST(KeloProgram, RunsAScriptOffscreenAndWritesShotAndDump) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.size(), QSize(1280, 720)) << "landscape swaps the profile's size";
 
-  QFile dumpFile(tmp.path() + "/one.json");
-  ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
-  QJsonParseError error{};
-  const QJsonObject dump = QJsonDocument::fromJson(dumpFile.readAll(), &error).object();
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonObject asked = readJson(tmp.path() + "/asked.json");
+  EXPECT_EQ(asked["dialog"].toObject()["kind"].toString(), "permission");
+  EXPECT_EQ(asked["dialog"].toObject()["options"].toVariant().toStringList(), QStringList({"Allow", "Deny"}));
+
+  const QJsonObject dump = readJson(tmp.path() + "/one.json");
   const QJsonObject stage = dump["stage"].toObject();
   EXPECT_EQ(stage["name"].toString(), "stage");
   const QJsonArray children = stage["children"].toArray();
@@ -172,19 +184,21 @@ TEST(KeloProgram, RunsAScriptOffscreenAndWritesShotAndDump) {
                           "text", "bounds", "children"})
     EXPECT_TRUE(children.first().toObject().contains(key)) << key;
   EXPECT_TRUE(dump["app"].isObject());
-  EXPECT_TRUE(dump["app"].toObject().contains("nowM"));
-  EXPECT_TRUE(dump["dialog"].isNull());
+  EXPECT_EQ(dump["app"].toObject()["W"].toDouble(), 1280);
+  EXPECT_NE(dump["dialog"].toObject()["kind"].toString(), "permission") << "the prompt was answered";
 
   QFile events(tmp.path() + "/events.jsonl");
   ASSERT_TRUE(events.open(QIODevice::ReadOnly));
-  bool sawScriptLine = false;
+  QStringList seen;
   for (const QByteArray& line : events.readAll().split('\n')) {
     if (line.isEmpty()) continue;
     const QJsonObject e = QJsonDocument::fromJson(line).object();
     EXPECT_TRUE(e.contains("kind") && e.contains("frame") && e.contains("ms")) << line.toStdString();
-    sawScriptLine |= e["kind"].toString() == "script";
+    seen << e["kind"].toString() + ":" + e["event"].toString() + e["endpoint"].toString();
   }
-  EXPECT_TRUE(sawScriptLine);
+  EXPECT_TRUE(seen.contains("dialog:shown")) << seen.join(' ').toStdString();
+  EXPECT_TRUE(seen.contains("dialog:answered")) << seen.join(' ').toStdString();
+  EXPECT_TRUE(seen.contains("script:")) << seen.join(' ').toStdString();
 }
 
 TEST(KeloProgram, StopsAtAMissingTargetNamingLineAndName) {

@@ -11,12 +11,21 @@ struct FaceCase {
   int type;
   std::string id;
   std::vector<std::pair<std::string, std::string>> texts;
-  std::string code;  // empty: no QR code
+  std::string code;   // empty: no QR code
+  std::string photo;  // the picture fetched, below the base URL; empty: none
 };
 
 class CardFace : public ::testing::Test {
  protected:
+  CardFace() { h.app->SERVERPATH = "http://school.test/"; }
   cardselectinside& makeFace() { return h.at("card").make<cardselectinside>(*h.app); }
+  std::vector<std::string> gets() const {
+    std::vector<std::string> urls;
+    for (const auto& r : h.fake.http.requests) {
+      if (r.kind == test::HttpRequest::Kind::Get) urls.push_back(r.url);
+    }
+    return urls;
+  }
   static void fill(cardselectinside& f, const std::string& id) {
     f.carduser = id;
     f.cardVAL1 = "Miss Suda Rakdee";
@@ -30,19 +39,26 @@ TEST_F(CardFace, EachCardTypeShowsItsTextsAndCode) {
   const std::vector<FaceCase> cases = {
       {2, "512",
        {{"txt1", "Kelo Wittaya School"}, {"txt2", "Miss Suda Rakdee"}, {"txt3", "512"}, {"txt4", "M.3/2"}, {"txt5", "15"}},
-       "512"},
-      {3, "T00123", {{"txt1", "Miss Suda Rakdee"}, {"txt2", "Kelo Wittaya School"}}, "00123"},
-      {1, "4417", {{"txt1", "4417"}}, ""},
-      {4, "4418", {{"txt1", "4418"}}, ""},
-      {5, "G77", {{"txt1", "77"}}, ""},
-      {6, "G78", {{"txt1", "78"}}, ""},
+       "512", "stdPic/512.jpg"},
+      {3, "T00123", {{"txt1", "Miss Suda Rakdee"}, {"txt2", "Kelo Wittaya School"}}, "00123", "emPic/00123.jpg"},
+      {1, "4417", {{"txt1", "4417"}}, "", ""},
+      {4, "4418", {{"txt1", "4418"}}, "", ""},
+      {5, "G77", {{"txt1", "77"}}, "", "userPic/G77.jpg"},
+      {6, "G78", {{"txt1", "78"}}, "", "userPic/G78.jpg"},
   };
   for (const FaceCase& c : cases) {
     SCOPED_TRACE("card type " + std::to_string(c.type));
     h.fake.qr.encoded.clear();
+    h.fake.http.requests.clear();
     cardselectinside& f = makeFace();
     fill(f, c.id);
     f.setFace(c.type + 1);
+    h.deliver();
+    if (c.photo.empty()) {
+      EXPECT_TRUE(gets().empty());
+    } else {
+      EXPECT_EQ(gets(), std::vector<std::string>{"http://school.test/" + c.photo});
+    }
     EXPECT_EQ(f.face(), c.type + 1);
     for (const auto& [name, text] : c.texts) {
       ASSERT_NE(f.child(name), nullptr) << name;
@@ -59,6 +75,26 @@ TEST_F(CardFace, EachCardTypeShowsItsTextsAndCode) {
       EXPECT_NEAR(qr->bounds().h, 100, 0.01);
     }
   }
+}
+
+TEST_F(CardFace, PhotoArrivesInItsBoxAndIsStored) {
+  cardselectinside& f = makeFace();
+  fill(f, "512");
+  f.setFace(3);
+  h.deliver();
+  ASSERT_EQ(gets().size(), 1u);
+  h.fake.http.reply(0, test::FakeImageCodec::pngBytes(60, 80));
+  h.deliver();
+  ui::Node& box = *f.child("imgplace");
+  EXPECT_NEAR(box.bounds().w, 153, 0.01);
+  EXPECT_NEAR(box.bounds().h, 220, 0.01);
+  EXPECT_TRUE(h.fake.files.exists("KELO/CachesImg/stdPic/512.img"));
+  // The next showing reads the stored file.
+  cardselectinside& again = makeFace();
+  fill(again, "512");
+  again.setFace(3);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 1u);
 }
 
 TEST_F(CardFace, SetUpRunsOnEnteringAFaceOnly) {

@@ -171,7 +171,9 @@ TEST_F(Carousel, AddCardSlotOpensTheScannerInsteadOfFlipping) {
   swipeAndSettle(-200);
   swipeAndSettle(-200);
   ASSERT_EQ(wide().nowon, 2);
+  const int impacts = h.fake.haptics.count("impact");
   tapCard(2);
+  EXPECT_EQ(h.fake.haptics.count("impact"), impacts + 1);
   h.frames(40);
   EXPECT_EQ(wide().slots()[2]->state(), State::FrontAtRest);
   EXPECT_FLOAT_EQ(stripX(), 222 - 2038);

@@ -169,6 +169,9 @@ TEST_F(DashTaps, SmallTileOpensItsScreen) {
   EXPECT_FLOAT_EQ(l.alpha, 0.1f);
   h.release(p.x + 5, p.y + 5);
   EXPECT_EQ(h.app->nowM, 4);
+  // The dashboard slides down out of sight.
+  h.frames(61);
+  EXPECT_FALSE(board().dash.visible);
 }
 
 TEST_F(DashTaps, MovingBeyondTheToleranceScrollsInstead) {
@@ -210,11 +213,29 @@ TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
   serve({"2", "5", "7"}, {"a", "b", "c"});
   open();
   for (dashbox* t : smallTiles()) {
+    const size_t before = h.fake.dialogs.shown.size();
     tapNode(t->l);
+    ASSERT_EQ(h.fake.dialogs.shown.size(), before + 1);
+    EXPECT_EQ(h.fake.dialogs.shown.back().title, "Sorry, Your account not available for this feature");
+    h.fake.dialogs.cancel();
     EXPECT_EQ(h.app->nowM, 1);
     EXPECT_EQ(h.app->PARA, "");
     EXPECT_EQ(t->l.alpha, 0);
   }
+  h.frames(61);
+  EXPECT_TRUE(board().dash.visible);
+}
+
+TEST_F(DashTaps, ResizeRebuildsTheTilesWhileTheDashboardIsCurrent) {
+  serveCards({test::kStudent});
+  open();
+  h.app->W = 750;
+  h.app->layout.relayDashTiles();
+  EXPECT_FLOAT_EQ(smallTiles()[0]->x, -183);
+  h.app->nowM = 4;
+  h.app->W = 1125;
+  h.app->layout.resize();
+  EXPECT_FLOAT_EQ(smallTiles()[0]->x, -183);
 }
 
 }  // namespace

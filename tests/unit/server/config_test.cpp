@@ -60,14 +60,12 @@ TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
   EXPECT_EQ(app.INI, 1);
   EXPECT_EQ(registrations(h).size(), 1u);  // the registration message, without picture update
   EXPECT_EQ(app.social.imgupdate, 0);
+  EXPECT_EQ(app.link.ReloadIntv, 0u);  // the start-up time-out is cancelled
 
   // The first screen fades out over 60 frames, then hides.
   EXPECT_TRUE(app.firstscreen.visible);
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);
-  // The time-out of the start-up request is gone.
-  h.advance(10'000);
-  EXPECT_EQ(app.OFFLINE, 0);
 }
 
 TEST(ConfigOnline, CachedPicturesOlderThanTheServersAreRenewed) {

@@ -308,3 +308,25 @@ TEST(DropDown, PressOnTheTopBarClosesItOnRelease) {
 
 }  // namespace
 }  // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(DropDown, OfflineStartFillsTheAccountFromTheCache) {
+  test::Harness h;
+  AppShell& app = *h.app;
+  app.caches.SAVECACHE("pf", "somchai\u00A6Somchai K.\u00A6Hi\u00A61234\u00A656");
+  app.OFFLINE = 0;
+  app.profile.PFSHOWOFFLINE();
+  EXPECT_EQ(app.USERN, "");
+  app.OFFLINE = 1;
+  app.profile.PFSHOWOFFLINE();
+  EXPECT_EQ(app.USERN, "somchai");
+  EXPECT_EQ(app.DISPLAYNAME, "Somchai K.");
+  EXPECT_EQ(app.DISPLAYMSG, "Hi");
+  EXPECT_EQ(app.pfing, 1234);
+  EXPECT_EQ(app.pfer, 56);
+}
+
+}  // namespace
+}  // namespace kelo

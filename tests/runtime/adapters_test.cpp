@@ -1,0 +1,275 @@
+// Port adapters: MD5, QR codes that a reader decodes, the image codec, timers, HTTP on loopback.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+
+#include "app_thread.h"
+#include "openssl_md5.h"
+#include "qr_encoder.h"
+#include "qt_files.h"
+#include "qt_http.h"
+#include "qt_image.h"
+#include "qt_image_codec.h"
+#include "qt_timers.h"
+
+namespace runtime {
+namespace {
+
+// Runs the event loop until `done` holds; a bound stops a hung test (no timing is measured).
+template <typename Pred>
+bool spinUntil(Pred done) {
+  QElapsedTimer bound;
+  bound.start();
+  while (!done() && bound.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TEST(OpenSslMd5, GivesRfc1321Digests) {
+  OpenSslMd5 md5;
+  const std::pair<const char*, const char*> vectors[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"}};
+  for (const auto& [text, digest] : vectors) EXPECT_EQ(md5.hex(text), digest) << text;
+}
+
+std::string readQr(const platform::Image& image, int scale) {
+  // Black modules on white, enlarged as a screen would show them.
+  const QImage big = qImageOf(image).scaled(image.width * scale, image.height * scale).convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::QRCode);
+  const ZXing::ImageView view(big.constBits(), big.width(), big.height(), ZXing::ImageFormat::Lum,
+                              static_cast<int>(big.bytesPerLine()));
+  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+  return result.isValid() ? result.text() : std::string();
+}
+
+TEST(QrCodeEncoder, EncodesTextThatAReaderDecodes) {
+  QrCodeEncoder qr;
+  for (const std::string text : {"512", "00123", "VRF-1a2b3c-parent-0042", "G77"}) {
+    const platform::ImagePtr image = qr.encode(text);
+    ASSERT_TRUE(image) << text;
+    EXPECT_EQ(image->width, image->height);
+    EXPECT_EQ((image->width - 2 * QrCodeEncoder::kQuietZone - 17) % 4, 0) << "a QR side is 17 + 4 v modules";
+    // The quiet zone is white.
+    EXPECT_EQ(image->pixels[0], 0xFF);
+    EXPECT_EQ(readQr(*image, 4), text);
+  }
+  EXPECT_FALSE(qr.encode(""));
+}
+
+TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  QtImageCodec codec(thread, files);
+  QImage source(300, 200, QImage::Format_ARGB32);
+  source.fill(QColor(10, 200, 30, 128));
+  source.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  const platform::ImagePtr original = imageFromQImage(source);
+  EXPECT_EQ(qImageOf(*original).format(), QImage::Format_RGBA8888_Premultiplied);
+  EXPECT_EQ(original->pixels[0], 255) << "RGBA order";
+
+  std::string png;
+  codec.encodePng(original, [&](std::string bytes) { png = std::move(bytes); });
+  EXPECT_TRUE(png.empty()) << "the answer comes later, as an event";
+  ASSERT_TRUE(spinUntil([&] { return !png.empty(); }));
+
+  platform::ImagePtr decoded;
+  bool answered = false;
+  codec.decode(png, [&](platform::ImagePtr image) {
+    decoded = std::move(image);
+    answered = true;
+  });
+  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 300);
+  EXPECT_EQ(decoded->height, 200);
+  EXPECT_EQ(decoded->pixels, original->pixels);
+
+  platform::ImagePtr turned;
+  codec.rotate(decoded, 90, [&](platform::ImagePtr image) { turned = std::move(image); });
+  ASSERT_TRUE(spinUntil([&] { return turned != nullptr; }));
+  EXPECT_EQ(turned->width, 200);
+  EXPECT_EQ(turned->height, 300);
+  EXPECT_EQ(qImageOf(*turned).pixel(199, 0), qRgba(255, 0, 0, 255)) << "the top-left corner turns to the top right";
+
+  ASSERT_TRUE(files.write("pic.png", png));
+  platform::ImagePtr fromFile;
+  answered = false;
+  codec.decodeFile("pic.png", [&](platform::ImagePtr image) {
+    fromFile = std::move(image);
+    answered = true;
+  });
+  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  ASSERT_TRUE(fromFile);
+  EXPECT_EQ(fromFile->width, 300);
+
+  for (const std::string& bad : {std::string("not a picture"), std::string()}) {
+    answered = false;
+    codec.decode(bad, [&](platform::ImagePtr image) {
+      decoded = std::move(image);
+      answered = true;
+    });
+    ASSERT_TRUE(spinUntil([&] { return answered; }));
+    EXPECT_FALSE(decoded);
+  }
+  answered = false;
+  codec.decodeFile("../escape.png", [&](platform::ImagePtr image) {
+    fromFile = std::move(image);
+    answered = true;
+  });
+  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  EXPECT_FALSE(fromFile);
+}
+
+TEST(QtTimers, RunOnceRepeatAndCancel) {
+  int events = 0;
+  AppThread thread([&] { ++events; });
+  QtTimers timers(thread);
+  int once = 0, cancelled = 0, repeats = 0;
+  timers.once(0, [&] { ++once; });
+  const platform::TimerId gone = timers.once(0, [&] { ++cancelled; });
+  timers.cancel(gone);
+  platform::TimerId every = 0;
+  every = timers.every(1, [&] {
+    if (++repeats == 3) timers.cancel(every);  // cancelling itself from its own callback
+  });
+  ASSERT_TRUE(spinUntil([&] { return once == 1 && repeats == 3; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(repeats, 3);
+  EXPECT_EQ(events, 4) << "each callback is an app event";
+  EXPECT_EQ(timers.running(), 0u);
+  timers.cancel(0);
+  timers.cancel(every);
+}
+
+// A one-shot HTTP server on loopback: records the request, answers with `reply`.
+class OneReplyServer {
+ public:
+  explicit OneReplyServer(QByteArray reply) : reply_(std::move(reply)) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      QTcpSocket* s = server_.nextPendingConnection();
+      QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+        request += s->readAll();
+        const int headerEnd = request.indexOf("\r\n\r\n");
+        if (headerEnd < 0) return;
+        const QByteArray head = request.left(headerEnd).toLower();
+        const int at = head.indexOf("content-length:");
+        const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+        if (request.size() < headerEnd + 4 + length) return;
+        s->write(reply_);
+        s->disconnectFromHost();
+      });
+    });
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path; }
+  QByteArray request;
+
+ private:
+  QTcpServer server_;
+  QByteArray reply_;
+};
+
+QByteArray httpReply(const QByteArray& status, const QByteArray& body) {
+  return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST(QtHttp, PostsFormFieldsAndReturnsTheReply) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  QtHttp http(thread, files);
+  OneReplyServer server(httpReply("200 OK", "ret=1&name=%E0%B8%81"));
+  std::optional<platform::HttpResult> result;
+  std::string loggedMethod;
+  http.onExchange = [&](const std::string& method, const std::string&, const wire::Fields&, const platform::HttpResult&) {
+    loggedMethod = method;
+  };
+  http.post(server.url("App_Core.php"), {{"mode", "1001"}, {"val", "a b&c"}},
+            [&](const platform::HttpResult& r) { result = r; });
+  ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->ok()) << result->error;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, "ret=1&name=%E0%B8%81");
+  EXPECT_EQ(loggedMethod, "POST");
+  EXPECT_TRUE(server.request.startsWith("POST /App_Core.php HTTP/1.1"));
+  EXPECT_TRUE(server.request.toLower().contains("content-type: application/x-www-form-urlencoded"));
+  EXPECT_TRUE(server.request.endsWith("mode=1001&val=a%20b%26c")) << server.request.toStdString();
+}
+
+TEST(QtHttp, UploadsOneFileWithFieldsAsMultipart) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  ASSERT_TRUE(files.write("KELO/up.jpg", "JPEGBYTES"));
+  QtHttp http(thread, files);
+  OneReplyServer server(httpReply("200 OK", "ret=ok"));
+  std::optional<platform::HttpResult> result;
+  http.upload(server.url("App_Upload.php"), {{"uid", "U1"}, {"mode", "1"}}, "file", "KELO/up.jpg",
+              [&](const platform::HttpResult& r) { result = r; });
+  ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->ok()) << result->error;
+  const QByteArray req = server.request;
+  EXPECT_TRUE(req.toLower().contains("content-type: multipart/form-data; boundary="));
+  EXPECT_TRUE(req.contains("form-data; name=\"uid\"\r\n\r\nU1\r\n"));
+  EXPECT_TRUE(req.contains("form-data; name=\"file\"; filename=\"up.jpg\""));
+  EXPECT_TRUE(req.contains("image/jpeg"));
+  EXPECT_TRUE(req.contains("\r\n\r\nJPEGBYTES\r\n"));
+
+  // A file that is not there, or not below the documents folder, fails without a request.
+  for (const std::string path : {"KELO/none.jpg", "../up.jpg"}) {
+    result.reset();
+    http.upload(server.url("App_Upload.php"), {}, "file", path, [&](const platform::HttpResult& r) { result = r; });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->ok());
+    EXPECT_FALSE(result->error.empty()) << path;
+  }
+}
+
+TEST(QtHttp, ReportsFailuresInTheError) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  QtHttp http(thread, files);
+
+  OneReplyServer notFound(httpReply("404 Not Found", "no"));
+  std::optional<platform::HttpResult> result;
+  http.get(notFound.url("stdPic/1.jpg"), [&](const platform::HttpResult& r) { result = r; });
+  ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(result->status, 404);
+  EXPECT_FALSE(result->ok());
+  EXPECT_EQ(result->error, "HTTP 404");
+
+  // Nobody listens on the port.
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(probe.serverPort()) + "/";
+  probe.close();
+  result.reset();
+  http.post(closed + "App_Core.php", {{"mode", "0"}}, [&](const platform::HttpResult& r) { result = r; });
+  ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(result->status, 0);
+  EXPECT_FALSE(result->error.empty());
+
+  // Offline: fails at once, as an event, without touching the network.
+  http.setOffline(true);
+  result.reset();
+  http.post(closed + "App_Core.php", {{"mode", "0"}}, [&](const platform::HttpResult& r) { result = r; });
+  EXPECT_FALSE(result.has_value());
+  ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+  EXPECT_NE(result->error.find("offline"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace runtime

@@ -1,0 +1,73 @@
+// Options of kelo: profiles, overrides and the locale they give the device.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace runtime {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string* error = nullptr) {
+  std::string e;
+  auto o = parseOptions(args, e);
+  if (error) *error = e;
+  return o;
+}
+
+TEST(Options, ProfilesGiveBrandSizeAndDensity) {
+  struct Row {
+    const char* id;
+    const char* brand;
+    int w, h;
+    double dpi;
+  };
+  const Row rows[] = {{"iphone-x", "Apple", 1125, 2436, 463},   {"iphone-8", "Apple", 750, 1334, 326},
+                      {"ipad", "Apple", 1536, 2048, 264},       {"android-fhd", "Samsung", 1080, 1920, 480},
+                      {"android-hd", "Samsung", 720, 1280, 320}};
+  for (const Row& r : rows) {
+    const auto o = parse({"--device", r.id});
+    ASSERT_TRUE(o) << r.id;
+    EXPECT_EQ(o->device.brand, r.brand) << r.id;
+    EXPECT_EQ(o->device.width, r.w) << r.id;
+    EXPECT_EQ(o->device.height, r.h) << r.id;
+    EXPECT_EQ(o->device.dpi, r.dpi) << r.id;
+  }
+  EXPECT_EQ(parse({})->device.id, "iphone-x");
+}
+
+TEST(Options, OverridesAndLocale) {
+  const auto o = parse({"--device", "android-hd", "--size", "800x1200", "--dpi", "300", "--brand", "Xiaomi",
+                        "--landscape", "--lang", "th", "--calendar", "buddhist", "--server", "http://127.0.0.1:8/x",
+                        "--offline", "--grant-permissions", "--no-biometrics", "--window-scale", "0.5"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->device.width, 800);
+  EXPECT_EQ(o->device.height, 1200);
+  EXPECT_EQ(o->device.dpi, 300);
+  EXPECT_EQ(o->device.brand, "Xiaomi");
+  EXPECT_TRUE(o->landscape && o->offline && o->grantPermissions && o->noBiometrics);
+  EXPECT_EQ(o->server, "http://127.0.0.1:8/x/") << "the base URL ends in /";
+  EXPECT_EQ(localeId(*o), "th_TH@calendar=buddhist");
+  EXPECT_EQ(localeId(*parse({"--lang", "en"})), "en_TH");
+  EXPECT_DOUBLE_EQ(o->windowScale, 0.5);
+}
+
+TEST(Options, RefusesWhatItCannotUse) {
+  const std::pair<std::vector<std::string>, const char*> bad[] = {
+      {{"--device", "pager"}, "unknown device profile"},
+      {{"--size", "100"}, "--size"},
+      {{"--size", "10x10"}, "--size"},
+      {{"--dpi", "abc"}, "--dpi"},
+      {{"--lang", "fr"}, "--lang"},
+      {{"--calendar", "lunar"}, "--calendar"},
+      {{"--server", "ftp://x/"}, "--server"},
+      {{"--script"}, "needs a value"},
+      {{"--frobnicate"}, "unknown argument"},
+  };
+  for (const auto& [args, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(args, &error)) << args[0];
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace runtime

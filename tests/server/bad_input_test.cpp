@@ -1,0 +1,95 @@
+// Malformed, unknown and oversized requests change nothing.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "server_fixture.h"
+
+namespace school::testing {
+namespace {
+
+class BadInputTest : public SchoolServerTest {
+ protected:
+  // Sends only the request head announcing `length` body bytes; the status line's code.
+  int statusOfHeadersOnly(const std::string& path, size_t length) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
+    const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
+                             "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+    ::send(fd, head.data(), head.size(), 0);
+    char buf[64] = {};
+    const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+    ::close(fd);
+    return n > 12 ? std::atoi(buf + 9) : -1;
+  }
+};
+
+TEST_F(BadInputTest, RefusedRequestsGetMinusOneAndChangeNothing) {
+  const std::string before = dump();
+  struct Case {
+    wire::Fields fields;
+    const char* name;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"mode", "9999"}, {"uid", "DEMO-PARENT-01"}}, "ret", "-1"},
+      {{{"mode", "abc"}, {"uid", "DEMO-PARENT-01"}}, "ret", "-1"},
+      {{{"uid", "DEMO-PARENT-01"}}, "ret", "-1"},
+      {{{"mode", "1"}}, "dash", "-1"},
+      {{{"mode", "1"}, {"uid", "not a token"}}, "dash", "-1"},
+      {{{"mode", "2"}, {"uid", "UNKNOWN-DEVICE"}}, "cardlist", "-1"},
+      {{{"mode", "1001"}, {"uid", "X1"}, {"val", "somchai"}}, "ret", "-1"},
+      {{{"mode", "1001"}, {"uid", "X1"}, {"val", "somchai|zz"}}, "ret", "-1"},
+      {{{"mode", "2000"}, {"uid", "DEMO-PARENT-01"}}, "QR", "-1"},
+      {{{"mode", "2000"}, {"uid", "DEMO-PARENT-01"}, {"val", "../../etc"}}, "QR", "-1"},
+      {{{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41003"}}, "ret", "-1"},
+      {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-02-30-09-15"}}, "ret", "-1"},
+      {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-03-10-09-15¦999|41005|2026-03-10-09-15"}}, "ret", "-1"},
+      {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|99999|2026-03-10-09-15"}}, "ret", "-1"},
+      {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}}, "ret", "-1"},
+      {{{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x"}}, "ret", "-1"},
+      {{{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|9"}}, "ret", "-1"},
+      {{{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|yesterday|1"}}, "ret", "-1"},
+      {{{"mode", "2701"}, {"uid", "DEMO-TEACHER-01"}, {"val", "../M1-2"}}, "ret", "-1"},
+      {{{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}}, "ret", "-1"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    EXPECT_EQ(core(c.fields, &status)[c.name], c.expected) << wire::encodeForm(c.fields);
+    EXPECT_EQ(status, 200) << wire::encodeForm(c.fields);
+  }
+  EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BadInputTest, StaleFieldsOfEarlierRequestsAreIgnored) {
+  // A dashboard request carrying an old `val` and sign-in fields answers as without them.
+  const auto plain = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+  const auto sticky = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}, {"val", "41001"},
+                            {"UID", "OTHER"}, {"VER", "1.0.0"}, {"Dname", "x"}});
+  EXPECT_EQ(plain.fields(), sticky.fields());
+}
+
+TEST_F(BadInputTest, TransportFaultsGetFourHundreds) {
+  const std::string before = dump();
+  auto big = post("/App_Core.php", "mode=1&uid=DEMO-PARENT-01&val=" + std::string(200 * 1024, 'a'));
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 413);
+  EXPECT_EQ(statusOfHeadersOnly("/App_Upload.php", 2 * 1024 * 1024), 413);
+  EXPECT_EQ(statusOfHeadersOnly("/APP_Reg.php", 100 * 1024), 413);
+  auto notForm = post("/App_Core.php", "just text");
+  ASSERT_TRUE(notForm);
+  EXPECT_EQ(notForm->status, 400);
+  auto notMultipart = post("/App_Upload.php", "mode=1&uid=DEMO-PARENT-01");
+  ASSERT_TRUE(notMultipart);
+  EXPECT_EQ(notMultipart->status, 400);
+  EXPECT_EQ(client_->Get("/nothing-here")->status, 404);
+  EXPECT_EQ(dump(), before);
+}
+
+}  // namespace
+}  // namespace school::testing

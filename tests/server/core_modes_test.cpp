@@ -1,0 +1,220 @@
+// Every App_Core.php mode over real HTTP, checked against the reply layouts the client parses.
+#include <regex>
+
+#include "server_fixture.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school::testing {
+namespace {
+
+using wire::split;
+
+class CoreModesTest : public SchoolServerTest {};
+
+TEST_F(CoreModesTest, ConfigurationAnswersAccountsAndNewDevices) {
+  const auto parent = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}, {"lang", "0"}});
+  EXPECT_EQ(parent["mlist"], "1¦2¦4¦5¦3");
+  EXPECT_EQ(parent["usern"], "somchai");
+  EXPECT_EQ(parent["displayname"], "Somchai Thongdee");
+  EXPECT_EQ(parent["md5pwd"], "");
+  for (const char* name : {"fbid", "displaymsg", "email", "token", "pfing", "pfer", "lineuid", "pf", "pb", "apple"}) {
+    EXPECT_TRUE(parent.has(name)) << name;
+  }
+  EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}})["mlist"], "1¦2¦4¦5¦7");
+  EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-PARENT-03"}, {"lang", "0"}})["fbid"], "100000000000003");
+  EXPECT_EQ(core({{"mode", "0"}, {"uid", "SOME-NEW-DEVICE"}, {"lang", "0"}})["mlist"], "-1");
+}
+
+TEST_F(CoreModesTest, DashboardHasWideTileWithSixValuesPerCard) {
+  const auto r = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+  const auto codes = split(r["dash"], wire::kRecord);
+  const auto records = split(r["dashvar"], wire::kRecord);
+  ASSERT_EQ(codes.size(), records.size());
+  ASSERT_EQ(codes[0], "1001");
+  const auto wide = split(records[0], wire::kField);
+  ASSERT_EQ(wide.size(), 5u);
+  const auto values = split(wide[4], wire::kSub);
+  ASSERT_EQ(values.size(), 18u);  // three cards
+  EXPECT_EQ(values[1], "41001");
+  EXPECT_EQ(values[2], "2");
+  EXPECT_EQ(values[7], "12002");
+  EXPECT_EQ(values[13], "G70001");
+  EXPECT_EQ(values[14], "5");
+  EXPECT_EQ(records[1], "ID cards");
+  const auto thai = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "1"}});
+  EXPECT_EQ(split(thai["dashvar"], wire::kRecord)[1], "บัตรประจำตัว");
+}
+
+TEST_F(CoreModesTest, CardScreenListsRecordsAndPagesPerCard) {
+  const auto r = core({{"mode", "2"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+  const auto list = split(r["cardlist"], wire::kRecord);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0], "0");
+  const auto record = split(list[2], wire::kField);
+  ASSERT_EQ(record.size(), 4u);
+  EXPECT_EQ(split(record[0], wire::kSub).size(), 3u);
+  EXPECT_EQ(record[1], "41001");
+  EXPECT_EQ(record[3], "2");
+  const auto blocks = split(r["cardvar"], wire::kBlock);
+  ASSERT_EQ(blocks.size(), 3u);
+  for (const auto& block : blocks) {
+    for (const auto& page : split(block, wire::kRecord)) {
+      const auto parts = split(page, wire::kField);
+      EXPECT_EQ(split(parts[0], ",").size(), 6u) << parts[0];
+      for (size_t i = 1; i < parts.size(); ++i) {
+        const auto item = split(parts[i], ",");
+        ASSERT_GE(item.size(), 5u);
+        EXPECT_EQ((item.size() - 5) % 4, 0u) << parts[i];
+        EXPECT_LE(std::stod(item[4]), 0.0);
+      }
+    }
+  }
+  // The student's card has canteen days with item lines; the user card none.
+  EXPECT_NE(blocks[0].find(','), std::string::npos);
+  EXPECT_GT(split(split(blocks[0], wire::kRecord).back(), wire::kField).size(), 1u);
+}
+
+TEST_F(CoreModesTest, AttendanceHasThirteenFieldsTermsAndTodaysGraph) {
+  const auto r = core({{"mode", "4"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+  const auto parts = split(r["timelist"], wire::kGraph);
+  ASSERT_EQ(parts.size(), 2u);
+  const auto list = split(parts[0], wire::kRecord);
+  const auto graphs = split(parts[1], wire::kRecord);
+  ASSERT_EQ(list.size(), 4u);  // two children; the user card has no attendance
+  ASSERT_EQ(graphs.size(), 2u);
+  const auto entry = split(list[2], wire::kField);
+  ASSERT_EQ(entry.size(), 13u);
+  EXPECT_EQ(entry[1], "41001");
+  EXPECT_TRUE(std::regex_match(entry[4].substr(0, 8), std::regex(R"(\d\d:\d\d:\d\d)"))) << entry[4];
+  EXPECT_TRUE(std::regex_match(entry[8], std::regex(R"(\d\d:\d\d)"))) << entry[8];
+  EXPECT_GE(std::stoi(entry[9]), 1);
+  EXPECT_TRUE(std::regex_match(graphs[0], std::regex(R"((\d\d:\d\d\|\d+\|\|)+)")));
+  const auto blocks = split(r["timevar"], wire::kBlock);
+  ASSERT_EQ(blocks.size(), 2u);
+  const auto terms = split(blocks[0], wire::kRecord);
+  ASSERT_EQ(terms.size(), 2u);
+  std::set<std::string> categories;
+  for (const auto& term : terms) {
+    const auto recs = split(term, wire::kField);
+    EXPECT_EQ(split(recs[0], ",").size(), 3u);
+    for (size_t i = 1; i < recs.size(); ++i) {
+      const auto v = split(recs[i], ",");
+      ASSERT_EQ(v.size(), 7u);
+      categories.insert(v[6]);
+    }
+  }
+  EXPECT_TRUE(categories.count("0") && categories.count("1") && categories.count("3") && categories.count("4"));
+}
+
+TEST_F(CoreModesTest, HabitsGiveStudentAndTeacherViews) {
+  const auto student = core({{"mode", "5"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+  const auto parts = split(student["habitlist"], wire::kGraph);
+  ASSERT_EQ(parts.size(), 2u);
+  const auto list = split(parts[0], wire::kRecord);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(split(list[2], wire::kField).size(), 4u);
+  EXPECT_EQ(split(list[2], wire::kField)[3], "2");
+  const auto sections = split(student["habitvar"], wire::kBlock);
+  ASSERT_EQ(sections.size(), 2u);
+  const auto semesters = split(sections[0], wire::kRecord);
+  ASSERT_EQ(semesters.size(), 2u);
+  EXPECT_NE(split(split(semesters[1], wire::kField)[0], ",")[0], "-1");
+  const auto records = split(semesters[1], wire::kField);
+  for (size_t i = 1; i < records.size(); ++i) EXPECT_EQ(split(records[i], ",").size(), 8u) << records[i];
+  const auto teacher = core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}});
+  const auto block = split(split(teacher["habitvar"], wire::kBlock)[0], wire::kRecord).back();
+  EXPECT_EQ(split(split(block, wire::kField)[0], ",")[0], "-1");
+}
+
+TEST_F(CoreModesTest, ClassroomRegisterHasStudentRecordsAndRange) {
+  const auto r = core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}, {"val", "0¦"}});
+  const auto room = split(split(r["classroomlist"], wire::kRecord)[0], wire::kField);
+  ASSERT_EQ(room.size(), 6u);
+  EXPECT_EQ(room[0], "P4-1");
+  EXPECT_EQ(room[3], "30");
+  EXPECT_EQ(split(room[4], "_")[0], "10231");
+  const auto students = split(split(r["classroomvar"], wire::kRecord)[0], wire::kField);
+  ASSERT_EQ(students.size(), 30u);
+  const auto s = split(students[0], wire::kStudent);
+  ASSERT_EQ(s.size(), 7u);
+  std::set<std::string> statuses;
+  for (const auto& st : students) {
+    for (const auto& day : split(split(st, wire::kStudent)[6], "*")) {
+      const auto f = split(day, "_");
+      ASSERT_EQ(f.size(), 7u);
+      statuses.insert(f[6]);
+    }
+  }
+  EXPECT_EQ(statuses.size(), 7u);
+  EXPECT_TRUE(std::regex_match(split(r["classroomrange"], wire::kField)[0], std::regex(R"(\d{4}-\d{1,2}-\d{1,2})")));
+  EXPECT_EQ(core({{"mode", "7"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}})["classroomlist"], "-1");
+}
+
+TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
+  const auto p = core({{"mode", "100"}, {"uid", "DEMO-PARENT-02"}, {"lang", "0"}});
+  EXPECT_EQ(split(p["profilevar"], wire::kRecord)[0], "somchai");
+  const auto habits = core({{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}, {"val", "|5"}});
+  const auto choices = split(habits["ret"], wire::kBlock);
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_EQ(split(choices[0], wire::kRecord).size(), 5u);
+  EXPECT_EQ(split(choices[0], wire::kRecord)[1], "5");
+  const auto late = core({{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}, {"val", "Late|"}});
+  EXPECT_EQ(split(split(late["ret"], wire::kBlock)[0], wire::kRecord)[4], "-2");
+  const auto students = core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}, {"val", "4100"}});
+  const auto rows = split(students["ret"], wire::kField);
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(split(rows[0], wire::kStudent).size(), 8u);
+  EXPECT_EQ(split(rows[0], wire::kStudent)[6], "ป.4");
+  EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}})["ret"], "");
+  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0], "12007");
+  EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
+  EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}})["ret"], "-1");
+}
+
+TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
+  const auto countRecords = [&] {
+    const auto r = core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}});
+    return split(split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField).size() - 1;
+  };
+  const size_t before = countRecords();
+  const auto given = core({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"},
+                           {"val", "13|41005|2026-03-10-09-15¦1|41006|2026-03-10-09-20"}});
+  EXPECT_EQ(given["ret"], "2");
+  EXPECT_EQ(countRecords(), before + 2);
+  // The newest record given by this teacher can be removed by its transaction id.
+  const auto r = core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}});
+  const auto recs = split(split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField);
+  std::string tran;
+  for (size_t i = 1; i < recs.size(); ++i) {
+    const auto v = split(recs[i], ",");
+    if (v[6] == "41006" && v[3] == "1") tran = v[5];
+  }
+  ASSERT_FALSE(tran.empty());
+  EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-02"}, {"val", tran}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", tran}})["ret"], "1");
+  EXPECT_EQ(countRecords(), before + 1);
+}
+
+TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {
+  const auto statusOf = [&](const std::string& id, const std::string& day) {
+    const auto r = core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}});
+    for (const auto& st : split(split(r["classroomvar"], wire::kRecord)[0], wire::kField)) {
+      const auto f = split(st, wire::kStudent);
+      if (f[0] != id) continue;
+      for (const auto& d : split(f[6], "*")) {
+        if (split(d, "_")[0] == day) return split(d, "_")[6];
+      }
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|5"}})["ret"], "1");
+  EXPECT_EQ(statusOf("41004", "2026-03-10"), "5");
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|-1"}})["ret"], "1");
+  EXPECT_EQ(statusOf("41004", "2026-03-10"), "none");
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-02"}, {"val", "12004|2026-03-10|7"}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41004|2026-03-10|1"}})["ret"], "-1");
+}
+
+}  // namespace
+}  // namespace school::testing

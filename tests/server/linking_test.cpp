@@ -1,0 +1,72 @@
+// Linking codes: single use, expiry, the main link held by another device and its move.
+#include "crypto.h"
+#include "link_codes.h"
+#include "server_fixture.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school::testing {
+namespace {
+
+class LinkingTest : public SchoolServerTest {
+ protected:
+  // A new code for `card` that expires `seconds` after the manual clock's now.
+  std::string mint(const std::string& card, int64_t seconds) {
+    const std::string token = newLinkToken();
+    store_->addLinkCode(linkTokenDigest(token), card, clock_->now(), clock_->now() + seconds);
+    return token;
+  }
+  std::string verify(const std::string& uid, const std::string& token) {
+    return core({{"mode", "2000"}, {"uid", uid}, {"lang", "0"}, {"val", token}})["QR"];
+  }
+  size_t cardCount(const std::string& uid) {
+    return wire::split(core({{"mode", "2"}, {"uid", uid}, {"lang", "0"}})["cardlist"], wire::kRecord).size() - 2;
+  }
+};
+
+TEST_F(LinkingTest, CodeLinksOnceThenReportsAlreadyLinked) {
+  const std::string token = mint("41020", 600);
+  EXPECT_EQ(newLinkToken().size(), 32u);
+  EXPECT_EQ(verify("DEMO-PARENT-02", token), "41020|2");
+  EXPECT_EQ(cardCount("DEMO-PARENT-02"), 3u);
+  EXPECT_EQ(verify("DEMO-PARENT-02", token), "0");
+  // Used up: another device cannot take it.
+  EXPECT_EQ(verify("DEMO-PARENT-01", token), "-1");
+  EXPECT_EQ(verify("DEMO-PARENT-01", std::string(32, 'a')), "-1");
+}
+
+TEST_F(LinkingTest, ExpiredCodeReportsMinusTwoAndLinksNothing) {
+  const std::string token = mint("41021", 30);
+  clock_->advance(31);
+  const std::string before = dump();
+  EXPECT_EQ(verify("DEMO-PARENT-02", token), "-2");
+  EXPECT_EQ(dump(), before);
+}
+
+TEST_F(LinkingTest, MainCardElsewhereNeedsTheGrantToMove) {
+  // Without a scanned code the move is refused.
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-02"}, {"val", "41002"}})["res"], "-1");
+  const std::string token = mint("41002", 600);
+  const auto reply = core({{"mode", "2000"}, {"uid", "DEMO-PARENT-02"}, {"lang", "0"}, {"val", token}});
+  EXPECT_EQ(reply["QR"], "-3");
+  EXPECT_EQ(reply["QRUser"], "41002");
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-01"}, {"val", "41002"}})["res"], "-1");
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-02"}, {"val", "41002"}})["res"], "41002|2");
+  EXPECT_EQ(cardCount("DEMO-STUDENT-01"), 0u);
+  // The grant is single use.
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-02"}, {"val", "41002"}})["res"], "-1");
+}
+
+TEST_F(LinkingTest, RemovingCardsNamesTheNextIndexThenMinusOne) {
+  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "12002"}})["ret"], "1");
+  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "12002"}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "G70001"}})["ret"], "0");
+  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41001"}})["ret"], "-1");
+  EXPECT_EQ(cardCount("DEMO-PARENT-01"), 0u);
+  // Someone else's card stays where it is.
+  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41003"}})["ret"], "-1");
+  EXPECT_EQ(cardCount("DEMO-PARENT-02"), 2u);
+}
+
+}  // namespace
+}  // namespace school::testing

@@ -1,0 +1,103 @@
+// Uploads, picture GETs and their time stamps.
+#include <unistd.h>
+
+#include <fstream>
+
+#include "images.h"
+#include "picture_store.h"
+#include "server_fixture.h"
+
+namespace school::testing {
+namespace {
+
+class PicturesTest : public SchoolServerTest {
+ protected:
+  httplib::Result upload(const std::string& mode, const std::string& uid, const std::string& bytes,
+                         const std::string& val = "") {
+    httplib::MultipartFormDataItems items = {{"mode", mode, "", ""}, {"uid", uid, "", ""}, {"lang", "0", "", ""},
+                                             {"Filedata", bytes, "photo.jpg", "image/jpeg"}};
+    if (!val.empty()) items.push_back({"val", val, "", ""});
+    return client_->Post("/App_Upload.php", items);
+  }
+  static std::string png(int w, int h) { return encodePng(Canvas(w, h, Rgba{10, 20, 30, 255})); }
+};
+
+TEST_F(PicturesTest, UploadsReplaceThePictureAndMoveTheTimeStamps) {
+  const auto before = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}});
+  clock_->advance(100);
+  auto res = upload("1", "DEMO-PARENT-02", png(64, 48));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body, "ret=1");
+  res = upload("2", "DEMO-PARENT-02", png(90, 40));
+  ASSERT_TRUE(res);
+  const auto after = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}});
+  EXPECT_GT(std::stoll(after["pf"]), std::stoll(before["pf"]));
+  EXPECT_GT(std::stoll(after["pb"]), std::stoll(before["pb"]));
+  // Two uploads within one second still move the stamp forward.
+  upload("1", "DEMO-PARENT-02", png(64, 48));
+  EXPECT_GT(std::stoll(core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}})["pf"]), std::stoll(after["pf"]));
+  auto served = client_->Get(("/" + PictureStore::profilePath("DEMO-PARENT-02")).c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  const auto info = inspectImage(served->body);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 64);
+  // Removal deletes the file and moves the stamp again.
+  EXPECT_EQ(core({{"mode", "2004"}, {"uid", "DEMO-PARENT-02"}})["ret"], "1");
+  EXPECT_EQ(client_->Get(("/" + PictureStore::profilePath("DEMO-PARENT-02")).c_str())->status, 404);
+}
+
+TEST_F(PicturesTest, ClassroomPictureOnlyForItsTeacher) {
+  EXPECT_EQ(upload("72", "DEMO-TEACHER-02", png(100, 50), "P4-1")->body, "ret=1");  // the assistant
+  EXPECT_EQ(upload("72", "DEMO-PARENT-01", png(100, 50), "P4-1")->body, "ret=-1");
+  EXPECT_EQ(client_->Get(("/" + PictureStore::classroomPath("P4-1")).c_str())->status, 200);
+  EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-TEACHER-02"}, {"val", "M1-2"}})["ret"], "1");
+  EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-PARENT-01"}, {"val", "P4-1"}})["ret"], "-1");
+}
+
+TEST_F(PicturesTest, NonPicturesAreRefusedAndChangeNothing) {
+  const std::string before = dump();
+  const std::string real = png(32, 32);
+  const std::vector<std::string> bad = {
+      "GIF89a not a picture",
+      std::string("\x89PNG\r\n\x1a\n", 8) + "broken",
+      real.substr(0, real.size() / 2),
+      std::string("\xFF\xD8\xFF\xE0", 4) + std::string(100, 'x'),
+  };
+  for (const std::string& bytes : bad) {
+    auto res = upload("1", "DEMO-PARENT-02", bytes);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 415);
+  }
+  EXPECT_EQ(dump(), before);
+  EXPECT_FALSE(std::filesystem::exists(dataDir_ / PictureStore::profilePath("DEMO-PARENT-02")));
+}
+
+TEST_F(PicturesTest, DemoPicturesAreServedAtTheirPaths) {
+  for (const char* path : {"/stdPic/41001.jpg", "/emPic/10231.jpg", "/userPic/G70001.jpg", "/AppIcon/PC1.jpg",
+                           "/AppIcon/HB8.png", "/AppIcon/HBPB3.png"}) {
+    auto res = client_->Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_TRUE(inspectImage(res->body)) << path;
+  }
+}
+
+TEST_F(PicturesTest, PathsNeverLeaveTheDataFolder) {
+  std::ofstream(dir_ / "secret.txt") << "secret";
+  std::filesystem::create_symlink(dir_ / "secret.txt", dataDir_ / "stdPic" / "99999.jpg");
+  std::filesystem::create_directories(dir_ / "outside");
+  std::ofstream(dir_ / "outside" / "1.jpg") << "outside";
+  std::filesystem::create_directory_symlink(dir_ / "outside", dataDir_ / "emPic2");
+  for (const char* path : {"/stdPic/../../secret.txt", "/stdPic/%2e%2e/%2e%2e/secret.txt", "/stdPic/99999.jpg",
+                           "/emPic/..%2f..%2fsecret.txt", "/AppProfile/../school.db", "/stdPic/", "/emPic2/1.jpg",
+                           "/AppIcon/PC1.jpg/..", "/codes/x.png"}) {
+    auto res = client_->Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 404) << path;
+    EXPECT_EQ(res->body.find("secret"), std::string::npos) << path;
+  }
+}
+
+}  // namespace
+}  // namespace school::testing
