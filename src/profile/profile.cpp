@@ -55,7 +55,8 @@ void ProfileScreen::PROFILESHOW() {
   if (view) view->visible = !app.USERN.empty();
   if (!info) return;
   std::string txt2;
-  std::string txt3 = app.LANG == 1 ? "[ผู้ใช้ยังไม่ลงทะเบียนบัญชี " + app.PREFIX + "]" : "[Unregistered " + app.PREFIX + " Account]";
+  std::string txt3 =
+      app.LANG == 1 ? "[ผู้ใช้ยังไม่ลงทะเบียนบัญชี " + app.PREFIX + "]" : "[Unregistered " + app.PREFIX + " Account]";
   if (!app.USERN.empty()) {
     std::string lower = app.USERN;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

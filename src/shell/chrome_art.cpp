@@ -26,7 +26,9 @@ std::vector<Point> turned(std::vector<Point> pts, float deg, Point about = {0, 0
   return pts;
 }
 
-std::vector<Point> rectPoints(float x, float y, float w, float h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
+std::vector<Point> rectPoints(float x, float y, float w, float h) {
+  return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
 
 // A card with a soft shadow below it.
 void softCard(ui::Node& n, Rect r, Color fill, float radius) {
@@ -133,8 +135,7 @@ void highlight(ui::Node& parent, Rect r, float radius) {
   l.alpha = 0;
 }
 
-void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, Color mark, std::string glyph,
-                      float y) {
+void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, Color mark, std::string glyph, float y) {
   ui::Node& b = signin.addNode("b" + std::to_string(k));
   b.y = y;
   const Rect r{-220, 0, 800, 100};
@@ -157,7 +158,7 @@ void drawLogo(ui::Node& logo) {
   logo.addPolygon({{0, -50}, {92, -50}, {92, 8}, {46, 52}, {0, 8}}, theme::kCard);
   logo.addPolygon({{8, -42}, {84, -42}, {84, 4}, {46, 41}, {8, 4}}, theme::kPrimary);
   label(logo, "K", {8, -48, 76, 80}, 56, theme::kCard, ui::Align::Center, ui::FontRole::Bold);
-  label(logo, "KELO", {108, -40, 160, 80}, 58, theme::kOnPrimary, ui::Align::Left, ui::FontRole::Bold);
+  label(logo.addNode("word"), "KELO", {106, -40, 150, 80}, 58, theme::kOnPrimary, ui::Align::Left, ui::FontRole::Bold);
 }
 
 void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers, float spinnerScale) {
@@ -218,8 +219,8 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   gear.scaleX = gear.scaleY = 0.5f;
   drawIcon(gear, 10, theme::kOnPrimary);
   std::get<ui::Shape>(gear.content.back()).fill = theme::kPrimary;  // the hub shows the red behind
-  bilingual(set, "label", "Settings", "ตั้งค่า", {110, 0, 280, 96}, theme::kBodySize, theme::kOnPrimary,
-            ui::Align::Left, ui::FontRole::Bold);
+  bilingual(set, "label", "Settings", "ตั้งค่า", {110, 0, 280, 96}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left,
+            ui::FontRole::Bold);
 
   // Sign-in buttons, shown while the device has no identity.
   ui::Node& signin = panel.addNode("signin");

@@ -9,6 +9,8 @@
 
 namespace kelo::art {
 
+inline constexpr float kLogoWordEnd = 256;
+
 // Screen codes with a menu icon.
 inline constexpr int kIconCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 100};
 
@@ -16,7 +18,8 @@ inline constexpr int kIconCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 100};
 void drawBackground(ui::Node& bg);
 // Black sheet, 100 x 100 at the origin, sized by the layout; dimmed by its opacity.
 void drawCover(ui::Node& cover);
-// Top bar: face 1 with the red band `band`; the logo `logo`; the drop-down panel `menuitem`
+// Top bar: face 1 with the red band `band`; the logo `logo` (crest, wordmark `word` ending
+// kLogoWordEnd units right of its origin); the drop-down panel `menuitem`
 // (account section `info` with `txt1`..`txt3`, picture entry `pf`, `viewprofile`, `setting`,
 // sign-in buttons `signin/b1`..`b3`).
 void drawTopBar(ui::Node& mainmenu, platform::Timers& timers);

@@ -24,22 +24,18 @@ const DialogText kTexts[][2] = {
     {{"Remove linked card", "Are you sure to remove this card?", "", "Confirm to remove", "Cancel"},
      {"ลบบัตรที่ลงทะเบียนไว้", "คุณแน่ใจที่จะลบบัตรนี้หรือไม่?", "", "ยืนยันลบบัตรใบนี้", "ปิด"}},
     // RemoveAccount
-    {{"Deactivate and remove your account", "Are you sure to permanently remove your account?", "",
-      "Confirm to remove", "Cancel"},
-     {"ลบบัญชีนี้ถาวร", "คุณแน่ใจที่จะลบบัญชีนี้หรือไม่? การลบบัญชีจะไม่สามารถกู้คืนข้อมูลได้", "", "ยืนยันที่จะลบบัญชีนี้",
-      "ปิด"}},
+    {{"Deactivate and remove your account", "Are you sure to permanently remove your account?", "", "Confirm to remove",
+      "Cancel"},
+     {"ลบบัญชีนี้ถาวร", "คุณแน่ใจที่จะลบบัญชีนี้หรือไม่? การลบบัญชีจะไม่สามารถกู้คืนข้อมูลได้", "", "ยืนยันที่จะลบบัญชีนี้", "ปิด"}},
     // Biometric
-    {{"Confirm Authentication to continue", "", "", "", ""},
-     {"กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้", "", "", "", ""}},
+    {{"Confirm Authentication to continue", "", "", "", ""}, {"กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้", "", "", "", ""}},
     // CardMoved
     {{"Success!", "Card ", " Verified.", "", "OK"}, {"เพิ่มบัตรสำเร็จ!", "บัตรรหัส ", " สามารถใช้งานได้", "", "OK"}},
 };
 
 }  // namespace
 
-const DialogText& dialogText(DialogUse use, int lang) {
-  return kTexts[static_cast<int>(use)][lang == 1 ? 1 : 0];
-}
+const DialogText& dialogText(DialogUse use, int lang) { return kTexts[static_cast<int>(use)][lang == 1 ? 1 : 0]; }
 
 std::string cardMovedMessage(const std::string& id, int lang) {
   const DialogText& t = dialogText(DialogUse::CardMoved, lang);

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "shell/app_shell.h"
-#include "shell/tween_props.h"
 #include "shell/chrome_art.h"
+#include "shell/tween_props.h"
 
 namespace kelo {
 namespace {
@@ -149,6 +149,11 @@ void Layout::resize() {
   for (const char* name : kScreens) SCALE(a.node(name), a.MUL);
   // 13. The top bar's logo and buttons come in, or the chrome is parked.
   ui::Node& barLogo = a.menu.logo();
+  // The wordmark shows only where it clears the profile button.
+  if (ui::Node* word = barLogo.child("word")) {
+    const float logoX = a.W / 2 + a.MUL * (-a.W / 2 + 60 * a.MUL);
+    word->visible = (350 - logoX) / a.MUL >= art::kLogoWordEnd;
+  }
   if (a.INI == 1) {
     tw.to(barLogo, 60, To().x(-a.W / 2 + 60 * a.MUL).y(186.0f).alpha(1.0f));
     tw.to(a.pf, 60, To().x(350.0f));

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "shell/app_shell.h"
-#include "shell/tween_props.h"
 #include "shell/chrome_art.h"
+#include "shell/tween_props.h"
 
 namespace kelo {
 namespace {
@@ -133,15 +133,28 @@ void Menu::callmenu() {
   app.overlays.Vibrate(1);
   ALLOUT();
   switch (app.nowM) {
-    case 1: app.dashboard.DASHINI(); break;
-    case 2: app.cards.CARDINI(); break;
-    case 4: app.attendance.TIMEINI(); break;
-    case 5: app.habits.HABITINI(); break;
-    case 7: app.classroom.CRINI(); break;
+    case 1:
+      app.dashboard.DASHINI();
+      break;
+    case 2:
+      app.cards.CARDINI();
+      break;
+    case 4:
+      app.attendance.TIMEINI();
+      break;
+    case 5:
+      app.habits.HABITINI();
+      break;
+    case 7:
+      app.classroom.CRINI();
+      break;
     case 3:
     case 6:
-    case 8: app.overlays.DIALOG_SOON(); break;
-    default: break;
+    case 8:
+      app.overlays.DIALOG_SOON();
+      break;
+    default:
+      break;
   }
 }
 
@@ -239,6 +252,8 @@ void Menu::openMenu() {
   tw.to(app.pf, 60, To().x(app.W + app.pf.width()));
   tw.to(app.mainmenu, 60, To().y((app.layout.tall() ? 440 : 400) * app.MUL));
   tw.to(logo(), 60, To().x(-app.W).y(186 - 440 * app.MUL).alpha(0.0f));
+  // The busy spinner waits under the bar's old place: keep it off the open panel.
+  tw.to(app.reload, 20, To().alpha(0.0f));
 }
 
 void Menu::closeMenu() {
@@ -252,6 +267,7 @@ void Menu::closeMenu() {
   tw.to(app.pf, 60, To().x(350.0f));
   tw.to(app.mainmenu, 60, To().y(app.layout.tall() ? 0.0f : -40 * app.MUL));
   tw.to(logo(), 60, To().x(-app.W / 2 + 60 * app.MUL).y(186.0f).alpha(1.0f));
+  tw.to(app.reload, 60, To().alpha(1.0f));
 }
 
 void Menu::PFdown() {

@@ -5,11 +5,11 @@
 #include <charconv>
 
 #include "shell/app_shell.h"
-#include "shell/tween_props.h"
 #include "shell/chrome_art.h"
 #include "shell/dialog_texts.h"
 #include "shell/load_anim.h"
 #include "shell/theme.h"
+#include "shell/tween_props.h"
 #include "wire/number_format.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -83,10 +83,17 @@ void Overlays::registerOperations() {
 void Overlays::Vibrate(int mode) {
   if (VibrateON != 1 || !app.platform.device.supportsVibration()) return;
   switch (mode) {
-    case 0: app.platform.haptics.selection(); break;
-    case 1: app.platform.haptics.impact(); break;
-    case 2: app.platform.haptics.vibrate(); break;
-    default: break;
+    case 0:
+      app.platform.haptics.selection();
+      break;
+    case 1:
+      app.platform.haptics.impact();
+      break;
+    case 2:
+      app.platform.haptics.vibrate();
+      break;
+    default:
+      break;
   }
 }
 
@@ -122,9 +129,12 @@ std::vector<platform::DialogOption> Overlays::optionList(const std::string& acti
     platform::DialogOption o;
     o.label = f[0];
     const std::string style = f.size() > 1 ? f[1] : "";
-    if (style == "2") o.style = platform::OptionStyle::Destructive;
-    else if (style == "1") o.style = platform::OptionStyle::Positive;
-    else if (style == "-1" && allowCancelStyle) o.style = platform::OptionStyle::Cancel;
+    if (style == "2")
+      o.style = platform::OptionStyle::Destructive;
+    else if (style == "1")
+      o.style = platform::OptionStyle::Positive;
+    else if (style == "-1" && allowCancelStyle)
+      o.style = platform::OptionStyle::Cancel;
     options.push_back(std::move(o));
   }
   return options;
@@ -313,8 +323,8 @@ void Overlays::ReloadShow(int amount) {
   }
   if (ReloadAnim) ReloadAnim->stopAnim();
   app.reload.removeChildren();
-  auto spinner = std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner,
-                                            std::clamp(amount, 0, LoadAnim::kSpokes));
+  auto spinner =
+      std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner, std::clamp(amount, 0, LoadAnim::kSpokes));
   spinner->scaleX = spinner->scaleY = 3 * app.MUL;
   ReloadAnim = spinner.get();
   app.reload.add(std::move(spinner));

@@ -41,14 +41,18 @@ class Overlays {
   void DIALOG_UNLOADING();
   void DIALOG_SHOW(const std::string& topic, const std::string& body, const std::string& close);
   void DIALOG_SOON();
-  void DIALOG_ACTION(const std::string& topic, const std::string& body, const std::string& close, const std::string& actionlist);
-  void DIALOG_OPTION(const std::string& topic, const std::string& body, const std::string& close, const std::string& actionlist);
+  void DIALOG_ACTION(const std::string& topic, const std::string& body, const std::string& close,
+                     const std::string& actionlist);
+  void DIALOG_OPTION(const std::string& topic, const std::string& body, const std::string& close,
+                     const std::string& actionlist);
   // Runs the entry of DIALOG_FUNC that belongs to option `position` (1-based; 0 calls nothing).
   void DIALOG_ACTIONDO(int position);
   void DIALOG_OPTIONDO(int position);
   // Modes "T" (time), "D" (date), "DT" (date and time). Limits and preset are date-time
   // texts (year-month-day-hour-minute); the empty text means none.
-  void DIALOG_DATETIME(const std::string& mode, const std::string& topic, const std::string& ok, const std::string& close, const std::string& min, const std::string& max, const std::string& setlist);
+  void DIALOG_DATETIME(const std::string& mode, const std::string& topic, const std::string& ok,
+                       const std::string& close, const std::string& min, const std::string& max,
+                       const std::string& setlist);
   void DIALOG_DATETIMEDO(const platform::Moment& chosen);
   void DIALOG_DATETIMECLOSE();
 

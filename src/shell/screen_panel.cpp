@@ -2,8 +2,8 @@
 #include "shell/screen_panel.h"
 
 #include "shell/app_shell.h"
-#include "shell/tween_props.h"
 #include "shell/theme.h"
+#include "shell/tween_props.h"
 
 namespace kelo::screen_panel {
 namespace {

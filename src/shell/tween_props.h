@@ -7,10 +7,23 @@ namespace kelo {
 
 struct To {
   ui::Props p;
-  To& x(float v) { p.x = v; return *this; }
-  To& y(float v) { p.y = v; return *this; }
-  To& alpha(float v) { p.alpha = v; return *this; }
-  To& scale(float v) { p.scaleX = v; p.scaleY = v; return *this; }
+  To& x(float v) {
+    p.x = v;
+    return *this;
+  }
+  To& y(float v) {
+    p.y = v;
+    return *this;
+  }
+  To& alpha(float v) {
+    p.alpha = v;
+    return *this;
+  }
+  To& scale(float v) {
+    p.scaleX = v;
+    p.scaleY = v;
+    return *this;
+  }
   operator ui::Props() const { return p; }  // NOLINT: used where a Props is expected
 };
 

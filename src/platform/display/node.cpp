@@ -192,12 +192,15 @@ Rect Node::contentBounds() const {
 
 Rect Node::localBounds() const {
   Rect r = contentBounds();
-  if (Node* f = shownFace(); f && f->visible) r = r.united(f->bounds());
+  if (Node* f = shownFace(); f && f->visible) r = r.united(f->localBounds());
   for (const auto& c : children_) {
     if (c->visible) r = r.united(c->bounds());
   }
   if (mask_) {
-    const Rect m = mask_->bounds();
+    Rect m;
+    for (const Drawable& d : mask_->content) {
+      if (const auto* s = std::get_if<Shape>(&d)) m = m.united(s->box());
+    }
     const float l = std::max(r.x, m.x), t = std::max(r.y, m.y);
     const float rr = std::min(r.right(), m.right()), b = std::min(r.bottom(), m.bottom());
     r = rr > l && b > t ? Rect{l, t, rr - l, b - t} : Rect{};
@@ -243,44 +246,25 @@ Stage* Node::stage() const {
   return n->ownerStage_;
 }
 
-namespace {
-
-// `local` in the coordinates of a node placed by `t`; false when `t` squashes it flat.
-bool mapInto(const Transform& t, Point local, Point& inner) {
-  if (t.a * t.d - t.b * t.c == 0) return false;
-  inner = t.inverted().map(local);
-  return true;
-}
-
-bool shapesHold(const Node& node, Point local) {
-  for (const Drawable& d : node.content) {
+bool Node::maskHolds(Point local) const {
+  for (const Drawable& d : mask_->content) {
     if (const auto* s = std::get_if<Shape>(&d); s && s->contains(local)) return true;
   }
-  for (const auto& c : node.children()) {
-    Point inner;
-    if (mapInto(c->localTransform(), local, inner) && shapesHold(*c, inner)) return true;
-  }
   return false;
-}
-
-}  // namespace
-
-bool Node::maskHolds(Point local) const {
-  Point inner;
-  return mapInto(mask_->localTransform(), local, inner) && shapesHold(*mask_, inner);
 }
 
 Node* Node::hitTest(Point local) {
   if (!visible || !touchable) return nullptr;
   if (mask_ && !maskHolds(local)) return nullptr;
-  Point inner;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     Node& c = **it;
-    if (!mapInto(c.localTransform(), local, inner)) continue;
-    if (Node* hit = c.hitTest(inner)) return hit;
+    // A node scaled flat covers nothing (its inverse would map every point onto its origin).
+    const Transform t = c.localTransform();
+    if (t.a * t.d - t.b * t.c == 0) continue;
+    if (Node* hit = c.hitTest(t.inverted().map(local))) return hit;
   }
-  if (Node* f = shownFace(); f && mapInto(f->localTransform(), local, inner)) {
-    if (Node* hit = f->hitTest(inner)) return hit;
+  if (Node* f = shownFace()) {
+    if (Node* hit = f->hitTest(local)) return hit;
   }
   if (field_ && field_->style.box.contains(local)) return this;
   for (auto it = content.rbegin(); it != content.rend(); ++it) {

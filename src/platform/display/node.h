@@ -90,8 +90,9 @@ class Node {
   TextField& makeField(Text style, bool masked = false);
   TextField* field() const { return field_.get(); }
 
-  // Faces: prepared alternatives of which one is shown (1-based), each a node drawn by its
-  // own transform between the content and the children. `setFace` runs the face's
+  // Faces: prepared alternatives of which one is shown (1-based), each drawn in this node's
+  // coordinates (the face node's own transform is not used) between the content and the
+  // children; a hidden face shows nothing. `setFace` runs the face's
   // set-up when the face is entered, not when it is already shown. Before the first
   // `setFace`, face 1 is shown and none has been entered.
   Node& addFace();
@@ -102,8 +103,8 @@ class Node {
   Node* faceNode(int n) const;
   Node* shownFace() const;
 
-  // A mask placed by its own transform in this node's coordinates: only what lies inside
-  // its shapes (and its children's) is drawn and can be pressed.
+  // A mask whose shapes lie in this node's coordinates: only what lies inside them is
+  // drawn and can be pressed. The mask node's own transform and children are not used.
   void setMask(std::unique_ptr<Node> mask);
   Node* mask() const { return mask_.get(); }
 

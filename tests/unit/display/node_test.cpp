@@ -76,8 +76,7 @@ TEST(NodeFaces, OnlyTheShownFaceCountsForBoundsAndPresses) {
   Node n;
   n.addFace().addRect({0, 0, 10, 10}, kRed);
   Node& f2 = n.addFace();
-  f2.addRect({0, 0, 50, 20}, kRed);
-  f2.x = 100;  // a face is placed by its own transform
+  f2.addRect({100, 0, 50, 20}, kRed);
   EXPECT_FLOAT_EQ(n.localBounds().w, 10);
   EXPECT_EQ(n.hitTest({5, 5}), n.faceNode(1));
   n.setFace(2);
@@ -85,6 +84,9 @@ TEST(NodeFaces, OnlyTheShownFaceCountsForBoundsAndPresses) {
   EXPECT_FLOAT_EQ(n.localBounds().w, 50);
   EXPECT_EQ(n.hitTest({5, 5}), nullptr);
   EXPECT_EQ(n.hitTest({110, 5}), &f2);
+  f2.visible = false;  // a hidden face shows nothing and takes no press
+  EXPECT_EQ(n.hitTest({110, 5}), nullptr);
+  EXPECT_FLOAT_EQ(n.localBounds().w, 0);
 }
 
 TEST(NodeGeometry, BoundsFollowTransformsAndSkipHiddenChildren) {
@@ -130,25 +132,27 @@ TEST(NodeGeometry, SettingWidthOrHeightScalesToThatSize) {
   EXPECT_EQ(empty.scaleX, 1);
 }
 
-TEST(NodeMask, ClipsBoundsAndPressesWhereverTheMaskIsPlaced) {
+TEST(NodeMask, ClipsBoundsAndPressesToItsShapes) {
   Node n;
   n.addRect({0, 0, 100, 100}, kRed);
+  Node& kid = n.addNode("kid");
+  kid.addRect({0, 0, 300, 300}, kRed);
   auto mask = std::make_unique<Node>("mask");
-  mask->addRect({0, 0, 40, 40}, kRed);
-  mask->x = 50;  // the mask covers 50..90 of the node
+  mask->addRect({50, 0, 40, 40}, kRed);
+  mask->addEllipse({0, 60, 20, 20}, kRed);
   Node* m = mask.get();
   n.setMask(std::move(mask));
   EXPECT_EQ(n.mask(), m);
   EXPECT_EQ(n.hitTest({25, 25}), nullptr);
-  EXPECT_EQ(n.hitTest({75, 25}), &n);
+  EXPECT_EQ(n.hitTest({75, 25}), &kid);  // children are clipped too, but pressable inside
   EXPECT_EQ(n.hitTest({95, 25}), nullptr);
+  EXPECT_EQ(n.hitTest({10, 70}), &kid);
+  EXPECT_EQ(n.hitTest({250, 250}), nullptr);
   const Rect b = n.localBounds();
-  EXPECT_FLOAT_EQ(b.x, 50);
-  EXPECT_FLOAT_EQ(b.w, 40);
-
-  // The mask's children count as mask too.
-  m->addNode("extra").addRect({-50, 0, 20, 20}, kRed);
-  EXPECT_EQ(n.hitTest({5, 5}), &n);
+  EXPECT_FLOAT_EQ(b.x, 0);
+  EXPECT_FLOAT_EQ(b.y, 0);
+  EXPECT_FLOAT_EQ(b.w, 90);
+  EXPECT_FLOAT_EQ(b.h, 80);
 }
 
 TEST(NodeHit, ChildrenOnTopThenFieldThenContent) {

@@ -27,10 +27,10 @@ TEST(Layout, ChoosesTallLayoutForNarrowAppleScreens) {
     bool tall;
   };
   const std::vector<Row> rows = {
-      {"Apple", 1125, 2436, true},    // 0.46
-      {"samsung", 1125, 2436, false}, // same screen, other brand
-      {"Apple", 560, 1000, true},     // exactly 0.56
-      {"Apple", 1536, 2048, false},   // tablet, 0.75
+      {"Apple", 1125, 2436, true},     // 0.46
+      {"samsung", 1125, 2436, false},  // same screen, other brand
+      {"Apple", 560, 1000, true},      // exactly 0.56
+      {"Apple", 1536, 2048, false},    // tablet, 0.75
   };
   for (const Row& r : rows) {
     Harness h(DeviceProfile{.brand = r.brand, .width = r.w, .height = r.h, .dpi = 400});
@@ -163,6 +163,19 @@ TEST(Layout, RotatingWithTheDropDownMenuOpenClosesIt) {
   EXPECT_FALSE(app.layout.tall());
   EXPECT_FLOAT_EQ(app.mainmenu.y, -40);
   EXPECT_FLOAT_EQ(app.W, 2436);
+}
+
+TEST(Layout, WordmarkShowsOnlyWhereItClearsTheProfileButton) {
+  Harness h;  // iPhone X, MUL 401/463
+  AppShell& app = *h.app;
+  app.Dbrand = "Apple";
+  app.DPI = 401;
+  app.INI = 1;
+  app.layout.resize();
+  EXPECT_TRUE(h.at("mainmenu/logo/word").visible);
+  h.stage.resize(2436, 1125);
+  app.layout.resize();
+  EXPECT_FALSE(h.at("mainmenu/logo/word").visible);
 }
 
 TEST(Layout, PlacesTheFirstScreen) {

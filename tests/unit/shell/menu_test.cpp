@@ -14,7 +14,7 @@ void mainScreens(Harness& h, std::vector<std::string> list) {
   app.DPI = h.fake.device.density;
   app.MList = std::move(list);
   app.INI = 1;
-  h.at("dash").visible = false;  // as start-up leaves it
+  h.at("dash").visible = false;     // as start-up leaves it
   app.firstscreen.visible = false;  // as entering the main screens leaves it
   app.menu.configaction();
   app.layout.resize();

@@ -81,11 +81,11 @@ TEST(Dialogs, ActionSheetRunsTheEntryOfTheChosenOption) {
     std::vector<std::string> expect;
   };
   const std::vector<Row> rows = {
-      {1, {"PLAIN()"}},          // kind 0: no argument
-      {2, {"TEXT(card 7)"}},     // kind 1 with a parameter
-      {3, {"TEXT()"}},           // kind 1, empty parameter
-      {4, {}},                   // empty entry
-      {0, {}},                   // cancel
+      {1, {"PLAIN()"}},       // kind 0: no argument
+      {2, {"TEXT(card 7)"}},  // kind 1 with a parameter
+      {3, {"TEXT()"}},        // kind 1, empty parameter
+      {4, {}},                // empty entry
+      {0, {}},                // cancel
   };
   for (const Row& row : rows) {
     Harness h;
