@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -113,8 +111,6 @@ std::vector<double> runFrames(BenchApp& b, int minFrames, const std::function<vo
       b.stage.clearDirty();
     }
     const Clock::time_point t1 = Clock::now();
-    if (std::getenv("KELO_BENCH_TRACE") && std::chrono::duration<double, std::milli>(t1 - t0).count() > 8)
-      fprintf(stderr, "frame %d %.2f ms\n", f, std::chrono::duration<double, std::milli>(t1 - t0).count());
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     next += kFramePeriod;
     std::this_thread::sleep_until(next);

@@ -60,6 +60,8 @@ void post(benchmark::State& state, const char* path, const std::string& body) {
   httplib::Client client("127.0.0.1", server().port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
+  // No Accept-Encoding: neither answer is compressed, so the baseline stays trivial.
+  client.set_decompress(false);
   for (auto _ : state) {
     auto res = client.Post(path, body, "application/x-www-form-urlencoded");
     if (!res || res->status != 200) {
@@ -68,7 +70,8 @@ void post(benchmark::State& state, const char* path, const std::string& body) {
     }
     benchmark::DoNotOptimize(res->body.data());
   }
-  state.counters["requests_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["requests_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 const std::string kModeOne = wire::encodeForm({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});

@@ -129,6 +129,8 @@ DeviceRuntime::~DeviceRuntime() {
   window_.reset();
   script_.reset();
   app_.reset();
+  // The app's nodes may hold ports (a spinner its timer): they go while the ports live.
+  stage_.root().removeChildren();
 }
 
 void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,

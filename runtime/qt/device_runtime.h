@@ -55,6 +55,8 @@ class DeviceRuntime {
   const std::string& uid() const { return uid_; }
   QtFiles& files() { return files_; }
   AppThread& appThread() { return thread_; }
+  SimDevice& device() { return device_; }
+  SimRotationSensor& rotation() { return rotation_; }
 
  private:
   static QString documentsDir(const Options& options);

@@ -11,7 +11,8 @@ namespace {
 
 bool secretName(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name == "pwd" || name == "password" || name == "token" || name == "accesstoken";
+  return name.find("pwd") != std::string::npos || name.find("password") != std::string::npos || name == "token" ||
+         name == "accesstoken" || name == "access_token";
 }
 
 // The sign-in sends "user|digest" of the password in `val` (mode 1001); the digest stays out.

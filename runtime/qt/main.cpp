@@ -1,6 +1,10 @@
 // kelo: the KELO app on a simulated device screen (a window, or offscreen).
+#include <QDir>
 #include <QGuiApplication>
+#include <cerrno>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "device_runtime.h"
 #include "options.h"
@@ -18,6 +22,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    // The private folder Qt would fall back to, made here so that it need not warn.
+    const QByteArray dir = QDir::tempPath().toUtf8() + "/runtime-" + QByteArray::number(getuid());
+    if (mkdir(dir.constData(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", dir);
+  }
   QGuiApplication qapp(argc, argv);
   QGuiApplication::setApplicationName("kelo");
   runtime::DeviceRuntime device(*options);

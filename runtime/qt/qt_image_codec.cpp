@@ -2,6 +2,7 @@
 #include "qt_image_codec.h"
 
 #include <QBuffer>
+#include <QThread>
 #include <QThreadPool>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,7 +11,13 @@
 
 namespace runtime {
 
-QtImageCodec::~QtImageCodec() { QThreadPool::globalInstance()->waitForDone(); }
+// A pool of its own: QImage and QPainter on the app thread split large work over the global
+// pool and wait for it, so decodes queued there would stall the frame.
+QtImageCodec::QtImageCodec(AppThread& thread, QtFiles& files) : thread_(thread), files_(files) {
+  pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+QtImageCodec::~QtImageCodec() { pool_.waitForDone(); }
 
 template <typename Result>
 void QtImageCodec::run(bool big, std::function<Result()> work, std::function<void(Result)> finish) {
@@ -20,7 +27,7 @@ void QtImageCodec::run(bool big, std::function<Result()> work, std::function<voi
     return;
   }
   AppThread* thread = &thread_;
-  (void)QtConcurrent::run([thread, work = std::move(work), finish = std::move(finish)]() mutable {
+  (void)QtConcurrent::run(&pool_, [thread, work = std::move(work), finish = std::move(finish)]() mutable {
     Result r = work();
     thread->post([r = std::move(r), finish = std::move(finish)] { finish(r); });
   });
@@ -69,6 +76,12 @@ void QtImageCodec::decodeFile(const std::string& path, platform::ImageDone done)
 void QtImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {
   const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
   run<std::string>(big, [image] { return image ? encodePngNow(*image) : std::string(); }, std::move(done));
+}
+
+void QtImageCodec::encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
+  // Always on the pool: the write ends with a flush to the disk.
+  QtFiles* files = &files_;
+  run<bool>(true, [files, image, path] { return image && files->write(path, encodePngNow(*image)); }, std::move(done));
 }
 
 void QtImageCodec::rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) {

@@ -1,6 +1,8 @@
 // QtImageCodec: the ImageCodec port on QImage; big work runs on the thread pool.
 #pragma once
 
+#include <QThreadPool>
+
 #include "app_thread.h"
 #include "platform/image_codec.h"
 #include "qt_files.h"
@@ -9,13 +11,14 @@ namespace runtime {
 
 class QtImageCodec : public platform::ImageCodec {
  public:
-  QtImageCodec(AppThread& thread, const QtFiles& files) : thread_(thread), files_(files) {}
+  QtImageCodec(AppThread& thread, QtFiles& files);
   // Waits for work still on the pool, which posts back to the app thread.
   ~QtImageCodec() override;
 
   void decode(std::string bytes, platform::ImageDone done) override;
   void decodeFile(const std::string& path, platform::ImageDone done) override;
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
+  void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
 
   // Work on at most this many bytes (or pixels) runs on the app thread.
@@ -31,7 +34,8 @@ class QtImageCodec : public platform::ImageCodec {
   void run(bool big, std::function<Result()> work, std::function<void(Result)> finish);
 
   AppThread& thread_;
-  const QtFiles& files_;
+  QtFiles& files_;
+  QThreadPool pool_;
 };
 
 }  // namespace runtime

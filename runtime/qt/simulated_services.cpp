@@ -15,7 +15,7 @@ void SimPush::registerForToken(std::function<void(std::string)> onToken) {
   // A token of the look of the service's own: 64 hex digits (Apple) or an opaque id.
   const QString hex = QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128);
   const std::string token = apple_ ? hex.toStdString() : "fcm:" + hex.left(40).toStdString();
-  timers_.once(kTokenDelayMs, [onToken = std::move(onToken), token] {
+  timers_.once(tokenDelayMs_, [onToken = std::move(onToken), token] {
     if (onToken) onToken(token);
   });
 }

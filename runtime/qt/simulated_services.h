@@ -20,7 +20,8 @@ namespace runtime {
 // Push: "iOS" on Apple devices, else "Android"; authorised; a token after a short delay.
 class SimPush : public platform::Push {
  public:
-  SimPush(AppThread& thread, platform::Timers& timers, bool apple) : thread_(thread), timers_(timers), apple_(apple) {}
+  SimPush(AppThread& thread, platform::Timers& timers, bool apple, int tokenDelayMs = kTokenDelayMs)
+      : thread_(thread), timers_(timers), apple_(apple), tokenDelayMs_(tokenDelayMs) {}
   std::string implementation() const override { return apple_ ? "iOS" : "Android"; }
   platform::PushAuthorisation authorisation() const override { return platform::PushAuthorisation::Authorised; }
   void requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) override;
@@ -34,6 +35,7 @@ class SimPush : public platform::Push {
   AppThread& thread_;
   platform::Timers& timers_;
   bool apple_;
+  int tokenDelayMs_;
   bool foreground_ = false;
   int settingsOpened_ = 0;
 };

@@ -67,8 +67,7 @@ std::optional<int> parseIsoDate(std::string_view text) {
 std::string clockText(int secondOfDay, bool withSeconds) {
   char buf[16];
   if (withSeconds) {
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60,
-                  secondOfDay % 60);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
   } else {
     std::snprintf(buf, sizeof buf, "%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60);
   }
@@ -76,16 +75,14 @@ std::string clockText(int secondOfDay, bool withSeconds) {
 }
 
 namespace {
-const char* const kMonthEn[] = {"",     "January", "February",  "March",   "April",    "May",
-                                "June", "July",    "August",    "September", "October", "November",
-                                "December"};
-const char* const kMonthTh[] = {"",         "มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน",
-                                "พฤษภาคม", "มิถุนายน", "กรกฎาคม", "สิงหาคม", "กันยายน",
-                                "ตุลาคม",   "พฤศจิกายน", "ธันวาคม"};
+const char* const kMonthEn[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
+                                "July", "August",  "September", "October", "November", "December"};
+const char* const kMonthTh[] = {"",        "มกราคม", "กุมภาพันธ์", "มีนาคม", "เมษายน",   "พฤษภาคม", "มิถุนายน",
+                                "กรกฎาคม", "สิงหาคม", "กันยายน",  "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
 const char* const kMonthShortEn[] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthShortTh[] = {"",     "ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
-                                     "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.",  "พ.ย.",  "ธ.ค."};
+                                     "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.", "พ.ย.",  "ธ.ค."};
 const char* const kWeekdayEn[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kWeekdayTh[] = {"อา.", "จ.", "อ.", "พ.", "พฤ.", "ศ.", "ส."};
 }  // namespace

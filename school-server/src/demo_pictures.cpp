@@ -47,8 +47,8 @@ std::string drawPortrait(int w, int h, const PortraitLook& look) {
   // Shoulders and clothes.
   const Rgba shirt = look.adult ? Rgba{40, 60, 110} : Rgba{248, 248, 250};
   c.fillEllipse(cx, h * 1.02, w * 0.48, h * 0.3, shirt);
-  c.fillRect(static_cast<int>(cx - headR * 0.35), static_cast<int>(headY + headR * 0.7),
-             static_cast<int>(headR * 0.7), static_cast<int>(headR * 0.9), shade(skin, 0.92));
+  c.fillRect(static_cast<int>(cx - headR * 0.35), static_cast<int>(headY + headR * 0.7), static_cast<int>(headR * 0.7),
+             static_cast<int>(headR * 0.9), shade(skin, 0.92));
   if (!look.adult) {
     c.fillTriangle(cx - headR * 0.6, h * 0.73, cx, h * 0.8, cx - headR * 0.1, h * 0.72, Rgba{230, 230, 236});
     c.fillTriangle(cx + headR * 0.6, h * 0.73, cx, h * 0.8, cx + headR * 0.1, h * 0.72, Rgba{230, 230, 236});
@@ -75,8 +75,8 @@ std::string drawPortrait(int w, int h, const PortraitLook& look) {
 
 std::string drawItemIcon(int id) {
   Canvas c(80, 80, Rgba{255, 255, 255, 0});
-  const Rgba tints[] = {{232, 160, 60}, {240, 200, 90}, {200, 120, 70}, {230, 110, 80},
-                        {150, 200, 90}, {250, 190, 60}, {245, 245, 250}, {250, 160, 40},
+  const Rgba tints[] = {{232, 160, 60},  {240, 200, 90}, {200, 120, 70},  {230, 110, 80},
+                        {150, 200, 90},  {250, 190, 60}, {245, 245, 250}, {250, 160, 40},
                         {170, 210, 240}, {245, 220, 80}, {210, 160, 100}, {190, 120, 70}};
   const Rgba tint = tints[(id - 1 + 12) % 12];
   const int kind = id <= 6 ? 0 : id <= 9 || id == 12 ? 1 : 2;
@@ -121,8 +121,10 @@ std::string drawHabitBanner(int category) {
   c.fillRoundRect(0, 0, 744, 98, 20, shade(base, 1.0 + 0.05 * ((category - 1) % 4)));
   c.fillRoundRect(6, 6, 732, 40, 16, Rgba{255, 255, 255, 40});
   for (int i = 0; i < category; ++i) c.fillEllipse(700 - i * 26, 49, 8, 8, Rgba{255, 255, 255, 150});
-  if (good) star(c, 50, 50, 30, Rgba{255, 255, 255, 220});
-  else c.fillRoundRect(24, 42, 52, 14, 6, Rgba{255, 255, 255, 220});
+  if (good)
+    star(c, 50, 50, 30, Rgba{255, 255, 255, 220});
+  else
+    c.fillRoundRect(24, 42, 52, 14, 6, Rgba{255, 255, 255, 220});
   return encodePng(c);
 }
 

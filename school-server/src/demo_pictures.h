@@ -8,7 +8,7 @@
 namespace school {
 
 struct PortraitLook {
-  uint32_t seed = 0;   // picks background, skin and hair shades
+  uint32_t seed = 0;  // picks background, skin and hair shades
   bool girl = false;
   bool adult = false;  // staff: darker clothes, no school collar
 };

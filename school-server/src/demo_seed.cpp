@@ -21,24 +21,26 @@ struct Name {
   const char* en;
 };
 
-const Name kBoys[] = {{"สมชาย", "Somchai"},   {"กฤษดา", "Kritsada"},     {"ธนากร", "Thanakorn"},  {"ภูมิ", "Phum"},
-                      {"ณัฐวุฒิ", "Nattawut"}, {"ปกรณ์", "Pakorn"},       {"วีรภัทร", "Weerapat"}, {"ศุภชัย", "Supachai"},
-                      {"อนุชา", "Anucha"},     {"ชยพล", "Chayaphon"},     {"ธีรเดช", "Theeradet"}, {"พีรพล", "Peerapon"},
-                      {"กิตติพัฒน์", "Kittipat"}, {"จิรายุ", "Jirayu"},      {"ภาคิน", "Pakin"},      {"ธนวัฒน์", "Thanawat"},
-                      {"รัชชานนท์", "Ratchanon"}, {"สิรวิชญ์", "Sirawit"},    {"ปัณณวิชญ์", "Pannawit"}, {"ก้องภพ", "Kongphop"}};
-const Name kGirls[] = {{"มะลิ", "Mali"},         {"ณิชา", "Nicha"},          {"พิมพ์ชนก", "Pimchanok"}, {"กัญญารัตน์", "Kanyarat"},
-                       {"ศิริพร", "Siriporn"},   {"ปภาวรินทร์", "Papawarin"}, {"ธิดารัตน์", "Thidarat"}, {"อรอุมา", "Ornuma"},
-                       {"ชนิดา", "Chanida"},     {"สุพิชฌาย์", "Supitcha"},   {"วรรณิดา", "Wannida"},   {"ณัฐธิดา", "Natthida"},
-                       {"ภัทรสุดา", "Phatsuda"},  {"กมลชนก", "Kamonchanok"}, {"พิชญา", "Pitchaya"},    {"เบญญาภา", "Benyapa"},
-                       {"ปวีณา", "Paweena"},     {"จันทร์เพ็ญ", "Chanpen"},    {"อารีรัตน์", "Areerat"},  {"ลลิตา", "Lalita"}};
-const Name kSurnames[] = {{"ใจดี", "Jaidee"},       {"ศรีสุข", "Srisuk"},      {"ทองดี", "Thongdee"},    {"แก้วมณี", "Kaewmanee"},
-                          {"รัตนพงษ์", "Rattanapong"}, {"สุขสวัสดิ์", "Suksawat"}, {"บุญมา", "Boonma"},      {"แสงทอง", "Saengthong"},
-                          {"วงศ์ใหญ่", "Wongyai"},     {"จันทร์หอม", "Chanhom"},   {"พรหมมา", "Promma"},     {"ศรีวงศ์", "Sriwong"},
-                          {"ชัยมงคล", "Chaimongkol"},  {"มีสุข", "Meesuk"},       {"ทองคำ", "Thongkham"},   {"เพชรรัตน์", "Petcharat"},
-                          {"สายบุญ", "Saiboon"},      {"อินทร์แก้ว", "Inkaew"},   {"นาคสวัสดิ์", "Naksawat"}, {"กาญจนา", "Kanjana"},
-                          {"ปัญญาดี", "Panyadee"},    {"เจริญสุข", "Charoensuk"}, {"สมบูรณ์", "Somboon"},    {"ธนสาร", "Thanasan"},
-                          {"วิเศษศรี", "Wisetsri"},    {"บุญเรือง", "Boonruang"},  {"คงเจริญ", "Kongcharoen"}, {"ศักดิ์ดี", "Sakdee"},
-                          {"พูลสวัสดิ์", "Poonsawat"}, {"แซ่ตั้ง", "Saetang"}};
+const Name kBoys[] = {{"สมชาย", "Somchai"},     {"กฤษดา", "Kritsada"}, {"ธนากร", "Thanakorn"}, {"ภูมิ", "Phum"},
+                      {"ณัฐวุฒิ", "Nattawut"},     {"ปกรณ์", "Pakorn"},    {"วีรภัทร", "Weerapat"},  {"ศุภชัย", "Supachai"},
+                      {"อนุชา", "Anucha"},       {"ชยพล", "Chayaphon"}, {"ธีรเดช", "Theeradet"}, {"พีรพล", "Peerapon"},
+                      {"กิตติพัฒน์", "Kittipat"},   {"จิรายุ", "Jirayu"},    {"ภาคิน", "Pakin"},      {"ธนวัฒน์", "Thanawat"},
+                      {"รัชชานนท์", "Ratchanon"}, {"สิรวิชญ์", "Sirawit"},  {"ปัณณวิชญ์", "Pannawit"}, {"ก้องภพ", "Kongphop"}};
+const Name kGirls[] = {
+    {"มะลิ", "Mali"},        {"ณิชา", "Nicha"},          {"พิมพ์ชนก", "Pimchanok"}, {"กัญญารัตน์", "Kanyarat"},
+    {"ศิริพร", "Siriporn"},   {"ปภาวรินทร์", "Papawarin"}, {"ธิดารัตน์", "Thidarat"},  {"อรอุมา", "Ornuma"},
+    {"ชนิดา", "Chanida"},    {"สุพิชฌาย์", "Supitcha"},    {"วรรณิดา", "Wannida"},   {"ณัฐธิดา", "Natthida"},
+    {"ภัทรสุดา", "Phatsuda"}, {"กมลชนก", "Kamonchanok"}, {"พิชญา", "Pitchaya"},    {"เบญญาภา", "Benyapa"},
+    {"ปวีณา", "Paweena"},    {"จันทร์เพ็ญ", "Chanpen"},    {"อารีรัตน์", "Areerat"},   {"ลลิตา", "Lalita"}};
+const Name kSurnames[] = {
+    {"ใจดี", "Jaidee"},         {"ศรีสุข", "Srisuk"},       {"ทองดี", "Thongdee"},      {"แก้วมณี", "Kaewmanee"},
+    {"รัตนพงษ์", "Rattanapong"}, {"สุขสวัสดิ์", "Suksawat"},   {"บุญมา", "Boonma"},        {"แสงทอง", "Saengthong"},
+    {"วงศ์ใหญ่", "Wongyai"},     {"จันทร์หอม", "Chanhom"},   {"พรหมมา", "Promma"},      {"ศรีวงศ์", "Sriwong"},
+    {"ชัยมงคล", "Chaimongkol"}, {"มีสุข", "Meesuk"},        {"ทองคำ", "Thongkham"},    {"เพชรรัตน์", "Petcharat"},
+    {"สายบุญ", "Saiboon"},      {"อินทร์แก้ว", "Inkaew"},    {"นาคสวัสดิ์", "Naksawat"},   {"กาญจนา", "Kanjana"},
+    {"ปัญญาดี", "Panyadee"},     {"เจริญสุข", "Charoensuk"}, {"สมบูรณ์", "Somboon"},      {"ธนสาร", "Thanasan"},
+    {"วิเศษศรี", "Wisetsri"},    {"บุญเรือง", "Boonruang"},  {"คงเจริญ", "Kongcharoen"}, {"ศักดิ์ดี", "Sakdee"},
+    {"พูลสวัสดิ์", "Poonsawat"},   {"แซ่ตั้ง", "Saetang"}};
 
 const char* const kSchoolEn = "Ban Suan Wittaya School";
 const char* const kSchoolTh = "โรงเรียนบ้านสวนวิทยา";
@@ -48,12 +50,11 @@ struct ItemSeed {
   const char* th;
   double price;
 };
-const ItemSeed kItems[] = {{"Fried rice", "ข้าวผัด", 35},       {"Chicken rice", "ข้าวมันไก่", 40},
-                           {"Noodle soup", "ก๋วยเตี๋ยว", 35},     {"Pad Thai", "ผัดไทย", 40},
-                           {"Papaya salad", "ส้มตำ", 30},        {"Mango sticky rice", "ข้าวเหนียวมะม่วง", 25},
-                           {"Milk", "นมจืด", 12},               {"Orange juice", "น้ำส้ม", 15},
-                           {"Drinking water", "น้ำดื่ม", 7},      {"Banana", "กล้วยหอม", 10},
-                           {"Toast", "ขนมปังปิ้ง", 15},          {"Thai iced tea", "ชาเย็น", 20}};
+const ItemSeed kItems[] = {
+    {"Fried rice", "ข้าวผัด", 35}, {"Chicken rice", "ข้าวมันไก่", 40}, {"Noodle soup", "ก๋วยเตี๋ยว", 35},
+    {"Pad Thai", "ผัดไทย", 40},   {"Papaya salad", "ส้มตำ", 30},    {"Mango sticky rice", "ข้าวเหนียวมะม่วง", 25},
+    {"Milk", "นมจืด", 12},        {"Orange juice", "น้ำส้ม", 15},    {"Drinking water", "น้ำดื่ม", 7},
+    {"Banana", "กล้วยหอม", 10},   {"Toast", "ขนมปังปิ้ง", 15},        {"Thai iced tea", "ชาเย็น", 20}};
 
 struct HabitSeed {
   int category;
@@ -62,20 +63,30 @@ struct HabitSeed {
   const char* th;
   int points;
 };
-const HabitSeed kHabits[] = {
-    {1, "B101", "Late for class", "เข้าเรียนสาย", -2},           {1, "B102", "Late for morning assembly", "มาเข้าแถวสาย", -2},
-    {1, "B103", "Skipped a class", "หนีเรียน", -10},            {2, "B201", "Incorrect uniform", "แต่งกายผิดระเบียบ", -3},
-    {2, "B202", "Hair against the rules", "ทรงผมผิดระเบียบ", -3}, {2, "B203", "No name badge", "ไม่ติดป้ายชื่อ", -1},
-    {3, "B301", "Disturbing the class", "ส่งเสียงรบกวนในห้องเรียน", -3}, {3, "B302", "Rude language", "ใช้วาจาไม่สุภาพ", -5},
-    {3, "B303", "Fighting", "ทะเลาะวิวาท", -20},                {4, "B401", "Homework not handed in", "ไม่ส่งการบ้าน", -2},
-    {4, "B402", "Forgot school books", "ลืมนำหนังสือเรียนมา", -1},  {4, "B403", "Littering", "ทิ้งขยะไม่เป็นที่", -2},
-    {5, "G501", "Helped a classmate", "ช่วยเหลือเพื่อน", 0},      {5, "G502", "Helped the teacher", "ช่วยงานครู", 0},
-    {5, "G503", "Volunteered for cleaning", "อาสาทำความสะอาด", 0}, {6, "G601", "Joined a school activity", "เข้าร่วมกิจกรรมโรงเรียน", 0},
-    {6, "G602", "Represented the school", "เป็นตัวแทนโรงเรียน", 0}, {6, "G603", "Led the morning assembly", "นำกิจกรรมหน้าเสาธง", 0},
-    {7, "G701", "Excellent homework", "ส่งการบ้านดีเยี่ยม", 0},    {7, "G702", "Top score in a test", "ทำคะแนนสอบสูงสุด", 0},
-    {7, "G703", "Read ten library books", "อ่านหนังสือห้องสมุดครบ 10 เล่ม", 0},
-    {8, "G801", "Returned a lost wallet", "เก็บกระเป๋าเงินได้แล้วนำคืน", 0},
-    {8, "G802", "Told the truth", "พูดความจริง", 0},            {8, "G803", "Returned found property", "นำของหายส่งคืนเจ้าของ", 0}};
+const HabitSeed kHabits[] = {{1, "B101", "Late for class", "เข้าเรียนสาย", -2},
+                             {1, "B102", "Late for morning assembly", "มาเข้าแถวสาย", -2},
+                             {1, "B103", "Skipped a class", "หนีเรียน", -10},
+                             {2, "B201", "Incorrect uniform", "แต่งกายผิดระเบียบ", -3},
+                             {2, "B202", "Hair against the rules", "ทรงผมผิดระเบียบ", -3},
+                             {2, "B203", "No name badge", "ไม่ติดป้ายชื่อ", -1},
+                             {3, "B301", "Disturbing the class", "ส่งเสียงรบกวนในห้องเรียน", -3},
+                             {3, "B302", "Rude language", "ใช้วาจาไม่สุภาพ", -5},
+                             {3, "B303", "Fighting", "ทะเลาะวิวาท", -20},
+                             {4, "B401", "Homework not handed in", "ไม่ส่งการบ้าน", -2},
+                             {4, "B402", "Forgot school books", "ลืมนำหนังสือเรียนมา", -1},
+                             {4, "B403", "Littering", "ทิ้งขยะไม่เป็นที่", -2},
+                             {5, "G501", "Helped a classmate", "ช่วยเหลือเพื่อน", 0},
+                             {5, "G502", "Helped the teacher", "ช่วยงานครู", 0},
+                             {5, "G503", "Volunteered for cleaning", "อาสาทำความสะอาด", 0},
+                             {6, "G601", "Joined a school activity", "เข้าร่วมกิจกรรมโรงเรียน", 0},
+                             {6, "G602", "Represented the school", "เป็นตัวแทนโรงเรียน", 0},
+                             {6, "G603", "Led the morning assembly", "นำกิจกรรมหน้าเสาธง", 0},
+                             {7, "G701", "Excellent homework", "ส่งการบ้านดีเยี่ยม", 0},
+                             {7, "G702", "Top score in a test", "ทำคะแนนสอบสูงสุด", 0},
+                             {7, "G703", "Read ten library books", "อ่านหนังสือห้องสมุดครบ 10 เล่ม", 0},
+                             {8, "G801", "Returned a lost wallet", "เก็บกระเป๋าเงินได้แล้วนำคืน", 0},
+                             {8, "G802", "Told the truth", "พูดความจริง", 0},
+                             {8, "G803", "Returned found property", "นำของหายส่งคืนเจ้าของ", 0}};
 
 // The staff: id, titles, names, positions.
 struct StaffSeed {
@@ -89,7 +100,11 @@ std::string staffFullTh(const Staff& s) { return s.titleTh + " " + s.firstTh + "
 class Seeder {
  public:
   Seeder(const Clock& clock, const std::filesystem::path& dataDir)
-      : clock_(clock), pictures_(dataDir), dataDir_(dataDir), rng_(20240516), today_(SchoolCalendar(clock, 0, false).civilToday()) {}
+      : clock_(clock),
+        pictures_(dataDir),
+        dataDir_(dataDir),
+        rng_(20240516),
+        today_(SchoolCalendar(clock, 0, false).civilToday()) {}
 
   SchoolData build() {
     d_.meta.emplace_back(kCalendarAnchorKey, std::to_string(today_));
@@ -127,8 +142,11 @@ class Seeder {
     staff_ = {
         {{"10231", "Mrs.", "Wanida", "Srisuk", "นาง", "วนิดา", "ศรีสุข", "Teacher P.4/1", "ครูประจำชั้น ป.4/1"}, true},
         {{"10232", "Mr.", "Anan", "Thongdee", "นาย", "อนันต์", "ทองดี", "Teacher M.1/2", "ครูประจำชั้น ม.1/2"}, false},
-        {{"10415", "Ms.", "Pranee", "Kaewmanee", "นางสาว", "ปราณี", "แก้วมณี", "Canteen and finance officer", "เจ้าหน้าที่การเงินและโรงอาหาร"}, true},
-        {{"10001", "Dr.", "Somsak", "Rattanapong", "ดร.", "สมศักดิ์", "รัตนพงษ์", "School director", "ผู้อำนวยการโรงเรียน"}, false}};
+        {{"10415", "Ms.", "Pranee", "Kaewmanee", "นางสาว", "ปราณี", "แก้วมณี", "Canteen and finance officer",
+          "เจ้าหน้าที่การเงินและโรงอาหาร"},
+         true},
+        {{"10001", "Dr.", "Somsak", "Rattanapong", "ดร.", "สมศักดิ์", "รัตนพงษ์", "School director", "ผู้อำนวยการโรงเรียน"},
+         false}};
     uint32_t look = 3;
     for (const StaffSeed& s : staff_) {
       d_.staff.push_back(s.staff);
@@ -198,7 +216,8 @@ class Seeder {
       d_.items.push_back(ItemType{id, id, i.en, i.th, i.price});
     }
     id = 0;
-    for (const HabitSeed& h : kHabits) d_.habitTypes.push_back(HabitType{++id, h.category, h.code, h.en, h.th, h.points});
+    for (const HabitSeed& h : kHabits)
+      d_.habitTypes.push_back(HabitType{++id, h.category, h.code, h.en, h.th, h.points});
   }
 
   void menus() {
@@ -223,7 +242,9 @@ class Seeder {
     card.value3 = "Guardian";
     card.balance = 0;
     d_.cards.push_back(card);
-    pictures_.write("userPic/" + id + ".jpg", drawPortrait(240, 345, PortraitLook{static_cast<uint32_t>(id.size() * 13 + type), type == 6, true}));
+    pictures_.write(
+        "userPic/" + id + ".jpg",
+        drawPortrait(240, 345, PortraitLook{static_cast<uint32_t>(id.size() * 13 + type), type == 6, true}));
     return card;
   }
 
@@ -232,14 +253,17 @@ class Seeder {
     Device dev{uid, accountId, 0, 0, ""};
     const int64_t now = clock_.now();
     if (profilePicture) {
-      pictures_.write(PictureStore::profilePath(uid), drawPortrait(400, 400, PortraitLook{static_cast<uint32_t>(accountId * 5), accountId % 2 == 1, true}));
+      pictures_.write(
+          PictureStore::profilePath(uid),
+          drawPortrait(400, 400, PortraitLook{static_cast<uint32_t>(accountId * 5), accountId % 2 == 1, true}));
       dev.pfTime = now;
     }
     if (background) {
       pictures_.write(PictureStore::backgroundPath(uid), drawBackground(1019, 541, static_cast<uint32_t>(accountId)));
       dev.pbTime = now;
     }
-    d_.devices.push_back({dev, DeviceFacts{"1.0.0", "Demo phone", "Demo", "Demo", "phone", "KELO-1", "kelo", "TH", "th", ""}});
+    d_.devices.push_back(
+        {dev, DeviceFacts{"1.0.0", "Demo phone", "Demo", "Demo", "phone", "KELO-1", "kelo", "TH", "th", ""}});
     d_.listing.push_back("device " + uid + " " + role + " " + description);
   }
 
@@ -261,10 +285,13 @@ class Seeder {
     a.staffId = staffId;
     if (!username.empty()) a.email = username + "@bansuan.school.example";
     d_.accounts.push_back({a, password});
-    if (!password.empty()) d_.listing.push_back("account " + username + " " + password + " " + role + " " + description);
+    if (!password.empty())
+      d_.listing.push_back("account " + username + " " + password + " " + role + " " + description);
   }
 
-  void link(const std::string& card, int64_t accountId, const std::string& uid) { d_.links.push_back({card, accountId, uid}); }
+  void link(const std::string& card, int64_t accountId, const std::string& uid) {
+    d_.links.push_back({card, accountId, uid});
+  }
 
   std::string firstName(const std::string& studentId) const {
     for (const Student& s : d_.students) {
@@ -275,9 +302,13 @@ class Seeder {
 
   void people() {
     // Parents.
-    account(1, "guest", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum", "", "");
+    account(1, "guest", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
+            "", "");
     userCard("G70001", 5, "Mrs. Somsri Jaidee", "นาง สมศรี ใจดี");
-    device("DEMO-PARENT-01", 1, "parent", "Somsri Jaidee: parent with two children's cards (41001 " + firstName("41001") + ", 12002 " + firstName("12002") + ") and her user card G70001", true, true);
+    device("DEMO-PARENT-01", 1, "parent",
+           "Somsri Jaidee: parent with two children's cards (41001 " + firstName("41001") + ", 12002 " +
+               firstName("12002") + ") and her user card G70001",
+           true, true);
     link("41001", 1, "DEMO-PARENT-01");
     link("12002", 1, "DEMO-PARENT-01");
     link("G70001", 1, "DEMO-PARENT-01");
@@ -285,7 +316,8 @@ class Seeder {
     account(2, "password", "parent", "somchai", "kelo-demo-1", "Somchai Thongdee", firstName("41003") + "'s dad", "",
             "Somchai Thongdee: parent signed in by password (card 41003 " + firstName("41003") + ")");
     userCard("G70002", 5, "Mr. Somchai Thongdee", "นาย สมชาย ทองดี");
-    device("DEMO-PARENT-02", 2, "parent", "Somchai Thongdee: signed in by password as somchai (cards 41003, G70002)", false, false);
+    device("DEMO-PARENT-02", 2, "parent", "Somchai Thongdee: signed in by password as somchai (cards 41003, G70002)",
+           false, false);
     link("41003", 2, "DEMO-PARENT-02");
     link("G70002", 2, "DEMO-PARENT-02");
 
@@ -299,11 +331,14 @@ class Seeder {
     d_.socials.push_back(SocialIdentity{"facebook", "100000000000004", "DEMO-FB-TOKEN-0004", "Kanya Meesuk",
                                         "kanya.meesuk@example.com", 0});
     userCard("G70003", 6, "Mrs. Napat Wongyai", "นาง นภัส วงศ์ใหญ่");
-    device("DEMO-PARENT-03", 3, "parent", "Napat Wongyai: linked by the demo Facebook account 100000000000003 (cards 12005, G70003)", true, false);
+    device("DEMO-PARENT-03", 3, "parent",
+           "Napat Wongyai: linked by the demo Facebook account 100000000000003 (cards 12005, G70003)", true, false);
     link("12005", 3, "DEMO-PARENT-03");
     link("G70003", 3, "DEMO-PARENT-03");
-    d_.listing.push_back("social facebook 100000000000003 DEMO-FB-TOKEN-0003 parent Napat Wongyai, account of DEMO-PARENT-03");
-    d_.listing.push_back("social facebook 100000000000004 DEMO-FB-TOKEN-0004 parent Kanya Meesuk, no account until her first sign-in");
+    d_.listing.push_back(
+        "social facebook 100000000000003 DEMO-FB-TOKEN-0003 parent Napat Wongyai, account of DEMO-PARENT-03");
+    d_.listing.push_back(
+        "social facebook 100000000000004 DEMO-FB-TOKEN-0004 parent Kanya Meesuk, no account until her first sign-in");
 
     // Staff.
     account(4, "password", "teacher", "wanida", "kelo-teacher-1", "Wanida Srisuk", "Homeroom teacher P.4/1", "10231",
@@ -321,7 +356,8 @@ class Seeder {
 
     // A student with her own device.
     account(7, "guest", "student", "", "", firstName("41002"), "P.4/1 No.2", "", "");
-    device("DEMO-STUDENT-01", 7, "student", firstName("41002") + ": student of P.4/1 with her own card 41002", false, false);
+    device("DEMO-STUDENT-01", 7, "student", firstName("41002") + ": student of P.4/1 with her own card 41002", false,
+           false);
     link("41002", 7, "DEMO-STUDENT-01");
 
     // Linking codes for the scanner: a free card, one already on another device, one of the parent.
@@ -361,7 +397,8 @@ class Seeder {
         if (!schoolDay(day)) continue;
         const int r = random(0, 99);
         const int status = r < 84 ? 0 : r < 90 ? 1 : r < 93 ? 2 : r < 95 ? 3 : r < 97 ? 4 : r < 99 ? 5 : 6;
-        d_.classroomDays.push_back(ClassroomDay{s.id, day, clockText(random(7 * 3600 + 20 * 60, 8 * 3600 + 10 * 60), false), status});
+        d_.classroomDays.push_back(
+            ClassroomDay{s.id, day, clockText(random(7 * 3600 + 20 * 60, 8 * 3600 + 10 * 60), false), status});
       }
     }
   }
@@ -379,12 +416,14 @@ class Seeder {
     }
     // Early birds from 05:30, most between 06:30 and 07:55, a few late after 08:00.
     const int q = random(0, 99);
-    const int arrive = q < 4 ? random(5 * 3600 + 30 * 60, 6 * 3600) : q < 90 ? random(6 * 3600 + 15 * 60, 7 * 3600 + 58 * 60)
-                                                                     : random(8 * 3600, 8 * 3600 + 40 * 60);
+    const int arrive = q < 4    ? random(5 * 3600 + 30 * 60, 6 * 3600)
+                       : q < 90 ? random(6 * 3600 + 15 * 60, 7 * 3600 + 58 * 60)
+                                : random(8 * 3600, 8 * 3600 + 40 * 60);
     const bool late = arrive >= 8 * 3600;
     if (chance(student ? 0.75 : 0.5)) {
       d_.attendance.push_back({card, AttendanceRecord{day, arrive, 1, late}});
-      if (!isToday) d_.attendance.push_back({card, AttendanceRecord{day, random(15 * 3600 + 20 * 60, 17 * 3600), 1, false}});
+      if (!isToday)
+        d_.attendance.push_back({card, AttendanceRecord{day, random(15 * 3600 + 20 * 60, 17 * 3600), 1, false}});
     } else {
       d_.attendance.push_back({card, AttendanceRecord{day, arrive, 0, late}});
     }
@@ -428,7 +467,8 @@ class Seeder {
   }
 
   void drawCatalogue() {
-    for (const ItemType& i : d_.items) pictures_.write("AppIcon/PC" + std::to_string(i.iconId) + ".jpg", drawItemIcon(i.iconId));
+    for (const ItemType& i : d_.items)
+      pictures_.write("AppIcon/PC" + std::to_string(i.iconId) + ".jpg", drawItemIcon(i.iconId));
     for (int cat = 1; cat <= 8; ++cat) {
       pictures_.write("AppIcon/HB" + std::to_string(cat) + ".png", drawHabitIcon(cat));
       pictures_.write("AppIcon/HBPB" + std::to_string(cat) + ".png", drawHabitBanner(cat));

@@ -36,7 +36,8 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(ser
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    if (res.status >= 400) std::fprintf(stderr, "refused %s %s: HTTP %d\n", req.method.c_str(), req.path.c_str(), res.status);
+    if (res.status >= 400)
+      std::fprintf(stderr, "refused %s %s: HTTP %d\n", req.method.c_str(), req.path.c_str(), res.status);
   });
 
   server_.Post("/App_Core.php", [this](const httplib::Request& req, httplib::Response& res) {
@@ -75,9 +76,11 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(ser
   });
   // A trivial answer for health checks and as the benchmark's baseline.
   server_.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  server_.Post("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
-  server_.Get(R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
-              [this](const httplib::Request& req, httplib::Response& res) { send(res, service_.picture(req.matches[1])); });
+  server_.Post("/health",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
+  server_.Get(
+      R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
+      [this](const httplib::Request& req, httplib::Response& res) { send(res, service_.picture(req.matches[1])); });
 }
 
 int HttpServer::bind(const std::string& host, int port) {

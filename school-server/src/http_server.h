@@ -12,7 +12,7 @@
 namespace school {
 
 struct HttpLimits {
-  size_t maxFormBody = 64 * 1024;        // App_Core.php and APP_Reg.php
+  size_t maxFormBody = 64 * 1024;          // App_Core.php and APP_Reg.php
   size_t maxUploadBody = 8 * 1024 * 1024;  // App_Upload.php, the whole multipart body
   int threads = 8;
   int readTimeoutSeconds = 10;

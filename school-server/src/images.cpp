@@ -17,6 +17,7 @@ namespace school {
 namespace {
 constexpr int kMaxSide = 10000;
 constexpr int64_t kMaxPixels = 40'000'000;
+constexpr long kMaxJpegMemory = 128L * 1024 * 1024;
 }  // namespace
 
 Canvas::Canvas(int width, int height, Rgba fill)
@@ -36,11 +37,6 @@ void Canvas::set(int x, int y, Rgba c) {
   p[1] = c.g;
   p[2] = c.b;
   p[3] = c.a;
-}
-
-Rgba Canvas::get(int x, int y) const {
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
 }
 
 void Canvas::blend(int x, int y, Rgba c) {
@@ -146,8 +142,8 @@ std::string encodeRows(int width, int height, int colorType, const uint8_t* data
     throw std::runtime_error("png: encoding failed");
   }
   png_set_write_fn(png, &out, appendPng, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     png_write_row(png, const_cast<png_bytep>(data + static_cast<size_t>(y) * stride));
@@ -214,8 +210,8 @@ void jpegExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(ci
 void jpegMessage(j_common_ptr) {}
 
 std::optional<ImageInfo> inspectJpeg(std::string_view bytes) {
-  if (bytes.size() < 4 || static_cast<uint8_t>(bytes[0]) != 0xFF ||
-      static_cast<uint8_t>(bytes[1]) != 0xD8 || static_cast<uint8_t>(bytes[2]) != 0xFF) {
+  if (bytes.size() < 4 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8 ||
+      static_cast<uint8_t>(bytes[2]) != 0xFF) {
     return std::nullopt;
   }
   jpeg_decompress_struct cinfo{};
@@ -229,8 +225,9 @@ std::optional<ImageInfo> inspectJpeg(std::string_view bytes) {
     return std::nullopt;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
-               static_cast<unsigned long>(bytes.size()));
+  // A progressive picture keeps all its coefficients in memory; bound what a stream may claim.
+  cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&cinfo);
     return std::nullopt;
@@ -276,8 +273,7 @@ std::string contentTypeOf(std::string_view bytes) {
   if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0) {
     return "image/png";
   }
-  if (bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
-      static_cast<uint8_t>(bytes[1]) == 0xD8) {
+  if (bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xD8) {
     return "image/jpeg";
   }
   return "application/octet-stream";

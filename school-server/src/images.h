@@ -20,7 +20,6 @@ class Canvas {
   int width() const { return width_; }
   int height() const { return height_; }
   void set(int x, int y, Rgba c);
-  Rgba get(int x, int y) const;
   // Shapes blended over the canvas with the colour's alpha; coordinates in pixels.
   void fillRect(int x, int y, int w, int h, Rgba c);
   void fillEllipse(double cx, double cy, double rx, double ry, Rgba c);

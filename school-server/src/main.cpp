@@ -59,7 +59,8 @@ int serve(const Options& o) {
   }
   school::HttpLimits limits;
   if (o.count("threads")) {
-    if (!school::isInteger(o.at("threads")) || school::toInteger(o.at("threads")) < 1 || school::toInteger(o.at("threads")) > 256) {
+    if (!school::isInteger(o.at("threads")) || school::toInteger(o.at("threads")) < 1 ||
+        school::toInteger(o.at("threads")) > 256) {
       std::fprintf(stderr, "bad --threads\n");
       return 2;
     }
@@ -72,8 +73,10 @@ int serve(const Options& o) {
       std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
       return 2;
     }
-    if (school::seedDemoSchool(store, clock, o.at("data"))) std::fprintf(stderr, "seeded the demo school\n");
-    else std::fprintf(stderr, "database already holds a school; seed skipped\n");
+    if (school::seedDemoSchool(store, clock, o.at("data")))
+      std::fprintf(stderr, "seeded the demo school\n");
+    else
+      std::fprintf(stderr, "database already holds a school; seed skipped\n");
   }
   school::SchoolService service(store, clock, o.at("data"));
   school::HttpServer server(service, limits);

@@ -18,9 +18,7 @@ Reply refusedDash(ModeContext&) { return {{"dash", "-1"}, {"dashvar", ""}}; }
 Reply refusedCards(ModeContext&) { return {{"cardlist", "-1"}, {"cardvar", ""}}; }
 Reply refusedTime(ModeContext&) { return {{"timelist", "-1"}, {"timevar", ""}}; }
 Reply refusedHabit(ModeContext&) { return {{"habitlist", "-1"}, {"habitvar", ""}}; }
-Reply refusedClassroom(ModeContext&) {
-  return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}};
-}
+Reply refusedClassroom(ModeContext&) { return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}}; }
 Reply refusedProfile(ModeContext&) { return {{"profilevar", "-1"}, {"profilelist", ""}}; }
 Reply refusedSignIn(ModeContext&) { return {{"ret", "-1"}, {"disname", ""}, {"dismsg", ""}}; }
 Reply refusedQr(ModeContext&) { return {{"QR", "-1"}}; }
@@ -62,8 +60,7 @@ const ModeEntry* findMode(int mode) {
 void ModeContext::refuse(const std::string& reason) const {
   const std::string who = uid.empty() ? "-" : md5Hex(uid).substr(0, 8);
   std::fprintf(stderr, "refused %s mode=%s device=%s: %s\n", endpoint.c_str(),
-               isInteger(form.get("mode")) ? form.get("mode").c_str() : "?", who.c_str(),
-               reason.c_str());
+               isInteger(form.get("mode")) ? form.get("mode").c_str() : "?", who.c_str(), reason.c_str());
 }
 
 std::string updateText(const ModeContext& c) {
@@ -71,25 +68,24 @@ std::string updateText(const ModeContext& c) {
   char buf[96];
   const std::string time = clockText(c.calendar.secondOfDay(), false);
   if (c.thai) {
-    std::snprintf(buf, sizeof buf, "อัปเดตล่าสุด %d %s %d %s น.", d.day, monthShortTh(d.month),
-                  d.year + 543, time.c_str());
-  } else {
-    std::snprintf(buf, sizeof buf, "Last updated %d %s %d %s", d.day, monthShortEn(d.month), d.year,
+    std::snprintf(buf, sizeof buf, "อัปเดตล่าสุด %d %s %d %s น.", d.day, monthShortTh(d.month), d.year + 543,
                   time.c_str());
+  } else {
+    std::snprintf(buf, sizeof buf, "Last updated %d %s %d %s", d.day, monthShortEn(d.month), d.year, time.c_str());
   }
   return buf;
 }
 
 std::string cardValues(const ModeContext& c, const Card& card) {
-  return plain(c.tr(card.nameEn, card.nameTh)) + std::string(wire::kSub) +
-         plain(c.tr(card.value2En, card.value2Th)) + std::string(wire::kSub) + plain(card.value3);
+  return plain(c.tr(card.nameEn, card.nameTh)) + std::string(wire::kSub) + plain(c.tr(card.value2En, card.value2Th)) +
+         std::string(wire::kSub) + plain(card.value3);
 }
 
 std::string studentRecord(const Student& s) {
   const std::string sep(wire::kStudent);
-  return plain(s.id) + sep + std::to_string(s.number) + sep + plain(s.firstTh) + sep +
-         plain(s.firstEn) + sep + plain(s.lastTh) + sep + plain(s.lastEn) + sep + plain(s.level) +
-         "." + std::to_string(s.grade) + sep + std::to_string(s.room);
+  return plain(s.id) + sep + std::to_string(s.number) + sep + plain(s.firstTh) + sep + plain(s.firstEn) + sep +
+         plain(s.lastTh) + sep + plain(s.lastEn) + sep + plain(s.level) + "." + std::to_string(s.grade) + sep +
+         std::to_string(s.room);
 }
 
 }  // namespace school

@@ -43,8 +43,7 @@ Reply modeProfile(ModeContext& c) {
   const std::string r(wire::kRecord);
   const std::string var = plain(a.username) + r + plain(a.displayName) + r + plain(a.displayMsg) + r +
                           plain(a.firstName) + r + plain(a.lastName) + r + plain(a.lineDisplay) + r +
-                          std::to_string(a.following) + r + std::to_string(a.followers) + r +
-                          plain(a.email);
+                          std::to_string(a.following) + r + std::to_string(a.followers) + r + plain(a.email);
   std::vector<std::string> cards;
   for (const LinkedCard& l : c.store.linkedCards(a.id)) {
     cards.push_back(plain(l.card.id) + "|" + plain(c.tr(l.card.nameEn, l.card.nameTh)) + "|" +
@@ -76,15 +75,13 @@ Reply modeSignIn(ModeContext& c) {
     c.refuse("sign-in refused");
     return {{"ret", "-1"}, {"disname", ""}, {"dismsg", ""}};
   }
-  DeviceFacts facts{c.field("VER"),    c.field("Dname"),    c.field("Dbrand"), c.field("Dmanu"),
-                    c.field("Dtype"),  c.field("Dmodel"),   c.field("Dsku"),   c.field("Dcountry"),
-                    c.field("Dlang"),  ""};
+  DeviceFacts facts{c.field("VER"),    c.field("Dname"), c.field("Dbrand"),   c.field("Dmanu"), c.field("Dtype"),
+                    c.field("Dmodel"), c.field("Dsku"),  c.field("Dcountry"), c.field("Dlang"), ""};
   c.store.touchDevice(c.uid, &facts);
   c.store.attachDevice(c.uid, record->accountId);
   const auto account = c.store.account(record->accountId);
-  return {{"ret", "1"},
-          {"disname", account ? account->displayName : ""},
-          {"dismsg", account ? account->displayMsg : ""}};
+  return {
+      {"ret", "1"}, {"disname", account ? account->displayName : ""}, {"dismsg", account ? account->displayMsg : ""}};
 }
 
 Reply modeRemoveAccount(ModeContext& c) {

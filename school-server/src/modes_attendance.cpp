@@ -44,8 +44,8 @@ std::string termBlock(const ModeContext& c, const Term& term, const std::vector<
                       std::to_string(term.number) + "," + std::to_string(term.yearBe);
   for (const AttendanceRecord& r : records) {
     if (r.day < term.firstDay || r.day > last) continue;
-    block += "|" + dateText(c, r.day) + "," + clockText(r.second, true) + ",0,0,0," + (r.late ? "1" : "0") +
-             "," + std::to_string(r.category);
+    block += "|" + dateText(c, r.day) + "," + clockText(r.second, true) + ",0,0,0," + (r.late ? "1" : "0") + "," +
+             std::to_string(r.category);
   }
   return block;
 }
@@ -59,7 +59,8 @@ Reply modeAttendance(ModeContext& c) {
   const std::string graph = arrivalGraph(arrivals);
   // Arrivals at or after 08:00 are late.
   constexpr int kLateFrom = 8 * 3600;
-  const auto lateCount = std::count_if(arrivals.begin(), arrivals.end(), [](const Arrival& a) { return a.second >= kLateFrom; });
+  const auto lateCount =
+      std::count_if(arrivals.begin(), arrivals.end(), [](const Arrival& a) { return a.second >= kLateFrom; });
   const std::string total = std::to_string(arrivals.size());
   const std::string onTime = std::to_string(static_cast<long>(arrivals.size()) - lateCount);
   const std::string late = std::to_string(lateCount);

@@ -51,15 +51,14 @@ std::string spendingPage(const ModeContext& c, int year, int month, const std::v
   const double average = spendingDays ? spent / spendingDays : 0;
   const std::string title = c.thai ? std::string(monthNameTh(month)) + " " + std::to_string(year + 543)
                                    : std::string(monthNameEn(month)) + " " + std::to_string(year);
-  std::string page = title + "," + c.tr("Canteen spending", "ค่าใช้จ่ายโรงอาหาร") + "," + number(average) +
-                     "," + number(spent) + "," + number(topped) + "," +
-                     std::to_string(spendingDays) + c.tr(" days", " วัน");
+  std::string page = title + "," + c.tr("Canteen spending", "ค่าใช้จ่ายโรงอาหาร") + "," + number(average) + "," +
+                     number(spent) + "," + number(topped) + "," + std::to_string(spendingDays) + c.tr(" days", " วัน");
   for (const auto& [civil, day] : days) {
     const CivilDate d = civilFromDays(civil);
     const int w = weekday(civil);
     page += "|" + std::to_string(d.day) + "," + (c.thai ? weekdayShortTh(w) : weekdayShortEn(w)) + "," +
-            std::to_string(day.items.size()) + c.tr(" items", " รายการ") + "," + number(day.topUp) +
-            "," + number(-day.spent);
+            std::to_string(day.items.size()) + c.tr(" items", " รายการ") + "," + number(day.topUp) + "," +
+            number(-day.spent);
     for (const Purchase* p : day.items) {
       page += "," + clockText(p->minute * 60, false) + "," + std::to_string(p->iconId) + "," +
               plain(c.tr(p->itemEn, p->itemTh)) + "," + number(p->cost);
@@ -103,8 +102,7 @@ Reply modeDashboard(ModeContext& c) {
       const std::string count = std::to_string(cards.size());
       records.push_back(plain(c.tr(t.labelEn, t.labelTh)) + "|" + c.tr("My cards", "บัตรของฉัน") + "|" +
                         c.tr(count + " linked cards", "บัตรที่เชื่อมต่อ " + count + " ใบ") + "|" +
-                        c.tr("Tap a card to flip it", "แตะบัตรเพื่อพลิกดูด้านหลัง") + "|" +
-                        wire::join(values, wire::kSub));
+                        c.tr("Tap a card to flip it", "แตะบัตรเพื่อพลิกดูด้านหลัง") + "|" + wire::join(values, wire::kSub));
     } else {
       records.push_back(plain(c.tr(t.labelEn, t.labelTh)));
     }
@@ -125,16 +123,15 @@ Reply modeCards(ModeContext& c) {
 
 Reply modeVerifyCode(ModeContext& c) {
   const std::string& token = c.val();
-  const bool wellFormed = token.size() == kLinkCodeHexLength &&
-                          std::all_of(token.begin(), token.end(), [](char ch) {
+  const bool wellFormed = token.size() == kLinkCodeHexLength && std::all_of(token.begin(), token.end(), [](char ch) {
                             return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
                           });
   if (!wellFormed) {
     c.refuse("malformed linking code");
     return {{"QR", "-1"}};
   }
-  const RedeemResult r = c.store.redeemLinkCode(sha256Hex(token), c.uid, c.account->id, c.now(),
-                                                c.now() + kReplaceGrantSeconds);
+  const RedeemResult r =
+      c.store.redeemLinkCode(sha256Hex(token), c.uid, c.account->id, c.now(), c.now() + kReplaceGrantSeconds);
   switch (r.outcome) {
     case RedeemOutcome::Unknown:
       c.refuse("unknown or used linking code");
@@ -164,8 +161,7 @@ Reply modeRemoveCard(ModeContext& c) {
 }
 
 Reply modeMoveMainLink(ModeContext& c) {
-  const auto index = isToken(c.val(), 64) ? c.store.moveMainLink(c.uid, c.account->id, c.val(), c.now())
-                                          : std::nullopt;
+  const auto index = isToken(c.val(), 64) ? c.store.moveMainLink(c.uid, c.account->id, c.val(), c.now()) : std::nullopt;
   if (!index) {
     c.refuse("no grant to move this card");
     return {{"res", "-1"}};

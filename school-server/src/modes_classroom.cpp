@@ -15,8 +15,8 @@ std::string staffField(const ModeContext& c, const std::string& staffId, const s
                        const std::string& roleTh) {
   const auto s = staffId.empty() ? std::nullopt : c.store.staff(staffId);
   if (!s) return "";
-  const std::string name = c.thai ? s->titleTh + s->firstTh + " " + s->lastTh
-                                  : s->titleEn + " " + s->firstEn + " " + s->lastEn;
+  const std::string name =
+      c.thai ? s->titleTh + s->firstTh + " " + s->lastTh : s->titleEn + " " + s->firstEn + " " + s->lastEn;
   return plain(s->id) + "_" + plain(name) + "_" + plain(c.tr(roleEn, roleTh));
 }
 
@@ -56,9 +56,9 @@ Reply modeClassroom(ModeContext& c) {
     }
     const std::string teacher = staffField(c, r.teacherId, "Homeroom teacher", "ครูประจำชั้น");
     const std::string assistant = staffField(c, r.assistantId, "Assistant teacher", "ครูผู้ช่วย");
-    lists.push_back(plain(r.key) + "|" + plain(c.tr(r.nameEn, r.nameTh)) + "|" +
-                    c.tr("Academic year ", "ปีการศึกษา ") + std::to_string(civilFromDays(c.calendar.civilToday()).year + 543) +
-                    "|" + std::to_string(students.size()) + (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
+    lists.push_back(plain(r.key) + "|" + plain(c.tr(r.nameEn, r.nameTh)) + "|" + c.tr("Academic year ", "ปีการศึกษา ") +
+                    std::to_string(civilFromDays(c.calendar.civilToday()).year + 543) + "|" +
+                    std::to_string(students.size()) + (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
                     (assistant.empty() ? "" : "|" + assistant));
     std::vector<std::string> rows;
     for (const Student& s : students) {

@@ -73,8 +73,9 @@ Reply modeHabits(ModeContext& c) {
     graphs.push_back("good|" + std::to_string(good) + "||bad|" + std::to_string(bad) + "||");
     sections.push_back(wire::join(blocks, wire::kRecord));
   }
-  return {{"habitlist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
-          {"habitvar", wire::join(sections, wire::kBlock)}};
+  return {
+      {"habitlist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
+      {"habitvar", wire::join(sections, wire::kBlock)}};
 }
 
 Reply modeSearchHabits(ModeContext& c) {

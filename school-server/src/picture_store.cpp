@@ -65,8 +65,7 @@ std::optional<std::string> PictureStore::readServed(const std::string& urlPath) 
   std::error_code ec;
   const fs::path real = fs::canonical(path, ec);
   const std::string rootText = canonicalRoot_.string() + "/";
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ec ||
-      real.string().compare(0, rootText.size(), rootText) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ec || real.string().compare(0, rootText.size(), rootText) != 0) {
     ::close(fd);
     return std::nullopt;
   }

@@ -10,14 +10,11 @@ namespace {
 constexpr size_t kMaxField = 512;
 
 DeviceFacts factsOf(const ModeContext& c) {
-  return DeviceFacts{c.field("VER"),   c.field("Dname"),  c.field("Dbrand"),   c.field("Dmanu"),
-                     c.field("Dtype"), c.field("Dmodel"), c.field("Dsku"),     c.field("Dcountry"),
-                     c.field("Dlang"), c.field("Phone")};
+  return DeviceFacts{c.field("VER"),    c.field("Dname"), c.field("Dbrand"),   c.field("Dmanu"), c.field("Dtype"),
+                     c.field("Dmodel"), c.field("Dsku"),  c.field("Dcountry"), c.field("Dlang"), c.field("Phone")};
 }
 
-int pushType(const std::string& text) {
-  return text == "1" ? 1 : text == "2" ? 2 : 0;
-}
+int pushType(const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : 0; }
 
 Reply hasPicture(const ModeContext& c) {
   return {{"haspf", c.pictures.exists(PictureStore::profilePath(c.uid)) ? "1" : "0"}};
@@ -88,7 +85,8 @@ Reply lineSignIn(ModeContext& c) {
 
 Reply registration(ModeContext& c) {
   const bool facebook = !c.field("FBID").empty() && (!c.account || c.account->fbid != c.field("FBID"));
-  const bool line = !facebook && !c.field("lineuid").empty() && (!c.account || c.account->lineUid != c.field("lineuid"));
+  const bool line =
+      !facebook && !c.field("lineuid").empty() && (!c.account || c.account->lineUid != c.field("lineuid"));
   std::optional<SocialIdentity> identity;
   if (facebook && !(identity = verifiedFacebook(c))) {
     c.refuse("unverified Facebook identity");

@@ -152,8 +152,7 @@ int latestMigration() { return static_cast<int>(sizeof kMigrations / sizeof kMig
 void applyMigrations(sqlite3* db) {
   const int current = userVersion(db);
   if (current > latestMigration()) {
-    throw std::runtime_error("database schema " + std::to_string(current) +
-                             " is newer than this server");
+    throw std::runtime_error("database schema " + std::to_string(current) + " is newer than this server");
   }
   for (int n = current + 1; n <= latestMigration(); ++n) {
     exec(db, "BEGIN IMMEDIATE");

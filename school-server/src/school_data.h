@@ -94,7 +94,7 @@ struct HabitRecord {
   int64_t tran = 0;
   int habitId = 0;  // 0 for records the school made itself; those cannot be removed
   int category = 1;
-  int points = 0;   // deduction carried by the record (positive), 0 for good habits
+  int points = 0;  // deduction carried by the record (positive), 0 for good habits
   std::string nameEn, nameTh;
   std::string studentId, giverStaffId;
   int day = 0, minute = 0;

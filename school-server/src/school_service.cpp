@@ -63,7 +63,8 @@ SchoolService::SchoolService(Store& store, const Clock& clock, const std::filesy
 Answer SchoolService::core(const std::string& body) {
   const auto form = wire::decodeForm(body);
   if (!form) return transportFault("App_Core.php", "body is not a form");
-  ModeContext c{store_, calendar_, pictures_, *form, "App_Core.php", form->get("uid"), form->get("lang") == "1", {}, {}};
+  ModeContext c{store_, calendar_, pictures_, *form, "App_Core.php", form->get("uid"), form->get("lang") == "1",
+                {},     {}};
   const std::string& modeText = form->get("mode");
   const ModeEntry* entry = isInteger(modeText) ? findMode(static_cast<int>(toInteger(modeText))) : nullptr;
   if (!entry) {
@@ -88,7 +89,8 @@ Answer SchoolService::core(const std::string& body) {
 }
 
 Answer SchoolService::upload(const wire::Form& fields, const std::string* file) {
-  ModeContext c{store_, calendar_, pictures_, fields, "App_Upload.php", fields.get("uid"), fields.get("lang") == "1", {}, {}};
+  ModeContext c{store_, calendar_, pictures_, fields, "App_Upload.php", fields.get("uid"), fields.get("lang") == "1",
+                {},     {}};
   const std::string& mode = fields.get("mode");
   if (mode != "1" && mode != "2" && mode != "72") {
     c.refuse("unknown upload mode");
@@ -163,8 +165,7 @@ Answer SchoolService::graphMe(const std::string& accessToken) {
   const auto identity = accessToken.empty() ? std::nullopt : store_.socialIdentityByToken("facebook", accessToken);
   if (!identity) {
     std::fprintf(stderr, "refused graph/me: unknown access token\n");
-    return Answer{400,
-                  R"({"error":{"message":"Invalid OAuth access token.","type":"OAuthException","code":190}})",
+    return Answer{400, R"({"error":{"message":"Invalid OAuth access token.","type":"OAuthException","code":190}})",
                   "application/json"};
   }
   return Answer{200,

@@ -34,9 +34,6 @@ class SchoolService {
   // GET graph/me?fields=email,name&access_token=...
   Answer graphMe(const std::string& accessToken);
 
-  PictureStore& pictures() { return pictures_; }
-  const SchoolCalendar& calendar() const { return calendar_; }
-
  private:
   Store& store_;
   const Clock& clock_;

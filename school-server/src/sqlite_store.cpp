@@ -15,8 +15,7 @@ namespace school {
 class SqliteStore::Connection {
  public:
   explicit Connection(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -112,8 +111,7 @@ class Query {
 
   std::string text(int col) const {
     const auto* p = sqlite3_column_text(stmt_, col);
-    return p ? std::string(reinterpret_cast<const char*>(p),
-                           static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
              : std::string();
   }
   int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -314,8 +312,9 @@ std::optional<std::string> SqliteStore::meta(const std::string& key) {
 
 bool SqliteStore::empty() {
   Lease c(*this);
-  Query q(*c, "SELECT (SELECT COUNT(*) FROM accounts) + (SELECT COUNT(*) FROM cards) + "
-              "(SELECT COUNT(*) FROM devices)");
+  Query q(*c,
+          "SELECT (SELECT COUNT(*) FROM accounts) + (SELECT COUNT(*) FROM cards) + "
+          "(SELECT COUNT(*) FROM devices)");
   return q.step() && q.int64(0) == 0;
 }
 
@@ -326,38 +325,77 @@ void SqliteStore::importSchool(const SchoolData& d) {
     Query(*c, "INSERT OR REPLACE INTO meta(key, value) VALUES (?, ?)").bind(1, key).bind(2, value).run();
   }
   for (const Staff& s : d.staff) {
-    Query(*c, "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, "
-              "position_en, position_th) VALUES (?,?,?,?,?,?,?,?,?)")
-        .bind(1, s.id).bind(2, s.titleEn).bind(3, s.firstEn).bind(4, s.lastEn).bind(5, s.titleTh)
-        .bind(6, s.firstTh).bind(7, s.lastTh).bind(8, s.positionEn).bind(9, s.positionTh).run();
+    Query(*c,
+          "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, "
+          "position_en, position_th) VALUES (?,?,?,?,?,?,?,?,?)")
+        .bind(1, s.id)
+        .bind(2, s.titleEn)
+        .bind(3, s.firstEn)
+        .bind(4, s.lastEn)
+        .bind(5, s.titleTh)
+        .bind(6, s.firstTh)
+        .bind(7, s.lastTh)
+        .bind(8, s.positionEn)
+        .bind(9, s.positionTh)
+        .run();
   }
   for (const Classroom& r : d.classrooms) {
-    Query(*c, "INSERT INTO classrooms(id, key, name_en, name_th, level, grade, room, teacher_id, "
-              "assistant_id, pic_time) VALUES (?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, r.id).bind(2, r.key).bind(3, r.nameEn).bind(4, r.nameTh).bind(5, r.level)
-        .bind(6, r.grade).bind(7, r.room).bindOptional(8, r.teacherId).bindOptional(9, r.assistantId)
-        .bind(10, r.picTime).run();
+    Query(*c,
+          "INSERT INTO classrooms(id, key, name_en, name_th, level, grade, room, teacher_id, "
+          "assistant_id, pic_time) VALUES (?,?,?,?,?,?,?,?,?,?)")
+        .bind(1, r.id)
+        .bind(2, r.key)
+        .bind(3, r.nameEn)
+        .bind(4, r.nameTh)
+        .bind(5, r.level)
+        .bind(6, r.grade)
+        .bind(7, r.room)
+        .bindOptional(8, r.teacherId)
+        .bindOptional(9, r.assistantId)
+        .bind(10, r.picTime)
+        .run();
   }
   for (const Student& s : d.students) {
-    Query(*c, "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
-              "last_th, level, grade, room, classroom_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, s.id).bind(2, s.number).bind(3, s.titleEn).bind(4, s.firstEn).bind(5, s.lastEn)
-        .bind(6, s.titleTh).bind(7, s.firstTh).bind(8, s.lastTh).bind(9, s.level).bind(10, s.grade)
-        .bind(11, s.room).bind(12, s.classroomId).run();
+    Query(*c,
+          "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
+          "last_th, level, grade, room, classroom_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+        .bind(1, s.id)
+        .bind(2, s.number)
+        .bind(3, s.titleEn)
+        .bind(4, s.firstEn)
+        .bind(5, s.lastEn)
+        .bind(6, s.titleTh)
+        .bind(7, s.firstTh)
+        .bind(8, s.lastTh)
+        .bind(9, s.level)
+        .bind(10, s.grade)
+        .bind(11, s.room)
+        .bind(12, s.classroomId)
+        .run();
   }
   for (const Card& k : d.cards) {
-    Query(*c, "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, balance, "
-              "student_id, staff_id) VALUES (?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, k.id).bind(2, k.type).bind(3, k.nameEn).bind(4, k.nameTh).bind(5, k.value2En)
-        .bind(6, k.value2Th).bind(7, k.value3).bind(8, k.balance).bindOptional(9, k.studentId)
-        .bindOptional(10, k.staffId).run();
+    Query(*c,
+          "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, balance, "
+          "student_id, staff_id) VALUES (?,?,?,?,?,?,?,?,?,?)")
+        .bind(1, k.id)
+        .bind(2, k.type)
+        .bind(3, k.nameEn)
+        .bind(4, k.nameTh)
+        .bind(5, k.value2En)
+        .bind(6, k.value2Th)
+        .bind(7, k.value3)
+        .bind(8, k.balance)
+        .bindOptional(9, k.studentId)
+        .bindOptional(10, k.staffId)
+        .run();
   }
   for (const auto& row : d.accounts) {
     const Account& a = row.account;
-    Query q(*c, "INSERT INTO accounts(id, kind, role, username, pwd_salt, pwd_hash, pwd_iter, "
-                "display_name, display_msg, first_name, last_name, email, fbid, fb_token, line_uid, "
-                "line_display, line_msg, following, followers, staff_id) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Query q(*c,
+            "INSERT INTO accounts(id, kind, role, username, pwd_salt, pwd_hash, pwd_iter, "
+            "display_name, display_msg, first_name, last_name, email, fbid, fb_token, line_uid, "
+            "line_display, line_msg, following, followers, staff_id) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     q.bind(1, a.id).bind(2, a.kind).bind(3, a.role).bindOptional(4, a.username);
     if (!row.password.empty()) {
       const std::string salt = randomHex(16);
@@ -367,83 +405,165 @@ void SqliteStore::importSchool(const SchoolData& d) {
     } else {
       q.bindNull(5).bindNull(6).bind(7, 0);
     }
-    q.bind(8, a.displayName).bind(9, a.displayMsg).bind(10, a.firstName).bind(11, a.lastName)
-        .bind(12, a.email).bindOptional(13, a.fbid).bind(14, a.fbToken).bind(15, a.lineUid)
-        .bind(16, a.lineDisplay).bind(17, a.lineMsg).bind(18, a.following).bind(19, a.followers)
-        .bindOptional(20, a.staffId).run();
+    q.bind(8, a.displayName)
+        .bind(9, a.displayMsg)
+        .bind(10, a.firstName)
+        .bind(11, a.lastName)
+        .bind(12, a.email)
+        .bindOptional(13, a.fbid)
+        .bind(14, a.fbToken)
+        .bind(15, a.lineUid)
+        .bind(16, a.lineDisplay)
+        .bind(17, a.lineMsg)
+        .bind(18, a.following)
+        .bind(19, a.followers)
+        .bindOptional(20, a.staffId)
+        .run();
   }
   for (const auto& row : d.devices) {
     const DeviceFacts& f = row.facts;
-    Query q(*c, "INSERT INTO devices(uid, account_id, ver, dname, dbrand, dmanu, dtype, dmodel, dsku, "
-                "dcountry, dlang, phone, pf_time, pb_time, social_img) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Query q(*c,
+            "INSERT INTO devices(uid, account_id, ver, dname, dbrand, dmanu, dtype, dmodel, dsku, "
+            "dcountry, dlang, phone, pf_time, pb_time, social_img) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     q.bind(1, row.device.uid);
-    if (row.device.accountId) q.bind(2, row.device.accountId); else q.bindNull(2);
-    q.bind(3, f.ver).bind(4, f.dname).bind(5, f.dbrand).bind(6, f.dmanu).bind(7, f.dtype)
-        .bind(8, f.dmodel).bind(9, f.dsku).bind(10, f.dcountry).bind(11, f.dlang).bind(12, f.phone)
-        .bind(13, row.device.pfTime).bind(14, row.device.pbTime).bind(15, row.device.socialImg).run();
+    if (row.device.accountId)
+      q.bind(2, row.device.accountId);
+    else
+      q.bindNull(2);
+    q.bind(3, f.ver)
+        .bind(4, f.dname)
+        .bind(5, f.dbrand)
+        .bind(6, f.dmanu)
+        .bind(7, f.dtype)
+        .bind(8, f.dmodel)
+        .bind(9, f.dsku)
+        .bind(10, f.dcountry)
+        .bind(11, f.dlang)
+        .bind(12, f.phone)
+        .bind(13, row.device.pfTime)
+        .bind(14, row.device.pbTime)
+        .bind(15, row.device.socialImg)
+        .run();
   }
   for (const SocialIdentity& s : d.socials) {
-    Query q(*c, "INSERT INTO social_identities(provider, external_id, token, name, email, account_id) "
-                "VALUES (?,?,?,?,?,?)");
+    Query q(*c,
+            "INSERT INTO social_identities(provider, external_id, token, name, email, account_id) "
+            "VALUES (?,?,?,?,?,?)");
     q.bind(1, s.provider).bind(2, s.externalId).bind(3, s.token).bind(4, s.name).bind(5, s.email);
-    if (s.accountId) q.bind(6, s.accountId); else q.bindNull(6);
+    if (s.accountId)
+      q.bind(6, s.accountId);
+    else
+      q.bindNull(6);
     q.run();
   }
   int seq = 0;
   for (const auto& l : d.links) {
     Query(*c, "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES (?,?,?,?)")
-        .bind(1, l.cardId).bind(2, l.accountId).bindOptional(3, l.mainDevice).bind(4, ++seq).run();
+        .bind(1, l.cardId)
+        .bind(2, l.accountId)
+        .bindOptional(3, l.mainDevice)
+        .bind(4, ++seq)
+        .run();
   }
   for (const ItemType& i : d.items) {
     Query(*c, "INSERT INTO items(id, icon_id, name_en, name_th, price) VALUES (?,?,?,?,?)")
-        .bind(1, i.id).bind(2, i.iconId).bind(3, i.nameEn).bind(4, i.nameTh).bind(5, i.price).run();
+        .bind(1, i.id)
+        .bind(2, i.iconId)
+        .bind(3, i.nameEn)
+        .bind(4, i.nameTh)
+        .bind(5, i.price)
+        .run();
   }
   for (const auto& p : d.purchases) {
     Query(*c, "INSERT INTO purchases(card_id, day, minute, item_id) VALUES (?,?,?,?)")
-        .bind(1, p.cardId).bind(2, p.day).bind(3, p.minute).bind(4, p.itemId).run();
+        .bind(1, p.cardId)
+        .bind(2, p.day)
+        .bind(3, p.minute)
+        .bind(4, p.itemId)
+        .run();
   }
   for (const auto& t : d.topUps) {
     Query(*c, "INSERT INTO topups(card_id, day, amount) VALUES (?,?,?)")
-        .bind(1, t.cardId).bind(2, t.topUp.day).bind(3, t.topUp.amount).run();
+        .bind(1, t.cardId)
+        .bind(2, t.topUp.day)
+        .bind(3, t.topUp.amount)
+        .run();
   }
   for (const Term& t : d.terms) {
     Query(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)")
-        .bind(1, t.number).bind(2, t.yearBe).bind(3, t.firstDay).bind(4, t.lastDay).run();
+        .bind(1, t.number)
+        .bind(2, t.yearBe)
+        .bind(3, t.firstDay)
+        .bind(4, t.lastDay)
+        .run();
   }
   for (const auto& a : d.attendance) {
     Query(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)")
-        .bind(1, a.cardId).bind(2, a.record.day).bind(3, a.record.second).bind(4, a.record.category)
-        .bind(5, a.record.late ? 1 : 0).run();
+        .bind(1, a.cardId)
+        .bind(2, a.record.day)
+        .bind(3, a.record.second)
+        .bind(4, a.record.category)
+        .bind(5, a.record.late ? 1 : 0)
+        .run();
   }
   for (const HabitType& h : d.habitTypes) {
     Query(*c, "INSERT INTO habit_types(id, category, code, name_en, name_th, points) VALUES (?,?,?,?,?,?)")
-        .bind(1, h.id).bind(2, h.category).bind(3, h.code).bind(4, h.nameEn).bind(5, h.nameTh)
-        .bind(6, h.points).run();
+        .bind(1, h.id)
+        .bind(2, h.category)
+        .bind(3, h.code)
+        .bind(4, h.nameEn)
+        .bind(5, h.nameTh)
+        .bind(6, h.points)
+        .run();
   }
   for (const HabitRecord& h : d.habits) {
-    Query(*c, "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
-              "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
-        .bind(1, h.habitId).bind(2, h.category).bind(3, h.points).bind(4, h.nameEn).bind(5, h.nameTh)
-        .bind(6, h.studentId).bindOptional(7, h.giverStaffId).bind(8, h.day).bind(9, h.minute).run();
+    Query(*c,
+          "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+          "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
+        .bind(1, h.habitId)
+        .bind(2, h.category)
+        .bind(3, h.points)
+        .bind(4, h.nameEn)
+        .bind(5, h.nameTh)
+        .bind(6, h.studentId)
+        .bindOptional(7, h.giverStaffId)
+        .bind(8, h.day)
+        .bind(9, h.minute)
+        .run();
   }
   for (const ClassroomDay& r : d.classroomDays) {
     Query(*c, "INSERT OR REPLACE INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?)")
-        .bind(1, r.studentId).bind(2, r.day).bind(3, r.time).bind(4, r.status).run();
+        .bind(1, r.studentId)
+        .bind(2, r.day)
+        .bind(3, r.time)
+        .bind(4, r.status)
+        .run();
   }
   for (const auto& k : d.codes) {
     Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
-        .bind(1, k.tokenHash).bind(2, k.cardId).bind(3, k.created).bind(4, k.expires).run();
+        .bind(1, k.tokenHash)
+        .bind(2, k.cardId)
+        .bind(3, k.created)
+        .bind(4, k.expires)
+        .run();
   }
   for (const auto& m : d.menus) {
     for (size_t i = 0; i < m.codes.size(); ++i) {
       Query(*c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)")
-          .bind(1, m.role).bind(2, static_cast<int>(i)).bind(3, m.codes[i]).run();
+          .bind(1, m.role)
+          .bind(2, static_cast<int>(i))
+          .bind(3, m.codes[i])
+          .run();
     }
     for (size_t i = 0; i < m.tiles.size(); ++i) {
       Query(*c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)")
-          .bind(1, m.role).bind(2, static_cast<int>(i)).bind(3, m.tiles[i].code)
-          .bind(4, m.tiles[i].labelEn).bind(5, m.tiles[i].labelTh).run();
+          .bind(1, m.role)
+          .bind(2, static_cast<int>(i))
+          .bind(3, m.tiles[i].code)
+          .bind(4, m.tiles[i].labelEn)
+          .bind(5, m.tiles[i].labelTh)
+          .run();
     }
   }
   {
@@ -453,7 +573,9 @@ void SqliteStore::importSchool(const SchoolData& d) {
   }
   for (size_t i = 0; i < d.listing.size(); ++i) {
     Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)")
-        .bind(1, static_cast<int>(i)).bind(2, d.listing[i]).run();
+        .bind(1, static_cast<int>(i))
+        .bind(2, d.listing[i])
+        .run();
   }
   tx.commit();
 }
@@ -476,10 +598,11 @@ std::optional<Device> SqliteStore::device(const std::string& uid) {
 
 std::optional<std::pair<Device, std::optional<Account>>> SqliteStore::identity(const std::string& uid) {
   Lease c(*this);
-  Query q(*c, "SELECT a.id, a.kind, a.role, COALESCE(a.username, ''), a.display_name, a.display_msg, a.first_name, "
-              "a.last_name, a.email, COALESCE(a.fbid, ''), a.fb_token, a.line_uid, a.line_display, a.line_msg, "
-              "a.following, a.followers, COALESCE(a.staff_id, ''), d.uid, d.pf_time, d.pb_time, d.social_img, "
-              "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?");
+  Query q(*c,
+          "SELECT a.id, a.kind, a.role, COALESCE(a.username, ''), a.display_name, a.display_msg, a.first_name, "
+          "a.last_name, a.email, COALESCE(a.fbid, ''), a.fb_token, a.line_uid, a.line_display, a.line_msg, "
+          "a.following, a.followers, COALESCE(a.staff_id, ''), d.uid, d.pf_time, d.pb_time, d.social_img, "
+          "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?");
   q.bind(1, uid);
   if (!q.step()) return std::nullopt;
   const bool hasAccount = q.integer(21) != 0;
@@ -490,9 +613,10 @@ std::optional<std::pair<Device, std::optional<Account>>> SqliteStore::identity(c
 
 std::optional<Account> SqliteStore::account(int64_t id) {
   Lease c(*this);
-  Query q(*c, "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
-              "last_name, email, COALESCE(fbid, ''), fb_token, line_uid, line_display, line_msg, "
-              "following, followers, COALESCE(staff_id, '') FROM accounts WHERE id = ?");
+  Query q(*c,
+          "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
+          "last_name, email, COALESCE(fbid, ''), fb_token, line_uid, line_display, line_msg, "
+          "following, followers, COALESCE(staff_id, '') FROM accounts WHERE id = ?");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   return readAccount(q);
@@ -502,11 +626,21 @@ void SqliteStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
   Lease c(*this);
   Query(*c, "INSERT OR IGNORE INTO devices(uid) VALUES (?)").bind(1, uid).run();
   if (f) {
-    Query(*c, "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
-              "dcountry=?, dlang=?, phone=? WHERE uid=?")
-        .bind(1, f->ver).bind(2, f->dname).bind(3, f->dbrand).bind(4, f->dmanu).bind(5, f->dtype)
-        .bind(6, f->dmodel).bind(7, f->dsku).bind(8, f->dcountry).bind(9, f->dlang).bind(10, f->phone)
-        .bind(11, uid).run();
+    Query(*c,
+          "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
+          "dcountry=?, dlang=?, phone=? WHERE uid=?")
+        .bind(1, f->ver)
+        .bind(2, f->dname)
+        .bind(3, f->dbrand)
+        .bind(4, f->dmanu)
+        .bind(5, f->dtype)
+        .bind(6, f->dmodel)
+        .bind(7, f->dsku)
+        .bind(8, f->dcountry)
+        .bind(9, f->dlang)
+        .bind(10, f->phone)
+        .bind(11, uid)
+        .run();
   }
 }
 
@@ -536,37 +670,58 @@ void SqliteStore::attachDevice(const std::string& uid, int64_t accountId) {
 
 int64_t SqliteStore::createAccount(const Account& a) {
   Lease c(*this);
-  Query q(*c, "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
-              "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-  q.bind(1, a.kind).bind(2, a.role).bind(3, a.displayName).bind(4, a.displayMsg).bind(5, a.firstName)
-      .bind(6, a.lastName).bind(7, a.email).bindOptional(8, a.fbid).bind(9, a.fbToken)
-      .bind(10, a.lineUid).bind(11, a.lineDisplay).bind(12, a.lineMsg).run();
+  Query q(*c,
+          "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
+          "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+  q.bind(1, a.kind)
+      .bind(2, a.role)
+      .bind(3, a.displayName)
+      .bind(4, a.displayMsg)
+      .bind(5, a.firstName)
+      .bind(6, a.lastName)
+      .bind(7, a.email)
+      .bindOptional(8, a.fbid)
+      .bind(9, a.fbToken)
+      .bind(10, a.lineUid)
+      .bind(11, a.lineDisplay)
+      .bind(12, a.lineMsg)
+      .run();
   return sqlite3_last_insert_rowid((*c).db());
 }
 
 void SqliteStore::updateSocialProfile(int64_t accountId, const Account& p) {
   Lease c(*this);
-  Query(*c, "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
-            "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?")
-      .bind(1, p.displayName).bind(2, p.displayMsg).bind(3, p.firstName).bind(4, p.lastName)
-      .bind(5, p.email).bind(6, p.fbToken).bind(7, p.lineUid).bind(8, p.lineDisplay)
-      .bind(9, p.lineMsg).bind(10, accountId).run();
+  Query(*c,
+        "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
+        "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?")
+      .bind(1, p.displayName)
+      .bind(2, p.displayMsg)
+      .bind(3, p.firstName)
+      .bind(4, p.lastName)
+      .bind(5, p.email)
+      .bind(6, p.fbToken)
+      .bind(7, p.lineUid)
+      .bind(8, p.lineDisplay)
+      .bind(9, p.lineMsg)
+      .bind(10, accountId)
+      .run();
 }
 
 std::optional<PasswordRecord> SqliteStore::passwordRecord(const std::string& username) {
   Lease c(*this);
-  Query q(*c, "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
-              "WHERE username = ? AND pwd_hash IS NOT NULL");
+  Query q(*c,
+          "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
+          "WHERE username = ? AND pwd_hash IS NOT NULL");
   q.bind(1, username);
   if (!q.step()) return std::nullopt;
   return PasswordRecord{q.int64(0), q.text(1), q.text(2), q.integer(3)};
 }
 
-std::optional<SocialIdentity> SqliteStore::socialIdentity(const std::string& provider,
-                                                          const std::string& externalId) {
+std::optional<SocialIdentity> SqliteStore::socialIdentity(const std::string& provider, const std::string& externalId) {
   Lease c(*this);
-  Query q(*c, "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-              "FROM social_identities WHERE provider = ? AND external_id = ?");
+  Query q(*c,
+          "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+          "FROM social_identities WHERE provider = ? AND external_id = ?");
   q.bind(1, provider).bind(2, externalId);
   if (!q.step()) return std::nullopt;
   return SocialIdentity{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.int64(5)};
@@ -575,18 +730,21 @@ std::optional<SocialIdentity> SqliteStore::socialIdentity(const std::string& pro
 std::optional<SocialIdentity> SqliteStore::socialIdentityByToken(const std::string& provider,
                                                                  const std::string& token) {
   Lease c(*this);
-  Query q(*c, "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-              "FROM social_identities WHERE provider = ? AND token = ?");
+  Query q(*c,
+          "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+          "FROM social_identities WHERE provider = ? AND token = ?");
   q.bind(1, provider).bind(2, token);
   if (!q.step()) return std::nullopt;
   return SocialIdentity{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.int64(5)};
 }
 
-void SqliteStore::bindSocialIdentity(const std::string& provider, const std::string& externalId,
-                                     int64_t accountId) {
+void SqliteStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
   Lease c(*this);
   Query(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?")
-      .bind(1, accountId).bind(2, provider).bind(3, externalId).run();
+      .bind(1, accountId)
+      .bind(2, provider)
+      .bind(3, externalId)
+      .run();
 }
 
 void SqliteStore::detachDevice(const std::string& uid) {
@@ -603,9 +761,12 @@ void SqliteStore::detachDevice(const std::string& uid) {
   Query(*c, "DELETE FROM replace_grants WHERE device_uid = ?").bind(1, uid).run();
   if (accountId) {
     // A guest account lives only through its devices.
-    Query(*c, "DELETE FROM accounts WHERE id = ? AND kind = 'guest' AND "
-              "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?)")
-        .bind(1, accountId).bind(2, accountId).run();
+    Query(*c,
+          "DELETE FROM accounts WHERE id = ? AND kind = 'guest' AND "
+          "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?)")
+        .bind(1, accountId)
+        .bind(2, accountId)
+        .run();
   }
   tx.commit();
 }
@@ -642,10 +803,11 @@ std::vector<Tile> SqliteStore::tiles(const std::string& role) {
 
 std::vector<LinkedCard> SqliteStore::linkedCards(int64_t accountId) {
   Lease c(*this);
-  Query q(*c, "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
-              "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, ''), "
-              "COALESCE(l.main_device, '') FROM card_links l JOIN cards c ON c.id = l.card_id "
-              "WHERE l.account_id = ? ORDER BY l.seq");
+  Query q(*c,
+          "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+          "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, ''), "
+          "COALESCE(l.main_device, '') FROM card_links l JOIN cards c ON c.id = l.card_id "
+          "WHERE l.account_id = ? ORDER BY l.seq");
   q.bind(1, accountId);
   std::vector<LinkedCard> out;
   while (q.step()) out.push_back(LinkedCard{readCard(q, 0), q.text(10)});
@@ -654,40 +816,50 @@ std::vector<LinkedCard> SqliteStore::linkedCards(int64_t accountId) {
 
 std::optional<Card> SqliteStore::card(const std::string& id) {
   Lease c(*this);
-  Query q(*c, "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
-              "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?");
+  Query q(*c,
+          "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+          "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   return readCard(q, 0);
 }
 
-void SqliteStore::addLinkCode(const std::string& tokenHash, const std::string& cardId,
-                              int64_t created, int64_t expires) {
+void SqliteStore::addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
+                              int64_t expires) {
   Lease c(*this);
   Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
-      .bind(1, tokenHash).bind(2, cardId).bind(3, created).bind(4, expires).run();
+      .bind(1, tokenHash)
+      .bind(2, cardId)
+      .bind(3, created)
+      .bind(4, expires)
+      .run();
 }
 
 namespace {
 
 int positionOf(Connection& c, int64_t accountId, const std::string& cardId) {
-  Query q(c, "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
-             "seq < (SELECT seq FROM card_links WHERE card_id = ?)");
+  Query q(c,
+          "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
+          "seq < (SELECT seq FROM card_links WHERE card_id = ?)");
   q.bind(1, accountId).bind(2, cardId);
   return q.step() ? q.integer(0) : 0;
 }
 
 void linkCard(Connection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
   Query(c, "DELETE FROM card_links WHERE card_id = ?").bind(1, cardId).run();
-  Query(c, "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES "
-           "(?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))")
-      .bind(1, cardId).bind(2, accountId).bind(3, uid).run();
+  Query(c,
+        "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES "
+        "(?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))")
+      .bind(1, cardId)
+      .bind(2, accountId)
+      .bind(3, uid)
+      .run();
 }
 
 }  // namespace
 
-RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std::string& uid,
-                                         int64_t accountId, int64_t now, int64_t grantUntil) {
+RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId,
+                                         int64_t now, int64_t grantUntil) {
   Lease c(*this);
   Transaction tx(*c);
   RedeemResult result;
@@ -720,10 +892,16 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
     return result;
   }
   Query(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?")
-      .bind(1, now).bind(2, uid).bind(3, tokenHash).run();
+      .bind(1, now)
+      .bind(2, uid)
+      .bind(3, tokenHash)
+      .run();
   if (owner != 0) {
     Query(*c, "INSERT OR REPLACE INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?)")
-        .bind(1, uid).bind(2, result.cardId).bind(3, grantUntil).run();
+        .bind(1, uid)
+        .bind(2, result.cardId)
+        .bind(3, grantUntil)
+        .run();
     result.outcome = RedeemOutcome::MainElsewhere;
   } else {
     linkCard(*c, result.cardId, accountId, uid);
@@ -734,8 +912,8 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
   return result;
 }
 
-std::optional<int> SqliteStore::moveMainLink(const std::string& uid, int64_t accountId,
-                                             const std::string& cardId, int64_t now) {
+std::optional<int> SqliteStore::moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
+                                             int64_t now) {
   Lease c(*this);
   Transaction tx(*c);
   {
@@ -766,8 +944,9 @@ std::optional<int> SqliteStore::unlinkCard(int64_t accountId, const std::string&
 
 std::vector<Purchase> SqliteStore::purchases(const std::string& cardId) {
   Lease c(*this);
-  Query q(*c, "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
-              "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute");
+  Query q(*c,
+          "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
+          "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute");
   q.bind(1, cardId);
   std::vector<Purchase> out;
   while (q.step()) {
@@ -804,10 +983,11 @@ std::vector<AttendanceRecord> SqliteStore::attendance(const std::string& cardId)
 
 std::vector<Arrival> SqliteStore::arrivals(int day) {
   Lease c(*this);
-  Query q(*c, "SELECT a.card_id, MIN(a.second), COALESCE(s.first_en, f.first_en, ''), "
-              "COALESCE(s.first_th, f.first_th, '') FROM attendance a JOIN cards c ON c.id = a.card_id "
-              "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
-              "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1");
+  Query q(*c,
+          "SELECT a.card_id, MIN(a.second), COALESCE(s.first_en, f.first_en, ''), "
+          "COALESCE(s.first_th, f.first_th, '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+          "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+          "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1");
   q.bind(1, day);
   std::vector<Arrival> out;
   while (q.step()) out.push_back(Arrival{q.text(0), q.integer(1), q.text(2), q.text(3)});
@@ -816,9 +996,10 @@ std::vector<Arrival> SqliteStore::arrivals(int day) {
 
 std::vector<HabitType> SqliteStore::searchHabits(const std::string& text, int category) {
   Lease c(*this);
-  Query q(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types "
-              "WHERE (?1 = 0 OR category = ?1) AND (name_en LIKE ?2 ESCAPE '\\' OR "
-              "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100");
+  Query q(*c,
+          "SELECT id, category, code, name_en, name_th, points FROM habit_types "
+          "WHERE (?1 = 0 OR category = ?1) AND (name_en LIKE ?2 ESCAPE '\\' OR "
+          "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100");
   q.bind(1, category).bind(2, likePattern(text));
   std::vector<HabitType> out;
   while (q.step()) {
@@ -829,9 +1010,10 @@ std::vector<HabitType> SqliteStore::searchHabits(const std::string& text, int ca
 
 std::vector<HabitRecord> SqliteStore::habitsReceived(const std::string& studentId) {
   Lease c(*this);
-  Query q(*c, "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
-              "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
-              "ORDER BY day, minute, tran");
+  Query q(*c,
+          "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
+          "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
+          "ORDER BY day, minute, tran");
   q.bind(1, studentId);
   std::vector<HabitRecord> out;
   while (q.step()) out.push_back(readHabit(q));
@@ -840,17 +1022,17 @@ std::vector<HabitRecord> SqliteStore::habitsReceived(const std::string& studentI
 
 std::vector<HabitRecord> SqliteStore::habitsGiven(const std::string& staffId) {
   Lease c(*this);
-  Query q(*c, "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
-              "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
-              "ORDER BY day, minute, tran");
+  Query q(*c,
+          "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
+          "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
+          "ORDER BY day, minute, tran");
   q.bind(1, staffId);
   std::vector<HabitRecord> out;
   while (q.step()) out.push_back(readHabit(q));
   return out;
 }
 
-bool SqliteStore::addHabitRecords(const std::string& giverStaffId,
-                                  const std::vector<NewHabitRecord>& records) {
+bool SqliteStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
   Lease c(*this);
   Transaction tx(*c);
   for (const NewHabitRecord& r : records) {
@@ -866,11 +1048,19 @@ bool SqliteStore::addHabitRecords(const std::string& giverStaffId,
       q.bind(1, r.studentId);
       if (!q.step()) return false;
     }
-    Query(*c, "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
-              "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
-        .bind(1, type.id).bind(2, type.category).bind(3, type.points < 0 ? -type.points : 0)
-        .bind(4, type.nameEn).bind(5, type.nameTh).bind(6, r.studentId).bind(7, giverStaffId)
-        .bind(8, r.day).bind(9, r.minute).run();
+    Query(*c,
+          "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+          "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
+        .bind(1, type.id)
+        .bind(2, type.category)
+        .bind(3, type.points < 0 ? -type.points : 0)
+        .bind(4, type.nameEn)
+        .bind(5, type.nameTh)
+        .bind(6, r.studentId)
+        .bind(7, giverStaffId)
+        .bind(8, r.day)
+        .bind(9, r.minute)
+        .run();
   }
   tx.commit();
   return true;
@@ -879,14 +1069,17 @@ bool SqliteStore::addHabitRecords(const std::string& giverStaffId,
 bool SqliteStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
   Lease c(*this);
   Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0")
-      .bind(1, tran).bind(2, giverStaffId).run();
+      .bind(1, tran)
+      .bind(2, giverStaffId)
+      .run();
   return sqlite3_changes((*c).db()) > 0;
 }
 
 std::optional<Student> SqliteStore::student(const std::string& id) {
   Lease c(*this);
-  Query q(*c, "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-              "grade, room, classroom_id FROM students WHERE id = ?");
+  Query q(*c,
+          "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+          "grade, room, classroom_id FROM students WHERE id = ?");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   return readStudent(q);
@@ -894,11 +1087,12 @@ std::optional<Student> SqliteStore::student(const std::string& id) {
 
 std::vector<Student> SqliteStore::searchStudents(const std::string& text, int limit) {
   Lease c(*this);
-  Query q(*c, "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-              "grade, room, classroom_id FROM students WHERE id LIKE ?1 ESCAPE '\\' OR "
-              "first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
-              "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' "
-              "ORDER BY classroom_id, number LIMIT ?2");
+  Query q(*c,
+          "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+          "grade, room, classroom_id FROM students WHERE id LIKE ?1 ESCAPE '\\' OR "
+          "first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
+          "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' "
+          "ORDER BY classroom_id, number LIMIT ?2");
   q.bind(1, likePattern(text)).bind(2, limit);
   std::vector<Student> out;
   while (q.step()) out.push_back(readStudent(q));
@@ -907,8 +1101,9 @@ std::vector<Student> SqliteStore::searchStudents(const std::string& text, int li
 
 std::vector<Student> SqliteStore::students(int64_t classroomId) {
   Lease c(*this);
-  Query q(*c, "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-              "grade, room, classroom_id FROM students WHERE classroom_id = ? ORDER BY number");
+  Query q(*c,
+          "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+          "grade, room, classroom_id FROM students WHERE classroom_id = ? ORDER BY number");
   q.bind(1, classroomId);
   std::vector<Student> out;
   while (q.step()) out.push_back(readStudent(q));
@@ -917,19 +1112,20 @@ std::vector<Student> SqliteStore::students(int64_t classroomId) {
 
 std::optional<Staff> SqliteStore::staff(const std::string& id) {
   Lease c(*this);
-  Query q(*c, "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
-              "position_th FROM staff WHERE id = ?");
+  Query q(*c,
+          "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
+          "position_th FROM staff WHERE id = ?");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
-  return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4),
-               q.text(5), q.text(6), q.text(7), q.text(8)};
+  return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
 }
 
 std::vector<Classroom> SqliteStore::classroomsOf(const std::string& staffId) {
   Lease c(*this);
-  Query q(*c, "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
-              "COALESCE(assistant_id, ''), pic_time FROM classrooms "
-              "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY id");
+  Query q(*c,
+          "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+          "COALESCE(assistant_id, ''), pic_time FROM classrooms "
+          "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY teacher_id = ?1 DESC, id");
   q.bind(1, staffId);
   std::vector<Classroom> out;
   while (q.step()) out.push_back(readClassroom(q));
@@ -938,8 +1134,9 @@ std::vector<Classroom> SqliteStore::classroomsOf(const std::string& staffId) {
 
 std::optional<Classroom> SqliteStore::classroomByKey(const std::string& key) {
   Lease c(*this);
-  Query q(*c, "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
-              "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?");
+  Query q(*c,
+          "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+          "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?");
   q.bind(1, key);
   if (!q.step()) return std::nullopt;
   return readClassroom(q);
@@ -952,9 +1149,10 @@ void SqliteStore::setClassroomPictureTime(int64_t classroomId, int64_t time) {
 
 std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fromDay) {
   Lease c(*this);
-  Query q(*c, "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
-              "JOIN students s ON s.id = d.student_id WHERE s.classroom_id = ? AND d.day >= ? "
-              "ORDER BY s.number, d.day");
+  Query q(*c,
+          "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
+          "JOIN students s ON s.id = d.student_id WHERE s.classroom_id = ? AND d.day >= ? "
+          "ORDER BY s.number, d.day");
   q.bind(1, classroomId).bind(2, fromDay);
   std::vector<ClassroomDay> out;
   while (q.step()) out.push_back(ClassroomDay{q.text(0), q.integer(1), q.text(2), q.integer(3)});
@@ -963,9 +1161,14 @@ std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fr
 
 void SqliteStore::setClassroomDay(const ClassroomDay& d) {
   Lease c(*this);
-  Query(*c, "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
-            "ON CONFLICT(student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status")
-      .bind(1, d.studentId).bind(2, d.day).bind(3, d.time).bind(4, d.status).run();
+  Query(*c,
+        "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
+        "ON CONFLICT(student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status")
+      .bind(1, d.studentId)
+      .bind(2, d.day)
+      .bind(3, d.time)
+      .bind(4, d.status)
+      .run();
 }
 
 void SqliteStore::clearClassroomDay(const std::string& studentId, int day) {

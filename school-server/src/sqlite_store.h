@@ -44,24 +44,20 @@ class SqliteStore final : public Store {
   int64_t createAccount(const Account& account) override;
   void updateSocialProfile(int64_t accountId, const Account& profile) override;
   std::optional<PasswordRecord> passwordRecord(const std::string& username) override;
-  std::optional<SocialIdentity> socialIdentity(const std::string& provider,
-                                               const std::string& externalId) override;
-  std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider,
-                                                      const std::string& token) override;
-  void bindSocialIdentity(const std::string& provider, const std::string& externalId,
-                          int64_t accountId) override;
+  std::optional<SocialIdentity> socialIdentity(const std::string& provider, const std::string& externalId) override;
+  std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider, const std::string& token) override;
+  void bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) override;
   void detachDevice(const std::string& uid) override;
   std::vector<int> menu(const std::string& role) override;
   std::vector<Tile> tiles(const std::string& role) override;
 
   std::vector<LinkedCard> linkedCards(int64_t accountId) override;
   std::optional<Card> card(const std::string& id) override;
-  void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
-                   int64_t expires) override;
-  RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid,
-                              int64_t accountId, int64_t now, int64_t grantUntil) override;
-  std::optional<int> moveMainLink(const std::string& uid, int64_t accountId,
-                                  const std::string& cardId, int64_t now) override;
+  void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) override;
+  RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId, int64_t now,
+                              int64_t grantUntil) override;
+  std::optional<int> moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
+                                  int64_t now) override;
   std::optional<int> unlinkCard(int64_t accountId, const std::string& cardId) override;
   std::vector<Purchase> purchases(const std::string& cardId) override;
   std::vector<TopUp> topUps(const std::string& cardId) override;
@@ -73,8 +69,7 @@ class SqliteStore final : public Store {
   std::vector<HabitType> searchHabits(const std::string& text, int category) override;
   std::vector<HabitRecord> habitsReceived(const std::string& studentId) override;
   std::vector<HabitRecord> habitsGiven(const std::string& staffId) override;
-  bool addHabitRecords(const std::string& giverStaffId,
-                       const std::vector<NewHabitRecord>& records) override;
+  bool addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) override;
   bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) override;
 
   std::optional<Student> student(const std::string& id) override;

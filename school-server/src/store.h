@@ -44,12 +44,10 @@ class Store {
   virtual int64_t createAccount(const Account& account) = 0;
   virtual void updateSocialProfile(int64_t accountId, const Account& profile) = 0;
   virtual std::optional<PasswordRecord> passwordRecord(const std::string& username) = 0;
-  virtual std::optional<SocialIdentity> socialIdentity(const std::string& provider,
-                                                       const std::string& externalId) = 0;
+  virtual std::optional<SocialIdentity> socialIdentity(const std::string& provider, const std::string& externalId) = 0;
   virtual std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider,
                                                               const std::string& token) = 0;
-  virtual void bindSocialIdentity(const std::string& provider, const std::string& externalId,
-                                  int64_t accountId) = 0;
+  virtual void bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) = 0;
   // Takes the device off its account; an account that only this device used and that has no
   // sign-in of its own is deleted with its card links.
   virtual void detachDevice(const std::string& uid) = 0;
@@ -63,11 +61,11 @@ class Store {
                            int64_t expires) = 0;
   // Redeems a code for the device's account in one transaction. An outcome MainElsewhere
   // records a grant that lets this device move the card's main link until `grantUntil`.
-  virtual RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid,
-                                      int64_t accountId, int64_t now, int64_t grantUntil) = 0;
+  virtual RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId,
+                                      int64_t now, int64_t grantUntil) = 0;
   // Moves the card's main link to this device's account, when the device holds a live grant.
-  virtual std::optional<int> moveMainLink(const std::string& uid, int64_t accountId,
-                                          const std::string& cardId, int64_t now) = 0;
+  virtual std::optional<int> moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
+                                          int64_t now) = 0;
   // Removes the card from the account; the removed card's former position.
   virtual std::optional<int> unlinkCard(int64_t accountId, const std::string& cardId) = 0;
   virtual std::vector<Purchase> purchases(const std::string& cardId) = 0;
@@ -84,8 +82,7 @@ class Store {
   virtual std::vector<HabitRecord> habitsReceived(const std::string& studentId) = 0;
   virtual std::vector<HabitRecord> habitsGiven(const std::string& staffId) = 0;
   // All or nothing: false when a habit or a student is unknown.
-  virtual bool addHabitRecords(const std::string& giverStaffId,
-                               const std::vector<NewHabitRecord>& records) = 0;
+  virtual bool addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) = 0;
   virtual bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) = 0;
 
   // People and classrooms.
@@ -93,6 +90,7 @@ class Store {
   virtual std::vector<Student> searchStudents(const std::string& text, int limit) = 0;
   virtual std::vector<Student> students(int64_t classroomId) = 0;
   virtual std::optional<Staff> staff(const std::string& id) = 0;
+  // The classrooms the staff member teaches, their own homeroom first.
   virtual std::vector<Classroom> classroomsOf(const std::string& staffId) = 0;
   virtual std::optional<Classroom> classroomByKey(const std::string& key) = 0;
   virtual void setClassroomPictureTime(int64_t classroomId, int64_t time) = 0;

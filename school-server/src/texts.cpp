@@ -33,10 +33,7 @@ std::string plain(std::string_view text) {
     }
     if (replaced) continue;
     const char c = text[i];
-    out += (c == '|' || c == ']' || c == ',' || c == '*' || c == '_' ||
-            static_cast<unsigned char>(c) < 0x20)
-               ? ' '
-               : c;
+    out += (c == '|' || c == ']' || c == ',' || c == '*' || c == '_' || static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
     ++i;
   }
   return out;

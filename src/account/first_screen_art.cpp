@@ -1,6 +1,7 @@
 // First screen artwork: backdrop, logo, the three welcome pages and the sign-in button list.
 #include "account/first_screen_art.h"
 
+#include <algorithm>
 #include <string>
 
 #include "account/art_shapes.h"
@@ -48,14 +49,18 @@ constexpr PageText kTexts[kPages][kPageTexts] = {
      {"•  Link a new card by scanning its code", "•  เพิ่มบัตรใหม่ด้วยการสแกนโค้ด"}},
 };
 
-// Vertical layout of a page, in the pages' coordinates (centred on the stage).
-constexpr float kPictureCentreY = -380;
+// Vertical layout of a page: the picture is drawn about (0, 0); the texts, the accent `l`
+// and the dots about the top of the text block. `fitPages` places both blocks.
+constexpr float kPictureCentreY = 0;
+constexpr float kPictureHeight = 320;
+constexpr float kPictureGap = 24;
 constexpr Rect kTextBoxes[kPageTexts] = {
-    {0, -226, 956, 76}, {0, -114, 956, 58}, {0, -46, 956, 54},
-    {0, 8, 956, 54},    {0, 62, 956, 54},   {0, 116, 956, 54},
+    {0, 0, 956, 76}, {0, 112, 956, 58}, {0, 180, 956, 54}, {0, 234, 956, 54}, {0, 288, 956, 54}, {0, 342, 956, 54},
 };
 constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, 36, 34, 34, 34, 34};
-constexpr float kDotY = 222;
+constexpr float kDotY = 448;          // below the text block's top
+constexpr float kTextBlockHeight = 460;  // down to the dots' lower edge
+constexpr float kMargin = 28;
 
 // Sign-in button rectangles, in the button list's coordinates (origin at its bottom centre).
 constexpr Rect kButtonRects[kSignInButtons] = {
@@ -251,7 +256,7 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   Node& pages = firstscreen.addNode("pages");
   parts.pages = &pages;
   Node& area = pages.addNode("area");
-  area.addRect({-540, -560, 1080, 820}, Color::rgb(0xFFFFFF, 0));
+  area.addRect({-800, -1400, 1600, 2800}, Color::rgb(0xFFFFFF, 0));
   parts.area = &area;
   for (int p = 0; p < kPages; ++p) {
     Node& page = pages.addNode("page" + std::to_string(p + 1));
@@ -264,13 +269,12 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
     for (int i = 0; i < kPageTexts; ++i) parts.texts[p][i] = &textElement(page, i, kTexts[p][i]);
   }
   Node& l = pages.addNode("l");
-  l.addRect({-60, -132, 120, 8}, theme::kPrimary, 4);
+  l.addRect({-60, 94, 120, 8}, theme::kPrimary, 4);
   l.touchable = false;
   parts.l = &l;
   for (int d = 0; d < kPages; ++d) {
     Node& dot = pages.addNode("dot" + std::to_string(d + 1));
     dot.x = (d - 1) * 70.f;
-    dot.y = kDotY;
     dot.touchable = false;
     drawDot(dot);
     parts.dots[d] = &dot;
@@ -310,6 +314,22 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   parts.overlabels = &overLabels;
   parts.overbutton = &ob;
   return parts;
+}
+
+void fitPages(const FirstScreenParts& parts, float top, float bottom) {
+  const float room = bottom - top - 2 * kMargin;
+  const float scale = std::clamp((room - kTextBlockHeight - kPictureGap) / kPictureHeight, 0.45f, 1.25f);
+  const float height = kPictureHeight * scale + kPictureGap + kTextBlockHeight;
+  const float y0 = top + kMargin + std::max(0.0f, (room - height) / 2);
+  const float textTop = y0 + kPictureHeight * scale + kPictureGap;
+  for (int p = 0; p < kPages; ++p) {
+    Node& pic = *parts.pictures[p];
+    pic.y = y0 + kPictureHeight * scale / 2;
+    pic.scaleX = pic.scaleY = scale;
+    for (Node* t : parts.texts[p]) t->y = textTop;
+  }
+  parts.l->y = textTop;
+  for (Node* d : parts.dots) d->y = textTop + kDotY;
 }
 
 }  // namespace kelo::account_art

@@ -35,4 +35,8 @@ struct FirstScreenParts {
 // Texts have an English face (1) and a Thai face (2); dots a plain (1) and a current (2) face.
 FirstScreenParts buildFirstScreen(ui::Node& firstscreen);
 
+// Places each page's picture and text block in the band from `top` to `bottom` (the pages'
+// coordinates), centred; a short band shrinks the pictures.
+void fitPages(const FirstScreenParts& parts, float top, float bottom);
+
 }  // namespace kelo::account_art

@@ -91,6 +91,7 @@ void WelcomePages::Welcome() {
     parts.pictures[p]->x = start;
     parts.pictures[p]->alpha = 0;
   }
+  fitPages();
   tw.kill(*parts.l);
   parts.l->alpha = 0;
   for (ui::Node* d : parts.dots) {
@@ -115,6 +116,16 @@ void WelcomePages::Welcome() {
   ui::Props rest = xAlpha(W / 2, 1);
   rest.y = H - H / 20;
   tw.to(list, kEntryFrames, rest, ui::Ease::QuintOut, kDotDelay);
+}
+
+void WelcomePages::fitPages() {
+  // The band between the logo (or the top margin, when it is hidden) and the button list at rest.
+  const ui::Node& logo = *parts.logo;
+  const float top = logo.visible && logo.alpha > 0 ? logo.stageBounds().bottom() : app.H / 20;
+  const ui::Node& list = *parts.btnlist;
+  const float listTop = app.H - app.H / 20 + list.localBounds().y * list.scaleY;
+  const ui::Node& pages = *parts.pages;
+  account_art::fitPages(parts, pages.toLocal({0, top}).y, pages.toLocal({0, listTop}).y);
 }
 
 void WelcomePages::WelcomeDown(ui::PointerEvent& e) {

@@ -41,6 +41,8 @@ class WelcomePages {
   void pageOutRight(int p);
   void pageOutLeft(int p);
   void showDots();
+  // Fits the pages between the logo and the button list.
+  void fitPages();
   void showLanguage();
 
   AppShell& app;

@@ -55,6 +55,7 @@ constexpr float kT = -cardselectinside::kHeight / 2;  // top edge
 constexpr float kW = cardselectinside::kWidth;
 constexpr float kH = cardselectinside::kHeight;
 constexpr float kRadius = 36;
+constexpr float kCaptionSize = 34;  // the dashboard shows the card at about two thirds
 
 constexpr ui::Color kWhite = ui::Color::rgb(0xFFFFFF);
 constexpr ui::Color kPaleRed = ui::Color::rgb(0xF7E6E6);
@@ -116,7 +117,7 @@ void codeBox(ui::Node& face, float x, float y) {
 }
 
 void caption(ui::Node& face, std::string name, std::string en, std::string th, ui::Rect box) {
-  art::bilingual(face, std::move(name), std::move(en), std::move(th), box, theme::kSmallSize, theme::kTextMuted,
+  art::bilingual(face, std::move(name), std::move(en), std::move(th), box, kCaptionSize, theme::kTextMuted,
                  ui::Align::Left, ui::FontRole::Regular);
 }
 

@@ -117,6 +117,7 @@ void dashboxmain::INI(int type, const std::string& list) {
   const float cardScale = kCardWidth / cardselectinside::kWidth;
   auto addSlot = [&](int i) -> cardselect& {
     cardselect& c = cardplace.make<cardselect>(app);
+    c.name = "slot" + std::to_string(i);
     c.x = kPitch * static_cast<float>(i);
     c.scaleX = c.scaleY = cardScale;
     c.frontAtRest();

@@ -11,6 +11,7 @@ namespace platform {
 
 using ImageDone = std::function<void(ImagePtr)>;  // null when decoding failed
 using BytesDone = std::function<void(std::string)>;  // empty when encoding failed
+using StoreDone = std::function<void(bool)>;        // false when encoding or writing failed
 
 class ImageCodec {
  public:
@@ -19,6 +20,10 @@ class ImageCodec {
   // `path` is below the documents directory.
   virtual void decodeFile(const std::string& path, ImageDone done) = 0;
   virtual void encodePng(ImagePtr image, BytesDone done) = 0;
+  // Encodes PNG and writes it whole to `path` (below the documents directory, atomically as
+  // Files::write does). Both steps may run off the app thread: a large file's write can take
+  // longer than a frame.
+  virtual void encodePngFile(ImagePtr image, const std::string& path, StoreDone done) = 0;
   // The picture turned by `degrees` (a multiple of 90) about its centre.
   virtual void rotate(ImagePtr image, int degrees, ImageDone done) = 0;
 };

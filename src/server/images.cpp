@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "shell/app_shell.h"
+#include "shell/load_anim.h"
 
 namespace kelo {
 namespace {
@@ -43,8 +44,17 @@ void keepNewestPicture(ui::Node& box) {
   }
 }
 
+// Shows or hides a busy indicator; a spinner turns only while shown.
 void setShown(ui::Node* node, bool shown) {
-  if (node) node->visible = shown;
+  if (!node) return;
+  node->visible = shown;
+  if (auto* spinner = dynamic_cast<LoadAnim*>(node)) {
+    if (shown) {
+      spinner->startAnim();
+    } else {
+      spinner->stopAnim();
+    }
+  }
 }
 
 }  // namespace
@@ -56,7 +66,6 @@ struct Images::Load {
   PictureKind kind = PictureKind::StudentPhoto;
   PicturePaths paths;
   BoxSize size{0, 0};
-  LoadStyle style = LoadStyle::Quiet;
   bool writeCache = true;
   std::uint64_t ticket = 0;
 };
@@ -71,13 +80,15 @@ Images::Images(AppShell& appShell) : app(appShell) {
   app.ops.add("DELCRPB", [this] { DELCRPB(); });
 }
 
-Images::~Images() { *alive_ = false; }
+Images::~Images() = default;
 
 void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float boxW, float boxH, LoadStyle style,
                   ui::Node* indicator, bool writeCache, ui::Node* preview) {
   if (style == LoadStyle::Indicator) setShown(indicator, true);
   std::optional<PicturePaths> paths = picturePaths(kind, key, app.PREFIX, app.SERVERPATH);
   if (!paths) {
+    // Nothing to show: an earlier load still on its way no longer draws here either.
+    latest_.erase(&box);
     if (style == LoadStyle::Indicator) setShown(indicator, false);
     return;
   }
@@ -89,7 +100,6 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   load->kind = kind;
   load->paths = std::move(*paths);
   load->size = {boxW, boxH};
-  load->style = style;
   load->writeCache = writeCache;
   load->ticket = nextTicket_++;
   latest_[&box] = load->ticket;
@@ -132,15 +142,8 @@ bool Images::current(const Load& load) const {
 
 void Images::arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer) {
   if (current(*load)) draw(*load, image);
-  if (fromServer && load->writeCache) {
-    std::weak_ptr<bool> alive = alive_;
-    platform::Files& files = app.platform.files;
-    std::string file = load->paths.file;
-    app.platform.imageCodec.encodePng(image, [alive, &files, file](std::string png) {
-      if (alive.expired() || png.empty()) return;
-      files.write(file, png);
-    });
-  }
+  // A failed write is not reported: the picture is on screen and the next showing fetches again.
+  if (fromServer && load->writeCache) app.platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
   finish(load);
 }
 

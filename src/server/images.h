@@ -132,6 +132,7 @@ class Images : public ui::NodeObserver {
   std::vector<std::shared_ptr<Load>> loads_;                  // loads in flight
   std::unordered_map<const ui::Node*, std::uint64_t> latest_;  // box -> ticket of its newest load
   std::uint64_t nextTicket_ = 1;
+  // Expires with this object, so that late answers of the ports are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

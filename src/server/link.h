@@ -18,7 +18,7 @@ class Link {
   explicit Link(AppShell& app);
 
   // Form field of the uploaded file in App_Upload.php requests.
-  static constexpr const char* kUploadField = "file";
+  static constexpr const char* kUploadField = "Filedata";
 
   // Start-up: the App_Core.php and App_Upload.php request objects and their variable sets.
   void prepareCore();

@@ -113,8 +113,8 @@ void DragScroll::press(ui::PointerEvent& event) {
     if (tap->pressed) tap->pressed();
   }
 
-  // Offsets from A + H/8 * MUL + g - h up to A; content too short for that range may still
-  // be pushed up to its rest position.
+  // Offsets from A + H/8 * MUL + g - h up to A; content too short for that range is pushed
+  // up no further than its rest position.
   const float high = pullAllowance();
   const float low = std::min(high + app.H / 8 * app.MUL + gap() - contentHeight(), 0.f);
   const float u = unit();

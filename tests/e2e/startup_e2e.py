@@ -196,9 +196,17 @@ def start_parent(args, work, server):
     check(state(d, "welcomeshow") == 0, "the welcome pages are up for a parent device")
     mlist = state(d, "MList")
     check(isinstance(mlist, list) and len(mlist) > 0, "MList from the server is empty: %r" % (mlist,))
+    served = [r["reply"]["mlist"] for r in map(parsed, events_with(events, "App_Core.php"))
+              if isinstance(r, dict) and isinstance(r.get("reply"), dict) and "mlist" in r["reply"]]
+    check(served and mlist == served[0].split("\u00a6"),
+          "MList %r is not the server's menu list %r" % (mlist, served[:1]))
     check(state(d, "UID") == uid, "the app runs as %r, not %r" % (state(d, "UID"), uid))
     registrations = [e for e in events_with(events, "APP_Reg.php") if uid in e]
     check(registrations, "no registration message (APP_Reg.php with the device's UID) in the event log")
+    pf = os.path.join(client.docs, "KELO", "Caches", "pf.cache")
+    check(os.path.exists(pf), "the registration reply wrote no pf cache")
+    with open(pf, encoding="utf-8") as f:
+        check(len(f.read().split("\u00a6")) == 5, "the pf cache is not five fields joined by the broken bar")
     return client, uid, mlist
 
 

@@ -45,6 +45,40 @@ TEST(DeviceRuntime, StageHasTheProfileSizeAndTheSystemLayerOnTop) {
   EXPECT_EQ(rt.snapshot().size(), QSize(720, 1280));
 }
 
+TEST(DeviceRuntime, TurningSwapsTheScreenAndTellsTheApp) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "TURN"));
+  std::vector<platform::Orientation> heard;
+  rt.device().onOrientationChange([&](platform::Orientation o) {
+    heard.push_back(o);
+    EXPECT_EQ(rt.stage().width(), rt.device().screenWidth()) << "the stage is resized before the app hears of it";
+  });
+  rt.frame();
+  const auto drawn = rt.draws();
+  rt.device().turn();
+  EXPECT_EQ(rt.device().screenWidth(), 1280);
+  EXPECT_EQ(rt.stage().height(), 720);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], platform::Orientation::LandscapeLeft);
+  rt.frame();
+  EXPECT_EQ(rt.draws(), drawn + 1);
+  EXPECT_EQ(rt.snapshot().size(), QSize(1280, 720));
+  rt.device().turn();
+  EXPECT_EQ(heard.back(), platform::Orientation::Portrait);
+  EXPECT_EQ(rt.stage().width(), 720);
+}
+
+TEST(DeviceRuntime, TiltReadingsReachTheApp) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "TILT"));
+  std::vector<std::pair<double, double>> readings;
+  rt.rotation().start([&](double pitch, double roll) { readings.emplace_back(pitch, roll); });
+  rt.rotation().tilt(-5, 0);
+  rt.rotation().tilt(0, 5);
+  ASSERT_EQ(readings.size(), 2u);
+  EXPECT_EQ(readings[1], std::make_pair(-5.0, 5.0));
+}
+
 TEST(DeviceRuntime, VendorIdIsKeptBesideTheAppFolder) {
   QTemporaryDir tmp;
   std::string first;

@@ -120,6 +120,38 @@ TEST(ScriptRunner, TapWaitsFramesBetweenPressAndRelease) {
   EXPECT_EQ(runner.exitCode(), 0);
 }
 
+TEST(ScriptRunner, DragMovesAFrameAtATimeThenReleases) {
+  Tree t;
+  ui::Node* tile = t.stage.root().find("card/holder/tile3");
+  std::vector<ui::Point> moves;
+  int releases = 0;
+  tile->onPress = [&](ui::PointerEvent&) { t.stage.startDrag(*t.stage.root().find("card/holder"), {0, 0, 400, 800}); };
+  t.stage.addMoveListener(&moves, [&](ui::PointerEvent& e) { moves.push_back({e.stageX, e.stageY}); });
+  t.stage.addReleaseListener(&moves, [&](ui::PointerEvent&) {
+    ++releases;
+    t.stage.stopDrag();
+  });
+  ScriptRunner runner(t.stage, t.layer, {});
+  std::string error;
+  ASSERT_TRUE(runner.loadText("s.kelo", "drag card/holder/tile3 40 -100 4\nframes 1\n", error)) << error;
+  for (int i = 0; i < 4; ++i) {
+    runner.tick();
+    EXPECT_EQ(moves.size(), static_cast<size_t>(i)) << "one move a frame";
+  }
+  runner.tick();
+  ASSERT_EQ(moves.size(), 4u);
+  EXPECT_FLOAT_EQ(moves.back().x, 160);
+  EXPECT_FLOAT_EQ(moves.back().y, 110);
+  EXPECT_EQ(releases, 0);
+  runner.tick();
+  EXPECT_EQ(releases, 1) << "the finger lifts a frame after the last move";
+  EXPECT_FLOAT_EQ(t.stage.root().find("card/holder")->x, 140) << "the dragged node followed the finger";
+  EXPECT_FLOAT_EQ(t.stage.root().find("card/holder")->y, 100);
+  runner.tick();
+  runner.tick();
+  EXPECT_TRUE(runner.finished());
+}
+
 struct ProgramRun {
   int exit = -1;
   QString out, err;

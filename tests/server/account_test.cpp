@@ -17,10 +17,16 @@ TEST(PasswordDigestTest, MatchesTheClientRule) {
 TEST_F(AccountTest, SignInLinksTheDeviceAndRefusesWrongPasswords) {
   const std::string uid = "FRESH-DEVICE-1";
   EXPECT_EQ(core({{"mode", "1001"}, {"uid", uid}, {"val", "somchai|" + clientPasswordDigest("wrong")}})["ret"], "-1");
-  EXPECT_EQ(core({{"mode", "1001"}, {"uid", uid}, {"val", "nobody|" + clientPasswordDigest("kelo-demo-1")}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "1001"}, {"uid", uid}, {"val", "nobody|" + clientPasswordDigest("kelo-demo-1")}})["ret"],
+            "-1");
   EXPECT_EQ(core({{"mode", "0"}, {"uid", uid}})["mlist"], "-1");
-  const auto ok = core({{"mode", "1001"}, {"uid", uid}, {"lang", "0"}, {"val", "somchai|" + clientPasswordDigest("KELO-demo-1")},
-                        {"UID", uid}, {"VER", "1.0.0"}, {"Dname", "Test phone"}});
+  const auto ok = core({{"mode", "1001"},
+                        {"uid", uid},
+                        {"lang", "0"},
+                        {"val", "somchai|" + clientPasswordDigest("KELO-demo-1")},
+                        {"UID", uid},
+                        {"VER", "1.0.0"},
+                        {"Dname", "Test phone"}});
   EXPECT_EQ(ok["ret"], "1");
   EXPECT_EQ(ok["disname"], "Somchai Thongdee");
   const auto config = core({{"mode", "0"}, {"uid", uid}});
@@ -33,21 +39,38 @@ TEST_F(AccountTest, RemovingTheAccountLeavesTheDeviceWithoutOne) {
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}})["mlist"], "-1");
   EXPECT_EQ(core({{"mode", "1"}, {"uid", "DEMO-PARENT-02"}})["dash"], "-1");
   // The password account itself remains for a new sign-in.
-  EXPECT_EQ(core({{"mode", "1001"}, {"uid", "DEMO-PARENT-02"}, {"val", "somchai|" + clientPasswordDigest("kelo-demo-1")}})["ret"], "1");
+  EXPECT_EQ(core({{"mode", "1001"},
+                  {"uid", "DEMO-PARENT-02"},
+                  {"val", "somchai|" + clientPasswordDigest("kelo-demo-1")}})["ret"],
+            "1");
 }
 
 TEST_F(AccountTest, SkippedSignInRegistersAGuestAccount) {
   const std::string uid = "SKIPPING-DEVICE";
-  const auto r = reg({{"UID", uid}, {"VER", "1.0.0"}, {"Phone", ""}, {"FBID", ""}, {"Uname", ""}, {"Ulname", ""},
-                      {"Uemail", ""}, {"Token", ""}, {"SCAN", ""}, {"usern", ""}, {"pwd", ""}, {"lineuid", ""},
-                      {"linedisplay", ""}, {"linemsg", ""}, {"notitoken", "tok-1"}, {"notitype", "2"}, {"socialimg", ""}});
+  const auto r = reg({{"UID", uid},
+                      {"VER", "1.0.0"},
+                      {"Phone", ""},
+                      {"FBID", ""},
+                      {"Uname", ""},
+                      {"Ulname", ""},
+                      {"Uemail", ""},
+                      {"Token", ""},
+                      {"SCAN", ""},
+                      {"usern", ""},
+                      {"pwd", ""},
+                      {"lineuid", ""},
+                      {"linedisplay", ""},
+                      {"linemsg", ""},
+                      {"notitoken", "tok-1"},
+                      {"notitype", "2"},
+                      {"socialimg", ""}});
   EXPECT_EQ(r["haspf"], "0");
   EXPECT_EQ(core({{"mode", "0"}, {"uid", uid}})["mlist"], "1¦2¦4¦5¦3");
 }
 
 TEST_F(AccountTest, FacebookSignInNeedsTheIssuedToken) {
   const std::string uid = "FB-DEVICE";
-  const wire::Fields base = {{"UID", uid}, {"VER", "1.0.0"}, {"Phone", ""}, {"FBID", "100000000000003"},
+  const wire::Fields base = {{"UID", uid},       {"VER", "1.0.0"},      {"Phone", ""}, {"FBID", "100000000000003"},
                              {"Uname", "Napat"}, {"Ulname", "Wongyai"}, {"Uemail", ""}};
   auto forged = base;
   forged.push_back({"Token", "guessed"});
@@ -72,10 +95,18 @@ TEST_F(AccountTest, FacebookSignInNeedsTheIssuedToken) {
 }
 
 TEST_F(AccountTest, SocialPictureAndPushTokenMessagesAreRecorded) {
-  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-03"}, {"VER", "1.0.0"}, {"FBID", "100000000000003"}, {"usern", ""},
-                 {"socialimg", "https://graph.example/100000000000003/picture?type=square"}})["ret"], "1");
-  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-03"}, {"VER", "1.0.0"}, {"notitoken", "apns-token"}, {"notitype", "1"},
-                 {"socialimg", ""}})["ret"], "1");
+  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-03"},
+                 {"VER", "1.0.0"},
+                 {"FBID", "100000000000003"},
+                 {"usern", ""},
+                 {"socialimg", "https://graph.example/100000000000003/picture?type=square"}})["ret"],
+            "1");
+  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-03"},
+                 {"VER", "1.0.0"},
+                 {"notitoken", "apns-token"},
+                 {"notitype", "1"},
+                 {"socialimg", ""}})["ret"],
+            "1");
   EXPECT_EQ(store_->device("DEMO-PARENT-03")->socialImg, "https://graph.example/100000000000003/picture?type=square");
 }
 

@@ -19,8 +19,10 @@ class BadInputTest : public SchoolServerTest {
     addr.sin_port = htons(static_cast<uint16_t>(port_));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-    const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
-                             "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+    const std::string head = "POST " + path +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
+                             "Content-Length: " +
+                             std::to_string(length) + "\r\n\r\n";
     ::send(fd, head.data(), head.size(), 0);
     char buf[64] = {};
     const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
@@ -49,7 +51,9 @@ TEST_F(BadInputTest, RefusedRequestsGetMinusOneAndChangeNothing) {
       {{{"mode", "2000"}, {"uid", "DEMO-PARENT-01"}, {"val", "../../etc"}}, "QR", "-1"},
       {{{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41003"}}, "ret", "-1"},
       {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-02-30-09-15"}}, "ret", "-1"},
-      {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-03-10-09-15¦999|41005|2026-03-10-09-15"}}, "ret", "-1"},
+      {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-03-10-09-15¦999|41005|2026-03-10-09-15"}},
+       "ret",
+       "-1"},
       {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|99999|2026-03-10-09-15"}}, "ret", "-1"},
       {{{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}}, "ret", "-1"},
       {{{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x"}}, "ret", "-1"},
@@ -69,8 +73,13 @@ TEST_F(BadInputTest, RefusedRequestsGetMinusOneAndChangeNothing) {
 TEST_F(BadInputTest, StaleFieldsOfEarlierRequestsAreIgnored) {
   // A dashboard request carrying an old `val` and sign-in fields answers as without them.
   const auto plain = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
-  const auto sticky = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}, {"val", "41001"},
-                            {"UID", "OTHER"}, {"VER", "1.0.0"}, {"Dname", "x"}});
+  const auto sticky = core({{"mode", "1"},
+                            {"uid", "DEMO-PARENT-01"},
+                            {"lang", "0"},
+                            {"val", "41001"},
+                            {"UID", "OTHER"},
+                            {"VER", "1.0.0"},
+                            {"Dname", "x"}});
   EXPECT_EQ(plain.fields(), sticky.fields());
 }
 

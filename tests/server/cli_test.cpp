@@ -40,8 +40,8 @@ TEST(CommandLineTest, ServeSeedMintAndList) {
   if (child == 0) {
     dup2(pipeFd[1], 1);
     close(pipeFd[0]);
-    execl(bin.c_str(), bin.c_str(), "serve", "--db", db.c_str(), "--data", data.c_str(), "--seed", "demo", "--port", "0",
-          static_cast<char*>(nullptr));
+    execl(bin.c_str(), bin.c_str(), "serve", "--db", db.c_str(), "--data", data.c_str(), "--seed", "demo", "--port",
+          "0", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFd[1]);
@@ -60,14 +60,17 @@ TEST(CommandLineTest, ServeSeedMintAndList) {
   EXPECT_NE(listing.find("device DEMO-STAFF-01 staff "), std::string::npos);
   EXPECT_NE(listing.find("device DEMO-STUDENT-01 student "), std::string::npos);
 
-  const std::string code = run(bin + " mint-code --db " + db + " --data " + data + " --card 12020 --expires-in 600 2>/dev/null");
+  const std::string code =
+      run(bin + " mint-code --db " + db + " --data " + data + " --card 12020 --expires-in 600 2>/dev/null");
   ASSERT_TRUE(std::regex_match(code, std::regex("VRF[0-9a-f]{32}\n"))) << code;
   const std::string text = code.substr(0, code.size() - 1);
   EXPECT_TRUE(fs::exists(fs::path(data) / "codes" / (text + ".png")));
 
   httplib::Client c("127.0.0.1", port);
-  auto res = c.Post("/App_Core.php", wire::encodeForm({{"mode", "2000"}, {"uid", "DEMO-PARENT-02"}, {"lang", "0"}, {"val", text.substr(3)}}),
-                    "application/x-www-form-urlencoded");
+  auto res =
+      c.Post("/App_Core.php",
+             wire::encodeForm({{"mode", "2000"}, {"uid", "DEMO-PARENT-02"}, {"lang", "0"}, {"val", text.substr(3)}}),
+             "application/x-www-form-urlencoded");
   ASSERT_TRUE(res);
   EXPECT_EQ(wire::decodeForm(res->body)->get("QR"), "12020|2");
   res = c.Post("/App_Core.php", "mode=0&uid=DEMO-PARENT-01&lang=0", "application/x-www-form-urlencoded");
@@ -79,7 +82,7 @@ TEST(CommandLineTest, ServeSeedMintAndList) {
   waitpid(child, &status, 0);
   fclose(out);
   EXPECT_TRUE(WIFEXITED(status));
-  // A second start with --seed demo leaves the filled database as it is.
+  // An unknown card gets no code.
   const std::string again = run(bin + " mint-code --db " + db + " --data " + data + " --card NO-SUCH-CARD 2>&1");
   EXPECT_NE(again.find("no card"), std::string::npos);
   fs::remove_all(dir);

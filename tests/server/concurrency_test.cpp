@@ -9,8 +9,8 @@ namespace {
 class ConcurrencyTest : public SchoolServerTest {};
 
 TEST_F(ConcurrencyTest, EightClientsFiveHundredMixedRequestsEach) {
-  const std::vector<std::string> devices = {"DEMO-PARENT-01", "DEMO-PARENT-02", "DEMO-PARENT-03", "DEMO-TEACHER-01",
-                                            "DEMO-TEACHER-02", "DEMO-STAFF-01", "DEMO-STUDENT-01", "DEMO-PARENT-01"};
+  const std::vector<std::string> devices = {"DEMO-PARENT-01",  "DEMO-PARENT-02", "DEMO-PARENT-03",  "DEMO-TEACHER-01",
+                                            "DEMO-TEACHER-02", "DEMO-STAFF-01",  "DEMO-STUDENT-01", "DEMO-PARENT-01"};
   std::atomic<int> errors{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
@@ -24,8 +24,10 @@ TEST_F(ConcurrencyTest, EightClientsFiveHundredMixedRequestsEach) {
         const std::string mode = modes[i % 10];
         wire::Fields f = {{"mode", mode}, {"uid", uid}, {"lang", std::to_string(i % 2)}};
         if (mode == "5002") f.push_back({"val", "Ma"});
-        if (mode == "7001") f.push_back({"val", "41004|2026-03-" + std::to_string(1 + i % 9) + "|" + std::to_string(i % 7)});
-        if (mode == "5010") f.push_back({"val", "13|4100" + std::to_string(1 + t) + "|2026-03-10-09-" + std::to_string(10 + i % 40)});
+        if (mode == "7001")
+          f.push_back({"val", "41004|2026-03-" + std::to_string(1 + i % 9) + "|" + std::to_string(i % 7)});
+        if (mode == "5010")
+          f.push_back({"val", "13|4100" + std::to_string(1 + t) + "|2026-03-10-09-" + std::to_string(10 + i % 40)});
         auto res = c.Post("/App_Core.php", wire::encodeForm(f), "application/x-www-form-urlencoded");
         if (!res || res->status != 200 || !wire::decodeForm(res->body)) ++errors;
       }

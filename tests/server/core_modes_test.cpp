@@ -1,6 +1,8 @@
 // Every App_Core.php mode over real HTTP, checked against the reply layouts the client parses.
 #include <regex>
 
+#include "demo_seed.h"
+
 #include "server_fixture.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -107,6 +109,23 @@ TEST_F(CoreModesTest, AttendanceHasThirteenFieldsTermsAndTodaysGraph) {
   EXPECT_TRUE(categories.count("0") && categories.count("1") && categories.count("3") && categories.count("4"));
 }
 
+TEST_F(CoreModesTest, SeedLeavesAFilledSchoolAlone) {
+  const std::string before = dump();
+  EXPECT_FALSE(seedDemoSchool(*store_, *clock_, dataDir_));
+  EXPECT_EQ(dump(), before);
+}
+
+TEST_F(CoreModesTest, TodayKeepsItsArrivalsAsTheDaysGoBy) {
+  for (int days : {1, 40, 400}) {
+    clock_->advance(days * 86400);
+    const auto r = core({{"mode", "4"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+    const auto parts = split(r["timelist"], wire::kGraph);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(split(parts[1], wire::kRecord)[0].empty()) << days;
+    EXPECT_NE(split(split(parts[0], wire::kRecord)[2], wire::kField)[8], "--:--") << days;
+  }
+}
+
 TEST_F(CoreModesTest, HabitsGiveStudentAndTeacherViews) {
   const auto student = core({{"mode", "5"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
   const auto parts = split(student["habitlist"], wire::kGraph);
@@ -149,6 +168,11 @@ TEST_F(CoreModesTest, ClassroomRegisterHasStudentRecordsAndRange) {
   EXPECT_EQ(statuses.size(), 7u);
   EXPECT_TRUE(std::regex_match(split(r["classroomrange"], wire::kField)[0], std::regex(R"(\d{4}-\d{1,2}-\d{1,2})")));
   EXPECT_EQ(core({{"mode", "7"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}})["classroomlist"], "-1");
+  // A teacher who also assists elsewhere sees the own homeroom first (the register shows index 0).
+  const auto both =
+      split(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-02"}, {"val", "0¦"}})["classroomlist"], wire::kRecord);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(split(both[0], wire::kField)[0], "M1-2");
 }
 
 TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
@@ -167,7 +191,8 @@ TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
   EXPECT_EQ(split(rows[0], wire::kStudent).size(), 8u);
   EXPECT_EQ(split(rows[0], wire::kStudent)[6], "ป.4");
   EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}})["ret"], "");
-  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0], "12007");
+  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0],
+            "12007");
   EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
   EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}})["ret"], "-1");
 }
@@ -178,7 +203,9 @@ TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
     return split(split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField).size() - 1;
   };
   const size_t before = countRecords();
-  const auto given = core({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"},
+  const auto given = core({{"mode", "5010"},
+                           {"uid", "DEMO-TEACHER-01"},
+                           {"lang", "0"},
                            {"val", "13|41005|2026-03-10-09-15¦1|41006|2026-03-10-09-20"}});
   EXPECT_EQ(given["ret"], "2");
   EXPECT_EQ(countRecords(), before + 2);

@@ -1,7 +1,10 @@
 // Uploads, picture GETs and their time stamps.
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+
+#include <jpeglib.h>
 
 #include "images.h"
 #include "picture_store.h"
@@ -14,12 +17,39 @@ class PicturesTest : public SchoolServerTest {
  protected:
   httplib::Result upload(const std::string& mode, const std::string& uid, const std::string& bytes,
                          const std::string& val = "") {
-    httplib::MultipartFormDataItems items = {{"mode", mode, "", ""}, {"uid", uid, "", ""}, {"lang", "0", "", ""},
+    httplib::MultipartFormDataItems items = {{"mode", mode, "", ""},
+                                             {"uid", uid, "", ""},
+                                             {"lang", "0", "", ""},
                                              {"Filedata", bytes, "photo.jpg", "image/jpeg"}};
     if (!val.empty()) items.push_back({"val", val, "", ""});
     return client_->Post("/App_Upload.php", items);
   }
   static std::string png(int w, int h) { return encodePng(Canvas(w, h, Rgba{10, 20, 30, 255})); }
+  static std::string jpeg(int w, int h) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 3, 128);
+    while (cinfo.next_scanline < cinfo.image_height) {
+      JSAMPROW rows[1] = {row.data()};
+      jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+  }
 };
 
 TEST_F(PicturesTest, UploadsReplaceThePictureAndMoveTheTimeStamps) {
@@ -45,6 +75,25 @@ TEST_F(PicturesTest, UploadsReplaceThePictureAndMoveTheTimeStamps) {
   // Removal deletes the file and moves the stamp again.
   EXPECT_EQ(core({{"mode", "2004"}, {"uid", "DEMO-PARENT-02"}})["ret"], "1");
   EXPECT_EQ(client_->Get(("/" + PictureStore::profilePath("DEMO-PARENT-02")).c_str())->status, 404);
+  const auto removed = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}});
+  EXPECT_EQ(core({{"mode", "2005"}, {"uid", "DEMO-PARENT-02"}})["ret"], "1");
+  EXPECT_EQ(client_->Get(("/" + PictureStore::backgroundPath("DEMO-PARENT-02")).c_str())->status, 404);
+  EXPECT_GT(std::stoll(core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}})["pb"]), std::stoll(removed["pb"]));
+  // A registration now reports no profile picture.
+  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-02"}, {"Uname", ""}, {"FBID", ""}, {"lineuid", ""}})["haspf"], "0");
+}
+
+TEST_F(PicturesTest, JpegUploadsAreTakenAndTruncatedOnesRefused) {
+  const std::string photo = jpeg(40, 30);
+  EXPECT_EQ(upload("2", "DEMO-PARENT-02", photo.substr(0, photo.size() - 40))->status, 415);
+  EXPECT_EQ(upload("2", "DEMO-PARENT-02", photo)->body, "ret=1");
+  auto served = client_->Get(("/" + PictureStore::backgroundPath("DEMO-PARENT-02")).c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
+  const auto info = inspectImage(served->body);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->kind, ImageKind::Jpeg);
+  EXPECT_EQ(info->height, 30);
 }
 
 TEST_F(PicturesTest, ClassroomPictureOnlyForItsTeacher) {

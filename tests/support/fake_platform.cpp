@@ -320,6 +320,10 @@ void FakeImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone don
   events_.post([image, done = std::move(done)] { done(image ? encodePngNow(*image) : std::string()); });
 }
 
+void FakeImageCodec::encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
+  events_.post([this, image, path, done = std::move(done)] { done(image && files && files->write(path, encodePngNow(*image))); });
+}
+
 void FakeImageCodec::rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) {
   events_.post([image, degrees, done = std::move(done)] {
     if (!image) return done(nullptr);

@@ -104,12 +104,21 @@ TEST_F(Registration, PictureReloadFollowsThreeSecondsAfterAnUpdateThatAskedForIt
     bool reload;
   } cases[] = {{1, "1", true}, {1, "0", false}, {0, "1", false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.v) + " haspf " + c.haspf);
+    for (const char* pic : {"KELO/CachesImg/Profile/pf.img", "KELO/CachesImg/Profile/pb.img"}) {
+      h.fake.files.write(pic, test::FakeImageCodec::pngBytes(4, 4));
+    }
     app.social.AccountUpdate(c.v);
     h.fake.http.reply(h.fake.http.requests.size() - 1, std::string("haspf=") + c.haspf);
     const platform::TimerId timer = app.social.delaypf;
-    EXPECT_EQ(timer != 0 && h.fake.timers.pending(timer), c.reload) << c.v << c.haspf;
-    h.advance(Social::kDelayLoadMs);
+    EXPECT_EQ(timer != 0 && h.fake.timers.pending(timer), c.reload);
+    h.advance(Social::kDelayLoadMs - 1);
+    EXPECT_TRUE(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"));
+    h.advance(1);
     EXPECT_EQ(app.social.delaypf, 0u);
+    // The reload drops both cached pictures and fetches them from the server again.
+    EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"), !c.reload);
+    EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pb.img"), !c.reload);
   }
 }
 

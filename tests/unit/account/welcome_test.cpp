@@ -1,6 +1,7 @@
 // Welcome pages: entry, swipes between the pages, the sign-in buttons and the skip warning.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,23 @@ std::string lastHaptic(const test::Harness& h) {
 
 constexpr float kTextRest = -478;
 
+// Starts the app as a device without account: the configuration answers `reply`, the logo
+// moves up and the pages come in.
+void toWelcome(test::Harness& h, std::string reply = "mlist=-1") {
+  h.fake.permissions.current = platform::PermissionStatus::Granted;
+  h.fake.http.responder = [reply](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+    if (r.endpoint() == "App_Core.php" && r.field("mode") == "0") return platform::HttpResult{200, reply, ""};
+    return std::nullopt;
+  };
+  h.start();
+  h.frames(320);
+}
+
 class WelcomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.start();
-    app.welcome.Welcome();
-    h.frames(200);
+    toWelcome(h);
+    ASSERT_EQ(app.welcome.FirstSc, 1);
   }
 
   ui::Node& text(int page, int i) { return h.at("firstscreen/pages/page" + std::to_string(page) + "/t" + std::to_string(i)); }
@@ -247,6 +259,13 @@ TEST_F(SignInButtonTest, ConfirmingTheSkipRegistersTheDevice) {
   EXPECT_EQ(h.fake.http.requests[sent].endpoint(), "APP_Reg.php");
 }
 
+TEST_F(SignInButtonTest, AlternativePanelShowsOnlyWhenTheConfigurationAsks) {
+  EXPECT_FALSE(h.at("firstscreen/btnlist/over").visible);
+  test::Harness asked;
+  toWelcome(asked, "mlist=-1&apple=1");
+  EXPECT_TRUE(asked.at("firstscreen/btnlist/over").visible);
+}
+
 TEST_F(SignInButtonTest, AlternativePanelCoversTheButtonsAndOpensThePasswordForm) {
   app.welcome.showAlternativePanel();
   EXPECT_TRUE(h.at("firstscreen/btnlist/over").visible);
@@ -281,9 +300,7 @@ TEST(WelcomeLanguage, ThaiDeviceShowsThaiFaces) {
   test::DeviceProfile thai;
   thai.language = "th";
   test::Harness h(thai);
-  h.start();
-  h.app->welcome.Welcome();
-  h.frames(200);
+  toWelcome(h);
   EXPECT_EQ(h.app->LANG, 1);
   EXPECT_EQ(h.at("firstscreen/pages/page2/t1").face(), 2);
   EXPECT_EQ(h.at("firstscreen/btnlist/labels").face(), 2);
@@ -299,6 +316,35 @@ TEST(WelcomeLanguage, ThaiDeviceShowsThaiFaces) {
   h.fake.dialogs.cancel();
   h.app->welcome.showAlternativePanel();
   EXPECT_EQ(h.at("firstscreen/btnlist/over/labels").face(), 2);
+}
+
+TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
+  struct Screen {
+    const char* brand;
+    int width, height;
+    double dpi;
+  } screens[] = {{"Apple", 1125, 2436, 463}, {"Apple", 750, 1334, 326}, {"Apple", 1536, 2048, 264},
+                 {"Samsung", 1080, 1920, 480}, {"Samsung", 720, 1280, 320}};
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
+    test::DeviceProfile profile;
+    profile.brand = s.brand;
+    profile.width = s.width;
+    profile.height = s.height;
+    profile.dpi = s.dpi;
+    test::Harness h(profile);
+    toWelcome(h);
+    ASSERT_EQ(h.app->welcome.FirstSc, 1);
+    const float top = h.at("firstscreen/logo").stageBounds().bottom();
+    const float bottom = h.at("firstscreen/btnlist").stageBounds().y;
+    std::vector<std::string> parts = {"page1/pic", "dot1", "dot3"};
+    for (int i = 1; i <= 6; ++i) parts.push_back("page1/t" + std::to_string(i));
+    for (const std::string& part : parts) {
+      const ui::Rect r = h.at("firstscreen/pages/" + part).stageBounds();
+      EXPECT_GE(r.y, top) << part;
+      EXPECT_LE(r.bottom(), bottom) << part;
+    }
+  }
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
   EXPECT_TRUE(app.firstscreen.visible);
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);
+  // Then the bottom menu of three entries and the dashboard.
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(app.menuButton(k).visible, k <= 3) << k;
+  EXPECT_EQ(app.tmpnowM, 1);
+  EXPECT_EQ(h.fake.http.withMode(1).size(), 1u);  // the dashboard asks for its data
 }
 
 TEST(ConfigOnline, CachedPicturesOlderThanTheServersAreRenewed) {
@@ -111,22 +115,32 @@ TEST(ConfigOnline, MenuListIsCappedAtTheTenButtons) {
 }
 
 TEST(ConfigOnline, NoAccountLeadsToTheWelcomePages) {
-  for (const std::string none : {"-1", "-1.0"}) {
+  struct Case {
+    std::string mlist;
+    std::string apple;
+    bool alternative;
+  } cases[] = {{"-1", "0", false}, {"-1.0", "", false}, {"-1", "1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mlist + " apple " + c.apple);
     Harness h;
     h.start();
     AppShell& app = *h.app;
     ui::Node& logo = h.at("firstscreen/logo");
-    h.fake.http.reply(0, wire::encodeForm({{"mlist", none}, {"apple", "0"}}));
-    EXPECT_EQ(app.welcomeshow, 1) << none;
+    h.fake.http.reply(0, wire::encodeForm({{"mlist", c.mlist}, {"apple", c.apple}}));
+    EXPECT_EQ(app.welcomeshow, 1);
     EXPECT_EQ(app.firstrun, 1);
     EXPECT_EQ(app.INI, 0);
     EXPECT_TRUE(app.MList.empty());
     EXPECT_EQ(app.caches.readCache("config"), std::nullopt);
     EXPECT_TRUE(registrations(h).empty());
+    EXPECT_EQ(h.at("firstscreen/btnlist/over").visible, c.alternative);
+    EXPECT_EQ(app.welcome.FirstSc, 0);
     h.frames(100);
     EXPECT_FLOAT_EQ(logo.y, app.H / 10 + logo.height() / 2);
     EXPECT_EQ(logo.alpha, 1);  // portrait: the logo stays
     EXPECT_TRUE(app.firstscreen.visible);
+    EXPECT_EQ(app.welcome.FirstSc, 1);  // the welcome pages start when the logo has moved
+    EXPECT_TRUE(h.at("firstscreen/pages").visible);
   }
 }
 
@@ -154,11 +168,18 @@ TEST(ConfigOnline, NoReplyWithinTheTimeOutOpensTheMainScreensOffline) {
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);
 
+  EXPECT_EQ(app.tmpnowM, 1);
+  const size_t dashboardLoads = h.fake.http.withMode(1).size();
+  EXPECT_EQ(dashboardLoads, 1u);
+
   // The late reply is handled as usual and the screens are entered again.
   h.fake.http.reply(0, accountReply());
   EXPECT_EQ(app.OFFLINE, 0);
   EXPECT_EQ(app.MList.size(), 3u);
   EXPECT_EQ(app.tmpnowM, -1);  // the current screen opens again after the fade
+  h.frames(60);
+  EXPECT_EQ(app.tmpnowM, 1);
+  EXPECT_EQ(h.fake.http.withMode(1).size(), dashboardLoads + 1);  // the dashboard opened again
 }
 
 TEST(ConfigOffline, StartsFromTheCachedMenuList) {
@@ -182,8 +203,16 @@ TEST(ConfigOffline, WithoutACacheStaysOnTheLogo) {
   h.fake.reachability.online = false;
   h.start();
   AppShell& app = *h.app;
+  ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+  const test::FakeDialogs::Shown& alert = h.fake.dialogs.shown[0];
+  EXPECT_EQ(alert.kind, test::FakeDialogs::Shown::Kind::Alert);
+  EXPECT_EQ(alert.title, "No internet connection");
+  EXPECT_EQ(alert.message, "ไม่พบสัญญาณอินเทอร์เน็ต");
+  EXPECT_EQ(alert.cancelLabel, "Close");
+  h.fake.dialogs.cancel();
   h.run(20'000);
   EXPECT_TRUE(h.fake.http.requests.empty());  // nothing retries
+  EXPECT_EQ(h.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.INI, 0);
   EXPECT_TRUE(app.firstscreen.visible);

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "server/images.h"
+#include "shell/load_anim.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -148,11 +149,20 @@ TEST_F(ImagesTest, StaffUserIdUsesTheStaffNumberAndCardTypeChoosesTheKind) {
   h.deliver();
   EXPECT_EQ(gets().back(), std::string(kBase) + "stdPic/S9.jpg");
 
-  // A staff card id without "T" has no staff number: nothing is asked for.
+  // A staff card id without "T" has no staff number: nothing is asked for, and the photo
+  // still on its way for the row's previous card no longer lands there.
+  holdReplies = true;
+  Row reused = makeRow("reused");
+  images().showCardPhoto(reused.box, 2, "S10", kCardListPhotoBox.w, kCardListPhotoBox.h);
+  images().showCardPhoto(reused.box, 0, "ADMIN", kCardListPhotoBox.w, kCardListPhotoBox.h);
+  h.fake.http.reply(h.fake.http.requests.size() - 1, jpegBytes(300, 385));
+  h.deliver();
+  EXPECT_TRUE(pictures(reused.box).empty());
+  holdReplies = false;
   Row none = makeRow("none");
   images().showCardPhoto(none.box, 0, "123", kCardListPhotoBox.w, kCardListPhotoBox.h);
   h.deliver();
-  EXPECT_EQ(gets().size(), 2u);
+  EXPECT_EQ(gets().size(), 3u);  // no request beyond the three photos above
   EXPECT_TRUE(pictures(none.box).empty());
 }
 
@@ -292,6 +302,22 @@ TEST_F(ImagesTest, StoredFileIsPngWhateverTheServerSent) {
   EXPECT_TRUE(isPng(file("KELO/CachesImg/userPic/G5.img")));
 }
 
+TEST_F(ImagesTest, FailedWriteKeepsThePictureOnScreenAndTheNextShowingFetchesAgain) {
+  served[std::string(kBase) + "userPic/G1.jpg"] = jpegBytes(140, 201);
+  h.fake.files.failWrites = true;
+  Row r = makeRow("r");
+  images().show(r.box, PictureKind::UserPicture, "G1", 140, 201, LoadStyle::Indicator, &r.indicator);
+  h.deliver();
+  EXPECT_EQ(pictures(r.box).size(), 1u);
+  EXPECT_FALSE(r.indicator.visible);
+  EXPECT_TRUE(allFiles().empty());
+  h.fake.files.failWrites = false;
+  images().show(r.box, PictureKind::UserPicture, "G1", 140, 201, LoadStyle::Indicator, &r.indicator);
+  h.deliver();
+  EXPECT_EQ(gets().size(), 2u);
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/userPic/G1.img")));
+}
+
 TEST_F(ImagesTest, SecondBoxOfABannerReadsButDoesNotWrite) {
   served[std::string(kBase) + "AppIcon/HBPB4.png"] = FakeImageCodec::pngBytes(744, 98);
   Row r = makeRow("r");
@@ -336,7 +362,11 @@ TEST_F(ImagesTest, PFLoadFillsTheRegisteredPlacesAndSkipsMissingOnes) {
   images().PFLoad();
   EXPECT_TRUE(topMark.visible);
   EXPECT_TRUE(menu.indicator.visible);
+  auto* spinner = dynamic_cast<LoadAnim*>(&topMark);  // the top bar's artwork draws a spinner
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->turning());
   h.deliver();
+  EXPECT_FALSE(spinner->turning());
 
   for (const std::string& url : gets()) EXPECT_EQ(url, std::string(kBase) + "AppProfile/PF-" + digest + ".img");
   EXPECT_FLOAT_EQ(topBox.width(), 125);

@@ -1,0 +1,44 @@
+// EventLog: lines carry kind, frame and time; secrets stay out of the file.
+#include "event_log.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "json_text.h"
+
+namespace runtime {
+namespace {
+
+TEST(EventLog, WritesOneJsonObjectALineWithSecretsRedacted) {
+  QTemporaryDir tmp;
+  const QString path = tmp.path() + "/events.jsonl";
+  {
+    EventLog log(path.toStdString());
+    log.setFrameSource([] { return std::uint64_t{42}; });
+    log.write("http", {{"fields", EventLog::fieldsJson({{"mode", "1001"}, {"val", "somsri|5f4dcc3b5aa765d61d8327deb882cf99"}})},
+                       {"reply", EventLog::fieldsJson({{"md5pwd", "abc"}, {"TOKEN", "EAAB"}, {"usern", "somsri"}})}});
+    log.write("haptic", {{"haptic", jsonString("impact")}});
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 3);  // two lines and the end
+  const QJsonObject http = QJsonDocument::fromJson(lines[0]).object();
+  EXPECT_EQ(http["kind"].toString(), "http");
+  EXPECT_EQ(http["frame"].toInt(), 42);
+  EXPECT_TRUE(http.contains("ms"));
+  EXPECT_EQ(http["fields"].toObject()["val"].toString(), "somsri|<redacted>");
+  EXPECT_EQ(http["reply"].toObject()["md5pwd"].toString(), "<redacted>");
+  EXPECT_EQ(http["reply"].toObject()["TOKEN"].toString(), "<redacted>");
+  EXPECT_EQ(http["reply"].toObject()["usern"].toString(), "somsri");
+  EXPECT_FALSE(lines[0].contains("5f4dcc3b")) << "the digest never reaches the file";
+  EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()["haptic"].toString(), "impact");
+  // Other modes keep their val.
+  EXPECT_EQ(EventLog::fieldsJson({{"mode", "4"}, {"val", "a|b"}}), R"({"mode":"4","val":"a|b"})");
+}
+
+}  // namespace
+}  // namespace runtime
