@@ -13,7 +13,7 @@
 #include <iostream>
 
 #include "dump.h"
-#include "json_text.h"
+#include "wire/json_text.h"
 
 namespace runtime {
 namespace {
@@ -98,11 +98,11 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) { logHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {
-    log_.write("haptic", {{"haptic", jsonString(kind)}});
+    log_.write("haptic", {{"haptic", wire::jsonString(kind)}});
     system_.hapticMark(kind);
   };
   system_.onEvent = [this](const std::string& event, const SystemLayer::EventMembers& members) {
-    SystemLayer::EventMembers m = {{"event", jsonString(event)}};
+    SystemLayer::EventMembers m = {{"event", wire::jsonString(event)}};
     m.insert(m.end(), members.begin(), members.end());
     log_.write("dialog", m);
   };
@@ -136,14 +136,14 @@ DeviceRuntime::~DeviceRuntime() {
 void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) {
   if (!log_.open()) return;
-  SystemLayer::EventMembers m = {{"method", jsonString(method)},
-                                 {"url", jsonString(url)},
-                                 {"endpoint", jsonString(endpointOf(url))},
+  SystemLayer::EventMembers m = {{"method", wire::jsonString(method)},
+                                 {"url", wire::jsonString(url)},
+                                 {"endpoint", wire::jsonString(endpointOf(url))},
                                  {"fields", EventLog::fieldsJson(fields)},
-                                 {"status", jsonNumber(result.status)}};
-  if (!result.error.empty()) m.emplace_back("error", jsonString(result.error));
+                                 {"status", wire::jsonNumber(result.status)}};
+  if (!result.error.empty()) m.emplace_back("error", wire::jsonString(result.error));
   if (method == "GET") {
-    m.emplace_back("bytes", jsonNumber(static_cast<double>(result.body.size())));
+    m.emplace_back("bytes", wire::jsonNumber(static_cast<double>(result.body.size())));
   } else if (auto reply = wire::decodeForm(result.body)) {
     m.emplace_back("reply", EventLog::fieldsJson(reply->fields()));
   } else {
@@ -233,7 +233,7 @@ int DeviceRuntime::run() {
     };
     hooks.log = [this](const std::string& text) {
       std::cout << text << "\n" << std::flush;
-      log_.write("script", {{"text", jsonString(text)}});
+      log_.write("script", {{"text", wire::jsonString(text)}});
     };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     std::string error;

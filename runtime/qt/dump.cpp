@@ -1,7 +1,7 @@
 // Display dumps as JSON.
 #include "dump.h"
 
-#include "json_text.h"
+#include "wire/json_text.h"
 
 namespace runtime {
 
@@ -19,18 +19,18 @@ namespace {
 
 void appendNode(std::string& out, const ui::Node& n) {
   const ui::Rect b = n.stageBounds();
-  out += "{\"name\":" + jsonString(n.name);
-  out += ",\"kind\":" + jsonString(kindOf(n));
-  out += ",\"face\":" + jsonNumber(n.face());
-  out += ",\"x\":" + jsonNumber(n.x) + ",\"y\":" + jsonNumber(n.y);
-  out += ",\"scaleX\":" + jsonNumber(n.scaleX) + ",\"scaleY\":" + jsonNumber(n.scaleY);
-  if (n.rotation != 0) out += ",\"rotation\":" + jsonNumber(n.rotation);
-  out += ",\"alpha\":" + jsonNumber(n.alpha);
+  out += "{\"name\":" + wire::jsonString(n.name);
+  out += ",\"kind\":" + wire::jsonString(kindOf(n));
+  out += ",\"face\":" + wire::jsonNumber(n.face());
+  out += ",\"x\":" + wire::jsonNumber(n.x) + ",\"y\":" + wire::jsonNumber(n.y);
+  out += ",\"scaleX\":" + wire::jsonNumber(n.scaleX) + ",\"scaleY\":" + wire::jsonNumber(n.scaleY);
+  if (n.rotation != 0) out += ",\"rotation\":" + wire::jsonNumber(n.rotation);
+  out += ",\"alpha\":" + wire::jsonNumber(n.alpha);
   out += std::string(",\"visible\":") + (n.visible ? "true" : "false");
-  out += ",\"rotationX\":" + jsonNumber(n.rotationX) + ",\"rotationY\":" + jsonNumber(n.rotationY);
-  out += ",\"text\":" + jsonString(n.textContent());
-  out += ",\"bounds\":{\"x\":" + jsonNumber(b.x) + ",\"y\":" + jsonNumber(b.y) + ",\"w\":" + jsonNumber(b.w) +
-         ",\"h\":" + jsonNumber(b.h) + "}";
+  out += ",\"rotationX\":" + wire::jsonNumber(n.rotationX) + ",\"rotationY\":" + wire::jsonNumber(n.rotationY);
+  out += ",\"text\":" + wire::jsonString(n.textContent());
+  out += ",\"bounds\":{\"x\":" + wire::jsonNumber(b.x) + ",\"y\":" + wire::jsonNumber(b.y) + ",\"w\":" + wire::jsonNumber(b.w) +
+         ",\"h\":" + wire::jsonNumber(b.h) + "}";
   out += ",\"children\":[";
   bool first = true;
   auto add = [&](const ui::Node& c) {
@@ -55,7 +55,7 @@ std::string nodeJson(const ui::Node& node) {
 
 std::string dumpJson(const ui::Stage& stage, const std::vector<std::pair<std::string, std::string>>& appState,
                      const std::string& dialogJson) {
-  return "{\"stage\":" + nodeJson(stage.root()) + ",\"app\":" + jsonObject(appState) + ",\"dialog\":" + dialogJson +
+  return "{\"stage\":" + nodeJson(stage.root()) + ",\"app\":" + wire::jsonObject(appState) + ",\"dialog\":" + dialogJson +
          "}\n";
 }
 

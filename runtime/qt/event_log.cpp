@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "json_text.h"
+#include "wire/json_text.h"
 
 namespace runtime {
 namespace {
@@ -37,18 +37,18 @@ EventLog::EventLog(const std::string& path) {
 void EventLog::write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members) {
   if (!out_.is_open()) return;
   std::vector<std::pair<std::string, std::string>> all = {
-      {"kind", jsonString(kind)},
-      {"frame", jsonNumber(frames_ ? static_cast<double>(frames_()) : 0)},
-      {"ms", jsonNumber(static_cast<double>(clock_.elapsed()))}};
+      {"kind", wire::jsonString(kind)},
+      {"frame", wire::jsonNumber(frames_ ? static_cast<double>(frames_()) : 0)},
+      {"ms", wire::jsonNumber(static_cast<double>(clock_.elapsed()))}};
   all.insert(all.end(), members.begin(), members.end());
-  out_ << jsonObject(all) << '\n';
+  out_ << wire::jsonObject(all) << '\n';
   out_.flush();
 }
 
 std::string EventLog::fieldsJson(const wire::Fields& fields) {
   std::vector<std::pair<std::string, std::string>> members;
-  for (const auto& [name, value] : fields) members.emplace_back(name, jsonString(redactedValue(fields, name, value)));
-  return jsonObject(members);
+  for (const auto& [name, value] : fields) members.emplace_back(name, wire::jsonString(redactedValue(fields, name, value)));
+  return wire::jsonObject(members);
 }
 
 }  // namespace runtime

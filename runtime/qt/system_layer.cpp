@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "json_text.h"
+#include "wire/json_text.h"
 
 namespace runtime {
 namespace {
@@ -164,7 +164,7 @@ void SystemLayer::hideProgress() {
   const auto before = dialogs_.size();
   std::erase_if(dialogs_, [](const auto& d) { return d->kind == Dialog::Kind::Progress; });
   if (dialogs_.size() != before) {
-    if (onEvent) onEvent("closed", {{"dialog", jsonString("progress")}});
+    if (onEvent) onEvent("closed", {{"dialog", wire::jsonString("progress")}});
     rebuild();
   }
 }
@@ -260,14 +260,14 @@ SystemLayer::Answer SystemLayer::answer(Dialog& dialog, int position) {
   std::unique_ptr<Dialog> d = std::move(*it);
   dialogs_.erase(it);
   pressed_.clear();
-  EventMembers m = {{"dialog", jsonString(d->kindName())}, {"title", jsonString(d->title)}};
+  EventMembers m = {{"dialog", wire::jsonString(d->kindName())}, {"title", wire::jsonString(d->title)}};
   if (position > 0) {
-    m.emplace_back("position", jsonNumber(position));
-    m.emplace_back("label", jsonString(d->options[position - 1].label));
+    m.emplace_back("position", wire::jsonNumber(position));
+    m.emplace_back("label", wire::jsonString(d->options[position - 1].label));
   } else {
     m.emplace_back("cancel", "true");
   }
-  if (d->kind == Dialog::Kind::Picker && position > 0) m.emplace_back("moment", jsonString(momentText(d->shown, 0)));
+  if (d->kind == Dialog::Kind::Picker && position > 0) m.emplace_back("moment", wire::jsonString(momentText(d->shown, 0)));
   if (onEvent) onEvent("answered", m);
   rebuild();
   // The answer may open the next dialog, so the layer is settled before it runs.
@@ -307,23 +307,23 @@ SystemLayer::EventMembers SystemLayer::members(const Dialog& d) const {
     labels.push_back(o.label);
     styles.push_back(styleName(o.style));
   }
-  EventMembers m = {{"dialog", jsonString(d.kindName())},
-                    {"title", jsonString(d.title)},
-                    {"message", jsonString(d.message)},
-                    {"options", jsonStrings(labels)},
-                    {"styles", jsonStrings(styles)},
-                    {"cancel", jsonString(d.cancelLabel)},
+  EventMembers m = {{"dialog", wire::jsonString(d.kindName())},
+                    {"title", wire::jsonString(d.title)},
+                    {"message", wire::jsonString(d.message)},
+                    {"options", wire::jsonList(labels)},
+                    {"styles", wire::jsonList(styles)},
+                    {"cancel", wire::jsonString(d.cancelLabel)},
                     {"cancelable", d.cancelable ? "true" : "false"}};
   if (d.kind == Dialog::Kind::Picker) {
     const int era = d.picker.buddhistEra ? 543 : 0;
     const char* mode = d.picker.mode == platform::PickerMode::Date   ? "date"
                        : d.picker.mode == platform::PickerMode::Time ? "time"
                                                                      : "datetime";
-    m.emplace_back("mode", jsonString(mode));
-    m.emplace_back("shown", jsonString(momentText(d.shown, era)));
-    m.emplace_back("moment", jsonString(momentText(d.shown, 0)));
-    m.emplace_back("min", d.min ? jsonString(momentText(*d.min, 0)) : "null");
-    m.emplace_back("max", d.max ? jsonString(momentText(*d.max, 0)) : "null");
+    m.emplace_back("mode", wire::jsonString(mode));
+    m.emplace_back("shown", wire::jsonString(momentText(d.shown, era)));
+    m.emplace_back("moment", wire::jsonString(momentText(d.shown, 0)));
+    m.emplace_back("min", d.min ? wire::jsonString(momentText(*d.min, 0)) : "null");
+    m.emplace_back("max", d.max ? wire::jsonString(momentText(*d.max, 0)) : "null");
     m.emplace_back("buddhistEra", d.picker.buddhistEra ? "true" : "false");
   }
   return m;
@@ -335,7 +335,7 @@ std::string SystemLayer::describeJson() const {
   if (!d) return "null";
   EventMembers m = members(*d);
   m[0].first = "kind";
-  return jsonObject(m);
+  return wire::jsonObject(m);
 }
 
 // ---- Drawing

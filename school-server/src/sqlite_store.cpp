@@ -66,6 +66,14 @@ namespace {
 
 using Connection = SqliteStore::Connection;
 
+// Optional references: the empty text and the row id 0 are bound as NULL.
+struct NullIfEmpty {
+  const std::string& text;
+};
+struct NullIfZero {
+  int64_t id;
+};
+
 // One use of a prepared statement: bind, step, read; reset when done.
 class Query {
  public:
@@ -77,26 +85,13 @@ class Query {
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  Query& bind(int i, const std::string& v) {
-    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  // Binds the values in turn to ?1, ?2, ...: texts, numbers, NullIfEmpty and NullIfZero.
+  template <typename... Values>
+  Query& with(const Values&... values) {
+    int i = 0;
+    (bind(++i, values), ...);
     return *this;
   }
-  Query& bind(int i, const char* v) { return bind(i, std::string(v)); }
-  Query& bind(int i, int64_t v) {
-    check(sqlite3_bind_int64(stmt_, i, v));
-    return *this;
-  }
-  Query& bind(int i, int v) { return bind(i, static_cast<int64_t>(v)); }
-  Query& bind(int i, double v) {
-    check(sqlite3_bind_double(stmt_, i, v));
-    return *this;
-  }
-  Query& bindNull(int i) {
-    check(sqlite3_bind_null(stmt_, i));
-    return *this;
-  }
-  // Binds NULL for the empty text (optional references).
-  Query& bindOptional(int i, const std::string& v) { return v.empty() ? bindNull(i) : bind(i, v); }
 
   bool step() {
     const int rc = sqlite3_step(stmt_);
@@ -120,6 +115,27 @@ class Query {
   bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
  private:
+  void bind(int i, const std::string& v) {
+    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  }
+  void bind(int i, const char* v) { bind(i, std::string(v)); }
+  void bind(int i, int64_t v) { check(sqlite3_bind_int64(stmt_, i, v)); }
+  void bind(int i, int v) { bind(i, static_cast<int64_t>(v)); }
+  void bind(int i, double v) { check(sqlite3_bind_double(stmt_, i, v)); }
+  void bind(int i, NullIfEmpty v) {
+    if (v.text.empty()) {
+      check(sqlite3_bind_null(stmt_, i));
+    } else {
+      bind(i, v.text);
+    }
+  }
+  void bind(int i, NullIfZero v) {
+    if (v.id == 0) {
+      check(sqlite3_bind_null(stmt_, i));
+    } else {
+      bind(i, v.id);
+    }
+  }
   void check(int rc) {
     if (rc != SQLITE_OK) throw std::runtime_error(std::string("SQL bind failed: ") + sqlite3_errmsg(db_));
   }
@@ -233,6 +249,14 @@ HabitRecord readHabit(const Query& q) {
   return h;
 }
 
+HabitType readHabitType(const Query& q) {
+  return HabitType{q.integer(0), q.integer(1), q.text(2), q.text(3), q.text(4), q.integer(5)};
+}
+
+SocialIdentity readSocialIdentity(const Query& q) {
+  return SocialIdentity{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.int64(5)};
+}
+
 // Escapes LIKE wildcards so that a search text matches only itself.
 std::string likePattern(const std::string& text) {
   std::string out = "%";
@@ -305,7 +329,7 @@ std::string SqliteStore::integrityCheck() {
 std::optional<std::string> SqliteStore::meta(const std::string& key) {
   Lease c(*this);
   Query q(*c, "SELECT value FROM meta WHERE key = ?");
-  q.bind(1, key);
+  q.with(key);
   if (!q.step()) return std::nullopt;
   return q.text(0);
 }
@@ -322,71 +346,37 @@ void SqliteStore::importSchool(const SchoolData& d) {
   Lease c(*this);
   Transaction tx(*c);
   for (const auto& [key, value] : d.meta) {
-    Query(*c, "INSERT OR REPLACE INTO meta(key, value) VALUES (?, ?)").bind(1, key).bind(2, value).run();
+    Query(*c, "INSERT OR REPLACE INTO meta(key, value) VALUES (?, ?)").with(key, value).run();
   }
   for (const Staff& s : d.staff) {
     Query(*c,
           "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, "
           "position_en, position_th) VALUES (?,?,?,?,?,?,?,?,?)")
-        .bind(1, s.id)
-        .bind(2, s.titleEn)
-        .bind(3, s.firstEn)
-        .bind(4, s.lastEn)
-        .bind(5, s.titleTh)
-        .bind(6, s.firstTh)
-        .bind(7, s.lastTh)
-        .bind(8, s.positionEn)
-        .bind(9, s.positionTh)
+        .with(s.id, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.positionEn, s.positionTh)
         .run();
   }
   for (const Classroom& r : d.classrooms) {
     Query(*c,
           "INSERT INTO classrooms(id, key, name_en, name_th, level, grade, room, teacher_id, "
           "assistant_id, pic_time) VALUES (?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, r.id)
-        .bind(2, r.key)
-        .bind(3, r.nameEn)
-        .bind(4, r.nameTh)
-        .bind(5, r.level)
-        .bind(6, r.grade)
-        .bind(7, r.room)
-        .bindOptional(8, r.teacherId)
-        .bindOptional(9, r.assistantId)
-        .bind(10, r.picTime)
+        .with(r.id, r.key, r.nameEn, r.nameTh, r.level, r.grade, r.room, NullIfEmpty{r.teacherId},
+              NullIfEmpty{r.assistantId}, r.picTime)
         .run();
   }
   for (const Student& s : d.students) {
     Query(*c,
           "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
           "last_th, level, grade, room, classroom_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, s.id)
-        .bind(2, s.number)
-        .bind(3, s.titleEn)
-        .bind(4, s.firstEn)
-        .bind(5, s.lastEn)
-        .bind(6, s.titleTh)
-        .bind(7, s.firstTh)
-        .bind(8, s.lastTh)
-        .bind(9, s.level)
-        .bind(10, s.grade)
-        .bind(11, s.room)
-        .bind(12, s.classroomId)
+        .with(s.id, s.number, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.level, s.grade, s.room,
+              s.classroomId)
         .run();
   }
   for (const Card& k : d.cards) {
     Query(*c,
           "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, balance, "
           "student_id, staff_id) VALUES (?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, k.id)
-        .bind(2, k.type)
-        .bind(3, k.nameEn)
-        .bind(4, k.nameTh)
-        .bind(5, k.value2En)
-        .bind(6, k.value2Th)
-        .bind(7, k.value3)
-        .bind(8, k.balance)
-        .bindOptional(9, k.studentId)
-        .bindOptional(10, k.staffId)
+        .with(k.id, k.type, k.nameEn, k.nameTh, k.value2En, k.value2Th, k.value3, k.balance, NullIfEmpty{k.studentId},
+              NullIfEmpty{k.staffId})
         .run();
   }
   for (const auto& row : d.accounts) {
@@ -396,28 +386,17 @@ void SqliteStore::importSchool(const SchoolData& d) {
             "display_name, display_msg, first_name, last_name, email, fbid, fb_token, line_uid, "
             "line_display, line_msg, following, followers, staff_id) "
             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    q.bind(1, a.id).bind(2, a.kind).bind(3, a.role).bindOptional(4, a.username);
+    // An account without a password keeps NULL salt and hash and no iterations.
+    std::string salt, hash;
+    int iterations = 0;
     if (!row.password.empty()) {
-      const std::string salt = randomHex(16);
-      q.bind(5, salt)
-          .bind(6, pbkdf2Hex(clientPasswordDigest(row.password), salt, kPasswordIterations))
-          .bind(7, kPasswordIterations);
-    } else {
-      q.bindNull(5).bindNull(6).bind(7, 0);
+      salt = randomHex(16);
+      hash = pbkdf2Hex(clientPasswordDigest(row.password), salt, kPasswordIterations);
+      iterations = kPasswordIterations;
     }
-    q.bind(8, a.displayName)
-        .bind(9, a.displayMsg)
-        .bind(10, a.firstName)
-        .bind(11, a.lastName)
-        .bind(12, a.email)
-        .bindOptional(13, a.fbid)
-        .bind(14, a.fbToken)
-        .bind(15, a.lineUid)
-        .bind(16, a.lineDisplay)
-        .bind(17, a.lineMsg)
-        .bind(18, a.following)
-        .bind(19, a.followers)
-        .bindOptional(20, a.staffId)
+    q.with(a.id, a.kind, a.role, NullIfEmpty{a.username}, NullIfEmpty{salt}, NullIfEmpty{hash}, iterations,
+           a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken, a.lineUid,
+           a.lineDisplay, a.lineMsg, a.following, a.followers, NullIfEmpty{a.staffId})
         .run();
   }
   for (const auto& row : d.devices) {
@@ -426,143 +405,79 @@ void SqliteStore::importSchool(const SchoolData& d) {
             "INSERT INTO devices(uid, account_id, ver, dname, dbrand, dmanu, dtype, dmodel, dsku, "
             "dcountry, dlang, phone, pf_time, pb_time, social_img) "
             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    q.bind(1, row.device.uid);
-    if (row.device.accountId)
-      q.bind(2, row.device.accountId);
-    else
-      q.bindNull(2);
-    q.bind(3, f.ver)
-        .bind(4, f.dname)
-        .bind(5, f.dbrand)
-        .bind(6, f.dmanu)
-        .bind(7, f.dtype)
-        .bind(8, f.dmodel)
-        .bind(9, f.dsku)
-        .bind(10, f.dcountry)
-        .bind(11, f.dlang)
-        .bind(12, f.phone)
-        .bind(13, row.device.pfTime)
-        .bind(14, row.device.pbTime)
-        .bind(15, row.device.socialImg)
+    q.with(row.device.uid, NullIfZero{row.device.accountId}, f.ver, f.dname, f.dbrand, f.dmanu, f.dtype, f.dmodel,
+           f.dsku, f.dcountry, f.dlang, f.phone, row.device.pfTime, row.device.pbTime, row.device.socialImg)
         .run();
   }
   for (const SocialIdentity& s : d.socials) {
     Query q(*c,
             "INSERT INTO social_identities(provider, external_id, token, name, email, account_id) "
             "VALUES (?,?,?,?,?,?)");
-    q.bind(1, s.provider).bind(2, s.externalId).bind(3, s.token).bind(4, s.name).bind(5, s.email);
-    if (s.accountId)
-      q.bind(6, s.accountId);
-    else
-      q.bindNull(6);
-    q.run();
+    q.with(s.provider, s.externalId, s.token, s.name, s.email, NullIfZero{s.accountId}).run();
   }
   int seq = 0;
   for (const auto& l : d.links) {
     Query(*c, "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES (?,?,?,?)")
-        .bind(1, l.cardId)
-        .bind(2, l.accountId)
-        .bindOptional(3, l.mainDevice)
-        .bind(4, ++seq)
+        .with(l.cardId, l.accountId, NullIfEmpty{l.mainDevice}, ++seq)
         .run();
   }
   for (const ItemType& i : d.items) {
     Query(*c, "INSERT INTO items(id, icon_id, name_en, name_th, price) VALUES (?,?,?,?,?)")
-        .bind(1, i.id)
-        .bind(2, i.iconId)
-        .bind(3, i.nameEn)
-        .bind(4, i.nameTh)
-        .bind(5, i.price)
+        .with(i.id, i.iconId, i.nameEn, i.nameTh, i.price)
         .run();
   }
   for (const auto& p : d.purchases) {
     Query(*c, "INSERT INTO purchases(card_id, day, minute, item_id) VALUES (?,?,?,?)")
-        .bind(1, p.cardId)
-        .bind(2, p.day)
-        .bind(3, p.minute)
-        .bind(4, p.itemId)
+        .with(p.cardId, p.day, p.minute, p.itemId)
         .run();
   }
   for (const auto& t : d.topUps) {
     Query(*c, "INSERT INTO topups(card_id, day, amount) VALUES (?,?,?)")
-        .bind(1, t.cardId)
-        .bind(2, t.topUp.day)
-        .bind(3, t.topUp.amount)
+        .with(t.cardId, t.topUp.day, t.topUp.amount)
         .run();
   }
   for (const Term& t : d.terms) {
     Query(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)")
-        .bind(1, t.number)
-        .bind(2, t.yearBe)
-        .bind(3, t.firstDay)
-        .bind(4, t.lastDay)
+        .with(t.number, t.yearBe, t.firstDay, t.lastDay)
         .run();
   }
   for (const auto& a : d.attendance) {
     Query(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)")
-        .bind(1, a.cardId)
-        .bind(2, a.record.day)
-        .bind(3, a.record.second)
-        .bind(4, a.record.category)
-        .bind(5, a.record.late ? 1 : 0)
+        .with(a.cardId, a.record.day, a.record.second, a.record.category, a.record.late ? 1 : 0)
         .run();
   }
   for (const HabitType& h : d.habitTypes) {
     Query(*c, "INSERT INTO habit_types(id, category, code, name_en, name_th, points) VALUES (?,?,?,?,?,?)")
-        .bind(1, h.id)
-        .bind(2, h.category)
-        .bind(3, h.code)
-        .bind(4, h.nameEn)
-        .bind(5, h.nameTh)
-        .bind(6, h.points)
+        .with(h.id, h.category, h.code, h.nameEn, h.nameTh, h.points)
         .run();
   }
   for (const HabitRecord& h : d.habits) {
     Query(*c,
           "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
           "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
-        .bind(1, h.habitId)
-        .bind(2, h.category)
-        .bind(3, h.points)
-        .bind(4, h.nameEn)
-        .bind(5, h.nameTh)
-        .bind(6, h.studentId)
-        .bindOptional(7, h.giverStaffId)
-        .bind(8, h.day)
-        .bind(9, h.minute)
+        .with(h.habitId, h.category, h.points, h.nameEn, h.nameTh, h.studentId, NullIfEmpty{h.giverStaffId}, h.day,
+              h.minute)
         .run();
   }
   for (const ClassroomDay& r : d.classroomDays) {
     Query(*c, "INSERT OR REPLACE INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?)")
-        .bind(1, r.studentId)
-        .bind(2, r.day)
-        .bind(3, r.time)
-        .bind(4, r.status)
+        .with(r.studentId, r.day, r.time, r.status)
         .run();
   }
   for (const auto& k : d.codes) {
     Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
-        .bind(1, k.tokenHash)
-        .bind(2, k.cardId)
-        .bind(3, k.created)
-        .bind(4, k.expires)
+        .with(k.tokenHash, k.cardId, k.created, k.expires)
         .run();
   }
   for (const auto& m : d.menus) {
     for (size_t i = 0; i < m.codes.size(); ++i) {
       Query(*c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)")
-          .bind(1, m.role)
-          .bind(2, static_cast<int>(i))
-          .bind(3, m.codes[i])
+          .with(m.role, static_cast<int>(i), m.codes[i])
           .run();
     }
     for (size_t i = 0; i < m.tiles.size(); ++i) {
       Query(*c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)")
-          .bind(1, m.role)
-          .bind(2, static_cast<int>(i))
-          .bind(3, m.tiles[i].code)
-          .bind(4, m.tiles[i].labelEn)
-          .bind(5, m.tiles[i].labelTh)
+          .with(m.role, static_cast<int>(i), m.tiles[i].code, m.tiles[i].labelEn, m.tiles[i].labelTh)
           .run();
     }
   }
@@ -572,10 +487,7 @@ void SqliteStore::importSchool(const SchoolData& d) {
     tiles_.clear();
   }
   for (size_t i = 0; i < d.listing.size(); ++i) {
-    Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)")
-        .bind(1, static_cast<int>(i))
-        .bind(2, d.listing[i])
-        .run();
+    Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)").with(static_cast<int>(i), d.listing[i]).run();
   }
   tx.commit();
 }
@@ -591,7 +503,7 @@ std::vector<std::string> SqliteStore::demoListing() {
 std::optional<Device> SqliteStore::device(const std::string& uid) {
   Lease c(*this);
   Query q(*c, "SELECT uid, COALESCE(account_id, 0), pf_time, pb_time, social_img FROM devices WHERE uid = ?");
-  q.bind(1, uid);
+  q.with(uid);
   if (!q.step()) return std::nullopt;
   return Device{q.text(0), q.int64(1), q.int64(2), q.int64(3), q.text(4)};
 }
@@ -603,7 +515,7 @@ std::optional<std::pair<Device, std::optional<Account>>> SqliteStore::identity(c
           "a.last_name, a.email, COALESCE(a.fbid, ''), a.fb_token, a.line_uid, a.line_display, a.line_msg, "
           "a.following, a.followers, COALESCE(a.staff_id, ''), d.uid, d.pf_time, d.pb_time, d.social_img, "
           "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?");
-  q.bind(1, uid);
+  q.with(uid);
   if (!q.step()) return std::nullopt;
   const bool hasAccount = q.integer(21) != 0;
   Device device{q.text(17), hasAccount ? q.int64(0) : 0, q.int64(18), q.int64(19), q.text(20)};
@@ -617,55 +529,45 @@ std::optional<Account> SqliteStore::account(int64_t id) {
           "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
           "last_name, email, COALESCE(fbid, ''), fb_token, line_uid, line_display, line_msg, "
           "following, followers, COALESCE(staff_id, '') FROM accounts WHERE id = ?");
-  q.bind(1, id);
+  q.with(id);
   if (!q.step()) return std::nullopt;
   return readAccount(q);
 }
 
 void SqliteStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
   Lease c(*this);
-  Query(*c, "INSERT OR IGNORE INTO devices(uid) VALUES (?)").bind(1, uid).run();
+  Query(*c, "INSERT OR IGNORE INTO devices(uid) VALUES (?)").with(uid).run();
   if (f) {
     Query(*c,
           "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
           "dcountry=?, dlang=?, phone=? WHERE uid=?")
-        .bind(1, f->ver)
-        .bind(2, f->dname)
-        .bind(3, f->dbrand)
-        .bind(4, f->dmanu)
-        .bind(5, f->dtype)
-        .bind(6, f->dmodel)
-        .bind(7, f->dsku)
-        .bind(8, f->dcountry)
-        .bind(9, f->dlang)
-        .bind(10, f->phone)
-        .bind(11, uid)
+        .with(f->ver, f->dname, f->dbrand, f->dmanu, f->dtype, f->dmodel, f->dsku, f->dcountry, f->dlang, f->phone, uid)
         .run();
   }
 }
 
 void SqliteStore::setPushToken(const std::string& uid, const std::string& token, int type) {
   Lease c(*this);
-  Query(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?").bind(1, token).bind(2, type).bind(3, uid).run();
+  Query(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?").with(token, type, uid).run();
 }
 
 void SqliteStore::setSocialImage(const std::string& uid, const std::string& address) {
   Lease c(*this);
-  Query(*c, "UPDATE devices SET social_img=? WHERE uid=?").bind(1, address).bind(2, uid).run();
+  Query(*c, "UPDATE devices SET social_img=? WHERE uid=?").with(address, uid).run();
 }
 
 void SqliteStore::setPictureTime(const std::string& uid, PictureSlot slot, int64_t time) {
   Lease c(*this);
   if (slot == PictureSlot::Profile) {
-    Query(*c, "UPDATE devices SET pf_time=? WHERE uid=?").bind(1, time).bind(2, uid).run();
+    Query(*c, "UPDATE devices SET pf_time=? WHERE uid=?").with(time, uid).run();
   } else {
-    Query(*c, "UPDATE devices SET pb_time=? WHERE uid=?").bind(1, time).bind(2, uid).run();
+    Query(*c, "UPDATE devices SET pb_time=? WHERE uid=?").with(time, uid).run();
   }
 }
 
 void SqliteStore::attachDevice(const std::string& uid, int64_t accountId) {
   Lease c(*this);
-  Query(*c, "UPDATE devices SET account_id=? WHERE uid=?").bind(1, accountId).bind(2, uid).run();
+  Query(*c, "UPDATE devices SET account_id=? WHERE uid=?").with(accountId, uid).run();
 }
 
 int64_t SqliteStore::createAccount(const Account& a) {
@@ -673,18 +575,8 @@ int64_t SqliteStore::createAccount(const Account& a) {
   Query q(*c,
           "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
           "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-  q.bind(1, a.kind)
-      .bind(2, a.role)
-      .bind(3, a.displayName)
-      .bind(4, a.displayMsg)
-      .bind(5, a.firstName)
-      .bind(6, a.lastName)
-      .bind(7, a.email)
-      .bindOptional(8, a.fbid)
-      .bind(9, a.fbToken)
-      .bind(10, a.lineUid)
-      .bind(11, a.lineDisplay)
-      .bind(12, a.lineMsg)
+  q.with(a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken,
+         a.lineUid, a.lineDisplay, a.lineMsg)
       .run();
   return sqlite3_last_insert_rowid((*c).db());
 }
@@ -694,16 +586,8 @@ void SqliteStore::updateSocialProfile(int64_t accountId, const Account& p) {
   Query(*c,
         "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
         "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?")
-      .bind(1, p.displayName)
-      .bind(2, p.displayMsg)
-      .bind(3, p.firstName)
-      .bind(4, p.lastName)
-      .bind(5, p.email)
-      .bind(6, p.fbToken)
-      .bind(7, p.lineUid)
-      .bind(8, p.lineDisplay)
-      .bind(9, p.lineMsg)
-      .bind(10, accountId)
+      .with(p.displayName, p.displayMsg, p.firstName, p.lastName, p.email, p.fbToken, p.lineUid, p.lineDisplay,
+            p.lineMsg, accountId)
       .run();
 }
 
@@ -712,7 +596,7 @@ std::optional<PasswordRecord> SqliteStore::passwordRecord(const std::string& use
   Query q(*c,
           "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
           "WHERE username = ? AND pwd_hash IS NOT NULL");
-  q.bind(1, username);
+  q.with(username);
   if (!q.step()) return std::nullopt;
   return PasswordRecord{q.int64(0), q.text(1), q.text(2), q.integer(3)};
 }
@@ -722,9 +606,9 @@ std::optional<SocialIdentity> SqliteStore::socialIdentity(const std::string& pro
   Query q(*c,
           "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
           "FROM social_identities WHERE provider = ? AND external_id = ?");
-  q.bind(1, provider).bind(2, externalId);
+  q.with(provider, externalId);
   if (!q.step()) return std::nullopt;
-  return SocialIdentity{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.int64(5)};
+  return readSocialIdentity(q);
 }
 
 std::optional<SocialIdentity> SqliteStore::socialIdentityByToken(const std::string& provider,
@@ -733,17 +617,15 @@ std::optional<SocialIdentity> SqliteStore::socialIdentityByToken(const std::stri
   Query q(*c,
           "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
           "FROM social_identities WHERE provider = ? AND token = ?");
-  q.bind(1, provider).bind(2, token);
+  q.with(provider, token);
   if (!q.step()) return std::nullopt;
-  return SocialIdentity{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.int64(5)};
+  return readSocialIdentity(q);
 }
 
 void SqliteStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
   Lease c(*this);
   Query(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?")
-      .bind(1, accountId)
-      .bind(2, provider)
-      .bind(3, externalId)
+      .with(accountId, provider, externalId)
       .run();
 }
 
@@ -753,19 +635,18 @@ void SqliteStore::detachDevice(const std::string& uid) {
   int64_t accountId = 0;
   {
     Query q(*c, "SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ?");
-    q.bind(1, uid);
+    q.with(uid);
     if (q.step()) accountId = q.int64(0);
   }
-  Query(*c, "UPDATE devices SET account_id = NULL WHERE uid = ?").bind(1, uid).run();
-  Query(*c, "UPDATE card_links SET main_device = NULL WHERE main_device = ?").bind(1, uid).run();
-  Query(*c, "DELETE FROM replace_grants WHERE device_uid = ?").bind(1, uid).run();
+  Query(*c, "UPDATE devices SET account_id = NULL WHERE uid = ?").with(uid).run();
+  Query(*c, "UPDATE card_links SET main_device = NULL WHERE main_device = ?").with(uid).run();
+  Query(*c, "DELETE FROM replace_grants WHERE device_uid = ?").with(uid).run();
   if (accountId) {
     // A guest account lives only through its devices.
     Query(*c,
           "DELETE FROM accounts WHERE id = ? AND kind = 'guest' AND "
           "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?)")
-        .bind(1, accountId)
-        .bind(2, accountId)
+        .with(accountId, accountId)
         .run();
   }
   tx.commit();
@@ -778,7 +659,7 @@ std::vector<int> SqliteStore::menu(const std::string& role) {
   }
   Lease c(*this);
   Query q(*c, "SELECT code FROM role_menus WHERE role = ? ORDER BY position");
-  q.bind(1, role);
+  q.with(role);
   std::vector<int> out;
   while (q.step()) out.push_back(q.integer(0));
   std::lock_guard lock(rolesMutex_);
@@ -793,7 +674,7 @@ std::vector<Tile> SqliteStore::tiles(const std::string& role) {
   }
   Lease c(*this);
   Query q(*c, "SELECT code, label_en, label_th FROM role_tiles WHERE role = ? ORDER BY position");
-  q.bind(1, role);
+  q.with(role);
   std::vector<Tile> out;
   while (q.step()) out.push_back(Tile{q.integer(0), q.text(1), q.text(2)});
   std::lock_guard lock(rolesMutex_);
@@ -808,7 +689,7 @@ std::vector<LinkedCard> SqliteStore::linkedCards(int64_t accountId) {
           "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, ''), "
           "COALESCE(l.main_device, '') FROM card_links l JOIN cards c ON c.id = l.card_id "
           "WHERE l.account_id = ? ORDER BY l.seq");
-  q.bind(1, accountId);
+  q.with(accountId);
   std::vector<LinkedCard> out;
   while (q.step()) out.push_back(LinkedCard{readCard(q, 0), q.text(10)});
   return out;
@@ -819,7 +700,7 @@ std::optional<Card> SqliteStore::card(const std::string& id) {
   Query q(*c,
           "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
           "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?");
-  q.bind(1, id);
+  q.with(id);
   if (!q.step()) return std::nullopt;
   return readCard(q, 0);
 }
@@ -828,10 +709,7 @@ void SqliteStore::addLinkCode(const std::string& tokenHash, const std::string& c
                               int64_t expires) {
   Lease c(*this);
   Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
-      .bind(1, tokenHash)
-      .bind(2, cardId)
-      .bind(3, created)
-      .bind(4, expires)
+      .with(tokenHash, cardId, created, expires)
       .run();
 }
 
@@ -841,18 +719,16 @@ int positionOf(Connection& c, int64_t accountId, const std::string& cardId) {
   Query q(c,
           "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
           "seq < (SELECT seq FROM card_links WHERE card_id = ?)");
-  q.bind(1, accountId).bind(2, cardId);
+  q.with(accountId, cardId);
   return q.step() ? q.integer(0) : 0;
 }
 
 void linkCard(Connection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
-  Query(c, "DELETE FROM card_links WHERE card_id = ?").bind(1, cardId).run();
+  Query(c, "DELETE FROM card_links WHERE card_id = ?").with(cardId).run();
   Query(c,
         "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES "
         "(?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))")
-      .bind(1, cardId)
-      .bind(2, accountId)
-      .bind(3, uid)
+      .with(cardId, accountId, uid)
       .run();
 }
 
@@ -867,7 +743,7 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
   bool used = false;
   {
     Query q(*c, "SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ?");
-    q.bind(1, tokenHash);
+    q.with(tokenHash);
     if (!q.step()) return result;
     result.cardId = q.text(0);
     expires = q.int64(1);
@@ -876,7 +752,7 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
   int64_t owner = 0;
   {
     Query q(*c, "SELECT account_id FROM card_links WHERE card_id = ?");
-    q.bind(1, result.cardId);
+    q.with(result.cardId);
     if (q.step()) owner = q.int64(0);
   }
   if (owner == accountId) {
@@ -891,16 +767,10 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
     result.outcome = RedeemOutcome::Expired;
     return result;
   }
-  Query(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?")
-      .bind(1, now)
-      .bind(2, uid)
-      .bind(3, tokenHash)
-      .run();
+  Query(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?").with(now, uid, tokenHash).run();
   if (owner != 0) {
     Query(*c, "INSERT OR REPLACE INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?)")
-        .bind(1, uid)
-        .bind(2, result.cardId)
-        .bind(3, grantUntil)
+        .with(uid, result.cardId, grantUntil)
         .run();
     result.outcome = RedeemOutcome::MainElsewhere;
   } else {
@@ -918,10 +788,10 @@ std::optional<int> SqliteStore::moveMainLink(const std::string& uid, int64_t acc
   Transaction tx(*c);
   {
     Query q(*c, "SELECT expires FROM replace_grants WHERE device_uid = ? AND card_id = ?");
-    q.bind(1, uid).bind(2, cardId);
+    q.with(uid, cardId);
     if (!q.step() || q.int64(0) <= now) return std::nullopt;
   }
-  Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ?").bind(1, uid).bind(2, cardId).run();
+  Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ?").with(uid, cardId).run();
   linkCard(*c, cardId, accountId, uid);
   const int index = positionOf(*c, accountId, cardId);
   tx.commit();
@@ -933,11 +803,11 @@ std::optional<int> SqliteStore::unlinkCard(int64_t accountId, const std::string&
   Transaction tx(*c);
   {
     Query q(*c, "SELECT 1 FROM card_links WHERE card_id = ? AND account_id = ?");
-    q.bind(1, cardId).bind(2, accountId);
+    q.with(cardId, accountId);
     if (!q.step()) return std::nullopt;
   }
   const int index = positionOf(*c, accountId, cardId);
-  Query(*c, "DELETE FROM card_links WHERE card_id = ?").bind(1, cardId).run();
+  Query(*c, "DELETE FROM card_links WHERE card_id = ?").with(cardId).run();
   tx.commit();
   return index;
 }
@@ -947,7 +817,7 @@ std::vector<Purchase> SqliteStore::purchases(const std::string& cardId) {
   Query q(*c,
           "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
           "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute");
-  q.bind(1, cardId);
+  q.with(cardId);
   std::vector<Purchase> out;
   while (q.step()) {
     out.push_back(Purchase{q.integer(0), q.integer(1), q.integer(2), q.text(3), q.text(4), q.real(5)});
@@ -958,7 +828,7 @@ std::vector<Purchase> SqliteStore::purchases(const std::string& cardId) {
 std::vector<TopUp> SqliteStore::topUps(const std::string& cardId) {
   Lease c(*this);
   Query q(*c, "SELECT day, amount FROM topups WHERE card_id = ? ORDER BY day");
-  q.bind(1, cardId);
+  q.with(cardId);
   std::vector<TopUp> out;
   while (q.step()) out.push_back(TopUp{q.integer(0), q.real(1)});
   return out;
@@ -975,7 +845,7 @@ std::vector<Term> SqliteStore::terms() {
 std::vector<AttendanceRecord> SqliteStore::attendance(const std::string& cardId) {
   Lease c(*this);
   Query q(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second");
-  q.bind(1, cardId);
+  q.with(cardId);
   std::vector<AttendanceRecord> out;
   while (q.step()) out.push_back(AttendanceRecord{q.integer(0), q.integer(1), q.integer(2), q.integer(3) != 0});
   return out;
@@ -988,7 +858,7 @@ std::vector<Arrival> SqliteStore::arrivals(int day) {
           "COALESCE(s.first_th, f.first_th, '') FROM attendance a JOIN cards c ON c.id = a.card_id "
           "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
           "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1");
-  q.bind(1, day);
+  q.with(day);
   std::vector<Arrival> out;
   while (q.step()) out.push_back(Arrival{q.text(0), q.integer(1), q.text(2), q.text(3)});
   return out;
@@ -1000,10 +870,10 @@ std::vector<HabitType> SqliteStore::searchHabits(const std::string& text, int ca
           "SELECT id, category, code, name_en, name_th, points FROM habit_types "
           "WHERE (?1 = 0 OR category = ?1) AND (name_en LIKE ?2 ESCAPE '\\' OR "
           "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100");
-  q.bind(1, category).bind(2, likePattern(text));
+  q.with(category, likePattern(text));
   std::vector<HabitType> out;
   while (q.step()) {
-    out.push_back(HabitType{q.integer(0), q.integer(1), q.text(2), q.text(3), q.text(4), q.integer(5)});
+    out.push_back(readHabitType(q));
   }
   return out;
 }
@@ -1014,7 +884,7 @@ std::vector<HabitRecord> SqliteStore::habitsReceived(const std::string& studentI
           "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
           "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
           "ORDER BY day, minute, tran");
-  q.bind(1, studentId);
+  q.with(studentId);
   std::vector<HabitRecord> out;
   while (q.step()) out.push_back(readHabit(q));
   return out;
@@ -1026,7 +896,7 @@ std::vector<HabitRecord> SqliteStore::habitsGiven(const std::string& staffId) {
           "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
           "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
           "ORDER BY day, minute, tran");
-  q.bind(1, staffId);
+  q.with(staffId);
   std::vector<HabitRecord> out;
   while (q.step()) out.push_back(readHabit(q));
   return out;
@@ -1039,27 +909,20 @@ bool SqliteStore::addHabitRecords(const std::string& giverStaffId, const std::ve
     HabitType type;
     {
       Query q(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types WHERE id = ?");
-      q.bind(1, r.habitId);
+      q.with(r.habitId);
       if (!q.step()) return false;
-      type = HabitType{q.integer(0), q.integer(1), q.text(2), q.text(3), q.text(4), q.integer(5)};
+      type = readHabitType(q);
     }
     {
       Query q(*c, "SELECT 1 FROM students WHERE id = ?");
-      q.bind(1, r.studentId);
+      q.with(r.studentId);
       if (!q.step()) return false;
     }
     Query(*c,
           "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
           "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
-        .bind(1, type.id)
-        .bind(2, type.category)
-        .bind(3, type.points < 0 ? -type.points : 0)
-        .bind(4, type.nameEn)
-        .bind(5, type.nameTh)
-        .bind(6, r.studentId)
-        .bind(7, giverStaffId)
-        .bind(8, r.day)
-        .bind(9, r.minute)
+        .with(type.id, type.category, type.points < 0 ? -type.points : 0, type.nameEn, type.nameTh, r.studentId,
+              giverStaffId, r.day, r.minute)
         .run();
   }
   tx.commit();
@@ -1069,8 +932,7 @@ bool SqliteStore::addHabitRecords(const std::string& giverStaffId, const std::ve
 bool SqliteStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
   Lease c(*this);
   Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0")
-      .bind(1, tran)
-      .bind(2, giverStaffId)
+      .with(tran, giverStaffId)
       .run();
   return sqlite3_changes((*c).db()) > 0;
 }
@@ -1080,7 +942,7 @@ std::optional<Student> SqliteStore::student(const std::string& id) {
   Query q(*c,
           "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
           "grade, room, classroom_id FROM students WHERE id = ?");
-  q.bind(1, id);
+  q.with(id);
   if (!q.step()) return std::nullopt;
   return readStudent(q);
 }
@@ -1093,7 +955,7 @@ std::vector<Student> SqliteStore::searchStudents(const std::string& text, int li
           "first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
           "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' "
           "ORDER BY classroom_id, number LIMIT ?2");
-  q.bind(1, likePattern(text)).bind(2, limit);
+  q.with(likePattern(text), limit);
   std::vector<Student> out;
   while (q.step()) out.push_back(readStudent(q));
   return out;
@@ -1104,7 +966,7 @@ std::vector<Student> SqliteStore::students(int64_t classroomId) {
   Query q(*c,
           "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
           "grade, room, classroom_id FROM students WHERE classroom_id = ? ORDER BY number");
-  q.bind(1, classroomId);
+  q.with(classroomId);
   std::vector<Student> out;
   while (q.step()) out.push_back(readStudent(q));
   return out;
@@ -1115,7 +977,7 @@ std::optional<Staff> SqliteStore::staff(const std::string& id) {
   Query q(*c,
           "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
           "position_th FROM staff WHERE id = ?");
-  q.bind(1, id);
+  q.with(id);
   if (!q.step()) return std::nullopt;
   return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
 }
@@ -1126,7 +988,7 @@ std::vector<Classroom> SqliteStore::classroomsOf(const std::string& staffId) {
           "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
           "COALESCE(assistant_id, ''), pic_time FROM classrooms "
           "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY teacher_id = ?1 DESC, id");
-  q.bind(1, staffId);
+  q.with(staffId);
   std::vector<Classroom> out;
   while (q.step()) out.push_back(readClassroom(q));
   return out;
@@ -1137,14 +999,14 @@ std::optional<Classroom> SqliteStore::classroomByKey(const std::string& key) {
   Query q(*c,
           "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
           "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?");
-  q.bind(1, key);
+  q.with(key);
   if (!q.step()) return std::nullopt;
   return readClassroom(q);
 }
 
 void SqliteStore::setClassroomPictureTime(int64_t classroomId, int64_t time) {
   Lease c(*this);
-  Query(*c, "UPDATE classrooms SET pic_time = ? WHERE id = ?").bind(1, time).bind(2, classroomId).run();
+  Query(*c, "UPDATE classrooms SET pic_time = ? WHERE id = ?").with(time, classroomId).run();
 }
 
 std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fromDay) {
@@ -1153,7 +1015,7 @@ std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fr
           "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
           "JOIN students s ON s.id = d.student_id WHERE s.classroom_id = ? AND d.day >= ? "
           "ORDER BY s.number, d.day");
-  q.bind(1, classroomId).bind(2, fromDay);
+  q.with(classroomId, fromDay);
   std::vector<ClassroomDay> out;
   while (q.step()) out.push_back(ClassroomDay{q.text(0), q.integer(1), q.text(2), q.integer(3)});
   return out;
@@ -1164,16 +1026,13 @@ void SqliteStore::setClassroomDay(const ClassroomDay& d) {
   Query(*c,
         "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
         "ON CONFLICT(student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status")
-      .bind(1, d.studentId)
-      .bind(2, d.day)
-      .bind(3, d.time)
-      .bind(4, d.status)
+      .with(d.studentId, d.day, d.time, d.status)
       .run();
 }
 
 void SqliteStore::clearClassroomDay(const std::string& studentId, int day) {
   Lease c(*this);
-  Query(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?").bind(1, studentId).bind(2, day).run();
+  Query(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?").with(studentId, day).run();
 }
 
 }  // namespace school

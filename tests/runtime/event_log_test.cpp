@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "json_text.h"
+#include "wire/json_text.h"
 
 namespace runtime {
 namespace {
@@ -20,7 +20,7 @@ TEST(EventLog, WritesOneJsonObjectALineWithSecretsRedacted) {
     log.setFrameSource([] { return std::uint64_t{42}; });
     log.write("http", {{"fields", EventLog::fieldsJson({{"mode", "1001"}, {"val", "somsri|5f4dcc3b5aa765d61d8327deb882cf99"}})},
                        {"reply", EventLog::fieldsJson({{"md5pwd", "abc"}, {"TOKEN", "EAAB"}, {"usern", "somsri"}})}});
-    log.write("haptic", {{"haptic", jsonString("impact")}});
+    log.write("haptic", {{"haptic", wire::jsonString("impact")}});
   }
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
