@@ -347,3 +347,22 @@ TEST(DropDown, EntriesAreAtLeastATouchTargetTall) {
 
 }  // namespace
 }  // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(BottomMenu, EveryScreenCodeHasAPlainAndASelectedIcon) {
+  test::Harness h;
+  ui::Node& icon = *h.app->menuButton(1).child("icon");
+  ASSERT_EQ(icon.faceCount(), 100);
+  for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 10, 100}) {
+    ui::Node& face = *icon.faceNode(code);
+    ASSERT_EQ(face.faceCount(), 2) << code;
+    EXPECT_FALSE(face.faceNode(1)->content.empty()) << code;
+    EXPECT_GT(face.faceNode(2)->content.size(), face.faceNode(1)->content.size()) << code;  // with its mark
+  }
+  EXPECT_EQ(icon.faceNode(9)->faceCount(), 0);
+}
+
+}  // namespace
+}  // namespace kelo
