@@ -1,11 +1,10 @@
 // Port adapters: MD5, QR codes that a reader decodes, the image codec, timers, HTTP on loopback.
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <ZXing/ReadBarcode.h>
-#include <gtest/gtest.h>
 
 #include "app_thread.h"
 #include "openssl_md5.h"
@@ -15,18 +14,10 @@
 #include "qt_image.h"
 #include "qt_image_codec.h"
 #include "qt_timers.h"
+#include "spin.h"
 
 namespace runtime {
 namespace {
-
-// Runs the event loop until `done` holds; a bound stops a hung test (no timing is measured).
-template <typename Pred>
-bool spinUntil(Pred done) {
-  QElapsedTimer bound;
-  bound.start();
-  while (!done() && bound.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 TEST(OpenSslMd5, GivesRfc1321Digests) {
   OpenSslMd5 md5;
@@ -41,7 +32,8 @@ TEST(OpenSslMd5, GivesRfc1321Digests) {
 
 std::string readQr(const platform::Image& image, int scale) {
   // Black modules on white, enlarged as a screen would show them.
-  const QImage big = qImageOf(image).scaled(image.width * scale, image.height * scale).convertToFormat(QImage::Format_Grayscale8);
+  const QImage big =
+      qImageOf(image).scaled(image.width * scale, image.height * scale).convertToFormat(QImage::Format_Grayscale8);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
   const ZXing::ImageView view(big.constBits(), big.width(), big.height(), ZXing::ImageFormat::Lum,
@@ -172,7 +164,9 @@ class OneReplyServer {
       });
     });
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path;
+  }
   QByteArray request;
 
  private:
@@ -193,9 +187,8 @@ TEST(QtHttp, PostsFormFieldsAndReturnsTheReply) {
   OneReplyServer server(httpReply("200 OK", "ret=1&name=%E0%B8%81"));
   std::optional<platform::HttpResult> result;
   std::string loggedMethod;
-  http.onExchange = [&](const std::string& method, const std::string&, const wire::Fields&, const platform::HttpResult&) {
-    loggedMethod = method;
-  };
+  http.onExchange = [&](const std::string& method, const std::string&, const wire::Fields&,
+                        const platform::HttpResult&) { loggedMethod = method; };
   http.post(server.url("App_Core.php"), {{"mode", "1001"}, {"val", "a b&c"}},
             [&](const platform::HttpResult& r) { result = r; });
   ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
