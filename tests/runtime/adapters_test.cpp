@@ -56,6 +56,19 @@ TEST(QrCodeEncoder, EncodesTextThatAReaderDecodes) {
   EXPECT_FALSE(qr.encode(""));
 }
 
+// Starts one codec call and runs the event loop until its answer (null for a failure) arrives.
+template <typename Call>
+platform::ImagePtr answerOf(Call call) {
+  platform::ImagePtr answer;
+  bool answered = false;
+  call([&](platform::ImagePtr image) {
+    answer = std::move(image);
+    answered = true;
+  });
+  EXPECT_TRUE(spinUntil([&] { return answered; })) << "no answer came";
+  return answer;
+}
+
 TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
   QTemporaryDir tmp;
   AppThread thread;
@@ -73,13 +86,7 @@ TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
   EXPECT_TRUE(png.empty()) << "the answer comes later, as an event";
   ASSERT_TRUE(spinUntil([&] { return !png.empty(); }));
 
-  platform::ImagePtr decoded;
-  bool answered = false;
-  codec.decode(png, [&](platform::ImagePtr image) {
-    decoded = std::move(image);
-    answered = true;
-  });
-  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  const platform::ImagePtr decoded = answerOf([&](platform::ImageDone done) { codec.decode(png, std::move(done)); });
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 300);
   EXPECT_EQ(decoded->height, 200);
@@ -93,32 +100,15 @@ TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
   EXPECT_EQ(qImageOf(*turned).pixel(199, 0), qRgba(255, 0, 0, 255)) << "the top-left corner turns to the top right";
 
   ASSERT_TRUE(files.write("pic.png", png));
-  platform::ImagePtr fromFile;
-  answered = false;
-  codec.decodeFile("pic.png", [&](platform::ImagePtr image) {
-    fromFile = std::move(image);
-    answered = true;
-  });
-  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  const platform::ImagePtr fromFile =
+      answerOf([&](platform::ImageDone done) { codec.decodeFile("pic.png", std::move(done)); });
   ASSERT_TRUE(fromFile);
   EXPECT_EQ(fromFile->width, 300);
 
   for (const std::string& bad : {std::string("not a picture"), std::string()}) {
-    answered = false;
-    codec.decode(bad, [&](platform::ImagePtr image) {
-      decoded = std::move(image);
-      answered = true;
-    });
-    ASSERT_TRUE(spinUntil([&] { return answered; }));
-    EXPECT_FALSE(decoded);
+    EXPECT_FALSE(answerOf([&](platform::ImageDone done) { codec.decode(bad, std::move(done)); })) << bad;
   }
-  answered = false;
-  codec.decodeFile("../escape.png", [&](platform::ImagePtr image) {
-    fromFile = std::move(image);
-    answered = true;
-  });
-  ASSERT_TRUE(spinUntil([&] { return answered; }));
-  EXPECT_FALSE(fromFile);
+  EXPECT_FALSE(answerOf([&](platform::ImageDone done) { codec.decodeFile("../escape.png", std::move(done)); }));
 }
 
 TEST(QtTimers, RunOnceRepeatAndCancel) {
