@@ -128,6 +128,12 @@ ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::str
   return n;
 }
 
+// An invisible press area around `r`, at least a touch target tall.
+void touchArea(ui::Node& n, Rect r) {
+  const float grow = std::max(0.0f, theme::kTouchTarget - r.h) / 2;
+  n.addRect({r.x, r.y - grow, r.w, r.h + 2 * grow}, kClear);
+}
+
 // A pressed-highlight layer `l` over `r` (shown at 0.2 while pressed).
 void highlight(ui::Node& parent, Rect r, float radius) {
   ui::Node& l = parent.addNode("l");
@@ -139,6 +145,7 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
   ui::Node& b = signin.addNode("b" + std::to_string(k));
   b.y = y;
   const Rect r{-220, 0, 800, 100};
+  touchArea(b, r);
   b.addRect(r, theme::kCard, 50);
   b.addEllipse({-200, 14, 72, 72}, mark);
   if (glyph.empty()) {
@@ -202,6 +209,7 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   // View-profile entry.
   ui::Node& vp = panel.addNode("viewprofile");
   const Rect vr{-220, -280, 400, 90};
+  touchArea(vp, vr);
   vp.addRect(vr, theme::kCard, 45);
   label(vp.addFace(), "View profile", vr, theme::kBodySize, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
   label(vp.addFace(), "ดูโปรไฟล์", vr, theme::kBodySize, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
@@ -211,6 +219,7 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   ui::Node& set = panel.addNode("setting");
   set.y = -120;
   const Rect sr{0, 0, 400, 96};
+  touchArea(set, sr);
   set.addFace().addRect(sr, Color::rgb(0xFFFFFF, 46), 48);
   set.addFace().addRect(sr, Color::rgb(0xFFFFFF, 110), 48);
   ui::Node& gear = set.addNode("gear");
@@ -224,9 +233,9 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
 
   // Sign-in buttons, shown while the device has no identity.
   ui::Node& signin = panel.addNode("signin");
-  drawSignInButton(signin, 1, "Sign in with username", "เข้าสู่ระบบด้วยชื่อผู้ใช้", theme::kPrimary, "", -490);
-  drawSignInButton(signin, 2, "Sign in with LINE", "เข้าสู่ระบบด้วย LINE", Color::rgb(0x06A94D), "L", -375);
-  drawSignInButton(signin, 3, "Sign in with Facebook", "เข้าสู่ระบบด้วย Facebook", Color::rgb(0x1864D8), "f", -260);
+  drawSignInButton(signin, 1, "Sign in with username", "เข้าสู่ระบบด้วยชื่อผู้ใช้", theme::kPrimary, "", -530);
+  drawSignInButton(signin, 2, "Sign in with LINE", "เข้าสู่ระบบด้วย LINE", Color::rgb(0x06A94D), "L", -396);
+  drawSignInButton(signin, 3, "Sign in with Facebook", "เข้าสู่ระบบด้วย Facebook", Color::rgb(0x1864D8), "f", -262);
 }
 
 }  // namespace

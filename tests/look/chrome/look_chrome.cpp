@@ -38,7 +38,31 @@ void dateTime(kelo::AppShell& app) {
                                "2027-1-15-9-30");
 }
 
-const Trigger kTriggers[] = {{"action", actionSheet}, {"option", optionAlert}, {"datetime", dateTime}};
+// A plain popup content, to see the popup panel over the dimming cover.
+class LookPop : public kelo::PopContent {
+ public:
+  LookPop() : PopContent("lookpop") {
+    for (const char* title : {"Popup panel", "หน้าต่างป๊อปอัป"}) {
+      addFace().addText(title, {-320, -200, 640, 100}, 54, ui::Color::rgb(0x333333), ui::Align::Center,
+                        ui::FontRole::Bold);
+    }
+    addRect({-360, -240, 720, 480}, ui::Color::rgb(0xFFFFFF, 0));
+  }
+  void ini() override {}
+  void ClearBtn() override {}
+};
+
+constexpr int kLookPop = 99;
+
+void popup(kelo::AppShell& app) {
+  if (!app.overlays.popContent(kLookPop)) app.overlays.addPopContent(kLookPop, std::make_unique<LookPop>());
+  app.overlays.PopOn(kLookPop);
+}
+
+void popoff(kelo::AppShell& app) { app.overlays.PopOff(); }
+
+const Trigger kTriggers[] = {
+    {"action", actionSheet}, {"option", optionAlert}, {"datetime", dateTime}, {"popup", popup}, {"popoff", popoff}};
 
 }  // namespace
 
@@ -54,7 +78,8 @@ int main(int argc, char** argv) {
   QGuiApplication qapp(argc, argv);
   QGuiApplication::setApplicationName("kelo");
   runtime::DeviceRuntime device(*options);
-  // Tap "look/action", "look/option" or "look/datetime" to open that dialog.
+  // Tap "look/action", "look/option" or "look/datetime" to open that dialog, "look/popup" and
+  // "look/popoff" to open and close a plain popup.
   ui::Node& look = device.stage().root().addNode("look");
   float y = 0;
   for (const Trigger& t : kTriggers) {

@@ -153,6 +153,23 @@ TEST_F(Carousel, TapFlipsACardAndATapDuringTheFlipDoesNothing) {
   EXPECT_EQ(wide().nowon, 0);
 }
 
+TEST_F(Carousel, TappingTheCardUnderTheFingerMakesItCurrent) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  const ui::Point centre = centreOf(wide().slots()[0]->inside.darea);
+  swipe(-200);  // settles towards card 1, which is still on its way in
+  ASSERT_EQ(wide().nowon, 1);
+  h.press(centre.x, centre.y);  // stops the strip with card 0 under the finger
+  h.release(centre.x, centre.y);
+  EXPECT_EQ(wide().nowon, 0);
+  EXPECT_EQ(board().holder.dashsecard, 0);
+  EXPECT_EQ(currentDot(), 0);
+  EXPECT_EQ(wide().txt2.textContent(), test::kStudent[0]);
+  EXPECT_EQ(wide().slots()[0]->state(), State::FlipToBack);
+  h.frames(31);
+  EXPECT_FLOAT_EQ(stripX(), 222);
+}
+
 TEST_F(Carousel, ASwipeTurnsEveryBackToTheFront) {
   serveCards({test::kStudent, test::kStaff});
   open();

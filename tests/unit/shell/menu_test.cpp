@@ -1,6 +1,7 @@
 // Menu: bottom menu buttons, screen switching, the return after a card change, drop-down menu.
 #include <gtest/gtest.h>
 
+#include "shell/theme.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -326,6 +327,41 @@ TEST(DropDown, OfflineStartFillsTheAccountFromTheCache) {
   EXPECT_EQ(app.DISPLAYMSG, "Hi");
   EXPECT_EQ(app.pfing, 1234);
   EXPECT_EQ(app.pfer, 56);
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(DropDown, EntriesAreAtLeastATouchTargetTall) {
+  test::Harness h;
+  AppShell& app = *h.app;
+  ui::Node& panel = app.menu.menuitem();
+  for (const char* path : {"viewprofile", "setting", "signin/b1", "signin/b2", "signin/b3"}) {
+    EXPECT_GE(panel.find(path)->localBounds().h, theme::kTouchTarget) << path;
+  }
+  EXPECT_GE(app.menuButton(1).localBounds().h * 0.8f, theme::kTouchTarget);
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(BottomMenu, EveryScreenCodeHasAPlainAndASelectedIcon) {
+  test::Harness h;
+  ui::Node& icon = *h.app->menuButton(1).child("icon");
+  ASSERT_EQ(icon.faceCount(), 100);
+  for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 10, 100}) {
+    ui::Node& face = *icon.faceNode(code);
+    ASSERT_EQ(face.faceCount(), 2) << code;
+    EXPECT_FALSE(face.faceNode(1)->content.empty()) << code;
+    EXPECT_GT(face.faceNode(2)->content.size(), face.faceNode(1)->content.size()) << code;  // with its mark
+  }
+  EXPECT_EQ(icon.faceNode(9)->faceCount(), 0);
 }
 
 }  // namespace
