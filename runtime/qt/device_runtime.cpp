@@ -179,8 +179,9 @@ void DeviceRuntime::frame() {
 }
 
 void DeviceRuntime::scheduleFrame() {
-  // Frames at 60 Hz on average: each one is due at a multiple of the frame time.
-  const double due = (framesRun_ + 1) * kFrameMs;
+  // Frames at 60 Hz on average: each one is due at a multiple of the frame time, the first
+  // one at once.
+  const double due = static_cast<double>(framesRun_) * kFrameMs;
   const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - startMs_;
   frameTimer_.start(std::max(0, static_cast<int>(std::floor(due - now))));
 }
