@@ -204,17 +204,7 @@ void ScriptRunner::tick() {
     if (clock_.elapsed() < *waitUntil_) return;
     waitUntil_.reset();
   }
-  if (until_) {
-    std::string missing;
-    ui::Node* n = findNode(stage_, until_->args[0], missing);
-    if (!n || !seen(*n)) {
-      if (clock_.elapsed() < untilDeadline_) return;
-      fail(*until_, n ? "still not visible" : "no node " + missing);
-      until_.reset();
-      return;
-    }
-    until_.reset();
-  }
+  if (until_ && !untilReached()) return;
   while (!steps_.empty()) {
     Step s = std::move(steps_.front());
     steps_.pop_front();
@@ -225,9 +215,25 @@ void ScriptRunner::tick() {
     const Line& line = lines_[next_++];
     if (!execute(line)) return;
     armNextStep();
-    if (framesLeft_ > 0 || waitUntil_ || until_ || !steps_.empty()) return;
+    // A node that is already shown needs no frame of waiting.
+    if (until_ && !untilReached()) return;
+    if (framesLeft_ > 0 || waitUntil_ || !steps_.empty()) return;
   }
   finished_ = true;
+}
+
+bool ScriptRunner::untilReached() {
+  std::string missing;
+  ui::Node* n = findNode(stage_, until_->args[0], missing);
+  if (n && seen(*n)) {
+    until_.reset();
+    return true;
+  }
+  if (clock_.elapsed() >= untilDeadline_) {
+    fail(*until_, n ? "still not visible" : "no node " + missing);
+    until_.reset();
+  }
+  return false;
 }
 
 bool ScriptRunner::armNextStep() {

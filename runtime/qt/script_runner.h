@@ -57,6 +57,8 @@ class ScriptRunner {
   bool execute(const Line& line);
   void fail(const Line& line, const std::string& why);
   bool armNextStep();
+  // Whether the awaited node is shown (the wait then ends); past the deadline the script fails.
+  bool untilReached();
   std::optional<ui::Point> target(const Line& line, const std::string& text);
 
   ui::Stage& stage_;

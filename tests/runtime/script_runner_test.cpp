@@ -152,6 +152,37 @@ TEST(ScriptRunner, DragMovesAFrameAtATimeThenReleases) {
   EXPECT_TRUE(runner.finished());
 }
 
+TEST(ScriptRunner, UntilGoesOnAtOnceWhenTheNodeIsShownAndWaitsOtherwise) {
+  Tree t;
+  ScriptRunner runner(t.stage, t.layer, {});
+  std::string error;
+  ASSERT_TRUE(runner.loadText("s.kelo", "until card/holder/tile3 visible\nuntil dash/holder visible 5000\n", error));
+  runner.tick();
+  EXPECT_FALSE(runner.finished()) << "the first node is up, the second is hidden";
+  runner.tick();
+  EXPECT_FALSE(runner.finished());
+  t.stage.root().find("dash/holder")->visible = true;
+  runner.tick();
+  EXPECT_TRUE(runner.finished());
+  EXPECT_EQ(runner.exitCode(), 0) << runner.error();
+
+  // Shown from the start: the script ends in the tick that reaches the line.
+  ScriptRunner quick(t.stage, t.layer, {});
+  ASSERT_TRUE(quick.loadText("s.kelo", "until card/holder/tile3 visible\n", error));
+  quick.tick();
+  EXPECT_TRUE(quick.finished());
+  EXPECT_EQ(quick.exitCode(), 0);
+
+  // Never shown: fails at the deadline, naming the line.
+  ScriptRunner late(t.stage, t.layer, {});
+  ASSERT_TRUE(late.loadText("s.kelo", "frames 1\nuntil nosuch visible 0\n", error));
+  late.tick();
+  late.tick();
+  EXPECT_TRUE(late.finished());
+  EXPECT_EQ(late.exitCode(), 2);
+  EXPECT_NE(late.error().find("s.kelo:2: until"), std::string::npos) << late.error();
+}
+
 struct ProgramRun {
   int exit = -1;
   QString out, err;
