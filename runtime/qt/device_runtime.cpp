@@ -111,7 +111,6 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
   frame_ = QImage(device_.screenWidth(), device_.screenHeight(), QImage::Format_ARGB32_Premultiplied);
   frame_.fill(Qt::white);
-  renderer_.warmFonts();
 
   app_ = std::make_unique<kelo::AppShell>(platform_, stage_, buildOf(options));
   system_.attach();
@@ -173,6 +172,10 @@ void DeviceRuntime::frame() {
   }
   if (stage_.dirty()) {
     renderer_.render(frame_, stage_);
+    // The first screen loads only the fonts it shows; the rest are warmed once it is up,
+    // unless the run ends with this frame.
+    if (renderer_.draws() == 1 && !(script_ && script_->finished()))
+      QTimer::singleShot(0, thread_.context(), [this] { renderer_.warmFonts(); });
     stage_.clearDirty();
     if (window_) window_->update();
   }

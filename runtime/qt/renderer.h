@@ -28,7 +28,7 @@ class Renderer {
   static QFont font(ui::FontRole role, float size);
   // Size of a text run as laid out (wrapped at its box width when it wraps).
   QSizeF measure(const ui::Text& text);
-  // Loads fonts and glyphs for Latin and Thai in both roles, so the first screen is quick.
+  // Loads fonts and glyphs for Latin and Thai in both roles, so that later screens are quick.
   void warmFonts();
 
   // Transform of a node on the stage: the 2D transform of the node under `parent`, with
