@@ -8,7 +8,10 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUuid>
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 
@@ -43,6 +46,38 @@ std::string endpointOf(const std::string& url) {
   std::string path = url.substr(0, url.find_first_of("?#"));
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A white frame picture in memory of its own, on huge pages where the system grants them: a
+// phone's frame is some 11 MB, and faulting that in 4 KB pages takes longer than drawing it.
+QImage framePicture(int w, int h) {
+  constexpr size_t kHugePage = 2u << 20;
+  const qsizetype bytesPerLine = static_cast<qsizetype>(w) * 4;
+  const size_t bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(h);
+  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+  void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  QImage image;
+  if (map != MAP_FAILED) {
+    const auto at = (reinterpret_cast<std::uintptr_t>(map) + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+    auto* start = reinterpret_cast<uchar*>(at);
+    madvise(start, bytes, MADV_HUGEPAGE);
+    struct Mapping {
+      void* map;
+      size_t length;
+    };
+    image = QImage(
+        start, w, h, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+          auto* m = static_cast<Mapping*>(info);
+          munmap(m->map, m->length);
+          delete m;
+        },
+        new Mapping{map, length});
+  } else {
+    image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  }
+  image.fill(Qt::white);
+  return image;
 }
 
 }  // namespace
@@ -109,8 +144,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   device_.onScreenResize = [this](int w, int h) { screenResized(w, h); };
 
   stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
-  frame_ = QImage(device_.screenWidth(), device_.screenHeight(), QImage::Format_ARGB32_Premultiplied);
-  frame_.fill(Qt::white);
+  frame_ = framePicture(device_.screenWidth(), device_.screenHeight());
 
   app_ = std::make_unique<kelo::AppShell>(platform_, stage_, buildOf(options));
   system_.attach();
@@ -152,8 +186,7 @@ void DeviceRuntime::logHttp(const std::string& method, const std::string& url, c
 }
 
 void DeviceRuntime::screenResized(int w, int h) {
-  frame_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-  frame_.fill(Qt::white);
+  frame_ = framePicture(w, h);
   stage_.resize(static_cast<float>(w), static_cast<float>(h));
   system_.relayout();
   if (window_) window_->fitStage(QSize(w, h));
