@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -127,6 +128,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       platform_{http_,    timers_, files_,  codec_,      qr_,       md5_,      device_,
                 reachability_, rotation_, system_, haptics_, push_, biometrics_, facebook_,
                 line_,    camera_, photos_, scanner_,    permissions_} {
+  // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
+  fontList_ = std::jthread([] { (void)QFontDatabase::families(); });
   clock_.start();
   log_.setFrameSource([this] { return framesRun_; });
   http_.setOffline(options.offline);
@@ -204,6 +207,7 @@ void DeviceRuntime::frame() {
     }
   }
   if (stage_.dirty()) {
+    if (fontList_.joinable()) fontList_.join();
     renderer_.render(frame_, stage_);
     // The first screen loads only the fonts it shows; the rest are warmed once it is up,
     // unless the run ends with this frame.

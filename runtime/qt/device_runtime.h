@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app_thread.h"
 #include "device_window.h"
@@ -68,6 +69,7 @@ class DeviceRuntime {
                const platform::HttpResult& result);
 
   Options options_;
+  std::jthread fontList_;  // reads the font list until the first frame is drawn
   ui::Stage stage_;
   AppThread thread_;
   EventLog log_;
