@@ -147,7 +147,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   device_.onScreenResize = [this](int w, int h) { screenResized(w, h); };
 
   stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
-  frame_ = framePicture(device_.screenWidth(), device_.screenHeight());
+  // The frame's memory is faulted in beside the building of the app too.
+  framePending_ = std::async(std::launch::async, framePicture, device_.screenWidth(), device_.screenHeight());
 
   app_ = std::make_unique<kelo::AppShell>(platform_, stage_, buildOf(options));
   system_.attach();
@@ -189,6 +190,7 @@ void DeviceRuntime::logHttp(const std::string& method, const std::string& url, c
 }
 
 void DeviceRuntime::screenResized(int w, int h) {
+  takeFrame();
   frame_ = framePicture(w, h);
   stage_.resize(static_cast<float>(w), static_cast<float>(h));
   system_.relayout();
@@ -208,6 +210,7 @@ void DeviceRuntime::frame() {
   }
   if (stage_.dirty()) {
     if (fontList_.joinable()) fontList_.join();
+    takeFrame();
     renderer_.render(frame_, stage_);
     // The first screen loads only the fonts it shows; the rest are warmed once it is up,
     // unless the run ends with this frame.
@@ -216,6 +219,10 @@ void DeviceRuntime::frame() {
     stage_.clearDirty();
     if (window_) window_->update();
   }
+}
+
+void DeviceRuntime::takeFrame() {
+  if (framePending_.valid()) frame_ = framePending_.get();
 }
 
 void DeviceRuntime::scheduleFrame() {
@@ -303,6 +310,7 @@ int DeviceRuntime::run() {
     input.key = [this](QKeyEvent& e) { onKey(e); };
     input.commit = [this](const std::string& text) { stage_.typeText(text); stage_.markDirty(); };
     input.exposed = start;
+    takeFrame();
     window_ = std::make_unique<DeviceWindow>(frame_, std::move(input));
     double scale = options_.windowScale;
     if (scale <= 0) {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,6 +66,8 @@ class DeviceRuntime {
   void onKey(QKeyEvent& e);
   void screenResized(int w, int h);
   void scheduleFrame();
+  // The frame picture, once the thread that makes it has done so.
+  void takeFrame();
   void logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
                const platform::HttpResult& result);
 
@@ -99,6 +102,7 @@ class DeviceRuntime {
   std::unique_ptr<ScriptRunner> script_;
   std::unique_ptr<DeviceWindow> window_;
   QImage frame_;
+  std::future<QImage> framePending_;
   QTimer frameTimer_;
   QElapsedTimer clock_;
   std::uint64_t framesRun_ = 0;
