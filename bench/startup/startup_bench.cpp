@@ -1,7 +1,9 @@
 // Start-up time of the whole `kelo` process against a bare Qt program, measured in one run.
 //
 // kelo starts offscreen and offline with a documents folder that holds the cached
-// configuration, and its script ends once the bottom menu of the main screens is up.
+// configuration, and its script ends once the bottom menu of the main screens is up: in the
+// first frame that draws the main screens (under the launch screen, which then fades out in
+// the app's own time), and the process ends after that frame is drawn.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
