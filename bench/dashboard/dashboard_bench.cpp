@@ -41,11 +41,7 @@ using QrEncoderUsed = test::FakeQrEncoder;
 
 // The app at rest on the dashboard, drawn from its cache.
 struct Board {
-  Board()
-      : ports{fake.http,       fake.timers,       fake.files,    fake.imageCodec, qr,           fake.md5,
-              fake.device,     fake.reachability, fake.rotation, fake.dialogs,    fake.haptics, fake.push,
-              fake.biometrics, fake.facebook,     fake.line,     fake.camera,     fake.photos,  fake.scanner,
-              fake.permissions} {
+  Board() : ports(fake.portsWith(qr)) {
     stage.resize(1125, 2436);
     app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
     AppShell& a = *app;
