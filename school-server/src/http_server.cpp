@@ -14,6 +14,15 @@ void send(httplib::Response& res, const Answer& a) {
 
 }  // namespace
 
+std::string refusalLine(const std::string& method, const std::string& path, int status) {
+  const std::string code = "HTTP " + std::to_string(status);
+  bool known = (method == "GET" || method == "POST" || method == "HEAD") && !path.empty() && path.front() == '/';
+  for (const char c : path) known = known && c > 0x20 && c < 0x7f;
+  if (!known) return "refused a malformed request: " + code;
+  constexpr size_t kMaxPath = 200;
+  return "refused " + method + " " + path.substr(0, kMaxPath) + ": " + code;
+}
+
 HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(service), limits_(limits) {
   const int threads = limits_.threads > 0 ? limits_.threads : 1;
   server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -29,15 +38,16 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(ser
     const size_t limit = req.path == "/App_Upload.php" ? limits_.maxUploadBody : limits_.maxFormBody;
     const std::string length = req.get_header_value("Content-Length");
     if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit) {
+      // The client is told to close rather than send the rest of the body.
       res.status = 413;
+      res.set_header("Connection", "close");
       res.set_content("request body too large", "text/plain");
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    if (res.status >= 400)
-      std::fprintf(stderr, "refused %s %s: HTTP %d\n", req.method.c_str(), req.path.c_str(), res.status);
+    if (res.status >= 400) std::fprintf(stderr, "%s\n", refusalLine(req.method, req.path, res.status).c_str());
   });
 
   server_.Post("/App_Core.php", [this](const httplib::Request& req, httplib::Response& res) {

@@ -22,6 +22,10 @@ struct HttpLimits {
 // The multipart field that carries the uploaded picture.
 inline constexpr const char* kUploadField = "Filedata";
 
+// The log line of a refused request: method and path, or no echo of a request line that
+// did not parse (it may be any bytes a client sent, even a form with a password digest).
+std::string refusalLine(const std::string& method, const std::string& path, int status);
+
 class HttpServer {
  public:
   HttpServer(SchoolService& service, HttpLimits limits = {});

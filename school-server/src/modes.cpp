@@ -76,6 +76,12 @@ std::string updateText(const ModeContext& c) {
   return buf;
 }
 
+std::string dateText(const ModeContext& c, int stored) {
+  const CivilDate d = civilFromDays(c.calendar.toCivil(stored));
+  return c.thai ? std::to_string(d.day) + " " + monthShortTh(d.month) + " " + std::to_string(d.year + 543)
+                : std::to_string(d.day) + " " + monthShortEn(d.month) + " " + std::to_string(d.year);
+}
+
 std::string cardValues(const ModeContext& c, const Card& card) {
   return plain(c.tr(card.nameEn, card.nameTh)) + std::string(wire::kSub) + plain(c.tr(card.value2En, card.value2Th)) +
          std::string(wire::kSub) + plain(card.value3);

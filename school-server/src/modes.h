@@ -50,6 +50,8 @@ Reply modeRemoveClassroomPicture(ModeContext& c);
 
 // Shared by the areas.
 std::string updateText(const ModeContext& c);
+// A stored day as "D Mon YYYY" in the request's language (Buddhist era in Thai).
+std::string dateText(const ModeContext& c, int stored);
 // A card's three display values joined by "¯".
 std::string cardValues(const ModeContext& c, const Card& card);
 // The student search record (fields joined by "]").

@@ -12,12 +12,6 @@
 namespace school {
 namespace {
 
-std::string dateText(const ModeContext& c, int stored) {
-  const CivilDate d = civilFromDays(c.calendar.toCivil(stored));
-  return c.thai ? std::to_string(d.day) + " " + monthShortTh(d.month) + " " + std::to_string(d.year + 543)
-                : std::to_string(d.day) + " " + monthShortEn(d.month) + " " + std::to_string(d.year);
-}
-
 int schoolDays(const ModeContext& c, int from, int to) {
   int n = 0;
   for (int day = from; day <= to; ++day) {

@@ -15,12 +15,6 @@ constexpr size_t kMaxSearch = 100;
 constexpr size_t kMaxGiven = 500;
 constexpr int kFullScore = 100;
 
-std::string dateText(const ModeContext& c, int stored) {
-  const CivilDate d = civilFromDays(c.calendar.toCivil(stored));
-  return c.thai ? std::to_string(d.day) + " " + monthShortTh(d.month) + " " + std::to_string(d.year + 543)
-                : std::to_string(d.day) + " " + monthShortEn(d.month) + " " + std::to_string(d.year);
-}
-
 bool teaches(const ModeContext& c) { return !c.account->staffId.empty(); }
 
 std::string record(const ModeContext& c, const HabitRecord& h) {

@@ -9,6 +9,7 @@
 #include "modes.h"
 #include "registration.h"
 #include "texts.h"
+#include "wire/json_text.h"
 
 namespace school {
 namespace {
@@ -33,23 +34,6 @@ void identify(ModeContext& c) {
     c.device = found->first;
     c.account = found->second;
   }
-}
-
-std::string jsonEscape(const std::string& text) {
-  std::string out;
-  for (unsigned char ch : text) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += static_cast<char>(ch);
-    } else if (ch < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-      out += buf;
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -169,8 +153,9 @@ Answer SchoolService::graphMe(const std::string& accessToken) {
                   "application/json"};
   }
   return Answer{200,
-                "{\"id\":\"" + jsonEscape(identity->externalId) + "\",\"name\":\"" + jsonEscape(identity->name) +
-                    "\",\"email\":\"" + jsonEscape(identity->email) + "\"}",
+                wire::jsonObject({{"id", wire::jsonString(identity->externalId)},
+                                  {"name", wire::jsonString(identity->name)},
+                                  {"email", wire::jsonString(identity->email)}}),
                 "application/json"};
 }
 

@@ -87,8 +87,9 @@ void ProfileScreen::PFSHOWOFFLINE() {
   if (f.size() > 4) app.pfer = count(f[4]);
 }
 
-void ProfileScreen::REMOVEPBLOAD() {}
+// Offline start: no indicator waits for a fetch that cannot succeed.
+void ProfileScreen::REMOVEPBLOAD() { app.images.hideBackgroundIndicator(); }
 
-void ProfileScreen::REMOVEPFLOAD() {}
+void ProfileScreen::REMOVEPFLOAD() { app.images.hideProfileIndicators(); }
 
 }  // namespace kelo

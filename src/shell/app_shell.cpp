@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "wire/json_text.h"
 
 namespace kelo {
 namespace {
@@ -18,44 +19,6 @@ const char* const kRootObjects[] = {
 ui::Node& placeRootObjects(ui::Stage& stage) {
   for (const char* name : kRootObjects) stage.root().addNode(name);
   return stage.root();
-}
-
-std::string jsonText(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumber(double v) {
-  std::string s = std::to_string(v);
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
-}
-
-std::string jsonList(const std::vector<std::string>& list) {
-  std::string out = "[";
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + jsonText(list[i]);
-  return out + "]";
 }
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
@@ -308,46 +271,46 @@ void AppShell::CLEARINI() {
 
 std::vector<std::pair<std::string, std::string>> AppShell::describeState() const {
   return {
-      {"nowM", jsonNumber(nowM)},
-      {"tmpnowM", jsonNumber(tmpnowM)},
-      {"MList", jsonList(MList)},
-      {"PARA", jsonText(PARA)},
-      {"INI", jsonNumber(INI)},
-      {"OFFLINE", jsonNumber(OFFLINE)},
-      {"LANG", jsonNumber(LANG)},
-      {"YEARTHAI", jsonNumber(YEARTHAI)},
-      {"MUL", jsonNumber(MUL)},
-      {"DPI", jsonNumber(DPI)},
-      {"CLICKLIMIT", jsonNumber(CLICKLIMIT)},
-      {"W", jsonNumber(W)},
-      {"H", jsonNumber(H)},
-      {"TOPH", jsonNumber(TOPH)},
-      {"GAPTOP", jsonNumber(GAPTOP)},
-      {"UID", jsonText(UID)},
-      {"Dbrand", jsonText(Dbrand)},
-      {"welcomeshow", jsonNumber(welcomeshow)},
-      {"firstrun", jsonNumber(firstrun)},
-      {"USERN", jsonText(USERN)},
-      {"DISPLAYNAME", jsonText(DISPLAYNAME)},
-      {"FBID", jsonText(FBID)},
-      {"LINEUID", jsonText(LINEUID)},
-      {"pfing", jsonNumber(pfing)},
-      {"pfer", jsonNumber(pfer)},
-      {"PFon", jsonNumber(menu.PFon)},
-      {"LoadBYPASS", jsonNumber(caches.LoadBYPASS)},
-      {"RunLatest", jsonText(link.RunLatest)},
-      {"PERMISSION", jsonNumber(permissions.PERMISSION)},
-      {"SANDBOX", jsonNumber(SANDBOX)},
-      {"SERVERPATH", jsonText(SERVERPATH)},
-      {"realw", jsonNumber(realw)},
-      {"ORI", jsonNumber(ORI)},
-      {"Dlang", jsonText(Dlang)},
-      {"DISPLAYMSG", jsonText(DISPLAYMSG)},
-      {"Uemail", jsonText(Uemail)},
-      {"NOTITYPE", jsonNumber(push.NOTITYPE)},
-      {"imgupdate", jsonNumber(social.imgupdate)},
-      {"nonet", jsonNumber(link.bannerShown() ? 1 : 0)},
-      {"firstscreen", jsonNumber(firstscreen.visible ? 1 : 0)},
+      {"nowM", wire::jsonNumber(nowM)},
+      {"tmpnowM", wire::jsonNumber(tmpnowM)},
+      {"MList", wire::jsonList(MList)},
+      {"PARA", wire::jsonString(PARA)},
+      {"INI", wire::jsonNumber(INI)},
+      {"OFFLINE", wire::jsonNumber(OFFLINE)},
+      {"LANG", wire::jsonNumber(LANG)},
+      {"YEARTHAI", wire::jsonNumber(YEARTHAI)},
+      {"MUL", wire::jsonNumber(MUL)},
+      {"DPI", wire::jsonNumber(DPI)},
+      {"CLICKLIMIT", wire::jsonNumber(CLICKLIMIT)},
+      {"W", wire::jsonNumber(W)},
+      {"H", wire::jsonNumber(H)},
+      {"TOPH", wire::jsonNumber(TOPH)},
+      {"GAPTOP", wire::jsonNumber(GAPTOP)},
+      {"UID", wire::jsonString(UID)},
+      {"Dbrand", wire::jsonString(Dbrand)},
+      {"welcomeshow", wire::jsonNumber(welcomeshow)},
+      {"firstrun", wire::jsonNumber(firstrun)},
+      {"USERN", wire::jsonString(USERN)},
+      {"DISPLAYNAME", wire::jsonString(DISPLAYNAME)},
+      {"FBID", wire::jsonString(FBID)},
+      {"LINEUID", wire::jsonString(LINEUID)},
+      {"pfing", wire::jsonNumber(pfing)},
+      {"pfer", wire::jsonNumber(pfer)},
+      {"PFon", wire::jsonNumber(menu.PFon)},
+      {"LoadBYPASS", wire::jsonNumber(caches.LoadBYPASS)},
+      {"RunLatest", wire::jsonString(link.RunLatest)},
+      {"PERMISSION", wire::jsonNumber(permissions.PERMISSION)},
+      {"SANDBOX", wire::jsonNumber(SANDBOX)},
+      {"SERVERPATH", wire::jsonString(SERVERPATH)},
+      {"realw", wire::jsonNumber(realw)},
+      {"ORI", wire::jsonNumber(ORI)},
+      {"Dlang", wire::jsonString(Dlang)},
+      {"DISPLAYMSG", wire::jsonString(DISPLAYMSG)},
+      {"Uemail", wire::jsonString(Uemail)},
+      {"NOTITYPE", wire::jsonNumber(push.NOTITYPE)},
+      {"imgupdate", wire::jsonNumber(social.imgupdate)},
+      {"nonet", wire::jsonNumber(link.bannerShown() ? 1 : 0)},
+      {"firstscreen", wire::jsonNumber(firstscreen.visible ? 1 : 0)},
   };
 }
 

@@ -1,11 +1,10 @@
 // Port adapters: MD5, QR codes that a reader decodes, the image codec, timers, HTTP on loopback.
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <ZXing/ReadBarcode.h>
-#include <gtest/gtest.h>
 
 #include "app_thread.h"
 #include "openssl_md5.h"
@@ -15,18 +14,10 @@
 #include "qt_image.h"
 #include "qt_image_codec.h"
 #include "qt_timers.h"
+#include "spin.h"
 
 namespace runtime {
 namespace {
-
-// Runs the event loop until `done` holds; a bound stops a hung test (no timing is measured).
-template <typename Pred>
-bool spinUntil(Pred done) {
-  QElapsedTimer bound;
-  bound.start();
-  while (!done() && bound.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 TEST(OpenSslMd5, GivesRfc1321Digests) {
   OpenSslMd5 md5;
@@ -41,7 +32,8 @@ TEST(OpenSslMd5, GivesRfc1321Digests) {
 
 std::string readQr(const platform::Image& image, int scale) {
   // Black modules on white, enlarged as a screen would show them.
-  const QImage big = qImageOf(image).scaled(image.width * scale, image.height * scale).convertToFormat(QImage::Format_Grayscale8);
+  const QImage big =
+      qImageOf(image).scaled(image.width * scale, image.height * scale).convertToFormat(QImage::Format_Grayscale8);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
   const ZXing::ImageView view(big.constBits(), big.width(), big.height(), ZXing::ImageFormat::Lum,
@@ -64,6 +56,19 @@ TEST(QrCodeEncoder, EncodesTextThatAReaderDecodes) {
   EXPECT_FALSE(qr.encode(""));
 }
 
+// Starts one codec call and runs the event loop until its answer (null for a failure) arrives.
+template <typename Call>
+platform::ImagePtr answerOf(Call call) {
+  platform::ImagePtr answer;
+  bool answered = false;
+  call([&](platform::ImagePtr image) {
+    answer = std::move(image);
+    answered = true;
+  });
+  EXPECT_TRUE(spinUntil([&] { return answered; })) << "no answer came";
+  return answer;
+}
+
 TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
   QTemporaryDir tmp;
   AppThread thread;
@@ -81,13 +86,7 @@ TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
   EXPECT_TRUE(png.empty()) << "the answer comes later, as an event";
   ASSERT_TRUE(spinUntil([&] { return !png.empty(); }));
 
-  platform::ImagePtr decoded;
-  bool answered = false;
-  codec.decode(png, [&](platform::ImagePtr image) {
-    decoded = std::move(image);
-    answered = true;
-  });
-  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  const platform::ImagePtr decoded = answerOf([&](platform::ImageDone done) { codec.decode(png, std::move(done)); });
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 300);
   EXPECT_EQ(decoded->height, 200);
@@ -101,32 +100,15 @@ TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
   EXPECT_EQ(qImageOf(*turned).pixel(199, 0), qRgba(255, 0, 0, 255)) << "the top-left corner turns to the top right";
 
   ASSERT_TRUE(files.write("pic.png", png));
-  platform::ImagePtr fromFile;
-  answered = false;
-  codec.decodeFile("pic.png", [&](platform::ImagePtr image) {
-    fromFile = std::move(image);
-    answered = true;
-  });
-  ASSERT_TRUE(spinUntil([&] { return answered; }));
+  const platform::ImagePtr fromFile =
+      answerOf([&](platform::ImageDone done) { codec.decodeFile("pic.png", std::move(done)); });
   ASSERT_TRUE(fromFile);
   EXPECT_EQ(fromFile->width, 300);
 
   for (const std::string& bad : {std::string("not a picture"), std::string()}) {
-    answered = false;
-    codec.decode(bad, [&](platform::ImagePtr image) {
-      decoded = std::move(image);
-      answered = true;
-    });
-    ASSERT_TRUE(spinUntil([&] { return answered; }));
-    EXPECT_FALSE(decoded);
+    EXPECT_FALSE(answerOf([&](platform::ImageDone done) { codec.decode(bad, std::move(done)); })) << bad;
   }
-  answered = false;
-  codec.decodeFile("../escape.png", [&](platform::ImagePtr image) {
-    fromFile = std::move(image);
-    answered = true;
-  });
-  ASSERT_TRUE(spinUntil([&] { return answered; }));
-  EXPECT_FALSE(fromFile);
+  EXPECT_FALSE(answerOf([&](platform::ImageDone done) { codec.decodeFile("../escape.png", std::move(done)); }));
 }
 
 TEST(QtTimers, RunOnceRepeatAndCancel) {
@@ -172,7 +154,9 @@ class OneReplyServer {
       });
     });
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path;
+  }
   QByteArray request;
 
  private:
@@ -193,9 +177,8 @@ TEST(QtHttp, PostsFormFieldsAndReturnsTheReply) {
   OneReplyServer server(httpReply("200 OK", "ret=1&name=%E0%B8%81"));
   std::optional<platform::HttpResult> result;
   std::string loggedMethod;
-  http.onExchange = [&](const std::string& method, const std::string&, const wire::Fields&, const platform::HttpResult&) {
-    loggedMethod = method;
-  };
+  http.onExchange = [&](const std::string& method, const std::string&, const wire::Fields&,
+                        const platform::HttpResult&) { loggedMethod = method; };
   http.post(server.url("App_Core.php"), {{"mode", "1001"}, {"val", "a b&c"}},
             [&](const platform::HttpResult& r) { result = r; });
   ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));

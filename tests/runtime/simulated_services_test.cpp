@@ -1,22 +1,14 @@
 // Simulated services: push tokens, the permission prompt, biometrics, services not offered.
 #include "simulated_services.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "qt_timers.h"
+#include "spin.h"
 
 namespace runtime {
 namespace {
-
-template <typename Pred>
-bool spinUntil(Pred done) {
-  QElapsedTimer bound;
-  bound.start();
-  while (!done() && bound.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 struct Services {
   Services() : layer(stage, thread, renderer, 2.0, false) {
@@ -102,7 +94,8 @@ TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   line.login("0000", [&](platform::LineProfile p) { answers += !p.success; });
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
   photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
-  scanner.scan({}, [&](std::string) { answers += 100; }, [&] { ++answers; });
+  scanner.scan(
+      {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
   ASSERT_TRUE(spinUntil([&] { return answers >= 5; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(answers, 5);

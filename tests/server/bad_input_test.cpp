@@ -100,5 +100,25 @@ TEST_F(BadInputTest, TransportFaultsGetFourHundreds) {
   EXPECT_EQ(dump(), before);
 }
 
+TEST(RefusalLine, NamesTheRequestButNeverEchoesOneThatDidNotParse) {
+  struct Case {
+    std::string method, path;
+    int status;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"POST", "/App_Core.php", 413, "refused POST /App_Core.php: HTTP 413"},
+      {"GET", "/stdPic/../x.jpg", 404, "refused GET /stdPic/../x.jpg: HTTP 404"},
+      {"GET", "/" + std::string(300, 'a'), 404, "refused GET /" + std::string(199, 'a') + ": HTTP 404"},
+      // The rest of an oversized form, read as a request line, carries the sign-in digest.
+      {"usern=somchai&val=0123456789abcdef", "", 400, "refused a malformed request: HTTP 400"},
+      {"", "", 414, "refused a malformed request: HTTP 414"},
+      {"GET", "relative", 400, "refused a malformed request: HTTP 400"},
+      {"GET", "/a\x1b[2J", 404, "refused a malformed request: HTTP 404"},
+      {"GET", "/a b", 404, "refused a malformed request: HTTP 404"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusalLine(c.method, c.path, c.status), c.line) << c.method << " " << c.path;
+}
+
 }  // namespace
 }  // namespace school::testing

@@ -194,6 +194,10 @@ TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
   EXPECT_EQ(app.INI, 1);
+  // No picture indicator waits for a fetch that cannot succeed, and the cached name shows.
+  EXPECT_FALSE(h.at("pf/loadshow").visible);
+  EXPECT_FALSE(h.at("mainmenu/menuitem/pf/loadshow").visible);
+  EXPECT_EQ(app.DISPLAYNAME, "Somchai");
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);
 }
