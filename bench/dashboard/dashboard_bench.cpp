@@ -41,11 +41,7 @@ using QrEncoderUsed = test::FakeQrEncoder;
 
 // The app at rest on the dashboard, drawn from its cache.
 struct Board {
-  Board()
-      : ports{fake.http,       fake.timers,       fake.files,    fake.imageCodec, qr,           fake.md5,
-              fake.device,     fake.reachability, fake.rotation, fake.dialogs,    fake.haptics, fake.push,
-              fake.biometrics, fake.facebook,     fake.line,     fake.camera,     fake.photos,  fake.scanner,
-              fake.permissions} {
+  Board() : ports(fake.portsWith(qr)) {
     stage.resize(1125, 2436);
     app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
     AppShell& a = *app;
@@ -88,30 +84,33 @@ void BM_DashCreate(benchmark::State& state) {
 BENCHMARK(BM_DashCreate)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
-void BM_DashCreateAndFirstFrame(benchmark::State& state) {
-  Board b;
-  runtime::Renderer renderer;
-  renderer.warmFonts();
-  QImage target(1125, 2436, QImage::Format_ARGB32_Premultiplied);
-  renderer.render(target, b.stage);
-  for (auto _ : state) {
-    b.app->dashboard.DASHcreate();
+// The board with a warmed renderer and its first frame already drawn.
+struct DrawnBoard {
+  DrawnBoard() {
+    renderer.warmFonts();
+    renderer.render(target, b.stage);
+  }
+  void draw() {
     b.stage.frame();
     renderer.render(target, b.stage);
+  }
+  Board b;
+  runtime::Renderer renderer;
+  QImage target{1125, 2436, QImage::Format_ARGB32_Premultiplied};
+};
+
+void BM_DashCreateAndFirstFrame(benchmark::State& state) {
+  DrawnBoard d;
+  for (auto _ : state) {
+    d.b.app->dashboard.DASHcreate();
+    d.draw();
   }
 }
 BENCHMARK(BM_DashCreateAndFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FrameOnly(benchmark::State& state) {
-  Board b;
-  runtime::Renderer renderer;
-  renderer.warmFonts();
-  QImage target(1125, 2436, QImage::Format_ARGB32_Premultiplied);
-  renderer.render(target, b.stage);
-  for (auto _ : state) {
-    b.stage.frame();
-    renderer.render(target, b.stage);
-  }
+  DrawnBoard d;
+  for (auto _ : state) d.draw();
 }
 BENCHMARK(BM_FrameOnly)->Unit(benchmark::kMillisecond);
 

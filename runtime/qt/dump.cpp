@@ -17,6 +17,12 @@ std::string kindOf(const ui::Node& node) {
 
 namespace {
 
+// A field's text as it is drawn, so a masked field shows bullets, never what was typed.
+std::string shownText(const ui::Node& node) {
+  if (const ui::TextField* field = node.field()) return field->shown();
+  return node.textContent();
+}
+
 void appendNode(std::string& out, const ui::Node& n) {
   const ui::Rect b = n.stageBounds();
   out += "{\"name\":" + wire::jsonString(n.name);
@@ -28,7 +34,7 @@ void appendNode(std::string& out, const ui::Node& n) {
   out += ",\"alpha\":" + wire::jsonNumber(n.alpha);
   out += std::string(",\"visible\":") + (n.visible ? "true" : "false");
   out += ",\"rotationX\":" + wire::jsonNumber(n.rotationX) + ",\"rotationY\":" + wire::jsonNumber(n.rotationY);
-  out += ",\"text\":" + wire::jsonString(n.textContent());
+  out += ",\"text\":" + wire::jsonString(shownText(n));
   out += ",\"bounds\":{\"x\":" + wire::jsonNumber(b.x) + ",\"y\":" + wire::jsonNumber(b.y) + ",\"w\":" + wire::jsonNumber(b.w) +
          ",\"h\":" + wire::jsonNumber(b.h) + "}";
   out += ",\"children\":[";

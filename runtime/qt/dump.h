@@ -9,8 +9,9 @@
 
 namespace runtime {
 
-// One node and its subtree: name, kind, face, transform, alpha, visibility, text, bounds on
-// the stage, children (those of the shown face first, then its own).
+// One node and its subtree: name, kind, face, transform, alpha, visibility, text (a field's
+// as drawn: bullets while masked), bounds on the stage, children (those of the shown face
+// first, then its own).
 std::string nodeJson(const ui::Node& node);
 // The kind shown in dumps: the class name, else the content kind.
 std::string kindOf(const ui::Node& node);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "wire/json_text.h"
 
@@ -18,6 +19,9 @@ constexpr ui::Color kGrey = ui::Color::rgb(0x6D6D72);
 constexpr ui::Color kBlue = ui::Color::rgb(0x007AFF);
 constexpr ui::Color kRed = ui::Color::rgb(0xFF3B30);
 constexpr ui::Color kPressed = ui::Color::rgb(0xD1D1D6, 255);
+constexpr float kLabelInset = 8;      // points each side of a button label
+constexpr float kLabelPad = 8;        // points above and below a label that needs a taller row
+constexpr float kLabelLeast = 0.75f;  // the least a label shrinks to, of its size
 
 const char* const kMonthsEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthsTh[] = {"ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
@@ -358,11 +362,41 @@ void SystemLayer::addText(ui::Node& n, const std::string& text, ui::Rect box, fl
   t.wrap = true;
 }
 
+float SystemLayer::labelWidth(const std::string& label, float size, ui::FontRole role) {
+  ui::Text t;
+  t.text = label;
+  t.size = size;
+  t.role = role;
+  return static_cast<float>(metrics_.measure(t).width());
+}
+
+SystemLayer::LabelFit SystemLayer::fitLabel(const std::string& label, float width, float size, ui::FontRole role) {
+  if (label.empty()) return {size, false, 0};
+  ui::Text t;
+  t.text = label;
+  t.role = role;
+  t.size = size;
+  const QSizeF natural = metrics_.measure(t);
+  if (natural.width() <= width) return {size, false, static_cast<float>(natural.height())};
+  // Fonts come in whole pixel sizes: from the size the width asks for, down a pixel at a time.
+  const float least = size * kLabelLeast;
+  for (float s = std::floor(size * width / static_cast<float>(natural.width())); s >= least; s -= 1) {
+    t.size = s;
+    const QSizeF m = metrics_.measure(t);
+    if (m.width() <= width) return {s, false, static_cast<float>(m.height())};
+  }
+  return {least, true, textHeight(label, width, least, role)};
+}
+
 ui::Node& SystemLayer::button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box,
                               ui::Color color, bool bold, float size, std::function<void()> action) {
   ui::Node& b = parent.addNode(name);
   b.addRect(box, ui::Color::rgb(0xFFFFFF, 0));
-  b.addText(label, box, size, color, ui::Align::Center, bold ? ui::FontRole::Bold : ui::FontRole::Regular);
+  const ui::FontRole role = bold ? ui::FontRole::Bold : ui::FontRole::Regular;
+  const float inset = static_cast<float>(kLabelInset * u_);
+  const ui::Rect labelBox{box.x + inset, box.y, std::max(0.0f, box.w - 2 * inset), box.h};
+  const LabelFit fit = fitLabel(label, labelBox.w, size, role);
+  b.addText(label, labelBox, fit.size, color, ui::Align::Center, role).wrap = fit.wrap;
   b.onPress = [this, name, &b](ui::PointerEvent&) {
     pressed_ = name;
     std::get<ui::Shape>(b.content[0]).fill = kPressed;
@@ -433,9 +467,23 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   for (size_t i = 0; i < d.options.size(); ++i) buttons.push_back({"opt" + std::to_string(i + 1), d.options[i]});
   if (d.kind == Dialog::Kind::OptionAlert && d.cancelable)
     buttons.push_back({"cancel", {d.cancelLabel, platform::OptionStyle::Cancel}});
-  const float bh = 44 * u;
-  const bool sideBySide = buttons.size() == 2;
-  const float buttonsH = buttons.empty() ? 0 : (sideBySide ? bh : bh * buttons.size());
+  const float bh = 44 * u, labelSize = 17 * u, inset = kLabelInset * u;
+  auto isBold = [](const platform::DialogOption& o) {
+    return o.style == platform::OptionStyle::Cancel || o.style == platform::OptionStyle::Positive;
+  };
+  auto roleOf = [&](const platform::DialogOption& o) { return isBold(o) ? ui::FontRole::Bold : ui::FontRole::Regular; };
+  // Two buttons share a row only when both labels fit their halves at full size; stacked,
+  // each row is as tall as its (shrunk or wrapped) label needs.
+  bool sideBySide = buttons.size() == 2;
+  for (const auto& [name, option] : buttons) {
+    if (labelWidth(option.label, labelSize, roleOf(option)) > pw / 2 - 2 * inset) sideBySide = false;
+  }
+  std::vector<float> rowH;
+  for (const auto& [name, option] : buttons) {
+    const LabelFit fit = fitLabel(option.label, pw - 2 * inset, labelSize, roleOf(option));
+    rowH.push_back(sideBySide ? bh : std::max(bh, fit.height + 2 * kLabelPad * u));
+  }
+  const float buttonsH = sideBySide ? bh : std::accumulate(rowH.begin(), rowH.end(), 0.0f);
   const float ph = bodyH + buttonsH;
   const float x0 = (W - pw) / 2, y0 = (H - ph) / 2;
 
@@ -472,17 +520,16 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   float by = y0 + bodyH;
   for (size_t i = 0; i < buttons.size(); ++i) {
     const auto& [name, option] = buttons[i];
-    ui::Rect box = sideBySide ? ui::Rect{x0 + (i == 0 ? 0 : pw / 2), by, pw / 2, bh} : ui::Rect{x0, by, pw, bh};
+    ui::Rect box = sideBySide ? ui::Rect{x0 + (i == 0 ? 0 : pw / 2), by, pw / 2, bh} : ui::Rect{x0, by, pw, rowH[i]};
     panel.addRect({x0, box.y, pw, std::max(1.0f, 0.5f * u)}, kLine);
     if (sideBySide && i == 1) panel.addRect({x0 + pw / 2, by, std::max(1.0f, 0.5f * u), bh}, kLine);
     const ui::Color color = option.style == platform::OptionStyle::Destructive ? kRed : kBlue;
-    const bool bold = option.style == platform::OptionStyle::Cancel || option.style == platform::OptionStyle::Positive;
     const int position = static_cast<int>(i) + 1;
     Dialog* dp = &d;
-    button(n, name, option.label, box, color, bold, 17 * u, [this, dp, name, position] {
+    button(n, name, option.label, box, color, isBold(option), labelSize, [this, dp, name, position] {
       answer(*dp, name == "cancel" ? 0 : position);
     });
-    if (!sideBySide) by += bh;
+    if (!sideBySide) by += rowH[i];
   }
 }
 
@@ -493,18 +540,29 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
   const float pw = std::min(W - 2 * margin, 400 * u);
   const float x0 = (W - pw) / 2;
   const float pad = 14 * u, inner = pw - 2 * pad;
-  const float rowH = 57 * u, radius = 14 * u;
+  const float radius = 14 * u, labelSize = 20 * u, labelW = pw - 2 * kLabelInset * u;
+  // A row is as tall as its (shrunk or wrapped) label needs, never under the usual height.
+  auto rowFor = [&](const std::string& label, ui::FontRole role) {
+    return std::max(57 * u, fitLabel(label, labelW, labelSize, role).height + 2 * kLabelPad * u);
+  };
   const float th = textHeight(d.title, inner, 13 * u, ui::FontRole::Bold);
   const float mh = textHeight(d.message, inner, 13 * u, ui::FontRole::Regular);
   const float headH = th + mh > 0 ? pad + th + (th > 0 && mh > 0 ? 4 * u : 0) + mh + pad : 0;
-  const float groupH = headH + rowH * d.options.size();
+  std::vector<float> rowH;
+  float groupH = headH;
+  for (const auto& option : d.options) {
+    rowH.push_back(rowFor(option.label, option.style == platform::OptionStyle::Positive ? ui::FontRole::Bold
+                                                                                          : ui::FontRole::Regular));
+    groupH += rowH.back();
+  }
+  const float cancelH = rowFor(d.cancelLabel, ui::FontRole::Bold);
   const float bottom = H - 20 * u;
-  const float cancelY = bottom - rowH;
+  const float cancelY = bottom - cancelH;
   const float y0 = cancelY - margin - groupH;
 
   ui::Node& panel = n.addNode("panel");
   panel.addRect({x0, y0, pw, groupH}, kPanel, radius);
-  panel.addRect({x0, cancelY, pw, rowH}, ui::Color::rgb(0xFFFFFF), radius);
+  panel.addRect({x0, cancelY, pw, cancelH}, ui::Color::rgb(0xFFFFFF), radius);
   float y = y0 + pad;
   addText(panel, d.title, {x0 + pad, y, inner, th}, 13 * u, kGrey, ui::FontRole::Bold);
   y += th + (th > 0 && mh > 0 ? 4 * u : 0);
@@ -516,12 +574,13 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
     const ui::Color color = option.style == platform::OptionStyle::Destructive ? kRed : kBlue;
     const int position = static_cast<int>(i) + 1;
     Dialog* dp = &d;
-    button(n, "opt" + std::to_string(position), option.label, {x0, ry, pw, rowH}, color,
-           option.style == platform::OptionStyle::Positive, 20 * u, [this, dp, position] { answer(*dp, position); });
-    ry += rowH;
+    button(n, "opt" + std::to_string(position), option.label, {x0, ry, pw, rowH[i]}, color,
+           option.style == platform::OptionStyle::Positive, labelSize, [this, dp, position] { answer(*dp, position); });
+    ry += rowH[i];
   }
   Dialog* dp = &d;
-  button(n, "cancel", d.cancelLabel, {x0, cancelY, pw, rowH}, kBlue, true, 20 * u, [this, dp] { answer(*dp, 0); });
+  button(n, "cancel", d.cancelLabel, {x0, cancelY, pw, cancelH}, kBlue, true, labelSize,
+         [this, dp] { answer(*dp, 0); });
 }
 
 void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {

@@ -73,6 +73,16 @@ class SystemLayer : public platform::Dialogs {
   void buildCentred(Dialog& d, ui::Node& n);
   void buildSheet(Dialog& d, ui::Node& n);
   void buildPicker(Dialog& d, ui::Node& n);
+  // How a button label fits a width: at `size` on one line when it can, else shrunk down
+  // to three quarters of it, else wrapped at that least size over `height`.
+  struct LabelFit {
+    float size = 0;
+    bool wrap = false;
+    float height = 0;
+  };
+  LabelFit fitLabel(const std::string& label, float width, float size, ui::FontRole role);
+  float labelWidth(const std::string& label, float size, ui::FontRole role);
+  // A button whose label fits its box less the label inset (`fitLabel`).
   ui::Node& button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box,
                    ui::Color color, bool bold, float size, std::function<void()> action);
   void addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color, ui::FontRole role,

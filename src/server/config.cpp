@@ -51,6 +51,13 @@ void Config::postConfig(void (Config::*handler)(const wire::Form&)) {
                     [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
 }
 
+void Config::postConfigTimed(void (Config::*handler)(const wire::Form&)) {
+  auto& timers = app.platform.timers;
+  timers.cancel(app.link.ReloadIntv);
+  app.link.ReloadIntv = timers.once(app.NETOUT * 1000, [this] { configchecknet(); });
+  postConfig(handler);
+}
+
 void Config::takeMenu(const std::string& mlist) {
   app.MList = menuList(mlist);
   app.caches.SAVECACHE("config", mlist + std::string(wire::kSection));
@@ -80,12 +87,7 @@ void Config::checkconfig() {
   }
 }
 
-void Config::configonline() {
-  auto& timers = app.platform.timers;
-  timers.cancel(app.link.ReloadIntv);
-  app.link.ReloadIntv = timers.once(app.NETOUT * 1000, [this] { configchecknet(); });
-  postConfig(&Config::configcomplete);
-}
+void Config::configonline() { postConfigTimed(&Config::configcomplete); }
 
 void Config::configchecknet() {
   app.platform.timers.cancel(app.link.ReloadIntv);
@@ -178,12 +180,7 @@ void Config::reconfigcomplete(const wire::Form& reply) {
   CheckFirstScreen();
 }
 
-void Config::UPDATEMENU() {
-  auto& timers = app.platform.timers;
-  timers.cancel(app.link.ReloadIntv);
-  app.link.ReloadIntv = timers.once(app.NETOUT * 1000, [this] { configchecknet(); });
-  postConfig(&Config::updatemenudo);
-}
+void Config::UPDATEMENU() { postConfigTimed(&Config::updatemenudo); }
 
 void Config::updatemenudo(const wire::Form& reply) {
   app.link.NETUncheck();

@@ -40,6 +40,8 @@ class Config {
  private:
   // Mode 0 with the device's identity.
   void postConfig(void (Config::*handler)(const wire::Form&));
+  // The same with the time-out armed afresh: configchecknet after NETOUT seconds.
+  void postConfigTimed(void (Config::*handler)(const wire::Form&));
   // MList and the "config" cache from `mlist`.
   void takeMenu(const std::string& mlist);
   // The account fields from fbid to md5pwd, and with `counts` also pfing to lineuid.

@@ -38,11 +38,7 @@ class LibQrEncoder : public platform::QrEncoder {
 
 // The app on the fake platform, except for a real QR encoder.
 struct App {
-  App()
-      : ports{fake.http,     fake.timers, fake.files,      fake.imageCodec, qr,          fake.md5,
-              fake.device,   fake.reachability, fake.rotation, fake.dialogs, fake.haptics, fake.push,
-              fake.biometrics, fake.facebook,   fake.line,     fake.camera,  fake.photos,  fake.scanner,
-              fake.permissions} {
+  App() : ports(fake.portsWith(qr)) {
     stage.resize(1125, 2436);
     app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
   }

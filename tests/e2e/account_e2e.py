@@ -7,15 +7,14 @@ shows the warning on the form. Exit status: 0 passed, 1 failed, 77 skipped (a pr
 not built).
 """
 
-import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import uuid
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_e2e import SKIP, Client, Failed, SchoolServer, check, events_with, seen, state  # noqa: E402
+from e2e_support import Client, Failed, SchoolServer, check, events_with, run_scenario, seen, state  # noqa: E402
 
 # The welcome pages and the button list have come in.
 WELCOME = ["until **/btnlist visible 30000", "frames 200"]
@@ -107,27 +106,7 @@ SCENARIOS = {f.__name__: f for f in (new_device_skip, new_device_password_sign_i
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--kelo", required=True)
-    parser.add_argument("--school-server", required=True)
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    missing = [p for p in (args.kelo, args.school_server) if not os.access(p, os.X_OK)]
-    if missing:
-        print("skipped: not built: " + ", ".join(missing))
-        return SKIP
-    with tempfile.TemporaryDirectory(prefix="kelo-e2e-") as work:
-        try:
-            SCENARIOS[args.scenario](args, work)
-        except (Failed, subprocess.SubprocessError) as e:
-            print("FAILED %s: %s" % (args.scenario, e))
-            for name in sorted(os.listdir(work)):
-                if name.endswith(".log"):
-                    with open(os.path.join(work, name), encoding="utf-8", errors="replace") as f:
-                        print("--- %s (last lines)\n%s" % (name, "".join(f.readlines()[-40:])))
-            return 1
-    print("passed " + args.scenario)
-    return 0
+    return run_scenario(__doc__, SCENARIOS)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace runtime {
@@ -211,6 +212,126 @@ TEST_F(SystemLayerTest, StaysTheLastChildOfTheStage) {
   stage.root().addNode("late");
   layer.keepOnTop();
   EXPECT_EQ(stage.root().children().back()->name, "system");
+}
+
+// Every text of the open dialog `kind` is laid out within its own box (nothing clipped or
+// running over), and every box and button lies inside the dialog's panels.
+void expectLaidOutInside(ui::Stage& stage, Renderer& renderer, const std::string& kind, const std::string& what) {
+  ui::Node* dialog = stage.root().find("system/" + kind);
+  ASSERT_NE(dialog, nullptr) << what;
+  ui::Node* panel = dialog->find("panel");
+  ASSERT_NE(panel, nullptr) << what;
+  std::vector<ui::Rect> panels;
+  for (const ui::Drawable& d : panel->content) {
+    if (const auto* shape = std::get_if<ui::Shape>(&d); shape && shape->rect.h > 2) panels.push_back(shape->rect);
+  }
+  const ui::Rect screen{0, 0, stage.width(), stage.height()};
+  auto within = [](const ui::Rect& inner, const ui::Rect& outer) {
+    constexpr float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.w <= outer.x + outer.w + e &&
+           inner.y + inner.h <= outer.y + outer.h + e;
+  };
+  auto inPanel = [&](const ui::Rect& r) {
+    return std::any_of(panels.begin(), panels.end(), [&](const ui::Rect& p) { return within(r, p); });
+  };
+  for (const ui::Rect& p : panels) EXPECT_TRUE(within(p, screen)) << what << ": the panel is on the screen";
+  std::vector<ui::Node*> nodes{panel};
+  for (const auto& c : dialog->children()) {
+    if (c.get() != panel) nodes.push_back(c.get());
+  }
+  for (ui::Node* n : nodes) {
+    for (const ui::Drawable& d : n->content) {
+      const auto* t = std::get_if<ui::Text>(&d);
+      if (!t || t->text.empty()) continue;
+      const QSizeF laid = renderer.measure(*t);
+      EXPECT_LE(laid.width(), t->box.w + 0.5) << what << ": '" << t->text << "' runs over its box";
+      EXPECT_LE(laid.height(), t->box.h + 0.5) << what << ": '" << t->text << "' is taller than its box";
+      EXPECT_TRUE(inPanel(t->box)) << what << ": '" << t->text << "' lies outside the dialog";
+    }
+    if (n != panel) {
+      EXPECT_TRUE(inPanel(std::get<ui::Shape>(n->content.front()).rect)) << what << ": " << n->name;
+    }
+  }
+}
+
+TEST(SystemLayerLayout, LongLabelsStackAndStayInsideTheDialog) {
+  enum class Kind { Option, Sheet, Biometric, Permission };
+  struct Case {
+    const char* what;
+    int w, h;
+    double unit;
+    Kind kind;
+    std::string title, message;
+    std::vector<DialogOption> options;
+    std::string cancel;
+    bool stacked;  // option alerts with two buttons: each on a row of its own
+  };
+  const std::string skipTitle = "คำเตือน! ข้อมูลต่างๆของท่านจะไม่ถูกบันทึก";
+  const std::string skipMessage =
+      "แนะนำให้เข้าใช้งานด้วย Line / Facebook เพื่อเลี่ยงที่จะต้องลงทะเบียนบัตรใหม่ทุกครั้งเมื่อย้ายเครื่อง หรือ ลบแอพออก";
+  const DialogOption skip{"ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้", OptionStyle::Destructive};
+  const DialogOption tooLong{"ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้ และลบข้อมูลต่างๆของท่านออกจากเครื่องนี้ทั้งหมด",
+                             OptionStyle::Destructive};
+  const double iphone = 463 / 160.0;
+  const Case cases[] = {
+      {"skip warning, Thai, iPhone X", 1125, 2436, iphone, Kind::Option, skipTitle, skipMessage, {skip}, "ยกเลิก", true},
+      {"skip warning, Thai, Android HD", 720, 1280, 2.0, Kind::Option, skipTitle, skipMessage, {skip}, "ยกเลิก", true},
+      {"skip warning, English", 720, 1280, 2.0, Kind::Option, "Warning! Your information will be not save", "",
+       {{"Confirm to Skip", OptionStyle::Destructive}}, "Cancel", true},
+      {"short labels share a row", 1125, 2436, iphone, Kind::Option, "Sorry", "", {{"OK", OptionStyle::Positive}},
+       "Cancel", false},
+      {"a label too long even shrunk wraps on a taller row", 720, 1280, 2.0, Kind::Option, skipTitle, "", {tooLong},
+       "ยกเลิก", true},
+      {"remove the account, Thai sheet, Android HD", 720, 1280, 2.0, Kind::Sheet, "ลบบัญชีนี้ถาวร",
+       "คุณแน่ใจที่จะลบบัญชีนี้หรือไม่? การลบบัญชีจะไม่สามารถกู้คืนข้อมูลได้",
+       {{"ยืนยันที่จะลบบัญชีนี้", OptionStyle::Destructive}}, "ปิด", false},
+      {"remove a card, Thai sheet, narrow phone", 320, 568, 1.0, Kind::Sheet, "ลบบัตรที่ลงทะเบียนไว้",
+       "คุณแน่ใจที่จะลบบัตรนี้หรือไม่?", {{"ยืนยันลบบัตรใบนี้", OptionStyle::Destructive}}, "ปิด", false},
+      {"a sheet row too long even shrunk wraps", 720, 1280, 2.0, Kind::Sheet, "", "", {tooLong}, "ปิด", false},
+      {"biometric sheet, Thai reason", 720, 1280, 2.0, Kind::Biometric, "Fingerprint",
+       "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้", {}, "", false},
+      {"permission prompt, narrow phone", 320, 568, 1.0, Kind::Permission,
+       "Allow KELO to take pictures, access files and find accounts on this device?", "", {}, "", false},
+  };
+  for (const Case& c : cases) {
+    ui::Stage stage;
+    stage.resize(static_cast<float>(c.w), static_cast<float>(c.h));
+    AppThread thread([] {});
+    Renderer renderer;
+    SystemLayer layer(stage, thread, renderer, c.unit, true);
+    layer.attach();
+    std::string kind;
+    switch (c.kind) {
+      case Kind::Option:
+        layer.optionAlert(c.title, c.message, c.options, c.cancel, [](int) {});
+        kind = "option";
+        break;
+      case Kind::Sheet:
+        layer.actionSheet(c.title, c.message, c.options, c.cancel, [](int) {});
+        kind = "sheet";
+        break;
+      case Kind::Biometric:
+        layer.biometricPrompt(c.title, c.message, [](bool) {});
+        kind = "biometric";
+        break;
+      case Kind::Permission:
+        layer.permissionPrompt(c.title, [](bool) {});
+        kind = "permission";
+        break;
+    }
+    expectLaidOutInside(stage, renderer, kind, c.what);
+    if (c.kind != Kind::Option) continue;
+    const ui::Rect first = stage.root().find("system/option/opt1")->stageBounds();
+    const ui::Rect cancel = stage.root().find("system/option/cancel")->stageBounds();
+    if (c.stacked) {
+      EXPECT_LE(first.y + first.h, cancel.y + 0.5f) << c.what << ": the cancel button is on the row below";
+      EXPECT_FLOAT_EQ(first.w, cancel.w) << c.what;
+      EXPECT_FLOAT_EQ(first.x, cancel.x) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(first.y, cancel.y) << c.what << ": both buttons on one row";
+      EXPECT_LE(first.x + first.w, cancel.x + 0.5f) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -522,9 +522,7 @@ void FakePermissions::set(platform::PermissionStatus status) {
   if (handler) handler(status);
 }
 
-FakePlatform::FakePlatform()
-    : ports{http, timers, files, imageCodec, qr, md5, device, reachability, rotation, dialogs,
-            haptics, push, biometrics, facebook, line, camera, photos, scanner, permissions} {
+FakePlatform::FakePlatform() : ports(portsWith(qr)) {
   imageCodec.files = &files;
   device.deviceFacts.uid = "TEST-DEVICE-0001";
   device.deviceFacts.name = "Test iPhone";
@@ -536,6 +534,11 @@ FakePlatform::FakePlatform()
   device.deviceFacts.country = "TH";
   device.deviceFacts.language = "en";
   device.deviceFacts.localeId = "en_TH";
+}
+
+platform::Platform FakePlatform::portsWith(platform::QrEncoder& qrEncoder) {
+  return {http,    timers, files,      imageCodec, qrEncoder, md5,    device, reachability, rotation,   dialogs,
+          haptics, push,   biometrics, facebook,   line,      camera, photos, scanner,      permissions};
 }
 
 }  // namespace kelo::test

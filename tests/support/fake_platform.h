@@ -325,6 +325,8 @@ class FakePermissions : public platform::Permissions {
 // Every fake, bundled as the app's Platform.
 struct FakePlatform {
   FakePlatform();
+  // The same fakes with another QR encoder (e.g. a real one) in place of `qr`.
+  platform::Platform portsWith(platform::QrEncoder& qrEncoder);
   EventQueue events;
   FakeHttp http{events};
   FakeTimers timers;

@@ -45,8 +45,10 @@ ui::Node& Harness::at(const std::string& path) {
   return *n;
 }
 
-ui::Point Harness::centre(const std::string& path) {
-  const ui::Rect r = at(path).stageBounds();
+ui::Point Harness::centre(const std::string& path) { return centre(at(path)); }
+
+ui::Point Harness::centre(const ui::Node& node) {
+  const ui::Rect r = node.stageBounds();
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
@@ -80,8 +82,11 @@ void Harness::release(float x, float y) {
   deliver();
 }
 
-void Harness::tap(const std::string& path) {
-  press(path);
+void Harness::tap(const std::string& path) { tap(at(path)); }
+
+void Harness::tap(const ui::Node& node) {
+  const ui::Point p = centre(node);
+  press(p.x, p.y);
   release();
 }
 

@@ -37,6 +37,7 @@ class Harness {
   ui::Node& at(const std::string& path);
   // Centre of a node on the stage.
   ui::Point centre(const std::string& path);
+  ui::Point centre(const ui::Node& node);
 
   // Finger actions at a node's centre or at a stage point; each delivers pending events.
   void press(const std::string& path);
@@ -46,6 +47,7 @@ class Harness {
   void release();
   void release(float x, float y);
   void tap(const std::string& path);
+  void tap(const ui::Node& node);
   // Press at `path`, move by (dx, dy) in `steps` moves, release.
   void drag(const std::string& path, float dx, float dy, int steps = 5);
   void type(const std::string& text);

@@ -5,30 +5,16 @@ event log. Usage: dashboard_e2e.py BIN_DIR [--device D] [--lang L] [--keep DIR]
 Exit status: 0 passed, 1 failed, 77 skipped (a program is not built)."""
 
 import argparse
-import ctypes
 import json
 import os
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def die_with_parent():
-    try:
-        ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-    except OSError:
-        pass
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+from e2e_support import Failed, SchoolServer  # noqa: E402
 
 
 def nodes(node, out=None):
@@ -64,7 +50,6 @@ def main():
         return 77
     work = a.keep or tempfile.mkdtemp(prefix="kelo-dash-")
     os.makedirs(work, exist_ok=True)
-    db, data, port = os.path.join(work, "school.db"), os.path.join(work, "data"), free_port()
     failures = []
 
     def check(ok, what):
@@ -72,33 +57,20 @@ def main():
         if not ok:
             failures.append(what)
 
-    with open(os.path.join(work, "server.log"), "wb") as log:
-        proc = subprocess.Popen([server, "serve", "--db", db, "--data", data, "--port", str(port), "--seed", "demo"],
-                                stdout=log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
-        try:
-            deadline = time.time() + 30
-            while True:
-                try:
-                    socket.create_connection(("127.0.0.1", port), timeout=0.5).close()
-                    break
-                except OSError:
-                    if time.time() > deadline or proc.poll() is not None:
-                        print("FAIL the school server did not start")
-                        return 1
-                    time.sleep(0.1)
-            devices = subprocess.run([server, "demo-devices", "--db", db], capture_output=True, text=True).stdout
-            uid = next(l.split()[1] for l in devices.splitlines() if l.startswith("device ") and " parent " in l)
+    try:
+        with SchoolServer(server, work) as school:
+            uid = school.demo_parent()
             docs = os.path.join(work, "docs")
             os.makedirs(docs, exist_ok=True)
             run = subprocess.run([kelo, "--offscreen", "--grant-permissions", "--device", a.device, "--lang", a.lang,
-                                  "--server", "http://127.0.0.1:%d/" % port, "--docs", docs, "--uid", uid,
+                                  "--server", school.url, "--docs", docs, "--uid", uid,
                                   "--log", os.path.join(work, "events.jsonl"),
                                   "--script", os.path.join(HERE, "dashboard.kelo")],
                                  cwd=work, capture_output=True, text=True, timeout=180)
             check(run.returncode == 0, "kelo ran the script (%s)" % run.stderr.strip().splitlines()[-1:])
-        finally:
-            proc.terminate()
-            proc.wait(timeout=10)
+    except (Failed, subprocess.SubprocessError) as e:
+        print("FAIL %s" % e)
+        return 1
 
     if run.returncode != 0:
         return 1

@@ -16,7 +16,7 @@ class Carousel : public test::DashFixture {
     swipe(dx);
     h.frames(31);
   }
-  void tapCard(int slot) { tapNode(wide().slots()[static_cast<size_t>(slot)]->inside.darea); }
+  void tapCard(int slot) { h.tap(wide().slots()[static_cast<size_t>(slot)]->inside.darea); }
   int currentDot() {
     int current = -1;
     const auto& dots = wide().dotplace.children();
@@ -143,10 +143,10 @@ TEST_F(Carousel, TapFlipsACardAndATapDuringTheFlipDoesNothing) {
   EXPECT_EQ(card.state(), State::BackAtRest);
   EXPECT_TRUE(card.inside.cover.visible);
   // The back layer takes the press: a tap on it turns the card back.
-  tapNode(card.inside.cover);
+  h.tap(card.inside.cover);
   EXPECT_EQ(card.state(), State::FlipToFront);
   h.frames(5);
-  tapNode(card.inside.cover);
+  h.tap(card.inside.cover);
   EXPECT_EQ(card.state(), State::FlipToFront);
   h.frames(30);
   EXPECT_EQ(card.state(), State::FrontAtRest);
@@ -156,7 +156,7 @@ TEST_F(Carousel, TapFlipsACardAndATapDuringTheFlipDoesNothing) {
 TEST_F(Carousel, TappingTheCardUnderTheFingerMakesItCurrent) {
   serveCards({test::kStudent, test::kStaff});
   open();
-  const ui::Point centre = centreOf(wide().slots()[0]->inside.darea);
+  const ui::Point centre = h.centre(wide().slots()[0]->inside.darea);
   swipe(-200);  // settles towards card 1, which is still on its way in
   ASSERT_EQ(wide().nowon, 1);
   h.press(centre.x, centre.y);  // stops the strip with card 0 under the finger
@@ -214,7 +214,7 @@ TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
     h.frames(30);
     ui::Node& button = *wide().slots()[static_cast<size_t>(c.slot)]->inside.cover.child(c.button);
     const size_t asked = h.fake.biometrics.reasons.size();
-    const ui::Point p = centreOf(button);
+    const ui::Point p = h.centre(button);
     h.press(p.x, p.y);
     EXPECT_FLOAT_EQ(button.child("l")->alpha, 0.1f);
     EXPECT_EQ(h.fake.biometrics.reasons.size(), asked);
@@ -235,7 +235,7 @@ TEST_F(Carousel, RemoveButtonSetsTheRemovalFunctionList) {
   open();
   tapCard(0);
   h.frames(30);
-  tapNode(*wide().slots()[0]->inside.cover.child("b1"));
+  h.tap(*wide().slots()[0]->inside.cover.child("b1"));
   ASSERT_TRUE(h.fake.biometrics.pending);
   h.fake.biometrics.pending(true);
   EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→512¦");

@@ -78,19 +78,10 @@ class DashFixture : public ::testing::Test {
     }
     return out;
   }
-  ui::Point centreOf(ui::Node& n) {
-    const ui::Rect r = n.stageBounds();
-    return {r.x + r.w / 2, r.y + r.h / 2};
-  }
-  void tapNode(ui::Node& n) {
-    const ui::Point p = centreOf(n);
-    h.press(p.x, p.y);
-    h.release(p.x, p.y);
-  }
   // Swipes the carousel from its centre by dx pixels and lets it settle.
   void swipe(float dx) {
     ui::Node& card = wide().slots()[static_cast<size_t>(wide().nowon)]->inside.darea;
-    const ui::Point p = centreOf(card);
+    const ui::Point p = h.centre(card);
     h.press(p.x, p.y);
     for (int i = 1; i <= 4; ++i) h.move(p.x + dx * i / 4, p.y);
     h.release(p.x + dx, p.y);

@@ -121,7 +121,7 @@ TEST_F(DashLoad, PullPastSixtyPercentRefreshesAndSettlesBack) {
   ASSERT_EQ(modeOneRequests(), 1u);
   answer = false;
   // A quarter of 2436 is 609; 60 percent of it is 365.4.
-  const ui::Point p = centreOf(smallTiles()[1]->l);
+  const ui::Point p = h.centre(smallTiles()[1]->l);
   h.press(p.x, p.y);
   for (int i = 1; i <= 10; ++i) h.move(p.x, p.y + 40 * i);
   h.release(p.x, p.y + 400);
@@ -144,7 +144,7 @@ TEST_F(DashLoad, PullPastSixtyPercentRefreshesAndSettlesBack) {
 TEST_F(DashLoad, ShortPullSettlesBackWithoutRequest) {
   serveCards({test::kStudent});
   open();
-  const ui::Point p = centreOf(smallTiles()[1]->l);
+  const ui::Point p = h.centre(smallTiles()[1]->l);
   h.press(p.x, p.y);
   for (int i = 1; i <= 5; ++i) h.move(p.x, p.y + 60 * i);
   h.release(p.x, p.y + 300);
@@ -163,7 +163,7 @@ TEST_F(DashTaps, SmallTileOpensItsScreen) {
   const std::vector<dashbox*> tiles = smallTiles();
   // Tile 3 (attendance).
   ui::Node& l = tiles[1]->l;
-  const ui::Point p = centreOf(l);
+  const ui::Point p = h.centre(l);
   h.press(p.x, p.y);
   EXPECT_EQ(board().dashse, 3);
   EXPECT_FLOAT_EQ(l.alpha, 0.1f);
@@ -178,14 +178,14 @@ TEST_F(DashTaps, MovingBeyondTheToleranceScrollsInstead) {
   serveCards({});
   open();
   ui::Node& l = smallTiles()[1]->l;
-  const ui::Point p = centreOf(l);
+  const ui::Point p = h.centre(l);
   h.press(p.x, p.y);
   h.move(p.x, p.y - 25);
   h.release(p.x, p.y - 25);
   EXPECT_EQ(h.app->nowM, 1);
   // A press outside a tap target (the add-card hint drags) forgets the pressed tile.
   EXPECT_EQ(board().dashse, 3);
-  const ui::Point hint = centreOf(wide().addinfo);
+  const ui::Point hint = h.centre(wide().addinfo);
   h.press(hint.x, hint.y);
   EXPECT_EQ(board().dashse, -1);
   h.release(hint.x, hint.y);
@@ -214,7 +214,7 @@ TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
   open();
   for (dashbox* t : smallTiles()) {
     const size_t before = h.fake.dialogs.shown.size();
-    tapNode(t->l);
+    h.tap(t->l);
     ASSERT_EQ(h.fake.dialogs.shown.size(), before + 1);
     EXPECT_EQ(h.fake.dialogs.shown.back().title, "Sorry, Your account not available for this feature");
     h.fake.dialogs.cancel();

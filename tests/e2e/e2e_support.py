@@ -1,0 +1,196 @@
+"""Shared parts of the end-to-end drivers: kelo-school-server with the demo school on a free
+loopback port, runs of `kelo --offscreen --script`, the display dumps and the event log, and the
+scenario runner with its exit status (0 passed, 1 failed, 77 skipped: a program is not built).
+"""
+
+import argparse
+import ctypes
+import json
+import os
+import re
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+
+SKIP = 77
+RUN_TIMEOUT = 90
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def die_with_parent():
+    # The server must not outlive this driver, however the driver ends.
+    try:
+        libc = ctypes.CDLL("libc.so.6", use_errno=True)
+        libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
+class SchoolServer:
+    def __init__(self, program, work):
+        self.program = program
+        self.db = os.path.join(work, "school.db")
+        self.data = os.path.join(work, "school-data")
+        self.port = free_port()
+        self.url = "http://127.0.0.1:%d/" % self.port
+        self.log = open(os.path.join(work, "server.log"), "wb")
+        self.proc = None
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(
+            [self.program, "serve", "--port", str(self.port), "--db", self.db, "--data", self.data, "--seed", "demo"],
+            stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            check(self.proc.poll() is None, "the school server exited at start (see server.log)")
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
+                    return self
+            except OSError:
+                time.sleep(0.1)
+        raise Failed("the school server did not open its port")
+
+    def __exit__(self, *exc):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+    def demo_parent(self):
+        """The identifier of a demo device that belongs to a parent's account."""
+        out = subprocess.run([self.program, "demo-devices", "--db", self.db], capture_output=True, text=True,
+                             timeout=30, check=True).stdout
+        # Lines "device ID ROLE NAME: description".
+        for line in out.splitlines():
+            m = re.match(r"device\s+(\S+)\s+parent\b", line)
+            if m:
+                return m.group(1)
+        raise Failed("no parent device in `demo-devices`:\n" + out)
+
+
+class Client:
+    def __init__(self, program, work, name):
+        self.program = program
+        self.work = work
+        self.name = name
+        self.docs = os.path.join(work, "docs")
+        os.makedirs(self.docs, exist_ok=True)
+
+    def run(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=()):
+        """Runs one start of the app; returns (dumps by file name, event log lines)."""
+        tag = "%s-%d" % (self.name, len(os.listdir(self.work)))
+        script = os.path.join(self.work, tag + ".kelo")
+        log = os.path.join(self.work, tag + ".log")
+        dumps = {}
+        lines = []
+        for line in script_lines:
+            if line.startswith("dump "):
+                path = os.path.join(self.work, tag + "-" + line[5:].strip())
+                dumps[line[5:].strip()] = path
+                line = "dump " + path
+            lines.append(line)
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        argv = [self.program, "--offscreen", "--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
+                "--server", server_url] + list(extra)
+        done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        check(done.returncode == 0, "kelo exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))
+        loaded = {}
+        for name, path in dumps.items():
+            with open(path, encoding="utf-8") as f:
+                loaded[name] = json.load(f)
+        events = []
+        if os.path.exists(log):
+            with open(log, encoding="utf-8") as f:
+                events = [l for l in f.read().splitlines() if l.strip()]
+        return loaded, events
+
+
+def state(dump, name):
+    app = dump.get("app", {})
+    check(name in app, "the dump has no app state '%s'" % name)
+    return app[name]
+
+
+def seen(dump, path):
+    node = dump["stage"]
+    for name in path.split("/"):
+        node = next((c for c in node.get("children", []) if c.get("name") == name), None)
+        if node is None or not node.get("visible") or node.get("alpha", 1) <= 0:
+            return False
+    return True
+
+
+def has_value(obj, key, value):
+    if isinstance(obj, dict):
+        for k, v in obj.items():
+            if k == key and str(v) == value:
+                return True
+            if has_value(v, key, value):
+                return True
+    elif isinstance(obj, list):
+        return any(has_value(v, key, value) for v in obj)
+    elif isinstance(obj, str) and key in obj:
+        # A reply body kept as text: name=value pairs.
+        return re.search(r"(^|&)%s=%s(&|$)" % (re.escape(key), re.escape(value)), obj) is not None
+    return False
+
+
+def events_with(events, text):
+    return [e for e in events if text in e]
+
+
+def parsed(event):
+    try:
+        return json.loads(event)
+    except ValueError:
+        return event
+
+
+def run_scenario(description, scenarios, needs_server=None):
+    """Runs the scenario named on the command line (`--kelo K --school-server S NAME`) in a
+    temporary folder; on a failure prints the last lines of every log there. `needs_server`:
+    the scenarios that start the server (None: all of them)."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--kelo", required=True)
+    parser.add_argument("--school-server", required=True)
+    parser.add_argument("scenario", choices=sorted(scenarios))
+    args = parser.parse_args()
+    with_server = needs_server is None or args.scenario in needs_server
+    needed = [args.kelo] + ([args.school_server] if with_server else [])
+    missing = [p for p in needed if not os.access(p, os.X_OK)]
+    if missing:
+        print("skipped: not built: " + ", ".join(missing))
+        return SKIP
+    with tempfile.TemporaryDirectory(prefix="kelo-e2e-") as work:
+        try:
+            scenarios[args.scenario](args, work)
+        except (Failed, subprocess.SubprocessError) as e:
+            print("FAILED %s: %s" % (args.scenario, e))
+            for name in sorted(os.listdir(work)):
+                if name.endswith(".log"):
+                    with open(os.path.join(work, name), encoding="utf-8", errors="replace") as f:
+                        print("--- %s (last lines)\n%s" % (name, "".join(f.readlines()[-40:])))
+            return 1
+    print("passed " + args.scenario)
+    return 0

@@ -1,0 +1,83 @@
+// Display dumps: fields are written as they are drawn, so a typed password never shows.
+#include "dump.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "device_runtime.h"
+
+namespace runtime {
+namespace {
+
+// The dumped node named `name`, searched depth-first.
+QJsonObject findNode(const QJsonObject& node, const QString& name) {
+  if (node["name"].toString() == name) return node;
+  for (const QJsonValue& c : node["children"].toArray()) {
+    const QJsonObject found = findNode(c.toObject(), name);
+    if (!found.isEmpty()) return found;
+  }
+  return {};
+}
+
+TEST(Dump, FieldsAreDumpedAsDrawn) {
+  struct Case {
+    const char* what;
+    bool masked;
+    std::string typed;
+    QString dumped;
+  };
+  const QString bullet = QStringLiteral("\u2022");
+  const Case cases[] = {
+      {"a masked password", true, "s3cret-Pw!", bullet.repeated(10)},
+      {"a masked Thai password: one bullet a character", true, "รหัสลับ", bullet.repeated(7)},
+      {"a plain field shows its text", false, "somsri", "somsri"},
+  };
+  QTemporaryDir tmp;
+  Options o;
+  o.device = *findProfile("android-hd");
+  o.offscreen = true;
+  o.docs = tmp.path().toStdString();
+  o.uid = "DUMP";
+  DeviceRuntime rt(o);
+  ui::Stage& stage = rt.stage();
+  for (const Case& c : cases) {
+    ui::Node& n = stage.root().addNode("probe");
+    ui::Text style;
+    style.box = {100, 100, 400, 60};
+    n.addRect(style.box, ui::Color::rgb(0xFFFFFF));
+    n.makeField(style, c.masked);
+    // Typed as a person would: a tap on the field, then the keys.
+    stage.pointerDown(300, 130);
+    stage.pointerUp(300, 130);
+    ASSERT_EQ(stage.focused(), &n) << c.what;
+    stage.typeText(c.typed);
+    ASSERT_EQ(n.field()->text, c.typed) << c.what;
+
+    const std::string json = rt.dumpJson();
+    const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    const QJsonObject probe = findNode(dump["stage"].toObject(), "probe");
+    EXPECT_EQ(probe["kind"].toString(), "field") << c.what;
+    EXPECT_EQ(probe["text"].toString(), c.dumped) << c.what;
+    if (c.masked) {
+      EXPECT_EQ(json.find(c.typed), std::string::npos) << c.what << ": the typed text is nowhere in the dump";
+    }
+    stage.focus(nullptr);
+    stage.root().remove(n);
+  }
+}
+
+TEST(Dump, UnmaskingShowsWhatIsDrawn) {
+  ui::Stage stage;
+  stage.resize(200, 100);
+  ui::TextField& field = stage.root().addNode("pwd").makeField({}, true);
+  field.text = "hunter2";
+  EXPECT_EQ(nodeJson(stage.root()).find("hunter2"), std::string::npos);
+  field.masked = false;  // the eye turned open: the text is on the screen
+  EXPECT_NE(nodeJson(stage.root()).find("\"text\":\"hunter2\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace runtime
