@@ -61,7 +61,9 @@ QImage framePicture(int w, int h) {
   if (map != MAP_FAILED) {
     const auto at = (reinterpret_cast<std::uintptr_t>(map) + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
     auto* start = reinterpret_cast<uchar*>(at);
+#ifdef MADV_HUGEPAGE  // Linux and Android; elsewhere plain pages
     madvise(start, bytes, MADV_HUGEPAGE);
+#endif
     struct Mapping {
       void* map;
       size_t length;
