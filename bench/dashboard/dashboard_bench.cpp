@@ -22,9 +22,9 @@ namespace kelo::bench {
 namespace {
 
 std::string cachedReply() {
-  const std::vector<std::string> cards = {"Lunch today 45 THB", "512", "2", "Miss Suda Rakdee", "Kelo Wittaya School",
-                                          "M.3/2-15", "Staff room 2", "T00123", "3", "Mr Chai Dee",
-                                          "Mathematics teacher", ""};
+  const std::vector<std::string> cards = {
+      "Lunch today 45 THB", "512",    "2", "Miss Suda Rakdee", "Kelo Wittaya School", "M.3/2-15",
+      "Staff room 2",       "T00123", "3", "Mr Chai Dee",      "Mathematics teacher", ""};
   const std::string codes = wire::join({"1001", "1", "2", "3", "4", "5", "6", "7"}, "¦");
   const std::string records = wire::join({"x|My cards|caption|2 linked cards|" + wire::join(cards, "¯"), "2 cards",
                                           "Soon", "Arrived 07:42", "+12 points", "News", "M.3/2", "Calendar"},

@@ -52,7 +52,8 @@ platform::Image photoLike(int w, int h, unsigned seed) {
 }
 
 std::string jpegOf(const platform::Image& image) {
-  const QImage q(image.pixels.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied);
+  const QImage q(image.pixels.data(), image.width, image.height, image.width * 4,
+                 QImage::Format_RGBA8888_Premultiplied);
   QByteArray out;
   QBuffer buffer(&out);
   buffer.open(QIODevice::WriteOnly);
@@ -84,10 +85,10 @@ struct BenchApp {
   runtime::QtImageCodec codec{thread, files};
   runtime::Renderer renderer;
   QImage target{1080, 1920, QImage::Format_ARGB32_Premultiplied};
-  platform::Platform ports{fake.http,    fake.timers, files,          codec,          fake.qr,
-                           fake.md5,     fake.device, fake.reachability, fake.rotation, fake.dialogs,
-                           fake.haptics, fake.push,   fake.biometrics, fake.facebook,  fake.line,
-                           fake.camera,  fake.photos, fake.scanner,   fake.permissions};
+  platform::Platform ports{fake.http,       fake.timers,       files,         codec,        fake.qr,      fake.md5,
+                           fake.device,     fake.reachability, fake.rotation, fake.dialogs, fake.haptics, fake.push,
+                           fake.biometrics, fake.facebook,     fake.line,     fake.camera,  fake.photos,  fake.scanner,
+                           fake.permissions};
   ui::Stage stage;
   std::unique_ptr<AppShell> app;
 };
@@ -122,14 +123,16 @@ void report(benchmark::State& state, std::vector<double> all, double loaded) {
   std::sort(all.begin(), all.end());
   state.counters["longest_ms"] = all.empty() ? 0 : all.back();
   state.counters["median_ms"] = all.empty() ? 0 : all[all.size() / 2];
-  state.counters["over_16_7ms"] = static_cast<double>(std::count_if(all.begin(), all.end(), [](double t) { return t > 16.7; }));
+  state.counters["over_16_7ms"] =
+      static_cast<double>(std::count_if(all.begin(), all.end(), [](double t) { return t > 16.7; }));
   state.counters["frames"] = static_cast<double>(all.size());
   state.counters["loaded"] = loaded;
 }
 
 size_t bitmaps(const ui::Node& box) {
-  return static_cast<size_t>(std::count_if(box.content.begin(), box.content.end(),
-                                           [](const ui::Drawable& d) { return std::holds_alternative<ui::Bitmap>(d); }));
+  return static_cast<size_t>(std::count_if(box.content.begin(), box.content.end(), [](const ui::Drawable& d) {
+    return std::holds_alternative<ui::Bitmap>(d);
+  }));
 }
 
 // 50 rows with cached 300 x 385 photos, shown while their screen slides in over 60 frames.
@@ -167,7 +170,8 @@ void BM_CachedPhotosInRowsDuringSlide(benchmark::State& state) {
     auto done = [&] { return std::all_of(boxes.begin(), boxes.end(), [](ui::Node* n) { return bitmaps(*n) == 1; }); };
     std::vector<double> times = runFrames(b, 60, first, done);
     all.insert(all.end(), times.begin(), times.end());
-    loaded = static_cast<double>(std::count_if(boxes.begin(), boxes.end(), [](ui::Node* n) { return bitmaps(*n) == 1; }));
+    loaded =
+        static_cast<double>(std::count_if(boxes.begin(), boxes.end(), [](ui::Node* n) { return bitmaps(*n) == 1; }));
   }
   report(state, all, loaded);
 }

@@ -1,8 +1,8 @@
 // One display frame of a representative 1080 x 1920 screen: tween step plus render, beside a
 // plain full-frame fill measured in the same run. Reports median and p99 in milliseconds.
+#include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
 
@@ -45,7 +45,8 @@ void buildScreen(ui::Stage& stage, int parts = kAll) {
     ui::Node& t = holder.addNode("txt" + std::to_string(i));
     t.x = 40.0f + (i % 2) * 530;
     t.y = 50.0f + (i / 2) * 61;
-    const std::string text = i % 2 ? "การเข้าเรียน " + std::to_string(i) + " ครั้ง" : "Attendance " + std::to_string(i) + " days";
+    const std::string text =
+        i % 2 ? "การเข้าเรียน " + std::to_string(i) + " ครั้ง" : "Attendance " + std::to_string(i) + " days";
     t.addText(text, {0, 0, 460, 50}, 34, ui::Color::rgb(0x333333), i % 3 ? ui::Align::Left : ui::Align::Center,
               i % 4 ? ui::FontRole::Regular : ui::FontRole::Bold);
   }
@@ -92,7 +93,13 @@ void BM_FrameTweenAndRender(benchmark::State& state) {
   report(state, ms);
 }
 // Argument: the parts drawn (7 the whole screen; 1 tiles, 2 texts, 4 photos alone).
-BENCHMARK(BM_FrameTweenAndRender)->Arg(kAll)->Arg(kTiles)->Arg(kTexts)->Arg(kPhotos)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameTweenAndRender)
+    ->Arg(kAll)
+    ->Arg(kTiles)
+    ->Arg(kTexts)
+    ->Arg(kPhotos)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_FullFrameFill(benchmark::State& state) {
   QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);

@@ -58,8 +58,15 @@ struct Fixture {
     fs::remove_all(root, ec);
   }
   std::vector<std::string> kelo() const {
-    return {KELO_BIN, "--offscreen", "--offline", "--uid", "BENCH-DEVICE", "--docs", (root / "docs").string(),
-            "--script", (root / "start.kelo").string()};
+    return {KELO_BIN,
+            "--offscreen",
+            "--offline",
+            "--uid",
+            "BENCH-DEVICE",
+            "--docs",
+            (root / "docs").string(),
+            "--script",
+            (root / "start.kelo").string()};
   }
   std::vector<std::string> bare() const { return {BARE_BIN}; }
   fs::path root;

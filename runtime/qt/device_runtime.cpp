@@ -1,6 +1,7 @@
 // DeviceRuntime: wiring of adapters and app, the frame clock, input and the script.
 #include "device_runtime.h"
 
+#include <sys/mman.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -9,7 +10,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUuid>
-#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdint>
@@ -127,9 +127,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       camera_(thread_),
       photos_(thread_),
       scanner_(thread_),
-      platform_{http_,    timers_, files_,  codec_,      qr_,       md5_,      device_,
-                reachability_, rotation_, system_, haptics_, push_, biometrics_, facebook_,
-                line_,    camera_, photos_, scanner_,    permissions_} {
+      platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
+                haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
   fontList_ = std::jthread([] { (void)QFontDatabase::families(); });
   clock_.start();
@@ -236,27 +235,48 @@ void DeviceRuntime::scheduleFrame() {
 }
 
 QImage DeviceRuntime::snapshot() {
-  QImage image(static_cast<int>(stage_.width()), static_cast<int>(stage_.height()), QImage::Format_ARGB32_Premultiplied);
+  QImage image(static_cast<int>(stage_.width()), static_cast<int>(stage_.height()),
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
   renderer_.paint(painter, stage_);
   return image;
 }
 
-std::string DeviceRuntime::dumpJson() const { return runtime::dumpJson(stage_, app_->describeState(), system_.describeJson()); }
+std::string DeviceRuntime::dumpJson() const {
+  return runtime::dumpJson(stage_, app_->describeState(), system_.describeJson());
+}
 
 void DeviceRuntime::onKey(QKeyEvent& e) {
   switch (e.key()) {
-    case Qt::Key_F5: device_.turn(); break;
-    case Qt::Key_Up: rotation_.tilt(-5, 0); break;
-    case Qt::Key_Down: rotation_.tilt(5, 0); break;
-    case Qt::Key_Left: rotation_.tilt(0, -5); break;
-    case Qt::Key_Right: rotation_.tilt(0, 5); break;
+    case Qt::Key_F5:
+      device_.turn();
+      break;
+    case Qt::Key_Up:
+      rotation_.tilt(-5, 0);
+      break;
+    case Qt::Key_Down:
+      rotation_.tilt(5, 0);
+      break;
+    case Qt::Key_Left:
+      rotation_.tilt(0, -5);
+      break;
+    case Qt::Key_Right:
+      rotation_.tilt(0, 5);
+      break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: stage_.keyPress(ui::Key::Enter); break;
-    case Qt::Key_Backspace: stage_.keyPress(ui::Key::Backspace); break;
-    case Qt::Key_Tab: stage_.keyPress(ui::Key::Tab); break;
-    case Qt::Key_Escape: stage_.keyPress(ui::Key::Escape); break;
+    case Qt::Key_Enter:
+      stage_.keyPress(ui::Key::Enter);
+      break;
+    case Qt::Key_Backspace:
+      stage_.keyPress(ui::Key::Backspace);
+      break;
+    case Qt::Key_Tab:
+      stage_.keyPress(ui::Key::Tab);
+      break;
+    case Qt::Key_Escape:
+      stage_.keyPress(ui::Key::Escape);
+      break;
     default: {
       const QString text = e.text();
       if (!text.isEmpty() && text.at(0).isPrint()) stage_.typeText(text.toStdString());
@@ -306,11 +326,23 @@ int DeviceRuntime::run() {
     QTimer::singleShot(0, thread_.context(), start);
   } else {
     DeviceWindow::Input input;
-    input.down = [this](float x, float y) { stage_.pointerDown(x, y); stage_.markDirty(); };
-    input.move = [this](float x, float y) { stage_.pointerMove(x, y); stage_.markDirty(); };
-    input.up = [this](float x, float y) { stage_.pointerUp(x, y); stage_.markDirty(); };
+    input.down = [this](float x, float y) {
+      stage_.pointerDown(x, y);
+      stage_.markDirty();
+    };
+    input.move = [this](float x, float y) {
+      stage_.pointerMove(x, y);
+      stage_.markDirty();
+    };
+    input.up = [this](float x, float y) {
+      stage_.pointerUp(x, y);
+      stage_.markDirty();
+    };
     input.key = [this](QKeyEvent& e) { onKey(e); };
-    input.commit = [this](const std::string& text) { stage_.typeText(text); stage_.markDirty(); };
+    input.commit = [this](const std::string& text) {
+      stage_.typeText(text);
+      stage_.markDirty();
+    };
     input.exposed = start;
     takeFrame();
     window_ = std::make_unique<DeviceWindow>(frame_, std::move(input));

@@ -35,8 +35,8 @@ void appendNode(std::string& out, const ui::Node& n) {
   out += std::string(",\"visible\":") + (n.visible ? "true" : "false");
   out += ",\"rotationX\":" + wire::jsonNumber(n.rotationX) + ",\"rotationY\":" + wire::jsonNumber(n.rotationY);
   out += ",\"text\":" + wire::jsonString(shownText(n));
-  out += ",\"bounds\":{\"x\":" + wire::jsonNumber(b.x) + ",\"y\":" + wire::jsonNumber(b.y) + ",\"w\":" + wire::jsonNumber(b.w) +
-         ",\"h\":" + wire::jsonNumber(b.h) + "}";
+  out += ",\"bounds\":{\"x\":" + wire::jsonNumber(b.x) + ",\"y\":" + wire::jsonNumber(b.y) +
+         ",\"w\":" + wire::jsonNumber(b.w) + ",\"h\":" + wire::jsonNumber(b.h) + "}";
   out += ",\"children\":[";
   bool first = true;
   auto add = [&](const ui::Node& c) {
@@ -61,8 +61,8 @@ std::string nodeJson(const ui::Node& node) {
 
 std::string dumpJson(const ui::Stage& stage, const std::vector<std::pair<std::string, std::string>>& appState,
                      const std::string& dialogJson) {
-  return "{\"stage\":" + nodeJson(stage.root()) + ",\"app\":" + wire::jsonObject(appState) + ",\"dialog\":" + dialogJson +
-         "}\n";
+  return "{\"stage\":" + nodeJson(stage.root()) + ",\"app\":" + wire::jsonObject(appState) +
+         ",\"dialog\":" + dialogJson + "}\n";
 }
 
 }  // namespace runtime

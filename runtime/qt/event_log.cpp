@@ -47,7 +47,8 @@ void EventLog::write(const std::string& kind, const std::vector<std::pair<std::s
 
 std::string EventLog::fieldsJson(const wire::Fields& fields) {
   std::vector<std::pair<std::string, std::string>> members;
-  for (const auto& [name, value] : fields) members.emplace_back(name, wire::jsonString(redactedValue(fields, name, value)));
+  for (const auto& [name, value] : fields)
+    members.emplace_back(name, wire::jsonString(redactedValue(fields, name, value)));
   return wire::jsonObject(members);
 }
 

@@ -1,10 +1,10 @@
 // kelo: the KELO app on a simulated device screen (a window, or offscreen).
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <cerrno>
 #include <iostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "device_runtime.h"
 #include "options.h"

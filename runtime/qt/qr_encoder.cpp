@@ -10,7 +10,7 @@ namespace runtime {
 platform::ImagePtr QrCodeEncoder::encode(const std::string& text) {
   if (text.empty()) return nullptr;
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1),
-                                                        &QRcode_free);
+                                                       &QRcode_free);
   if (!code) return nullptr;
   const int modules = code->width;
   const int side = modules + 2 * kQuietZone;

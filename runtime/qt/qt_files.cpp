@@ -17,7 +17,8 @@ QtFiles::QtFiles(const QString& documentsDir) {
 std::string QtFiles::documentsDir() const { return root_.toStdString(); }
 
 std::optional<QString> QtFiles::resolve(const std::string& path) const {
-  if (path.empty() || path.find('\0') != std::string::npos || path.front() == '/' || path.find('\\') != std::string::npos)
+  if (path.empty() || path.find('\0') != std::string::npos || path.front() == '/' ||
+      path.find('\\') != std::string::npos)
     return std::nullopt;
   const QString relative = QString::fromStdString(path);
   for (const QString& part : relative.split('/', Qt::SkipEmptyParts)) {

@@ -56,7 +56,7 @@ void QtHttp::watch(QNetworkReply* reply, std::string method, std::string url, wi
                      result.body = reply->readAll().toStdString();
                      if (result.status == 0) {
                        result.error = reply->error() == QNetworkReply::NoError ? "no HTTP answer"
-                                                                                : reply->errorString().toStdString();
+                                                                               : reply->errorString().toStdString();
                      } else if (result.status < 200 || result.status >= 300) {
                        result.error = "HTTP " + std::to_string(result.status);
                      }
@@ -93,8 +93,8 @@ void QtHttp::upload(const std::string& url, const wire::Fields& fields, const st
   QHttpPart filePart;
   filePart.setHeader(QNetworkRequest::ContentTypeHeader, contentTypeOf(*full));
   filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                     "form-data; name=" + quotedName(fileField) + "; filename=" +
-                         quotedName(QFileInfo(*full).fileName().toStdString()));
+                     "form-data; name=" + quotedName(fileField) +
+                         "; filename=" + quotedName(QFileInfo(*full).fileName().toStdString()));
   QFile* raw = file.release();
   filePart.setBodyDevice(raw);
   raw->setParent(multi);

@@ -66,11 +66,11 @@ const QImage& qImageOf(const platform::Image& image) { return nativeOf(image).im
 const QImage& scaledOf(const platform::Image& image, QSize size, bool smooth) {
   NativeView& view = nativeOf(image);
   if (view.scaled.size() != size || view.scaledSmooth != smooth) {
-    view.scaled = view.image.isNull() ? QImage()
-                                      : view.image
-                                            .scaled(size, Qt::IgnoreAspectRatio,
-                                                    smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
-                                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    view.scaled =
+        view.image.isNull()
+            ? QImage()
+            : view.image.scaled(size, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     view.scaledSmooth = smooth;
   }
   return view.scaled;

@@ -60,7 +60,8 @@ platform::ImagePtr QtImageCodec::rotateNow(const platform::Image& image, int deg
 void QtImageCodec::decode(std::string bytes, platform::ImageDone done) {
   const bool big = bytes.size() > kSmallWork;
   auto shared = std::make_shared<std::string>(std::move(bytes));
-  run<platform::ImagePtr>(big, [shared] { return decodeNow(*shared); }, std::move(done));
+  run<platform::ImagePtr>(
+      big, [shared] { return decodeNow(*shared); }, std::move(done));
 }
 
 void QtImageCodec::decodeFile(const std::string& path, platform::ImageDone done) {
@@ -70,24 +71,27 @@ void QtImageCodec::decodeFile(const std::string& path, platform::ImageDone done)
     return;
   }
   const QString file = *full;
-  run<platform::ImagePtr>(true, [file] { return imageFromQImage(QImage(file)); }, std::move(done));
+  run<platform::ImagePtr>(
+      true, [file] { return imageFromQImage(QImage(file)); }, std::move(done));
 }
 
 void QtImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {
   const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
-  run<std::string>(big, [image] { return image ? encodePngNow(*image) : std::string(); }, std::move(done));
+  run<std::string>(
+      big, [image] { return image ? encodePngNow(*image) : std::string(); }, std::move(done));
 }
 
 void QtImageCodec::encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
   // Always on the pool: the write ends with a flush to the disk.
   QtFiles* files = &files_;
-  run<bool>(true, [files, image, path] { return image && files->write(path, encodePngNow(*image)); }, std::move(done));
+  run<bool>(
+      true, [files, image, path] { return image && files->write(path, encodePngNow(*image)); }, std::move(done));
 }
 
 void QtImageCodec::rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) {
   const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
-  run<platform::ImagePtr>(big, [image, degrees] { return image ? rotateNow(*image, degrees) : nullptr; },
-                          std::move(done));
+  run<platform::ImagePtr>(
+      big, [image, degrees] { return image ? rotateNow(*image, degrees) : nullptr; }, std::move(done));
 }
 
 }  // namespace runtime

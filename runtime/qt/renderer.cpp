@@ -45,9 +45,15 @@ QPainterPath maskPath(const ui::Node& mask) {
     const auto* s = std::get_if<ui::Shape>(&d);
     if (!s) continue;
     switch (s->kind) {
-      case ui::ShapeKind::Rect: path.addRect(qrect(s->rect)); break;
-      case ui::ShapeKind::RoundRect: path.addRoundedRect(qrect(s->rect), s->radius, s->radius); break;
-      case ui::ShapeKind::Ellipse: path.addEllipse(qrect(s->rect)); break;
+      case ui::ShapeKind::Rect:
+        path.addRect(qrect(s->rect));
+        break;
+      case ui::ShapeKind::RoundRect:
+        path.addRoundedRect(qrect(s->rect), s->radius, s->radius);
+        break;
+      case ui::ShapeKind::Ellipse:
+        path.addEllipse(qrect(s->rect));
+        break;
       case ui::ShapeKind::Polygon: {
         QPolygonF poly;
         for (const ui::Point& p : s->points) poly << QPointF(p.x, p.y);
@@ -302,8 +308,12 @@ bool Renderer::drawShapeSprite(QPainter& p, const ui::Shape& s) {
     sp.setPen(p.pen());
     sp.setBrush(p.brush());
     switch (s.kind) {
-      case ui::ShapeKind::RoundRect: sp.drawRoundedRect(qrect(s.rect), s.radius, s.radius); break;
-      case ui::ShapeKind::Ellipse: sp.drawEllipse(qrect(s.rect)); break;
+      case ui::ShapeKind::RoundRect:
+        sp.drawRoundedRect(qrect(s.rect), s.radius, s.radius);
+        break;
+      case ui::ShapeKind::Ellipse:
+        sp.drawEllipse(qrect(s.rect));
+        break;
       default: {
         QPolygonF poly;
         for (const ui::Point& pt : s.points) poly << QPointF(pt.x, pt.y);
@@ -340,8 +350,12 @@ void Renderer::drawShape(QPainter& p, const ui::Shape& s) {
         p.drawRect(qrect(s.rect));
       }
       break;
-    case ui::ShapeKind::RoundRect: p.drawRoundedRect(qrect(s.rect), s.radius, s.radius); break;
-    case ui::ShapeKind::Ellipse: p.drawEllipse(qrect(s.rect)); break;
+    case ui::ShapeKind::RoundRect:
+      p.drawRoundedRect(qrect(s.rect), s.radius, s.radius);
+      break;
+    case ui::ShapeKind::Ellipse:
+      p.drawEllipse(qrect(s.rect));
+      break;
     case ui::ShapeKind::Polygon: {
       QPolygonF poly;
       poly.reserve(static_cast<int>(s.points.size()));

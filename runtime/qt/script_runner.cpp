@@ -90,11 +90,13 @@ ui::Node* ScriptRunner::findNode(const ui::Stage& stage, const std::string& targ
   return const_cast<ui::Node*>(at);
 }
 
-std::optional<ui::Point> ScriptRunner::resolve(const ui::Stage& stage, const std::string& target, std::string& missing) {
+std::optional<ui::Point> ScriptRunner::resolve(const ui::Stage& stage, const std::string& target,
+                                               std::string& missing) {
   if (!target.empty() && target[0] == '@') {
     const size_t comma = target.find(',');
     float x = 0, y = 0;
-    if (comma == std::string::npos || !toFloat(target.substr(1, comma - 1), x) || !toFloat(target.substr(comma + 1), y)) {
+    if (comma == std::string::npos || !toFloat(target.substr(1, comma - 1), x) ||
+        !toFloat(target.substr(comma + 1), y)) {
       missing = "a point '" + target + "' (want @X,Y)";
       return std::nullopt;
     }
@@ -146,8 +148,8 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     const char* verb;
     size_t min, max;
   };
-  static const Arity kVerbs[] = {{"press", 1, 1}, {"move", 1, 1},   {"release", 0, 1}, {"tap", 1, 1},
-                                 {"drag", 3, 4},  {"type", 0, 999}, {"key", 1, 1},     {"choose", 1, 1},
+  static const Arity kVerbs[] = {{"press", 1, 1},  {"move", 1, 1},   {"release", 0, 1}, {"tap", 1, 1},
+                                 {"drag", 3, 4},   {"type", 0, 999}, {"key", 1, 1},     {"choose", 1, 1},
                                  {"cancel", 0, 0}, {"frames", 1, 1}, {"wait", 1, 1},    {"until", 2, 3},
                                  {"shot", 1, 999}, {"dump", 1, 999}, {"log", 0, 999}};
   const Arity* arity = nullptr;
@@ -272,8 +274,8 @@ bool ScriptRunner::execute(const Line& line) {
     if (!p) return false;
     float dx = 0, dy = 0;
     long frames = 10;
-    if (!toFloat(line.args[1], dx) || !toFloat(line.args[2], dy) || (line.args.size() > 3 && !toInt(line.args[3], frames)) ||
-        frames < 1) {
+    if (!toFloat(line.args[1], dx) || !toFloat(line.args[2], dy) ||
+        (line.args.size() > 3 && !toInt(line.args[3], frames)) || frames < 1) {
       fail(line, "wants drag TARGET DX DY [FRAMES]");
       return false;
     }
@@ -296,10 +298,17 @@ bool ScriptRunner::execute(const Line& line) {
   } else if (v == "choose" || v == "cancel") {
     const SystemLayer::Answer a = v == "choose" ? system_.choose(std::atoi(line.args[0].c_str())) : system_.cancel();
     switch (a) {
-      case SystemLayer::Answer::Done: break;
-      case SystemLayer::Answer::NoDialog: fail(line, "no dialog is open"); return false;
-      case SystemLayer::Answer::NoSuchOption: fail(line, "the open dialog has no such option"); return false;
-      case SystemLayer::Answer::NotCancelable: fail(line, "the open dialog cannot be dismissed"); return false;
+      case SystemLayer::Answer::Done:
+        break;
+      case SystemLayer::Answer::NoDialog:
+        fail(line, "no dialog is open");
+        return false;
+      case SystemLayer::Answer::NoSuchOption:
+        fail(line, "the open dialog has no such option");
+        return false;
+      case SystemLayer::Answer::NotCancelable:
+        fail(line, "the open dialog cannot be dismissed");
+        return false;
     }
   } else if (v == "frames") {
     framesLeft_ = std::atoi(line.args[0].c_str());

@@ -23,9 +23,7 @@ void SimDevice::turn() {
   });
 }
 
-void SimRotationSensor::start(std::function<void(double, double)> onReading) {
-  handler_ = std::move(onReading);
-}
+void SimRotationSensor::start(std::function<void(double, double)> onReading) { handler_ = std::move(onReading); }
 
 void SimRotationSensor::tilt(double pitchBy, double rollBy) {
   pitch_ = std::clamp(pitch_ + pitchBy, -180.0, 180.0);

@@ -33,15 +33,16 @@ void SimBiometrics::authenticate(const std::string& reason, std::function<void(b
 void SimPermissions::request() {
   if (!android_ || asking_ || status_ == platform::PermissionStatus::Granted) return;
   asking_ = true;
-  layer_.permissionPrompt("Allow KELO to take pictures, access files and find accounts on this device?",
-                          [this](bool granted) {
-                            asking_ = false;
-                            status_ = granted ? platform::PermissionStatus::Granted : platform::PermissionStatus::Denied;
-                            if (handler_) handler_(status_);
-                          });
+  layer_.permissionPrompt(
+      "Allow KELO to take pictures, access files and find accounts on this device?", [this](bool granted) {
+        asking_ = false;
+        status_ = granted ? platform::PermissionStatus::Granted : platform::PermissionStatus::Denied;
+        if (handler_) handler_(status_);
+      });
 }
 
-void UnavailableFacebookLogin::login(const std::vector<std::string>&, std::function<void(platform::FacebookResult)> done) {
+void UnavailableFacebookLogin::login(const std::vector<std::string>&,
+                                     std::function<void(platform::FacebookResult)> done) {
   thread_.post([done = std::move(done)] {
     if (done) done({});
   });

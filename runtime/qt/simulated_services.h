@@ -59,8 +59,9 @@ class SimBiometrics : public platform::Biometrics {
 class SimPermissions : public platform::Permissions {
  public:
   SimPermissions(SystemLayer& layer, bool android, bool grantedAhead)
-      : layer_(layer), android_(android), status_(grantedAhead ? platform::PermissionStatus::Granted
-                                                               : platform::PermissionStatus::Unknown) {}
+      : layer_(layer),
+        android_(android),
+        status_(grantedAhead ? platform::PermissionStatus::Granted : platform::PermissionStatus::Unknown) {}
   bool available() const override { return android_; }
   void declare(const std::vector<std::string>& permissions) override { declared_ = permissions; }
   platform::PermissionStatus status() const override { return status_; }

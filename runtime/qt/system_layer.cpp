@@ -25,14 +25,18 @@ constexpr float kLabelLeast = 0.75f;  // the least a label shrinks to, of its si
 
 const char* const kMonthsEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthsTh[] = {"ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
-                                 "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.", "พ.ย.", "ธ.ค."};
+                                 "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.",  "พ.ย.", "ธ.ค."};
 
 const char* styleName(platform::OptionStyle s) {
   switch (s) {
-    case platform::OptionStyle::Positive: return "positive";
-    case platform::OptionStyle::Destructive: return "destructive";
-    case platform::OptionStyle::Cancel: return "cancel";
-    default: return "default";
+    case platform::OptionStyle::Positive:
+      return "positive";
+    case platform::OptionStyle::Destructive:
+      return "destructive";
+    case platform::OptionStyle::Cancel:
+      return "cancel";
+    default:
+      return "default";
   }
 }
 
@@ -71,13 +75,20 @@ struct SystemLayer::Dialog {
 
   const char* kindName() const {
     switch (kind) {
-      case Kind::Alert: return "alert";
-      case Kind::OptionAlert: return "option";
-      case Kind::ActionSheet: return "sheet";
-      case Kind::Progress: return "progress";
-      case Kind::Picker: return "picker";
-      case Kind::Biometric: return "biometric";
-      case Kind::Permission: return "permission";
+      case Kind::Alert:
+        return "alert";
+      case Kind::OptionAlert:
+        return "option";
+      case Kind::ActionSheet:
+        return "sheet";
+      case Kind::Progress:
+        return "progress";
+      case Kind::Picker:
+        return "picker";
+      case Kind::Biometric:
+        return "biometric";
+      case Kind::Permission:
+        return "permission";
     }
     return "";
   }
@@ -271,7 +282,8 @@ SystemLayer::Answer SystemLayer::answer(Dialog& dialog, int position) {
   } else {
     m.emplace_back("cancel", "true");
   }
-  if (d->kind == Dialog::Kind::Picker && position > 0) m.emplace_back("moment", wire::jsonString(momentText(d->shown, 0)));
+  if (d->kind == Dialog::Kind::Picker && position > 0)
+    m.emplace_back("moment", wire::jsonString(momentText(d->shown, 0)));
   if (onEvent) onEvent("answered", m);
   rebuild();
   // The answer may open the next dialog, so the layer is settled before it runs.
@@ -511,8 +523,8 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
     for (int i = 0; i < 12; ++i) {
       ui::Node& spoke = s.addNode("spoke" + std::to_string(i));
       spoke.rotation = 30.0f * i;
-      spoke.addRect({-1.5f * u, -12 * u, 3 * u, 7 * u}, ui::Color::rgb(0x8E8E93, static_cast<std::uint8_t>(40 + 17 * i)),
-                    1.5f * u);
+      spoke.addRect({-1.5f * u, -12 * u, 3 * u, 7 * u},
+                    ui::Color::rgb(0x8E8E93, static_cast<std::uint8_t>(40 + 17 * i)), 1.5f * u);
     }
     spin(s);
   }
@@ -526,9 +538,8 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
     const ui::Color color = option.style == platform::OptionStyle::Destructive ? kRed : kBlue;
     const int position = static_cast<int>(i) + 1;
     Dialog* dp = &d;
-    button(n, name, option.label, box, color, isBold(option), labelSize, [this, dp, name, position] {
-      answer(*dp, name == "cancel" ? 0 : position);
-    });
+    button(n, name, option.label, box, color, isBold(option), labelSize,
+           [this, dp, name, position] { answer(*dp, name == "cancel" ? 0 : position); });
     if (!sideBySide) by += rowH[i];
   }
 }
@@ -551,8 +562,8 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
   std::vector<float> rowH;
   float groupH = headH;
   for (const auto& option : d.options) {
-    rowH.push_back(rowFor(option.label, option.style == platform::OptionStyle::Positive ? ui::FontRole::Bold
-                                                                                          : ui::FontRole::Regular));
+    rowH.push_back(rowFor(
+        option.label, option.style == platform::OptionStyle::Positive ? ui::FontRole::Bold : ui::FontRole::Regular));
     groupH += rowH.back();
   }
   const float cancelH = rowFor(d.cancelLabel, ui::FontRole::Bold);

@@ -83,8 +83,8 @@ class SystemLayer : public platform::Dialogs {
   LabelFit fitLabel(const std::string& label, float width, float size, ui::FontRole role);
   float labelWidth(const std::string& label, float size, ui::FontRole role);
   // A button whose label fits its box less the label inset (`fitLabel`).
-  ui::Node& button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box,
-                   ui::Color color, bool bold, float size, std::function<void()> action);
+  ui::Node& button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box, ui::Color color,
+                   bool bold, float size, std::function<void()> action);
   void addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color, ui::FontRole role,
                ui::Align align = ui::Align::Center);
   float textHeight(const std::string& text, float width, float size, ui::FontRole role);

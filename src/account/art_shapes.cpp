@@ -46,8 +46,8 @@ ui::Text& addFaceText(ui::Node& n, int face, const std::string& text, ui::Rect b
   return n.faceNode(face)->addText(text, box, size, color, align, role);
 }
 
-void addBilingual(ui::Node& n, const std::string& en, const std::string& th, ui::Rect box, float size,
-                  ui::Color color, ui::Align align, ui::FontRole role) {
+void addBilingual(ui::Node& n, const std::string& en, const std::string& th, ui::Rect box, float size, ui::Color color,
+                  ui::Align align, ui::FontRole role) {
   addFaceText(n, 1, en, box, size, color, align, role);
   addFaceText(n, 2, th, box, size, color, align, role);
 }

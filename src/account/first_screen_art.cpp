@@ -16,9 +16,9 @@ using ui::FontRole;
 using ui::Node;
 using ui::Rect;
 
-constexpr Color kTint = Color::rgb(0xF6E3E3);      // pale red behind the pictures
-constexpr Color kLine = Color::rgb(0xD9D9DE);      // grey text bars in the pictures
-constexpr Color kGold = Color::rgb(0xE2A82B);      // coins and stars
+constexpr Color kTint = Color::rgb(0xF6E3E3);       // pale red behind the pictures
+constexpr Color kLine = Color::rgb(0xD9D9DE);       // grey text bars in the pictures
+constexpr Color kGold = Color::rgb(0xE2A82B);       // coins and stars
 constexpr Color kLineGreen = Color::rgb(0x06C755);  // LINE brand
 constexpr Color kFacebookBlue = Color::rgb(0x1877F2);
 
@@ -58,7 +58,7 @@ constexpr Rect kTextBoxes[kPageTexts] = {
     {0, 0, 956, 76}, {0, 112, 956, 58}, {0, 180, 956, 54}, {0, 234, 956, 54}, {0, 288, 956, 54}, {0, 342, 956, 54},
 };
 constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, 36, 34, 34, 34, 34};
-constexpr float kDotY = 448;          // below the text block's top
+constexpr float kDotY = 448;             // below the text block's top
 constexpr float kTextBlockHeight = 460;  // down to the dots' lower edge
 constexpr float kMargin = 28;
 
@@ -285,10 +285,8 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   Node& labels = list.addNode("labels");
   labels.touchable = false;
   parts.btnlabels = &labels;
-  const char* const en[] = {"Sign in with username", "Continue with LINE", "Continue with Facebook",
-                            "Skip for now"};
-  const char* const th[] = {"เข้าสู่ระบบด้วยชื่อผู้ใช้", "เข้าสู่ระบบด้วย LINE", "เข้าสู่ระบบด้วย Facebook",
-                            "ข้ามไปก่อน"};
+  const char* const en[] = {"Sign in with username", "Continue with LINE", "Continue with Facebook", "Skip for now"};
+  const char* const th[] = {"เข้าสู่ระบบด้วยชื่อผู้ใช้", "เข้าสู่ระบบด้วย LINE", "เข้าสู่ระบบด้วย Facebook", "ข้ามไปก่อน"};
   for (int i = 0; i < kSignInButtons; ++i) parts.buttons[i] = &signInButton(list, labels, i, en[i], th[i]);
 
   // The alternative panel: one password button over the four.

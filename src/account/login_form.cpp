@@ -71,7 +71,8 @@ ui::Node& warningNode(ui::Node& form) {
   n.addEllipse({-390, 98, 44, 44}, theme::kBad);
   n.addText("!", {-390, 98, 44, 44}, 32, theme::kOnPrimary, Align::Center, FontRole::Bold);
   const Rect box{-330, 76, 720, 88};
-  account_art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, 30, theme::kBad, Align::Left).wrap = true;
+  account_art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, 30, theme::kBad, Align::Left)
+      .wrap = true;
   account_art::addFaceText(n, 2, "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง กรุณาลองใหม่อีกครั้ง", box, 30, theme::kBad, Align::Left).wrap =
       true;
   n.touchable = false;
@@ -114,13 +115,14 @@ void drawForm(ui::Node& form) {
       {"เข้าสู่ระบบ", "ใช้ชื่อผู้ใช้และรหัสผ่านที่ได้รับจากโรงเรียน", "ชื่อผู้ใช้", "รหัสผ่าน", "เข้าสู่ระบบ", "ยกเลิก"}};
   for (int f = 0; f < 2; ++f) {
     const Texts& t = faces[f];
-    account_art::addFaceText(form, f + 1, t.title, {-400, -456, 800, 84}, theme::kTitleSize, theme::kText, Align::Center,
-                     FontRole::Bold);
-    account_art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, theme::kSmallSize, theme::kTextMuted).wrap = true;
+    account_art::addFaceText(form, f + 1, t.title, {-400, -456, 800, 84}, theme::kTitleSize, theme::kText,
+                             Align::Center, FontRole::Bold);
+    account_art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, theme::kSmallSize, theme::kTextMuted)
+        .wrap = true;
     account_art::addFaceText(form, f + 1, t.user, {-390, -296, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
-                     FontRole::Bold);
+                             FontRole::Bold);
     account_art::addFaceText(form, f + 1, t.pass, {-390, -106, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
-                     FontRole::Bold);
+                             FontRole::Bold);
     account_art::addFaceText(form, f + 1, t.signIn, kButton1, 42, theme::kOnPrimary, Align::Center, FontRole::Bold);
     account_art::addFaceText(form, f + 1, t.cancel, kButton2, theme::kBodySize, theme::kText);
   }

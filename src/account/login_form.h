@@ -55,7 +55,7 @@ class LoginForm : public ui::Node {
   void fieldPressed(ui::Node& field);
 
   AppShell& app;
-  int pressed_ = 0;                 // button held down, 0 none
+  int pressed_ = 0;                  // button held down, 0 none
   ui::Node* justFocused_ = nullptr;  // field that took the focus and has not been pressed since
 };
 

@@ -46,10 +46,13 @@ wire::Fields Social::registrationFields() const {
 
 wire::Fields Social::socialPictureFields() const {
   return {
-      {"UID", app.UID},       {"VER", app.VER},         {"Dname", app.Dname},       {"Dbrand", app.Dbrand},
-      {"Dmanu", app.Dmanu},   {"Dtype", app.Dtype},     {"Dmodel", app.Dmodel},     {"Dsku", app.Dsku},
-      {"FBID", app.FBID},     {"usern", app.USERN},     {"lineuid", app.LINEUID},   {"Dcountry", app.Dcountry},
-      {"Dlang", app.Dlang},   {"socialimg", app.SOCIALIMG},
+      {"UID", app.UID},         {"VER", app.VER},
+      {"Dname", app.Dname},     {"Dbrand", app.Dbrand},
+      {"Dmanu", app.Dmanu},     {"Dtype", app.Dtype},
+      {"Dmodel", app.Dmodel},   {"Dsku", app.Dsku},
+      {"FBID", app.FBID},       {"usern", app.USERN},
+      {"lineuid", app.LINEUID}, {"Dcountry", app.Dcountry},
+      {"Dlang", app.Dlang},     {"socialimg", app.SOCIALIMG},
   };
 }
 

@@ -37,7 +37,8 @@ ui::Props alphaTo(float alpha) {
 
 }  // namespace
 
-WelcomePages::WelcomePages(AppShell& appShell) : parts(account_art::buildFirstScreen(appShell.firstscreen)), app(appShell) {
+WelcomePages::WelcomePages(AppShell& appShell)
+    : parts(account_art::buildFirstScreen(appShell.firstscreen)), app(appShell) {
   for (ui::Node* b : parts.buttons) b->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   parts.overbutton->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   startState();
@@ -160,9 +161,12 @@ void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
     // No page change: whatever the finger pulled along settles back.
     if (moved_) {
       for (int p = 0; p < kPages; ++p) {
-        if (p + 1 == FirstSc) pageIn(p);
-        else if (p + 1 < FirstSc) pageOutLeft(p);
-        else pageOutRight(p);
+        if (p + 1 == FirstSc)
+          pageIn(p);
+        else if (p + 1 < FirstSc)
+          pageOutLeft(p);
+        else
+          pageOutRight(p);
       }
     }
     return;

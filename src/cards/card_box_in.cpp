@@ -27,7 +27,8 @@ ui::Node& costMark(ui::Node& line) {
   c.addFace().addRect({120, 27, 60, 6}, theme::kDivider, 3);
   // A cost: the amount on a pale red plate.
   c.addFace().addRect({0, 0, 200, 60}, kCostPlate, 30);
-  ui::Node& t = art::textNode(c, "txt", "", {10, 0, 170, 60}, 34, theme::kPrimary, ui::Align::Right, ui::FontRole::Bold);
+  ui::Node& t =
+      art::textNode(c, "txt", "", {10, 0, 170, 60}, 34, theme::kPrimary, ui::Align::Right, ui::FontRole::Bold);
   t.visible = false;
   c.onFaceEnter(1, [&t] { t.visible = false; });
   c.onFaceEnter(2, [&t] { t.visible = true; });

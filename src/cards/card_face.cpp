@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "server/images.h"
+#include "server/picture_paths.h"
 #include "shell/app_shell.h"
 #include "shell/theme.h"
-#include "server/picture_paths.h"
 #include "wire/split.h"
 
 namespace kelo {
@@ -18,7 +18,6 @@ ui::Node& textNode(ui::Node& parent, std::string name, std::string text, ui::Rec
   n.addText(std::move(text), box, size, color, align, role);
   return n;
 }
-
 
 ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::string th, ui::Rect box, float size,
                     ui::Color color, ui::Align align, ui::FontRole role) {
@@ -70,9 +69,15 @@ void cardBase(ui::Node& face, float band) {
   face.addRect({kL, kT + band, kW, kH - band}, kWhite, kRadius);
   face.addRect({kL, kT + band, kW, kRadius}, kWhite);
   // A pale wave along the foot.
-  face.addPolygon({{kL + kRadius, kT + kH - 70}, {kL + 360, kT + kH - 110}, {kL + kW - 300, kT + kH - 60},
-                   {kL + kW, kT + kH - 120}, {kL + kW, kT + kH - kRadius}, {kL + kW - kRadius, kT + kH},
-                   {kL + kRadius, kT + kH}, {kL, kT + kH - kRadius}, {kL, kT + kH - 60}},
+  face.addPolygon({{kL + kRadius, kT + kH - 70},
+                   {kL + 360, kT + kH - 110},
+                   {kL + kW - 300, kT + kH - 60},
+                   {kL + kW, kT + kH - 120},
+                   {kL + kW, kT + kH - kRadius},
+                   {kL + kW - kRadius, kT + kH},
+                   {kL + kRadius, kT + kH},
+                   {kL, kT + kH - kRadius},
+                   {kL, kT + kH - 60}},
                   kPaleRed);
 }
 
@@ -127,8 +132,8 @@ ui::Node& coverButton(ui::Node& cover, std::string name, ui::Rect r, std::string
   b.x = r.x;
   b.y = r.y;
   b.addRect({0, 0, r.w, r.h}, kWhite, 24);
-  art::bilingual(b, "label", std::move(en), std::move(th), {150, 0, r.w - 170, r.h}, 38, theme::kText,
-                 ui::Align::Left, ui::FontRole::Bold);
+  art::bilingual(b, "label", std::move(en), std::move(th), {150, 0, r.w - 170, r.h}, 38, theme::kText, ui::Align::Left,
+                 ui::FontRole::Bold);
   ui::Node& icon = b.addNode("icon");
   icon.x = 80;
   icon.y = r.h / 2;
@@ -183,8 +188,8 @@ void cardselectinside::buildBlank(ui::Node& face) {
   face.addRect({-6, -110, 12, 100}, kWhite, 6);
   art::bilingual(face, "label", "Add a card", "เพิ่มบัตร", {kL, 60, kW, 70}, 46, theme::kPrimary, ui::Align::Center);
   art::bilingual(face, "hint", "Scan the linking QR code of a student, staff or user card",
-                 "สแกนคิวอาร์โค้ดเชื่อมต่อของบัตรนักเรียน บุคลากร หรือผู้ใช้งาน", {kL + 60, 140, kW - 120, 90},
-                 theme::kSmallSize, theme::kText, ui::Align::Center, ui::FontRole::Regular);
+                 "สแกนคิวอาร์โค้ดเชื่อมต่อของบัตรนักเรียน บุคลากร หรือผู้ใช้งาน", {kL + 60, 140, kW - 120, 90}, theme::kSmallSize,
+                 theme::kText, ui::Align::Center, ui::FontRole::Regular);
 }
 
 void cardselectinside::buildIdOnly(ui::Node& face) {
@@ -192,8 +197,7 @@ void cardselectinside::buildIdOnly(ui::Node& face) {
   cardBase(face, band);
   header(face, band, "ID CARD", "บัตรประจำตัว");
   caption(face, "cap1", "Card ID", "รหัสบัตร", {kL + 80, -110, 600, 44});
-  art::textNode(face, "txt1", "", {kL + 80, -66, kW - 160, 120}, 92, theme::kText, ui::Align::Left,
-                ui::FontRole::Bold);
+  art::textNode(face, "txt1", "", {kL + 80, -66, kW - 160, 120}, 92, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   face.addRect({kL + 80, 80, 220, 10}, theme::kPrimary, 5);
 }
 

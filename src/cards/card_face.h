@@ -15,8 +15,8 @@ class AppShell;
 namespace art {
 
 // A node holding one text run.
-ui::Node& textNode(ui::Node& parent, std::string name, std::string text, ui::Rect box, float size,
-                   ui::Color color, ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Regular);
+ui::Node& textNode(ui::Node& parent, std::string name, std::string text, ui::Rect box, float size, ui::Color color,
+                   ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Regular);
 // A text in English (face 1) and Thai (face 2).
 class Bilingual : public ui::Node {
  public:

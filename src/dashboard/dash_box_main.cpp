@@ -29,11 +29,14 @@ void buildCarouselArtwork(ui::Node& face) {
   face.addEllipse({kL - 200, 420, 560, 560}, ui::Color::rgb(0xFFFFFF, 14));
   face.addEllipse({dashboxmain::kCentre - 360, dashboxmain::kStripY - 230, 720, 460}, ui::Color::rgb(0xFFFFFF, 22));
   face.addRect({kL + 36, kH - 176, kW - 72, 140}, ui::Color::rgb(0xFFFFFF, 235), 28);
-  art::bilingual(face, "open", "View my cards", "ดูบัตรของฉัน", {kL + 84, kH - 176, kW - 260, 140}, 40,
-                 theme::kPrimary);
+  art::bilingual(face, "open", "View my cards", "ดูบัตรของฉัน", {kL + 84, kH - 176, kW - 260, 140}, 40, theme::kPrimary);
   // Chevron.
-  face.addPolygon({{kL + kW - 120, kH - 128}, {kL + kW - 108, kH - 140}, {kL + kW - 72, kH - 106},
-                   {kL + kW - 108, kH - 72}, {kL + kW - 120, kH - 84}, {kL + kW - 96, kH - 106}},
+  face.addPolygon({{kL + kW - 120, kH - 128},
+                   {kL + kW - 108, kH - 140},
+                   {kL + kW - 72, kH - 106},
+                   {kL + kW - 108, kH - 72},
+                   {kL + kW - 120, kH - 84},
+                   {kL + kW - 96, kH - 106}},
                   theme::kPrimary);
 }
 
@@ -73,8 +76,8 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
   // The add-card hint.
   addinfo.y = 748;
   addinfo.addRect({kCentre - 330, 0, 660, 76}, ui::Color::rgb(0x000000, 46), 38);
-  art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร",
-                 {kCentre - 330, 0, 660, 76}, theme::kSmallSize, kWhite, ui::Align::Center, ui::FontRole::Regular);
+  art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร", {kCentre - 330, 0, 660, 76},
+                 theme::kSmallSize, kWhite, ui::Align::Center, ui::FontRole::Regular);
   addinfo.visible = false;
   // Cards beyond the tile's edges stay hidden.
   auto mask = std::make_unique<ui::Node>("m");
@@ -112,8 +115,7 @@ void dashboxmain::INI(int type, const std::string& list) {
   dotplace.removeChildren();
   slots_.clear();
 
-  dotplace.x = VAL.size() <= 1 ? kCentre
-                               : kCentre + 8.5f - std::floor(((n + 1) * 17.0f + n * 10.0f) / 2);
+  dotplace.x = VAL.size() <= 1 ? kCentre : kCentre + 8.5f - std::floor(((n + 1) * 17.0f + n * 10.0f) / 2);
   const float cardScale = kCardWidth / cardselectinside::kWidth;
   auto addSlot = [&](int i) -> cardselect& {
     cardselect& c = cardplace.make<cardselect>(app);

@@ -34,8 +34,7 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 
 }  // namespace
 
-Dashboard::Dashboard(AppShell& appShell)
-    : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
+Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
   DragParams p;
   p.object = &holder;
   p.wholePanel = false;
@@ -207,7 +206,8 @@ void Dashboard::DASHcreate() {
         tile.x = right ? p * static_cast<float>(i - m) : -p * static_cast<float>(m - i);
       } else {
         const int half = count / 2;
-        tile.x = right ? dashw / 2 + p * static_cast<float>(i - half - 1) : dashw / 2 - p * static_cast<float>(half + 1 - i);
+        tile.x =
+            right ? dashw / 2 + p * static_cast<float>(i - half - 1) : dashw / 2 - p * static_cast<float>(half + 1 - i);
       }
     }
   }

@@ -7,17 +7,17 @@
 namespace platform {
 
 struct DeviceFacts {
-  std::string uid;           // vendor-scoped unique identifier
-  std::string name;          // device name
-  std::string brand;         // "Apple" selects Apple behaviour
+  std::string uid;    // vendor-scoped unique identifier
+  std::string name;   // device name
+  std::string brand;  // "Apple" selects Apple behaviour
   std::string manufacturer;
-  std::string type;          // device designation
+  std::string type;  // device designation
   std::string model;
-  std::string sku;           // product designation
-  std::string phone;         // the service's phone value
-  std::string country;       // locale country
-  std::string language;      // locale language, e.g. "th"
-  std::string localeId;      // full locale identifier, e.g. "th_TH@calendar=buddhist"
+  std::string sku;       // product designation
+  std::string phone;     // the service's phone value
+  std::string country;   // locale country
+  std::string language;  // locale language, e.g. "th"
+  std::string localeId;  // full locale identifier, e.g. "th_TH@calendar=buddhist"
 };
 
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };

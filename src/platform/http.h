@@ -9,9 +9,9 @@
 namespace platform {
 
 struct HttpResult {
-  int status = 0;      // HTTP status; 0 when no answer came
-  std::string body;    // the reply bytes
-  std::string error;   // why it failed, when it did
+  int status = 0;     // HTTP status; 0 when no answer came
+  std::string body;   // the reply bytes
+  std::string error;  // why it failed, when it did
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 

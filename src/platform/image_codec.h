@@ -9,9 +9,9 @@
 
 namespace platform {
 
-using ImageDone = std::function<void(ImagePtr)>;  // null when decoding failed
+using ImageDone = std::function<void(ImagePtr)>;     // null when decoding failed
 using BytesDone = std::function<void(std::string)>;  // empty when encoding failed
-using StoreDone = std::function<void(bool)>;        // false when encoding or writing failed
+using StoreDone = std::function<void(bool)>;         // false when encoding or writing failed
 
 class ImageCodec {
  public:

@@ -13,8 +13,8 @@ class AppShell;
 
 // One screen's file step: its cache, its request step and its draw step.
 struct FileStep {
-  std::string cache;       // cache name, e.g. "dash"
-  std::string name;        // the file step's own name, e.g. "DASHFILE" (for RunLatest)
+  std::string cache;  // cache name, e.g. "dash"
+  std::string name;   // the file step's own name, e.g. "DASHFILE" (for RunLatest)
   bool honoursBypass = false;
   std::function<void()> request;
   std::function<void(const std::vector<std::string>& sections)> draw;

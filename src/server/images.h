@@ -25,20 +25,20 @@ struct BoxSize {
   float w;
   float h;
 };
-inline constexpr BoxSize kTopBarPictureBox{125, 125};         // `pf` of the top bar, indicator
-inline constexpr BoxSize kMenuPictureBox{300, 300};           // drop-down menu picture, indicator
-inline constexpr BoxSize kProfilePictureBox{300, 300};        // profile screen picture, indicator
-inline constexpr BoxSize kWidePictureBox{2038, 1082};         // background / classroom picture, centred
-inline constexpr BoxSize kStudentCardPhotoBox{153, 220};      // card face, student card, quiet
-inline constexpr BoxSize kStaffCardPhotoBox{318, 457.25f};    // card face, staff card, quiet
-inline constexpr BoxSize kUserCardPictureBox{140, 201};       // card face, user card, quiet
-inline constexpr BoxSize kIconBox{80, 80};                    // item and habit icons, quiet
-inline constexpr BoxSize kHabitBannerBox{744, 98};            // habit banners, quiet
-inline constexpr BoxSize kCardListPhotoBox{300, 385};         // TIMELISTPF / HABITLISTPF rows, quiet
-inline constexpr BoxSize kHeaderPhotoBox{300, 423};           // TIMEPF / HABITPF, quiet
-inline constexpr BoxSize kStudentRowPhotoBox{110, 155};       // crlistbox, habitbox, popuserbox, pophabitboxsum
-inline constexpr BoxSize kPickerRowPhotoBox{110, 141};        // userselectbox, StaffRow
-inline constexpr BoxSize kCheckStatusPhotoBox{300, 385};      // CheckStatusPopup, indicator
+inline constexpr BoxSize kTopBarPictureBox{125, 125};       // `pf` of the top bar, indicator
+inline constexpr BoxSize kMenuPictureBox{300, 300};         // drop-down menu picture, indicator
+inline constexpr BoxSize kProfilePictureBox{300, 300};      // profile screen picture, indicator
+inline constexpr BoxSize kWidePictureBox{2038, 1082};       // background / classroom picture, centred
+inline constexpr BoxSize kStudentCardPhotoBox{153, 220};    // card face, student card, quiet
+inline constexpr BoxSize kStaffCardPhotoBox{318, 457.25f};  // card face, staff card, quiet
+inline constexpr BoxSize kUserCardPictureBox{140, 201};     // card face, user card, quiet
+inline constexpr BoxSize kIconBox{80, 80};                  // item and habit icons, quiet
+inline constexpr BoxSize kHabitBannerBox{744, 98};          // habit banners, quiet
+inline constexpr BoxSize kCardListPhotoBox{300, 385};       // TIMELISTPF / HABITLISTPF rows, quiet
+inline constexpr BoxSize kHeaderPhotoBox{300, 423};         // TIMEPF / HABITPF, quiet
+inline constexpr BoxSize kStudentRowPhotoBox{110, 155};     // crlistbox, habitbox, popuserbox, pophabitboxsum
+inline constexpr BoxSize kPickerRowPhotoBox{110, 141};      // userselectbox, StaffRow
+inline constexpr BoxSize kCheckStatusPhotoBox{300, 385};    // CheckStatusPopup, indicator
 
 // The four places of the device's own pictures, filled by PFLoad and PBLoad.
 enum class ProfileBox { TopBar, Menu, ProfileScreen, Background };
@@ -129,7 +129,7 @@ class Images : public ui::NodeObserver {
   AppShell& app;
   Place places_[4];
   std::string classroomName_;
-  std::vector<std::shared_ptr<Load>> loads_;                  // loads in flight
+  std::vector<std::shared_ptr<Load>> loads_;                   // loads in flight
   std::unordered_map<const ui::Node*, std::uint64_t> latest_;  // box -> ticket of its newest load
   std::uint64_t nextTicket_ = 1;
   // Expires with this object, so that late answers of the ports are dropped.

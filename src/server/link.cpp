@@ -44,8 +44,8 @@ void Link::buildBanner() {
   const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
   bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
                         ui::FontRole::Bold);
-  bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary,
-                        ui::Align::Center, ui::FontRole::Bold);
+  bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
+                        ui::FontRole::Bold);
   bar.visible = false;
 }
 
@@ -78,10 +78,9 @@ void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) 
 void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
   variablesUpload.set("mode", std::to_string(mode));
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
-  app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
-                           [this, done = std::move(done)](const platform::HttpResult& r) {
-                             receive(r.body, r.ok(), done);
-                           });
+  app.platform.http.upload(
+      requestUpload, variablesUpload.fields(), kUploadField, filePath,
+      [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
@@ -99,9 +98,8 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
   // The port copies the fields: changing the shared set later never alters this request.
-  app.platform.http.post(url, fields, [this, done = std::move(done)](const platform::HttpResult& r) {
-    receive(r.body, r.ok(), done);
-  });
+  app.platform.http.post(
+      url, fields, [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
 }
 
 void Link::receive(const std::string& body, bool ok, const ReplyHandler& done) {

@@ -15,15 +15,24 @@ struct KindPaths {
 
 KindPaths pathsOf(PictureKind kind) {
   switch (kind) {
-    case PictureKind::StudentPhoto: return {"stdPic/", ".img", "stdPic/", ".jpg"};
-    case PictureKind::StaffPhoto: return {"emPic/", ".img", "emPic/", ".jpg"};
-    case PictureKind::UserPicture: return {"userPic/", ".img", "userPic/", ".jpg"};
-    case PictureKind::ItemIcon: return {"Icon/PC", ".img", "AppIcon/PC", ".jpg"};
-    case PictureKind::HabitIcon: return {"Icon/HB", ".img", "AppIcon/HB", ".png"};
-    case PictureKind::HabitBanner: return {"Icon/HBPB", ".img", "AppIcon/HBPB", ".png"};
-    case PictureKind::ProfilePicture: return {"Profile/pf.img", "", "AppProfile/PF-", ".img"};
-    case PictureKind::BackgroundPicture: return {"Profile/pb.img", "", "AppProfile/PB-", ".img"};
-    case PictureKind::ClassroomPicture: return {"Profile/CR-", ".img", "AppProfile/CR-", ".img"};
+    case PictureKind::StudentPhoto:
+      return {"stdPic/", ".img", "stdPic/", ".jpg"};
+    case PictureKind::StaffPhoto:
+      return {"emPic/", ".img", "emPic/", ".jpg"};
+    case PictureKind::UserPicture:
+      return {"userPic/", ".img", "userPic/", ".jpg"};
+    case PictureKind::ItemIcon:
+      return {"Icon/PC", ".img", "AppIcon/PC", ".jpg"};
+    case PictureKind::HabitIcon:
+      return {"Icon/HB", ".img", "AppIcon/HB", ".png"};
+    case PictureKind::HabitBanner:
+      return {"Icon/HBPB", ".img", "AppIcon/HBPB", ".png"};
+    case PictureKind::ProfilePicture:
+      return {"Profile/pf.img", "", "AppProfile/PF-", ".img"};
+    case PictureKind::BackgroundPicture:
+      return {"Profile/pb.img", "", "AppProfile/PB-", ".img"};
+    case PictureKind::ClassroomPicture:
+      return {"Profile/CR-", ".img", "AppProfile/CR-", ".img"};
   }
   return {"", "", "", ""};
 }

@@ -11,10 +11,9 @@ namespace {
 
 // The root's visual objects, bottom to top.
 const char* const kRootObjects[] = {
-    "bg",   "dash", "card", "time", "habit", "classroom", "profile", "setting", "bar",
-    "m1",   "m2",   "m3",   "m4",   "m5",    "m6",        "m7",      "m8",      "m9",
-    "m10",  "covermain", "mainmenu", "pf", "qr", "firstscreen", "reload", "nonet", "coverall",
-    "account", "pop"};
+    "bg",       "dash", "card", "time",        "habit",  "classroom", "profile",  "setting", "bar", "m1",
+    "m2",       "m3",   "m4",   "m5",          "m6",     "m7",        "m8",       "m9",      "m10", "covermain",
+    "mainmenu", "pf",   "qr",   "firstscreen", "reload", "nonet",     "coverall", "account", "pop"};
 
 ui::Node& placeRootObjects(ui::Stage& stage) {
   for (const char* name : kRootObjects) stage.root().addNode(name);
@@ -173,8 +172,8 @@ void AppShell::start() {
   link.RunLatest.clear();
   MONTH = {"January", "February", "March",     "April",   "May",      "June",
            "July",    "August",   "September", "October", "November", "December"};
-  MONTHTH = {"มกราคม",   "กุมภาพันธ์", "มีนาคม",   "เมษายน",  "พฤษภาคม",  "มิถุนายน",
-             "กรกฎาคม", "สิงหาคม",   "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
+  MONTHTH = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน", "พฤษภาคม",  "มิถุนายน",
+             "กรกฎาคม", "สิงหาคม",  "กันยายน", "ตุลาคม",  "พฤศจิกายน", "ธันวาคม"};
   menu.backfunc = 0;
   menu.backfuncpara.clear();
   overlays.VibrateON = 1;
@@ -225,9 +224,8 @@ void AppShell::start() {
   overlays.ReloadTmpAmount = -1;
 
   if (platform.rotation.available()) {
-    platform.rotation.start([this](double pitch, double roll) {
-      call("gylo", std::to_string(pitch) + "|" + std::to_string(roll));
-    });
+    platform.rotation.start(
+        [this](double pitch, double roll) { call("gylo", std::to_string(pitch) + "|" + std::to_string(roll)); });
   }
 
   // Screens start hidden; each shows when it is opened.

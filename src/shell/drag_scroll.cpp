@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSpringFrames = 30;
 constexpr int kGlideFrames = 60;
-constexpr float kRefreshHold = 200;    // design units, times MUL
+constexpr float kRefreshHold = 200;     // design units, times MUL
 constexpr double kRefreshPercent = 60;  // of the pull allowance
 
 }  // namespace

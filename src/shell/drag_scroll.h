@@ -55,9 +55,9 @@ struct DragParams {
   bool hideSpinnerOnRelease = false;
 
   // Screen hooks, all optional.
-  std::function<void()> onPress;                // after the press was taken (stop extra tweens)
-  std::function<void(float offset)> onMove;     // every move while dragging (parallax)
-  std::function<void()> onRelease;              // restore the panel's pressed states
+  std::function<void()> onPress;             // after the press was taken (stop extra tweens)
+  std::function<void(float offset)> onMove;  // every move while dragging (parallax)
+  std::function<void()> onRelease;           // restore the panel's pressed states
   // Each settle or refresh target: offset, frames and ease (parallax re-aim; the
   // dashboard brings its panel to R and clears the tile highlight here).
   std::function<void(float offset, int frames, ui::Ease ease)> onSettle;

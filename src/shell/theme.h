@@ -13,13 +13,13 @@ inline constexpr ui::Color kOnPrimary = ui::Color::rgb(0xFFFFFF);    // text on 
 inline constexpr ui::Color kBackground = ui::Color::rgb(0xF2F2F4);   // light grey page
 inline constexpr ui::Color kCard = ui::Color::rgb(0xFFFFFF);         // white cards
 inline constexpr ui::Color kDivider = ui::Color::rgb(0xE2E2E6);
-inline constexpr ui::Color kShadow = ui::Color::rgb(0x000000, 28);   // soft shadow under cards
-inline constexpr ui::Color kHighlight = ui::Color::rgb(0x000000);    // pressed highlight (shown at 0.1-0.2)
-inline constexpr ui::Color kCover = ui::Color::rgb(0x000000);        // dimming covers
-inline constexpr ui::Color kSpinner = ui::Color::rgb(0x333333);      // busy spinner
-inline constexpr ui::Color kGood = ui::Color::rgb(0x2E7D32);         // good habits, on time
-inline constexpr ui::Color kBad = ui::Color::rgb(0xC62828);          // bad habits, late
-inline constexpr ui::Color kWarn = ui::Color::rgb(0xB26A00);         // warnings
+inline constexpr ui::Color kShadow = ui::Color::rgb(0x000000, 28);  // soft shadow under cards
+inline constexpr ui::Color kHighlight = ui::Color::rgb(0x000000);   // pressed highlight (shown at 0.1-0.2)
+inline constexpr ui::Color kCover = ui::Color::rgb(0x000000);       // dimming covers
+inline constexpr ui::Color kSpinner = ui::Color::rgb(0x333333);     // busy spinner
+inline constexpr ui::Color kGood = ui::Color::rgb(0x2E7D32);        // good habits, on time
+inline constexpr ui::Color kBad = ui::Color::rgb(0xC62828);         // bad habits, late
+inline constexpr ui::Color kWarn = ui::Color::rgb(0xB26A00);        // warnings
 
 // Design units (portrait phone artwork; scaled by MUL).
 inline constexpr float kCornerRadius = 24;

@@ -63,7 +63,8 @@ std::vector<std::uint8_t> drawOnScreen(const ui::Node& node, int& size) {
       const ui::Point p = back.map(ui::Point{onStage.x - margin + px + 0.5f, onStage.y - margin + py + 0.5f});
       const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
       if (bx < 0 || by < 0 || bx >= bitmap.image->width || by >= bitmap.image->height) continue;
-      grey[static_cast<size_t>(py) * size + px] = bitmap.image->pixels[(static_cast<size_t>(by) * bitmap.image->width + bx) * 4];
+      grey[static_cast<size_t>(py) * size + px] =
+          bitmap.image->pixels[(static_cast<size_t>(by) * bitmap.image->width + bx) * 4];
     }
   }
   return grey;
@@ -97,7 +98,8 @@ TEST(CardQrCode, DrawnFaceCodesReadBackAtPhoneScales) {
       int size = 0;
       const std::vector<std::uint8_t> grey = drawOnScreen(*qr, size);
       const ZXing::ImageView view(grey.data(), size, size, ZXing::ImageFormat::Lum);
-      const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+      const ZXing::Result result =
+          ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
       ASSERT_TRUE(result.isValid());
       EXPECT_EQ(result.text(), c.expected);
     }

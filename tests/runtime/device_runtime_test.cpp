@@ -1,9 +1,9 @@
 // DeviceRuntime: drawing only when something changed; the vendor id outlives the app data.
 #include "device_runtime.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace runtime {
 namespace {

@@ -1,11 +1,11 @@
 // Display dumps: fields are written as they are drawn, so a typed password never shows.
 #include "dump.h"
 
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "device_runtime.h"
 

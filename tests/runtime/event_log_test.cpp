@@ -1,11 +1,11 @@
 // EventLog: lines carry kind, frame and time; secrets stay out of the file.
 #include "event_log.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "wire/json_text.h"
 
@@ -18,8 +18,9 @@ TEST(EventLog, WritesOneJsonObjectALineWithSecretsRedacted) {
   {
     EventLog log(path.toStdString());
     log.setFrameSource([] { return std::uint64_t{42}; });
-    log.write("http", {{"fields", EventLog::fieldsJson({{"mode", "1001"}, {"val", "somsri|5f4dcc3b5aa765d61d8327deb882cf99"}})},
-                       {"reply", EventLog::fieldsJson({{"md5pwd", "abc"}, {"TOKEN", "EAAB"}, {"usern", "somsri"}})}});
+    log.write("http",
+              {{"fields", EventLog::fieldsJson({{"mode", "1001"}, {"val", "somsri|5f4dcc3b5aa765d61d8327deb882cf99"}})},
+               {"reply", EventLog::fieldsJson({{"md5pwd", "abc"}, {"TOKEN", "EAAB"}, {"usern", "somsri"}})}});
     log.write("haptic", {{"haptic", wire::jsonString("impact")}});
   }
   QFile f(path);

@@ -1,17 +1,19 @@
 // QtFiles: paths stay in the documents folder; a failed write leaves the old file whole.
 #include "qt_files.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace runtime {
 namespace {
 
-QStringList entries(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+QStringList entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
 
 TEST(QtFiles, WritesReadsAndRemovesBelowTheDocumentsFolder) {
   QTemporaryDir tmp;

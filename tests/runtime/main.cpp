@@ -1,6 +1,6 @@
 // Runtime tests run with an offscreen QGuiApplication.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

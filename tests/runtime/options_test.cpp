@@ -20,8 +20,10 @@ TEST(Options, ProfilesGiveBrandSizeAndDensity) {
     int w, h;
     double dpi;
   };
-  const Row rows[] = {{"iphone-x", "Apple", 1125, 2436, 463},   {"iphone-8", "Apple", 750, 1334, 326},
-                      {"ipad", "Apple", 1536, 2048, 264},       {"android-fhd", "Samsung", 1080, 1920, 480},
+  const Row rows[] = {{"iphone-x", "Apple", 1125, 2436, 463},
+                      {"iphone-8", "Apple", 750, 1334, 326},
+                      {"ipad", "Apple", 1536, 2048, 264},
+                      {"android-fhd", "Samsung", 1080, 1920, 480},
                       {"android-hd", "Samsung", 720, 1280, 320}};
   for (const Row& r : rows) {
     const auto o = parse({"--device", r.id});
@@ -35,9 +37,26 @@ TEST(Options, ProfilesGiveBrandSizeAndDensity) {
 }
 
 TEST(Options, OverridesAndLocale) {
-  const auto o = parse({"--device", "android-hd", "--size", "800x1200", "--dpi", "300", "--brand", "Xiaomi",
-                        "--landscape", "--lang", "th", "--calendar", "buddhist", "--server", "http://127.0.0.1:8/x",
-                        "--offline", "--grant-permissions", "--no-biometrics", "--window-scale", "0.5"});
+  const auto o = parse({"--device",
+                        "android-hd",
+                        "--size",
+                        "800x1200",
+                        "--dpi",
+                        "300",
+                        "--brand",
+                        "Xiaomi",
+                        "--landscape",
+                        "--lang",
+                        "th",
+                        "--calendar",
+                        "buddhist",
+                        "--server",
+                        "http://127.0.0.1:8/x",
+                        "--offline",
+                        "--grant-permissions",
+                        "--no-biometrics",
+                        "--window-scale",
+                        "0.5"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->device.width, 800);
   EXPECT_EQ(o->device.height, 1200);

@@ -1,11 +1,11 @@
 // Renderer: a small tree against a committed golden picture, and the pixels that matter.
 #include "renderer.h"
 
+#include <gtest/gtest.h>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
-#include <gtest/gtest.h>
 
 #include "qt_image.h"
 

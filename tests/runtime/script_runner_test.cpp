@@ -1,6 +1,7 @@
 // ScriptRunner: targets and lines in process; the kelo program run offscreen with a script.
 #include "script_runner.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "renderer.h"
 

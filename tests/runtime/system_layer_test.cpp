@@ -1,10 +1,10 @@
 // SystemLayer: dialogs answered by script and by finger, cancelability, picker limits.
 #include "system_layer.h"
 
+#include <gtest/gtest.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace runtime {
 namespace {
@@ -38,9 +38,8 @@ class SystemLayerTest : public ::testing::Test {
   AppThread thread;
   Renderer renderer;
   SystemLayer layer;
-  const std::vector<DialogOption> options{{"Camera", OptionStyle::Default},
-                                          {"Library", OptionStyle::Positive},
-                                          {"Remove", OptionStyle::Destructive}};
+  const std::vector<DialogOption> options{
+      {"Camera", OptionStyle::Default}, {"Library", OptionStyle::Positive}, {"Remove", OptionStyle::Destructive}};
 };
 
 TEST_F(SystemLayerTest, ChooseAndCancelReportPositions) {
@@ -270,28 +269,82 @@ TEST(SystemLayerLayout, LongLabelsStackAndStayInsideTheDialog) {
   const std::string skipMessage =
       "แนะนำให้เข้าใช้งานด้วย Line / Facebook เพื่อเลี่ยงที่จะต้องลงทะเบียนบัตรใหม่ทุกครั้งเมื่อย้ายเครื่อง หรือ ลบแอพออก";
   const DialogOption skip{"ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้", OptionStyle::Destructive};
-  const DialogOption tooLong{"ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้ และลบข้อมูลต่างๆของท่านออกจากเครื่องนี้ทั้งหมด",
-                             OptionStyle::Destructive};
+  const DialogOption tooLong{"ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้ และลบข้อมูลต่างๆของท่านออกจากเครื่องนี้ทั้งหมด", OptionStyle::Destructive};
   const double iphone = 463 / 160.0;
   const Case cases[] = {
       {"skip warning, Thai, iPhone X", 1125, 2436, iphone, Kind::Option, skipTitle, skipMessage, {skip}, "ยกเลิก", true},
       {"skip warning, Thai, Android HD", 720, 1280, 2.0, Kind::Option, skipTitle, skipMessage, {skip}, "ยกเลิก", true},
-      {"skip warning, English", 720, 1280, 2.0, Kind::Option, "Warning! Your information will be not save", "",
-       {{"Confirm to Skip", OptionStyle::Destructive}}, "Cancel", true},
-      {"short labels share a row", 1125, 2436, iphone, Kind::Option, "Sorry", "", {{"OK", OptionStyle::Positive}},
-       "Cancel", false},
-      {"a label too long even shrunk wraps on a taller row", 720, 1280, 2.0, Kind::Option, skipTitle, "", {tooLong},
-       "ยกเลิก", true},
-      {"remove the account, Thai sheet, Android HD", 720, 1280, 2.0, Kind::Sheet, "ลบบัญชีนี้ถาวร",
+      {"skip warning, English",
+       720,
+       1280,
+       2.0,
+       Kind::Option,
+       "Warning! Your information will be not save",
+       "",
+       {{"Confirm to Skip", OptionStyle::Destructive}},
+       "Cancel",
+       true},
+      {"short labels share a row",
+       1125,
+       2436,
+       iphone,
+       Kind::Option,
+       "Sorry",
+       "",
+       {{"OK", OptionStyle::Positive}},
+       "Cancel",
+       false},
+      {"a label too long even shrunk wraps on a taller row",
+       720,
+       1280,
+       2.0,
+       Kind::Option,
+       skipTitle,
+       "",
+       {tooLong},
+       "ยกเลิก",
+       true},
+      {"remove the account, Thai sheet, Android HD",
+       720,
+       1280,
+       2.0,
+       Kind::Sheet,
+       "ลบบัญชีนี้ถาวร",
        "คุณแน่ใจที่จะลบบัญชีนี้หรือไม่? การลบบัญชีจะไม่สามารถกู้คืนข้อมูลได้",
-       {{"ยืนยันที่จะลบบัญชีนี้", OptionStyle::Destructive}}, "ปิด", false},
-      {"remove a card, Thai sheet, narrow phone", 320, 568, 1.0, Kind::Sheet, "ลบบัตรที่ลงทะเบียนไว้",
-       "คุณแน่ใจที่จะลบบัตรนี้หรือไม่?", {{"ยืนยันลบบัตรใบนี้", OptionStyle::Destructive}}, "ปิด", false},
+       {{"ยืนยันที่จะลบบัญชีนี้", OptionStyle::Destructive}},
+       "ปิด",
+       false},
+      {"remove a card, Thai sheet, narrow phone",
+       320,
+       568,
+       1.0,
+       Kind::Sheet,
+       "ลบบัตรที่ลงทะเบียนไว้",
+       "คุณแน่ใจที่จะลบบัตรนี้หรือไม่?",
+       {{"ยืนยันลบบัตรใบนี้", OptionStyle::Destructive}},
+       "ปิด",
+       false},
       {"a sheet row too long even shrunk wraps", 720, 1280, 2.0, Kind::Sheet, "", "", {tooLong}, "ปิด", false},
-      {"biometric sheet, Thai reason", 720, 1280, 2.0, Kind::Biometric, "Fingerprint",
-       "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้", {}, "", false},
-      {"permission prompt, narrow phone", 320, 568, 1.0, Kind::Permission,
-       "Allow KELO to take pictures, access files and find accounts on this device?", "", {}, "", false},
+      {"biometric sheet, Thai reason",
+       720,
+       1280,
+       2.0,
+       Kind::Biometric,
+       "Fingerprint",
+       "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้",
+       {},
+       "",
+       false},
+      {"permission prompt, narrow phone",
+       320,
+       568,
+       1.0,
+       Kind::Permission,
+       "Allow KELO to take pictures, access files and find accounts on this device?",
+       "",
+       {},
+       "",
+       false},
   };
   for (const Case& c : cases) {
     ui::Stage stage;

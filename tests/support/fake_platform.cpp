@@ -229,8 +229,10 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 }
 
 std::uint32_t read32(const std::string& s, size_t at) {
-  return (std::uint32_t(static_cast<unsigned char>(s[at])) << 24) | (std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 16) |
-         (std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8) | std::uint32_t(static_cast<unsigned char>(s[at + 3]));
+  return (std::uint32_t(static_cast<unsigned char>(s[at])) << 24) |
+         (std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 16) |
+         (std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8) |
+         std::uint32_t(static_cast<unsigned char>(s[at + 3]));
 }
 
 }  // namespace
@@ -240,7 +242,8 @@ platform::ImagePtr FakeImageCodec::decodeNow(const std::string& bytes) {
   if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
     w = static_cast<int>(read32(bytes, 16));
     h = static_cast<int>(read32(bytes, 20));
-  } else if (bytes.size() > 4 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8) {
+  } else if (bytes.size() > 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+             static_cast<unsigned char>(bytes[1]) == 0xD8) {
     size_t at = 2;
     while (at + 9 < bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) {
       const unsigned char marker = static_cast<unsigned char>(bytes[at + 1]);
@@ -321,7 +324,9 @@ void FakeImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone don
 }
 
 void FakeImageCodec::encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
-  events_.post([this, image, path, done = std::move(done)] { done(image && files && files->write(path, encodePngNow(*image))); });
+  events_.post([this, image, path, done = std::move(done)] {
+    done(image && files && files->write(path, encodePngNow(*image)));
+  });
 }
 
 void FakeImageCodec::rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) {
@@ -359,9 +364,9 @@ struct Md5State {
         0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
         0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
         0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-    static const int r[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 5, 9,  14, 20, 5, 9,
-                              14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                              4, 11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+    static const int r[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                              14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                              4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
     std::uint32_t m[16];
     for (int i = 0; i < 16; ++i)
       m[i] = std::uint32_t(p[i * 4]) | (std::uint32_t(p[i * 4 + 1]) << 8) | (std::uint32_t(p[i * 4 + 2]) << 16) |
@@ -450,7 +455,8 @@ void FakeDialogs::hideProgress() {
 }
 
 void FakeDialogs::pick(const platform::PickerRequest& request, platform::PickDone done) {
-  shown.push_back({Shown::Kind::Picker, request.title, {}, {}, request.cancelLabel, request, true, {}, {}, std::move(done)});
+  shown.push_back(
+      {Shown::Kind::Picker, request.title, {}, {}, request.cancelLabel, request, true, {}, {}, std::move(done)});
 }
 
 FakeDialogs::Shown* FakeDialogs::open() {

@@ -157,7 +157,9 @@ class FakeDevice : public platform::Device {
     statusLight = light;
     statusImmersive = immersive;
   }
-  void onOrientationChange(std::function<void(platform::Orientation)> fn) override { orientationHandler = std::move(fn); }
+  void onOrientationChange(std::function<void(platform::Orientation)> fn) override {
+    orientationHandler = std::move(fn);
+  }
 
   platform::DeviceFacts deviceFacts;
   double density = 463;

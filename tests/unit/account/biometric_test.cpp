@@ -54,8 +54,8 @@ TEST_F(BiometricTest, OneSheetPerSuccessEvenWhenAskedTwice) {
   auto first = h.fake.biometrics.pending;
   ask(1);
   auto second = h.fake.biometrics.pending;
-  ASSERT_EQ(h.fake.biometrics.reasons, (std::vector<std::string>{"Confirm Authentication to continue",
-                                                                  "Confirm Authentication to continue"}));
+  ASSERT_EQ(h.fake.biometrics.reasons,
+            (std::vector<std::string>{"Confirm Authentication to continue", "Confirm Authentication to continue"}));
   EXPECT_EQ(shown(), 0u);
   first(true);
   h.deliver();

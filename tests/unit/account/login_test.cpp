@@ -12,9 +12,7 @@
 namespace kelo {
 namespace {
 
-std::string lastHaptic(const test::Harness& h) {
-  return h.fake.haptics.log.empty() ? "" : h.fake.haptics.log.back();
-}
+std::string lastHaptic(const test::Harness& h) { return h.fake.haptics.log.empty() ? "" : h.fake.haptics.log.back(); }
 
 class LoginTest : public ::testing::Test {
  protected:
@@ -58,8 +56,12 @@ TEST(LoginDigest, LowerCaseWithTheFirstAtSignRemoved) {
     const char* pwd;
     const char* input;
   } cases[] = {
-      {"PassWord@Home@2", "passwordhome@2"}, {"@@A", "@a"}, {"plain", "plain"},
-      {"", ""},                               {"NoAt123", "noat123"}, {"รหัส@ผ่าน", "รหัสผ่าน"},
+      {"PassWord@Home@2", "passwordhome@2"},
+      {"@@A", "@a"},
+      {"plain", "plain"},
+      {"", ""},
+      {"NoAt123", "noat123"},
+      {"รหัส@ผ่าน", "รหัสผ่าน"},
   };
   for (const Case& c : cases) EXPECT_EQ(Login::digestInput(c.pwd), c.input) << c.pwd;
 }
@@ -167,7 +169,7 @@ TEST_F(LoginTest, PlaceholdersHideOnFocusAndReturnForEmptyFields) {
   h.tap("account/LoginForm/txtp");
   EXPECT_FALSE(h.at("account/LoginForm/php").visible);
   EXPECT_FALSE(h.at("account/LoginForm/phu").visible);  // the username holds text
-  h.press(1, 1);  // a press elsewhere takes the focus away
+  h.press(1, 1);                                        // a press elsewhere takes the focus away
   h.release();
   EXPECT_TRUE(h.at("account/LoginForm/php").visible);
   EXPECT_FALSE(h.at("account/LoginForm/phu").visible);
@@ -300,7 +302,8 @@ TEST(LoginFromMenu, ClosesTheMenuHidesEveryScreenAndOpensTheDashboard) {
       return platform::HttpResult{200, "mlist=1%C2%A62&usern=&fbid=&lineuid=&displayname=&displaymsg=", ""};
     }
     if (r.field("mode") == "1001") return platform::HttpResult{200, "ret=5&disname=Somchai&dismsg=", ""};
-    if (r.endpoint() == "App_Core.php" && r.field("mode") == "1") return platform::HttpResult{200, "dash=&dashvar=", ""};
+    if (r.endpoint() == "App_Core.php" && r.field("mode") == "1")
+      return platform::HttpResult{200, "dash=&dashvar=", ""};
     return std::nullopt;
   };
   app.ops.add("PROFILELOAD", [] {});

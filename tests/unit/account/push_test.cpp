@@ -26,10 +26,10 @@ TEST(PushTokenMessage, SendsTheTokenWithTheDeviceAndIdentityFieldsInOrder) {
   EXPECT_EQ(r.kind, test::HttpRequest::Kind::Post);
   EXPECT_EQ(r.url, "http://school.test/APP_Reg.php");
   const wire::Fields expected = {
-      {"UID", app.UID},         {"VER", "1.0.0"},         {"Dname", app.Dname},     {"Dbrand", app.Dbrand},
-      {"Dmanu", app.Dmanu},     {"Dtype", app.Dtype},     {"Dmodel", app.Dmodel},   {"Dsku", app.Dsku},
-      {"FBID", "fb-77"},        {"usern", "somchai"},     {"lineuid", "U123"},      {"Dcountry", app.Dcountry},
-      {"Dlang", app.Dlang},     {"notitoken", "tok:abc/1"}, {"notitype", "2"},      {"socialimg", ""},
+      {"UID", app.UID},     {"VER", "1.0.0"},           {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
+      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype},       {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
+      {"FBID", "fb-77"},    {"usern", "somchai"},       {"lineuid", "U123"},    {"Dcountry", app.Dcountry},
+      {"Dlang", app.Dlang}, {"notitoken", "tok:abc/1"}, {"notitype", "2"},      {"socialimg", ""},
   };
   EXPECT_EQ(r.fields, expected);
 }

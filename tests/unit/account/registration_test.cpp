@@ -20,11 +20,16 @@ std::vector<std::string> names(const wire::Fields& fields) {
 // Started online with an account; the registration of the start-up is answered.
 struct Registration : ::testing::Test {
   Registration() {
-    h.fake.device.deviceFacts = {"VENDOR-9", "Phone of Nok", "Apple", "Apple Inc.", "iPhone", "iPhone14,2",
-                                 "MQ0", "+66", "TH", "th", "th_TH@calendar=buddhist"};
+    h.fake.device.deviceFacts = {
+        "VENDOR-9", "Phone of Nok",           "Apple", "Apple Inc.", "iPhone", "iPhone14,2", "MQ0", "+66", "TH",
+        "th",       "th_TH@calendar=buddhist"};
     h.start();
-    h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"}, {"usern", "nok"}, {"displayname", "Nok"},
-                                           {"displaymsg", "hi"}, {"pfing", "2"}, {"pfer", "5"}}));
+    h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"},
+                                           {"usern", "nok"},
+                                           {"displayname", "Nok"},
+                                           {"displaymsg", "hi"},
+                                           {"pfing", "2"},
+                                           {"pfer", "5"}}));
   }
   const test::HttpRequest& last() const { return h.fake.http.requests.back(); }
   size_t count(const std::string& endpoint) const {
@@ -40,10 +45,10 @@ TEST_F(Registration, CarriesEveryFieldInOrder) {
   ASSERT_EQ(count("APP_Reg.php"), 1u);
   const test::HttpRequest& reg = last();
   EXPECT_EQ(names(reg.fields),
-            (std::vector<std::string>{"UID", "VER", "Dname", "Dbrand", "Dmanu", "Dtype", "Dmodel", "Dsku", "Dcountry",
-                                      "Dlang", "Phone", "FBID", "Uname", "Ulname", "Uemail", "Token", "SCAN", "usern",
-                                      "pwd", "lineuid", "linedisplay", "linemsg", "notitoken", "notitype",
-                                      "socialimg"}));
+            (std::vector<std::string>{"UID",     "VER",       "Dname",    "Dbrand",   "Dmanu", "Dtype",   "Dmodel",
+                                      "Dsku",    "Dcountry",  "Dlang",    "Phone",    "FBID",  "Uname",   "Ulname",
+                                      "Uemail",  "Token",     "SCAN",     "usern",    "pwd",   "lineuid", "linedisplay",
+                                      "linemsg", "notitoken", "notitype", "socialimg"}));
   EXPECT_EQ(reg.field("UID"), "VENDOR-9");
   EXPECT_EQ(reg.field("VER"), "1.0.0");
   EXPECT_EQ(reg.field("Dname"), "Phone of Nok");

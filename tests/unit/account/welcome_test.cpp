@@ -10,9 +10,7 @@
 namespace kelo {
 namespace {
 
-std::string lastHaptic(const test::Harness& h) {
-  return h.fake.haptics.log.empty() ? "" : h.fake.haptics.log.back();
-}
+std::string lastHaptic(const test::Harness& h) { return h.fake.haptics.log.empty() ? "" : h.fake.haptics.log.back(); }
 
 constexpr float kTextRest = -478;
 
@@ -35,7 +33,9 @@ class WelcomeTest : public ::testing::Test {
     ASSERT_EQ(app.welcome.FirstSc, 1);
   }
 
-  ui::Node& text(int page, int i) { return h.at("firstscreen/pages/page" + std::to_string(page) + "/t" + std::to_string(i)); }
+  ui::Node& text(int page, int i) {
+    return h.at("firstscreen/pages/page" + std::to_string(page) + "/t" + std::to_string(i));
+  }
   ui::Node& pic(int page) { return h.at("firstscreen/pages/page" + std::to_string(page) + "/pic"); }
   bool moving(const ui::Node& n) { return h.stage.tweener().isTweening(n); }
   ui::Node& dot(int d) { return h.at("firstscreen/pages/dot" + std::to_string(d)); }
@@ -102,7 +102,7 @@ TEST_F(WelcomeTest, EntryDelaysAndDurations) {
   EXPECT_FLOAT_EQ(dot(1).alpha, 0);
   EXPECT_FLOAT_EQ(h.at("firstscreen/btnlist").alpha, 0);
   EXPECT_LT(pic(1).alpha, 1);  // the picture is still fading in
-  h.frames(10);  // frame 100: the picture is at rest, texts with a delay still move
+  h.frames(10);                // frame 100: the picture is at rest, texts with a delay still move
   EXPECT_FLOAT_EQ(pic(1).x, 0);
   EXPECT_FLOAT_EQ(pic(1).alpha, 1);
   EXPECT_NE(text(1, 6).x, kTextRest);
@@ -323,8 +323,11 @@ TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
     const char* brand;
     int width, height;
     double dpi;
-  } screens[] = {{"Apple", 1125, 2436, 463}, {"Apple", 750, 1334, 326}, {"Apple", 1536, 2048, 264},
-                 {"Samsung", 1080, 1920, 480}, {"Samsung", 720, 1280, 320}};
+  } screens[] = {{"Apple", 1125, 2436, 463},
+                 {"Apple", 750, 1334, 326},
+                 {"Apple", 1536, 2048, 264},
+                 {"Samsung", 1080, 1920, 480},
+                 {"Samsung", 720, 1280, 320}};
   for (const Screen& s : screens) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
     test::DeviceProfile profile;

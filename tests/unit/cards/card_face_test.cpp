@@ -37,9 +37,15 @@ class CardFace : public ::testing::Test {
 
 TEST_F(CardFace, EachCardTypeShowsItsTextsAndCode) {
   const std::vector<FaceCase> cases = {
-      {2, "512",
-       {{"txt1", "Kelo Wittaya School"}, {"txt2", "Miss Suda Rakdee"}, {"txt3", "512"}, {"txt4", "M.3/2"}, {"txt5", "15"}},
-       "512", "stdPic/512.jpg"},
+      {2,
+       "512",
+       {{"txt1", "Kelo Wittaya School"},
+        {"txt2", "Miss Suda Rakdee"},
+        {"txt3", "512"},
+        {"txt4", "M.3/2"},
+        {"txt5", "15"}},
+       "512",
+       "stdPic/512.jpg"},
       {3, "T00123", {{"txt1", "Miss Suda Rakdee"}, {"txt2", "Kelo Wittaya School"}}, "00123", "emPic/00123.jpg"},
       {1, "4417", {{"txt1", "4417"}}, "", ""},
       {4, "4418", {{"txt1", "4418"}}, "", ""},

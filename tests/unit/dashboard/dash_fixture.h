@@ -19,7 +19,8 @@ inline std::string cardList(const std::vector<std::vector<std::string>>& cards) 
   return wire::join(values, "¯");
 }
 
-inline const std::vector<std::string> kStudent = {"Lunch today 45 THB", "512", "2", "Miss Suda Rakdee", "Kelo School", "M.3/2-15"};
+inline const std::vector<std::string> kStudent = {"Lunch today 45 THB", "512",         "2",
+                                                  "Miss Suda Rakdee",   "Kelo School", "M.3/2-15"};
 inline const std::vector<std::string> kStaff = {"Staff room", "T00123", "3", "Mr Chai Dee", "Teacher", ""};
 
 class DashFixture : public ::testing::Test {
@@ -53,8 +54,8 @@ class DashFixture : public ::testing::Test {
   }
   // A wide tile 1001 with `cards` and small tiles 1, 3, 4, 6.
   void serveCards(const std::vector<std::vector<std::string>>& cards) {
-    serve({"1001", "1", "3", "4", "6"},
-          {"x|My cards¯more|caption|Linked cards|" + cardList(cards), "Card list", "Today 07:42", "12 points", "M.3/2"});
+    serve({"1001", "1", "3", "4", "6"}, {"x|My cards¯more|caption|Linked cards|" + cardList(cards), "Card list",
+                                         "Today 07:42", "12 points", "M.3/2"});
   }
   // Opens the dashboard and lets it come to rest. The cache file counts as written now.
   void open() {

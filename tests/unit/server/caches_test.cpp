@@ -46,7 +46,7 @@ TEST_F(CacheFiles, AFailedWriteKeepsTheOldFile) {
 TEST_F(CacheFiles, NamesThatCouldLeaveTheFolderAreRefused) {
   app.caches.SAVECACHE("keep", "x");
   for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../escape"),
-                                 std::string("a/b"), std::string("..\\escape"), std::string("a\0b", 3)}) {
+                                  std::string("a/b"), std::string("..\\escape"), std::string("a\0b", 3)}) {
     EXPECT_FALSE(Caches::validName(name)) << name;
     app.caches.SAVECACHE(name, "bad");
     EXPECT_EQ(app.caches.readCache(name), std::nullopt) << name;
@@ -67,14 +67,10 @@ TEST_F(CacheFiles, FileModCheckComparesWholeSeconds) {
     std::string stamp;
     bool stale;
   } cases[] = {
-      {"1700000000", false},  // same second
-      {"1700000001", true},   // a second newer on the server
-      {"1699999999", false},
-      {"1700000000.4", false},
-      {"1700000000.6", true},  // rounds to ...001
-      {"", false},
-      {"soon", false},
-      {"17e8x", false},
+      {"1700000000", false},                                                   // same second
+      {"1700000001", true},                                                    // a second newer on the server
+      {"1699999999", false}, {"1700000000.4", false}, {"1700000000.6", true},  // rounds to ...001
+      {"", false},           {"soon", false},         {"17e8x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(app.caches.FILEMODCHK(pic, c.stamp), c.stale) << c.stamp;
   EXPECT_TRUE(app.caches.FILEMODCHK("CachesImg/Profile/pb.img", "1"));

@@ -37,9 +37,7 @@ std::vector<const ui::Bitmap*> pictures(const ui::Node& box) {
   return out;
 }
 
-bool isPng(const std::optional<std::string>& bytes) {
-  return bytes && bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-}
+bool isPng(const std::optional<std::string>& bytes) { return bytes && bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
 
 class ImagesTest : public ::testing::Test {
  protected:
@@ -213,9 +211,8 @@ TEST_F(ImagesTest, FailedLoadsLeaveTheBoxAsItWasHideTheIndicatorAndWriteNothing)
     const char* id;
     bool refused;  // connection refused rather than an answer
   };
-  const Case cases[] = {{"missing on the server", "GONE", false},
-                        {"does not decode", "JUNK", false},
-                        {"unreachable", "DOWN", true}};
+  const Case cases[] = {
+      {"missing on the server", "GONE", false}, {"does not decode", "JUNK", false}, {"unreachable", "DOWN", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (LoadStyle style : {LoadStyle::Indicator, LoadStyle::Quiet}) {
@@ -331,8 +328,8 @@ TEST_F(ImagesTest, BoxDestroyedBeforeItsLoadFinishesIsSkippedAndTheFileStillWrit
   holdReplies = true;
   {
     Row r = makeRow("gone");
-    images().show(r.box, PictureKind::StudentPhoto, "S5", 110, 155, LoadStyle::Indicator, &r.indicator,
-                  true, &r.row.addNode("imgplacetmp"));
+    images().show(r.box, PictureKind::StudentPhoto, "S5", 110, 155, LoadStyle::Indicator, &r.indicator, true,
+                  &r.row.addNode("imgplacetmp"));
     h.stage.root().remove(r.row);
   }
   h.fake.http.reply(0, jpegBytes(110, 155));

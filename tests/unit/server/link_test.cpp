@@ -9,7 +9,8 @@ namespace {
 
 using test::Harness;
 
-const std::string kAccountReply = wire::encodeForm({{"mlist", "1\u00A62"}, {"usern", "somchai"}, {"pf", "0"}, {"pb", "0"}});
+const std::string kAccountReply =
+    wire::encodeForm({{"mlist", "1\u00A62"}, {"usern", "somchai"}, {"pf", "0"}, {"pb", "0"}});
 
 // An app started online whose configuration reply has arrived (OFFLINE 0).
 struct Online : ::testing::Test {
@@ -148,7 +149,7 @@ TEST_F(TimeOutCycle, LateReplyAfterTheBannerRedrawsAndEndsTheOfflineState) {
   EXPECT_TRUE(app.nonet.visible);
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(drawn, (std::vector<std::string>{"cache:old"}));  // the re-run drew the old cache
-  EXPECT_EQ(mode4(), 1u);                                      // and sent nothing
+  EXPECT_EQ(mode4(), 1u);                                     // and sent nothing
 
   h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"timelist", "new"}, {"timevar", "v2"}}));
   EXPECT_EQ(drawn.back(), "reply:new");

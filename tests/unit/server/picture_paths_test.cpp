@@ -44,14 +44,14 @@ TEST(PicturePaths, KeysArePercentEncodedIntoUrlsButKeptInFileNames) {
 }
 
 TEST(PicturePaths, StaffNumberIsThePieceAfterTheT) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"T123", "123"}, {"T0042", "0042"}, {"AT12T3", "12"}, {"123", ""}, {"T", ""}, {"", ""}};
+  const std::pair<const char*, const char*> rows[] = {{"T123", "123"}, {"T0042", "0042"}, {"AT12T3", "12"},
+                                                      {"123", ""},     {"T", ""},         {"", ""}};
   for (const auto& [id, number] : rows) EXPECT_EQ(staffNumber(id), number) << id;
 }
 
 TEST(PicturePaths, IdsThatWouldLeaveTheirFolderAreRefused) {
-  const std::string refused[] = {"",    ".",   "..",  "../x", "a/b", "a\\b", "/abs", std::string("a\0b", 3),
-                                 std::string(kMaxSegmentBytes + 1, 'x')};
+  const std::string refused[] = {
+      "", ".", "..", "../x", "a/b", "a\\b", "/abs", std::string("a\0b", 3), std::string(kMaxSegmentBytes + 1, 'x')};
   for (const std::string& id : refused) {
     EXPECT_FALSE(isSafeSegment(id)) << id;
     EXPECT_FALSE(picturePaths(PictureKind::StudentPhoto, id, "KELO", "http://s/")) << id;

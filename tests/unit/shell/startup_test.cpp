@@ -124,7 +124,7 @@ TEST(StartUp, SandboxUsesTheFixedIdentityAndFetchesOnAnyDevice) {
   h.start();
   EXPECT_EQ(h.app->SANDBOX, 1);
   EXPECT_EQ(h.app->UID, "SANDBOX-UID");
-  EXPECT_EQ(h.app->push.NOTITYPE, 2);  // not the Apple service
+  EXPECT_EQ(h.app->push.NOTITYPE, 2);             // not the Apple service
   ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);  // granted permissions start no second fetch
   EXPECT_EQ(h.fake.http.requests[0].field("uid"), "SANDBOX-UID");
 }
@@ -184,9 +184,9 @@ TEST(StartUp, ClearIniResetsEveryUserStateField) {
   app.MList = {"1", "2", "4"};
   app.THEME = 3;
   app.INI = 1;
-  for (std::string* f : {&app.FBID, &app.Uname, &app.Ulname, &app.Uemail, &app.TOKEN, &app.USERN, &app.PWD,
-                         &app.LINEUID, &app.LINEDISPLAY, &app.LINEMSG, &app.SOCIALIMG, &app.DISPLAYNAME,
-                         &app.DISPLAYMSG, &app.MD5PWD}) {
+  for (std::string* f :
+       {&app.FBID, &app.Uname, &app.Ulname, &app.Uemail, &app.TOKEN, &app.USERN, &app.PWD, &app.LINEUID,
+        &app.LINEDISPLAY, &app.LINEMSG, &app.SOCIALIMG, &app.DISPLAYNAME, &app.DISPLAYMSG, &app.MD5PWD}) {
     *f = "set";
   }
   app.FACEIDON = 0;
@@ -203,9 +203,9 @@ TEST(StartUp, ClearIniResetsEveryUserStateField) {
   EXPECT_TRUE(app.MList.empty());
   EXPECT_EQ(app.THEME, 1);
   EXPECT_EQ(app.INI, 0);
-  for (std::string* f : {&app.FBID, &app.Uname, &app.Ulname, &app.Uemail, &app.TOKEN, &app.USERN, &app.PWD,
-                         &app.LINEUID, &app.LINEDISPLAY, &app.LINEMSG, &app.SOCIALIMG, &app.DISPLAYNAME,
-                         &app.DISPLAYMSG, &app.MD5PWD}) {
+  for (std::string* f :
+       {&app.FBID, &app.Uname, &app.Ulname, &app.Uemail, &app.TOKEN, &app.USERN, &app.PWD, &app.LINEUID,
+        &app.LINEDISPLAY, &app.LINEMSG, &app.SOCIALIMG, &app.DISPLAYNAME, &app.DISPLAYMSG, &app.MD5PWD}) {
     EXPECT_EQ(*f, "");
   }
   EXPECT_EQ(app.FACEIDON, 1);
