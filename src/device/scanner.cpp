@@ -7,6 +7,8 @@ namespace kelo {
 
 QrScanning::QrScanning(AppShell& appShell) : app(appShell) {}
 
+// The add-card slot (callqr) and the top bar's scan button (callqrz) start scanning; the
+// scanner flow is not part of this build yet.
 void QrScanning::callqr() {}
 
 void QrScanning::callqrz() {}

@@ -63,7 +63,6 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       attendance(*this),
       habits(*this),
       classroom(*this),
-      camera(*this),
       scanner(*this),
       permissions(*this) {
   stage.fieldOfView = 15;

@@ -21,7 +21,6 @@
 #include "cards/cards.h"
 #include "classroom/classroom.h"
 #include "dashboard/dashboard.h"
-#include "device/camera.h"
 #include "device/permissions.h"
 #include "device/scanner.h"
 #include "habits/habits.h"
@@ -152,7 +151,6 @@ class AppShell {
   Attendance attendance;
   Habits habits;
   Classroom classroom;
-  PictureCapture camera;
   QrScanning scanner;
   DevicePermissions permissions;
 };
