@@ -10,26 +10,18 @@ PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {
 }
 
 void PushRegistration::SAVENOTI() {
-  app.link.postReg(
-      {
-          {"UID", app.UID},
-          {"VER", app.VER},
-          {"Dname", app.Dname},
-          {"Dbrand", app.Dbrand},
-          {"Dmanu", app.Dmanu},
-          {"Dtype", app.Dtype},
-          {"Dmodel", app.Dmodel},
-          {"Dsku", app.Dsku},
-          {"FBID", app.FBID},
-          {"usern", app.USERN},
-          {"lineuid", app.LINEUID},
-          {"Dcountry", app.Dcountry},
-          {"Dlang", app.Dlang},
-          {"notitoken", NOTITOKEN},
-          {"notitype", std::to_string(NOTITYPE)},
-          {"socialimg", ""},
-      },
-      [](const wire::Form&) {});
+  wire::Fields fields = app.social.deviceFields();
+  fields.insert(fields.end(), {
+                                  {"FBID", app.FBID},
+                                  {"usern", app.USERN},
+                                  {"lineuid", app.LINEUID},
+                                  {"Dcountry", app.Dcountry},
+                                  {"Dlang", app.Dlang},
+                                  {"notitoken", NOTITOKEN},
+                                  {"notitype", std::to_string(NOTITYPE)},
+                                  {"socialimg", ""},
+                              });
+  app.link.postReg(std::move(fields), [](const wire::Form&) {});
 }
 
 }  // namespace kelo

@@ -14,34 +14,35 @@ Social::Social(AppShell& appShell) : app(appShell) {
   app.ops.add("FacebookLogin", [this] { FacebookLogin(); });
 }
 
-wire::Fields Social::registrationFields() const {
+wire::Fields Social::deviceFields() const {
   return {
-      {"UID", app.UID},
-      {"VER", app.VER},
-      {"Dname", app.Dname},
-      {"Dbrand", app.Dbrand},
-      {"Dmanu", app.Dmanu},
-      {"Dtype", app.Dtype},
-      {"Dmodel", app.Dmodel},
-      {"Dsku", app.Dsku},
-      {"Dcountry", app.Dcountry},
-      {"Dlang", app.Dlang},
-      {"Phone", app.Phone},
-      {"FBID", app.FBID},
-      {"Uname", app.Uname},
-      {"Ulname", app.Ulname},
-      {"Uemail", app.Uemail},
-      {"Token", app.TOKEN},
-      {"SCAN", app.SCAN},
-      {"usern", app.USERN},
-      {"pwd", app.PWD},
-      {"lineuid", app.LINEUID},
-      {"linedisplay", app.LINEDISPLAY},
-      {"linemsg", app.LINEMSG},
-      {"notitoken", app.push.NOTITOKEN},
-      {"notitype", std::to_string(app.push.NOTITYPE)},
-      {"socialimg", ""},
+      {"UID", app.UID},     {"VER", app.VER},     {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
+      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype}, {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
   };
+}
+
+wire::Fields Social::registrationFields() const {
+  wire::Fields fields = deviceFields();
+  fields.insert(fields.end(), {
+                                  {"Dcountry", app.Dcountry},
+                                  {"Dlang", app.Dlang},
+                                  {"Phone", app.Phone},
+                                  {"FBID", app.FBID},
+                                  {"Uname", app.Uname},
+                                  {"Ulname", app.Ulname},
+                                  {"Uemail", app.Uemail},
+                                  {"Token", app.TOKEN},
+                                  {"SCAN", app.SCAN},
+                                  {"usern", app.USERN},
+                                  {"pwd", app.PWD},
+                                  {"lineuid", app.LINEUID},
+                                  {"linedisplay", app.LINEDISPLAY},
+                                  {"linemsg", app.LINEMSG},
+                                  {"notitoken", app.push.NOTITOKEN},
+                                  {"notitype", std::to_string(app.push.NOTITYPE)},
+                                  {"socialimg", ""},
+                              });
+  return fields;
 }
 
 wire::Fields Social::socialPictureFields() const {
