@@ -7,11 +7,14 @@
 namespace kelo {
 
 Attendance::Attendance(AppShell& appShell) : app(appShell) {
+  app.screens.add(*this);
   screen_panel::draw(app.node("time"), "Attendance", "เวลาเข้าเรียน");
   app.ops.add("TIMEINI", [this] { TIMEINI(); });
   app.ops.add("TIMEout", [this] { TIMEout(); });
   app.ops.add("TIMEresize", [this] { TIMEresize(); });
 }
+
+ui::Node& Attendance::panel() const { return app.node("time"); }
 
 void Attendance::TIMEINI() {
   app.menu.SETM();

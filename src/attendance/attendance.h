@@ -1,13 +1,21 @@
 // Attendance: the attendance screen.
 #pragma once
 
+#include "shell/screen.h"
+
 namespace kelo {
 
 class AppShell;
 
-class Attendance {
+class Attendance : public Screen {
  public:
   explicit Attendance(AppShell& app);
+
+  int code() const override { return 4; }
+  ui::Node& panel() const override;
+  void open() override { TIMEINI(); }
+  void leave() override { TIMEout(); }
+  void relay() override { TIMEresize(); }
 
   void TIMEINI();
   void TIMEout();

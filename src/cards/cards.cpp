@@ -7,11 +7,14 @@
 namespace kelo {
 
 Cards::Cards(AppShell& appShell) : app(appShell) {
+  app.screens.add(*this);
   screen_panel::draw(app.node("card"), "Cards", "บัตร");
   app.ops.add("CARDINI", [this] { CARDINI(); });
   app.ops.add("CARDout", [this] { CARDout(); });
   app.ops.add("CARDresize", [this] { CARDresize(); });
 }
+
+ui::Node& Cards::panel() const { return app.node("card"); }
 
 void Cards::CARDINI() {
   app.menu.SETM();

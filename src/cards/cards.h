@@ -3,13 +3,21 @@
 
 #include <string>
 
+#include "shell/screen.h"
+
 namespace kelo {
 
 class AppShell;
 
-class Cards {
+class Cards : public Screen {
  public:
   explicit Cards(AppShell& app);
+
+  int code() const override { return 2; }
+  ui::Node& panel() const override;
+  void open() override { CARDINI(); }
+  void leave() override { CARDout(); }
+  void relay() override { CARDresize(); }
 
   void CARDINI();
   void CARDout();

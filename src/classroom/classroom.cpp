@@ -7,11 +7,14 @@
 namespace kelo {
 
 Classroom::Classroom(AppShell& appShell) : app(appShell) {
+  app.screens.add(*this);
   screen_panel::draw(app.node("classroom"), "Classroom", "ห้องเรียน");
   app.ops.add("CRINI", [this] { CRINI(); });
   app.ops.add("CRout", [this] { CRout(); });
   app.ops.add("CRresize", [this] { CRresize(); });
 }
+
+ui::Node& Classroom::panel() const { return app.node("classroom"); }
 
 void Classroom::CRINI() {
   app.menu.SETM();

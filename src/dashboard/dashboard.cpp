@@ -35,6 +35,7 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 }  // namespace
 
 Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
+  app.screens.add(*this);
   DragParams p;
   p.object = &holder;
   p.wholePanel = false;
@@ -77,6 +78,8 @@ Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(d
   app.ops.add("DASHout", [this] { DASHout(); });
   app.ops.add("DASHresize", [this] { DASHresize(); });
 }
+
+ui::Node& Dashboard::panel() const { return app.node("dash"); }
 
 Dashboard::~Dashboard() = default;
 

@@ -8,6 +8,8 @@
 #include "platform/display/node.h"
 #include "wire/form.h"
 
+#include "shell/screen.h"
+
 namespace kelo {
 
 class AppShell;
@@ -15,10 +17,16 @@ class DragScroll;
 class TileHolder;
 class dashboxmain;
 
-class Dashboard {
+class Dashboard : public Screen {
  public:
   explicit Dashboard(AppShell& app);
   ~Dashboard();
+
+  int code() const override { return 1; }
+  ui::Node& panel() const override;
+  void open() override { DASHINI(); }
+  void leave() override { DASHout(); }
+  void relay() override { DASHresize(); }
 
   void DASHINI();
   void DASHFILE();

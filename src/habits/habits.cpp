@@ -7,11 +7,14 @@
 namespace kelo {
 
 Habits::Habits(AppShell& appShell) : app(appShell) {
+  app.screens.add(*this);
   screen_panel::draw(app.node("habit"), "Habits", "พฤติกรรม");
   app.ops.add("HABITINI", [this] { HABITINI(); });
   app.ops.add("HABITout", [this] { HABITout(); });
   app.ops.add("HABITresize", [this] { HABITresize(); });
 }
+
+ui::Node& Habits::panel() const { return app.node("habit"); }
 
 void Habits::HABITINI() {
   app.menu.SETM();

@@ -15,12 +15,15 @@
 namespace kelo {
 
 ProfileScreen::ProfileScreen(AppShell& appShell) : app(appShell) {
+  app.screens.add(*this);
   screen_panel::draw(app.node("profile"), "Profile", "โปรไฟล์");
   app.ops.add("PROFILEINI", [this] { PROFILEINI(); });
   app.ops.add("PROFILEout", [this] { PROFILEout(); });
   app.ops.add("PROFILEresize", [this] { PROFILEresize(); });
   app.ops.add("PROFILESHOW", [this] { PROFILESHOW(); });
 }
+
+ui::Node& ProfileScreen::panel() const { return app.node("profile"); }
 
 void ProfileScreen::PROFILEINI() {
   app.nowM = 100;

@@ -7,11 +7,14 @@
 namespace kelo {
 
 SettingsScreen::SettingsScreen(AppShell& appShell) : app(appShell) {
+  app.screens.add(*this);
   screen_panel::draw(app.node("setting"), "Settings", "ตั้งค่า");
   app.ops.add("SETTINGINI", [this] { SETTINGINI(); });
   app.ops.add("SETTINGout", [this] { SETTINGout(); });
   app.ops.add("SETTINGresize", [this] { SETTINGresize(); });
 }
+
+ui::Node& SettingsScreen::panel() const { return app.node("setting"); }
 
 void SettingsScreen::SETTINGINI() {
   app.nowM = 10;

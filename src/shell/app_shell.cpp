@@ -23,8 +23,6 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 // Operations of areas that are not built yet: named no-ops until their owners register them.
 const char* const kPendingOperations[] = {"CheckNotiPermission", "registerSuccessHandler", "gylo", "PROFILELOAD"};
 
-const char* const kScreens[] = {"profile", "setting", "dash", "card", "habit", "time", "classroom"};
-
 }  // namespace
 
 AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, BuildSettings buildSettings)
@@ -57,12 +55,12 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       biometric(*this),
       push(*this),
       profile(*this),
-      settings(*this),
       dashboard(*this),
       cards(*this),
       attendance(*this),
       habits(*this),
       classroom(*this),
+      settings(*this),
       scanner(*this),
       permissions(*this) {
   stage.fieldOfView = 15;
@@ -228,7 +226,7 @@ void AppShell::start() {
   }
 
   // Screens start hidden; each shows when it is opened.
-  for (const char* screen : kScreens) node(screen).visible = false;
+  for (Screen* screen : screens.all()) screen->panel().visible = false;
 
   qr.onPress = [this](ui::PointerEvent&) { scanner.callqrz(); };
 

@@ -33,6 +33,7 @@
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "shell/overlays.h"
+#include "shell/screens.h"
 
 namespace kelo {
 
@@ -131,6 +132,9 @@ class AppShell {
   // Scanned code field of the registration message; always empty.
   std::string SCAN;
 
+  // The main screens; each adds itself when it is constructed.
+  Screens screens;
+
   // Subsystem areas, constructed in this order; each registers its operations.
   Overlays overlays;
   Layout layout;
@@ -145,12 +149,12 @@ class AppShell {
   Biometric biometric;
   PushRegistration push;
   ProfileScreen profile;
-  SettingsScreen settings;
   Dashboard dashboard;
   Cards cards;
   Attendance attendance;
   Habits habits;
   Classroom classroom;
+  SettingsScreen settings;
   QrScanning scanner;
   DevicePermissions permissions;
 };

@@ -1,19 +1,16 @@
 // Layout: scaling by MUL and the placing of the chrome on every resize.
 #include "shell/layout.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/theme.h"
 #include "shell/tween_props.h"
 
 namespace kelo {
-namespace {
-
-const char* const kScreens[] = {"profile", "setting", "dash", "card", "time", "habit", "classroom"};
-
-}  // namespace
-
 Layout::Layout(AppShell& appShell) : app(appShell) {
   art::drawBackground(app.bg);
   app.ops.add("resize", [this] { resize(); });
@@ -34,6 +31,12 @@ bool Layout::tall() const { return app.H > 0 && app.W / app.H <= 0.56f && app.Db
 
 float Layout::restLine() const { return app.TOPH + app.GAPTOP; }
 
+float Layout::pointPx() const { return std::max(1.0f, std::round(static_cast<float>(app.platform.device.dpi()) / 160)); }
+
+float Layout::pt(float points) const { return points * pointPx() / (app.MUL > 0 ? app.MUL : 1); }
+
+float Layout::minTarget() const { return pt(app.Dbrand == "Apple" ? theme::kMinTargetPt : theme::kMinTargetDp); }
+
 void Layout::resize() {
   AppShell& a = app;
   ui::Tweener& tw = a.tween;
@@ -46,7 +49,7 @@ void Layout::resize() {
   a.W = newW;
   a.H = newH;
   // 3. Screens and panels centred.
-  for (const char* name : kScreens) a.node(name).x = a.W / 2;
+  for (Screen* screen : a.screens.all()) screen->panel().x = a.W / 2;
   for (ui::Node* panel : {&a.account, &a.pop}) {
     panel->x = a.W / 2;
     panel->y = a.H / 2;
@@ -146,7 +149,7 @@ void Layout::resize() {
   }
   SCALE(a.pf, a.MUL);
   SCALE(a.qr, a.MUL);
-  for (const char* name : kScreens) SCALE(a.node(name), a.MUL);
+  for (Screen* screen : a.screens.all()) SCALE(screen->panel(), a.MUL);
   // 13. The top bar's logo and buttons come in, or the chrome is parked.
   ui::Node& barLogo = a.menu.logo();
   // The wordmark shows only where it clears the profile button.
@@ -176,13 +179,7 @@ void Layout::resize() {
   if (ui::Node* entry = a.menu.menuitem().child("setting")) tw.to(*entry, 60, To().x(-a.W / 2 / a.MUL + 40));
   // 17. Each screen's own re-layout, or the welcome pages.
   if (a.INI == 1) {
-    a.profile.PROFILEresize();
-    a.settings.SETTINGresize();
-    a.dashboard.DASHresize();
-    a.cards.CARDresize();
-    a.attendance.TIMEresize();
-    a.habits.HABITresize();
-    a.classroom.CRresize();
+    a.screens.relayAll();
   } else if (a.welcomeshow == 1) {
     if (a.welcome.FirstSc == 1) {
       if (btnlist) tw.to(*btnlist, 100, To().x(a.W / 2).y(a.H - a.H / 20).alpha(1.0f));

@@ -23,6 +23,14 @@ class Layout {
   // The y at which a screen's panel rests: TOPH + GAPTOP.
   float restLine() const;
 
+  // The type scale and the press-area rule hold in the device's own units: points on
+  // Apple devices, dp elsewhere. Pixels of one such unit: the density over 160, whole.
+  float pointPx() const;
+  // Design units (scaled by MUL on the stage) that measure `points` on this device.
+  float pt(float points) const;
+  // The smallest press area in design units: 44 pt on Apple devices, 48 dp elsewhere.
+  float minTarget() const;
+
   // Set by the dashboard: re-lays its tiles for the current width (runs while it is current).
   std::function<void()> relayDashTiles;
 

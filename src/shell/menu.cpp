@@ -25,6 +25,8 @@ int toInt(std::string_view text, int fallback) {
 }
 
 constexpr int kButtons = 10;
+// Screen codes of the menu that open nothing yet.
+constexpr int kNotYetOpen[] = {3, 6, 8};
 
 }  // namespace
 
@@ -69,6 +71,7 @@ Menu::Menu(AppShell& appShell) : app(appShell) {
       n->onRelease = [this, k](ui::PointerEvent&) { mmbtnup(k); };
     }
   }
+  for (int code : kNotYetOpen) app.screens.addPending(code);
   registerOperations();
 }
 
@@ -130,32 +133,19 @@ void Menu::mdo(int k) {
 void Menu::callmenu() {
   app.overlays.ReloadHide();
   if (app.tmpnowM == app.nowM) return;
+  // A code that opens nothing yet keeps the current screen: the alert shows over it and
+  // the current screen's code stays chosen, so every button (that one too) answers again.
+  if (app.screens.pending(app.nowM)) {
+    app.overlays.Vibrate(1);
+    app.nowM = app.tmpnowM != -1 ? app.tmpnowM : 1;
+    app.overlays.DIALOG_SOON();
+    return;
+  }
+  Screen* next = app.screens.find(app.nowM);
+  if (!next) return;
   app.overlays.Vibrate(1);
   ALLOUT();
-  switch (app.nowM) {
-    case 1:
-      app.dashboard.DASHINI();
-      break;
-    case 2:
-      app.cards.CARDINI();
-      break;
-    case 4:
-      app.attendance.TIMEINI();
-      break;
-    case 5:
-      app.habits.HABITINI();
-      break;
-    case 7:
-      app.classroom.CRINI();
-      break;
-    case 3:
-    case 6:
-    case 8:
-      app.overlays.DIALOG_SOON();
-      break;
-    default:
-      break;
-  }
+  next->open();
 }
 
 void Menu::SETM() {
@@ -166,15 +156,7 @@ void Menu::SETM() {
   if (se > 0 && se <= n) showIcon(se, true);
 }
 
-void Menu::ALLOUT() {
-  app.profile.PROFILEout();
-  app.dashboard.DASHout();
-  app.cards.CARDout();
-  app.attendance.TIMEout();
-  app.habits.HABITout();
-  app.classroom.CRout();
-  app.settings.SETTINGout();
-}
+void Menu::ALLOUT() { app.screens.leaveAll(); }
 
 int Menu::findmenu(int id) const {
   for (size_t i = 0; i < app.MList.size(); ++i) {

@@ -80,25 +80,32 @@ TEST(BottomMenu, PressOpensTheEntrysScreenAndMarksItsButton) {
   EXPECT_TRUE(h.at("time").visible);
 }
 
-TEST(BottomMenu, NotYetOpenCodesShowTheAlertEveryTimeWithNoScreenBehind) {
+TEST(BottomMenu, NotYetOpenCodesShowTheAlertEveryTimeOverTheCurrentScreen) {
   Harness h;
   AppShell& app = *h.app;
-  mainScreens(h, {"2", "3", "6", "8"});
+  mainScreens(h, {"1", "2", "3", "6", "8"});
   app.nowM = 2;
   app.tmpnowM = -1;
   app.menu.callmenu();
   h.frames(60);
   ASSERT_TRUE(h.at("card").visible);
-  for (int k : {2, 2, 3, 4}) {
+  for (int k : {3, 3, 4, 5}) {
     h.tap("m" + std::to_string(k));
     h.frames(60);
     EXPECT_EQ(app.tmpnowM, 2);
+    EXPECT_EQ(app.nowM, 2);
+    EXPECT_TRUE(h.at("card").visible) << "the card screen stays behind the alert";
   }
   EXPECT_EQ(h.fake.dialogs.shown.size(), 4u);
   for (const auto& d : h.fake.dialogs.shown) {
     EXPECT_EQ(d.title, "Sorry, Your account not available for this feature");
   }
-  EXPECT_EQ(shownScreens(h), 0);
+  EXPECT_EQ(shownScreens(h), 1);
+  // Every other screen stays reachable after the alert.
+  h.tap("m1");
+  h.frames(60);
+  EXPECT_EQ(app.tmpnowM, 1) << "the dashboard opened";
+  EXPECT_FALSE(h.at("card").visible);
 }
 
 TEST(BottomMenu, SwitchingHidesTheSpinnerAndCancelsTheTimeOut) {
