@@ -31,23 +31,30 @@ class KeloApp {
 
   AppShell shell;
 
-  // Account and device areas.
-  Social social;
-  Login login;
-  WelcomePages welcome;
-  Biometric biometric;
-  PushRegistration push;
-  QrScanning scanner;
-  DevicePermissions permissions;
+  // Account and device areas; each registers its operations when it is constructed.
+  Social social{shell};
+  Login login{shell, social};
+  WelcomePages welcome{shell};
+  Biometric biometric{shell};
+  PushRegistration push{shell};
+  QrScanning scanner{shell};
+  DevicePermissions permissions{shell};
 
-  // Main screens, in the order in which they leave (ALLOUT).
-  ProfileScreen profile;
-  Dashboard dashboard;
-  Cards cards;
-  Attendance attendance;
-  Habits habits;
-  Classroom classroom;
-  SettingsScreen settings;
+  // Main screens, in the order in which they leave (ALLOUT); each adds itself to the screen
+  // table. A new screen is one line here (and its include).
+  ProfileScreen profile{shell};
+  Dashboard dashboard{shell};
+  Cards cards{shell};
+  Attendance attendance{shell};
+  Habits habits{shell};
+  Classroom classroom{shell};
+  SettingsScreen settings{shell};
+
+ private:
+  // Runs after every area above: the operations no area owns yet become named no-ops.
+  struct PendingOperations {
+    explicit PendingOperations(AppShell& shell) { shell.registerPendingOperations(); }
+  } pending_{shell};
 };
 
 }  // namespace kelo
