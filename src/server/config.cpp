@@ -47,8 +47,7 @@ std::vector<std::string> Config::menuList(const std::string& mlist) {
 }
 
 void Config::postConfig(void (Config::*handler)(const wire::Form&)) {
-  app.link.postCore(0, wire::Fields{{"uid", app.UID}, {"lang", std::to_string(app.LANG)}},
-                    [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
+  app.link.postCore(0, [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
 }
 
 void Config::postConfigTimed(void (Config::*handler)(const wire::Form&)) {

@@ -65,8 +65,14 @@ void Link::postCore(int mode, const std::string& val, ReplyHandler done) {
   postCore(mode, wire::Fields{{"val", val}}, std::move(done));
 }
 
+void Link::stamp(wire::Form& variables, int mode) const {
+  variables.set("mode", std::to_string(mode));
+  variables.set("uid", app.UID);
+  variables.set("lang", std::to_string(app.LANG));
+}
+
 void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) {
-  variablesCore.set("mode", std::to_string(mode));
+  stamp(variablesCore, mode);
   for (const auto& [name, value] : set) variablesCore.set(name, value);
   send(requestCore, variablesCore.fields(), std::move(done));
 }
@@ -76,7 +82,7 @@ void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) 
 }
 
 void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
-  variablesUpload.set("mode", std::to_string(mode));
+  stamp(variablesUpload, mode);
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
   app.platform.http.upload(
       requestUpload, variablesUpload.fields(), kUploadField, filePath,

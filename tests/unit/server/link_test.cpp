@@ -111,6 +111,34 @@ TEST_F(Online, HandlersRunInReplyOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"card b", "dash a"}));
 }
 
+// Started offline from the caches, in Thai: no configuration request set the envelope.
+TEST(OfflineStart, EveryLaterRequestCarriesTheDeviceAndLanguage) {
+  test::DeviceProfile thai;
+  thai.language = "th";
+  Harness h(thai);
+  h.fake.reachability.online = false;
+  h.fake.files.write("KELO/Caches/config.cache", "1\u00A62\u2192");
+  h.fake.files.write("KELO/Caches/dash.cache", "1\u2192Card list");
+  h.start();
+  AppShell& app = *h.app;
+  ASSERT_TRUE(h.fake.http.withMode(0).empty());
+  ASSERT_FALSE(app.UID.empty());
+
+  // The network is back: the user pulls the dashboard, then uploads a picture.
+  h.fake.reachability.online = true;
+  const size_t before = h.fake.http.requests.size();
+  app.link.postCore(1, nullptr);
+  app.link.postUpload(1, "KELO/tmp/pic.png", nullptr);
+  const auto& sent = h.fake.http.requests;
+  ASSERT_EQ(sent.size(), before + 2);
+  for (size_t i = before; i < sent.size(); ++i) {
+    const test::HttpRequest& r = sent[i];
+    EXPECT_EQ(r.field("mode"), "1") << r.url;
+    EXPECT_EQ(r.field("uid"), app.UID) << r.url;
+    EXPECT_EQ(r.field("lang"), "1") << r.url;
+  }
+}
+
 // A screen of the test: cache "test", file step "TESTFILE", mode 4.
 struct TimeOutCycle : Online {
   TimeOutCycle() {
