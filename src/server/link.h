@@ -37,6 +37,8 @@ class Link {
   void postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done);
   // APP_Reg.php with a fresh variable set.
   void postReg(wire::Fields fields, ReplyHandler done);
+  // The device's identity and facts that open every APP_Reg.php message.
+  wire::Fields deviceFields() const;
   // A screen's request step: NETCheck, RunLatest = `fileStep`, postCore; the reply runs
   // NETUncheck and then `done`.
   void load(const std::string& fileStep, int mode, const wire::Fields& set, ReplyHandler done);
@@ -60,7 +62,6 @@ class Link {
   platform::TimerId ReloadOffline = 0;  // the banner's 3000 ms stay
 
  private:
-  void buildBanner();
   void showBanner();
   // `mode`, `uid` and `lang` on a shared variable set.
   void stamp(wire::Form& variables, int mode) const;
