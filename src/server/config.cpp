@@ -62,6 +62,13 @@ void Config::takeMenu(const std::string& mlist) {
   app.caches.SAVECACHE("config", mlist + std::string(wire::kSection));
 }
 
+bool Config::takeCachedMenu() {
+  const std::optional<std::string> cached = app.caches.readCache("config");
+  if (!cached) return false;
+  app.MList = menuList(wire::split(*cached, wire::kSection).front());
+  return true;
+}
+
 void Config::takeAccount(const wire::Form& reply, bool counts) {
   app.FBID = reply["fbid"];
   app.DISPLAYNAME = reply["displayname"];
@@ -92,6 +99,12 @@ void Config::configchecknet() {
   app.platform.timers.cancel(app.link.ReloadIntv);
   app.link.ReloadIntv = 0;
   app.OFFLINE = 1;
+  // Without a menu the user could not move until a late reply, which may never come: the
+  // cached menu and name stand in for it.
+  if (app.MList.empty() && takeCachedMenu()) {
+    app.call("PFSHOWOFFLINE");
+    app.menu.configaction();
+  }
   CheckFirstScreen();
 }
 
@@ -152,9 +165,7 @@ void Config::configoffline() {
   app.platform.timers.cancel(app.link.ReloadIntv);
   app.link.ReloadIntv = 0;
   app.OFFLINE = 1;
-  if (const std::optional<std::string> cached = app.caches.readCache("config")) {
-    const std::vector<std::string> sections = wire::split(*cached, wire::kSection);
-    app.MList = menuList(sections.front());
+  if (takeCachedMenu()) {
     app.call("PFSHOWOFFLINE");
     app.images.PFLoad();
     app.images.PBLoad();

@@ -44,6 +44,8 @@ class Config {
   void postConfigTimed(void (Config::*handler)(const wire::Form&));
   // MList and the "config" cache from `mlist`.
   void takeMenu(const std::string& mlist);
+  // MList from the "config" cache; false when there is none.
+  bool takeCachedMenu();
   // The account fields from fbid to md5pwd, and with `counts` also pfing to lineuid.
   void takeAccount(const wire::Form& reply, bool counts);
 
