@@ -114,8 +114,8 @@ void Config::configcomplete(const wire::Form& reply) {
   if (!isNone(mlist)) {
     takeMenu(mlist);
     takeAccount(reply, true);
-    if (app.caches.FILEMODCHK(kProfilePicture, reply["pf"])) app.images.DELPROFILEPIC();
-    if (app.caches.FILEMODCHK(kBackgroundPicture, reply["pb"])) app.images.DELPROFILEPB();
+    if (app.images.stale(PictureKind::ProfilePicture, reply["pf"])) app.images.DELPROFILEPIC();
+    if (app.images.stale(PictureKind::BackgroundPicture, reply["pb"])) app.images.DELPROFILEPB();
     app.images.PFLoad();
     app.images.PBLoad();
     app.menu.configaction();

@@ -16,10 +16,6 @@ class Config {
   // The bottom menu has ten buttons; codes beyond them are dropped.
   static constexpr std::size_t kMenuButtons = 10;
 
-  // Cached pictures whose freshness the configuration checks, relative to KELO/.
-  static constexpr const char* kProfilePicture = "CachesImg/Profile/pf.img";
-  static constexpr const char* kBackgroundPicture = "CachesImg/Profile/pb.img";
-
   // "-1" (or any text whose number is -1) means none.
   static bool isNone(const std::string& value);
   // A menu list value split at "¦"; the empty value is the empty list.
