@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include "platform/http.h"
 #include "platform/timers.h"
 #include "wire/form.h"
 
@@ -66,7 +67,9 @@ class Link {
   // `mode`, `uid` and `lang` on a shared variable set.
   void stamp(wire::Form& variables, int mode) const;
   void send(const std::string& url, const wire::Fields& fields, ReplyHandler done);
-  void receive(const std::string& body, bool ok, const ReplyHandler& done);
+  void receive(const platform::HttpResult& result, const ReplyHandler& done);
+  // No reply came (connection failure, HTTP error, undecodable body).
+  void failed(const platform::HttpResult& result);
 
   AppShell& app;
 };
