@@ -69,6 +69,15 @@ bool Config::takeCachedMenu() {
   return true;
 }
 
+void Config::enterFromCache() {
+  app.call("PFSHOWOFFLINE");
+  app.images.PFLoad();
+  app.images.PBLoad();
+  app.call("REMOVEPBLOAD");
+  app.call("REMOVEPFLOAD");
+  app.menu.configaction();
+}
+
 void Config::takeAccount(const wire::Form& reply, bool counts) {
   app.FBID = reply["fbid"];
   app.DISPLAYNAME = reply["displayname"];
@@ -100,11 +109,8 @@ void Config::configchecknet() {
   app.link.ReloadIntv = 0;
   app.OFFLINE = 1;
   // Without a menu the user could not move until a late reply, which may never come: the
-  // cached menu and name stand in for it.
-  if (app.MList.empty() && takeCachedMenu()) {
-    app.call("PFSHOWOFFLINE");
-    app.menu.configaction();
-  }
+  // cached menu, name and pictures stand in for it, as at an offline start.
+  if (app.MList.empty() && takeCachedMenu()) enterFromCache();
   CheckFirstScreen();
 }
 
@@ -166,12 +172,7 @@ void Config::configoffline() {
   app.link.ReloadIntv = 0;
   app.OFFLINE = 1;
   if (takeCachedMenu()) {
-    app.call("PFSHOWOFFLINE");
-    app.images.PFLoad();
-    app.images.PBLoad();
-    app.call("REMOVEPBLOAD");
-    app.call("REMOVEPFLOAD");
-    app.menu.configaction();
+    enterFromCache();
     CLEARfs();
     return;
   }

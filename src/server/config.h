@@ -42,6 +42,8 @@ class Config {
   void takeMenu(const std::string& mlist);
   // MList from the "config" cache; false when there is none.
   bool takeCachedMenu();
+  // The name, counts and pictures from the caches with no busy mark waiting, and the menu.
+  void enterFromCache();
   // The account fields from fbid to md5pwd, and with `counts` also pfing to lineuid.
   void takeAccount(const wire::Form& reply, bool counts);
 

@@ -193,6 +193,7 @@ TEST(ConfigOnline, ATimeOutOpensTheMainScreensWithTheCachedMenu) {
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
   EXPECT_EQ(app.DISPLAYNAME, "Somchai");
+  EXPECT_FALSE(h.at("pf/loadshow").visible);
   EXPECT_FALSE(app.firstscreen.visible);
   for (int k = 1; k <= 3; ++k) EXPECT_TRUE(app.menuButton(k).visible) << k;
   EXPECT_FALSE(app.menuButton(4).visible);
