@@ -68,6 +68,7 @@ QNetworkReply* QtHttp::postOnce(const std::string& url, const QByteArray& conten
   // kept-alive connection fails it, and its body cannot be rewound, so Qt never resends it.
   QNetworkRequest r = request(url);
   r.setRawHeader("Connection", "close");
+  r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);  // one connection a request needs HTTP/1.1
   r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
   r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
   r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
