@@ -34,7 +34,7 @@ class dashboxmain : public ui::Node {
   // kCentre to the left of it.
   static constexpr float kCentre = 222;
   static constexpr float kWidth = 1018;
-  static constexpr float kHeight = 1100;
+  static constexpr float kHeight = 920;
   static constexpr float kPitch = 1019;     // card slot spacing
   static constexpr float kStripY = 382;     // the card strip's fixed height
   static constexpr float kCardWidth = 623;  // a card's width in the strip

@@ -188,10 +188,12 @@ void Dashboard::DASHcreate() {
                            [this] { DASHselist(); }});
   }
 
-  // The grid: n tiles a line, each line 643 lower; x is a tile's centre.
+  // The grid: n tiles a line, each line 643 lower; x is a tile's centre. The width is counted
+  // in design units, and a line is never wider than the wide tile (three tiles).
   dashw = 326;
   dashgap = 20;
-  int n = static_cast<int>(std::floor(app.W / (dashw + dashgap)));
+  const float designWidth = app.W / (app.MUL > 0 ? app.MUL : 1);
+  int n = std::min(kTilesALine, static_cast<int>(std::floor(designWidth / (dashw + dashgap))));
   if (n <= 1) {
     // Narrow screens: two tiles that touch (also below one tile pitch, where none fits).
     n = 2;

@@ -37,6 +37,18 @@ float Layout::pointPx() const {
 
 float Layout::pt(float points) const { return points * pointPx() / (app.MUL > 0 ? app.MUL : 1); }
 
+ui::Point Layout::signInRest(const ui::Node& list) const {
+  if (app.W <= app.H) return {app.W / 2, app.H - app.H / 20};
+  const float height = -list.localBounds().y * list.scaleY;
+  return {app.W * 3 / 4, (app.H + height) / 2};
+}
+
+float Layout::pagesX() const { return app.W > app.H ? app.W / 4 : app.W / 2; }
+
+float Layout::fit(float designSize, float points) const {
+  return designSize > 0 ? std::max(1.0f, pt(points) / designSize) : 1.0f;
+}
+
 float Layout::minTarget() const { return pt(app.Dbrand == "Apple" ? theme::kMinTargetPt : theme::kMinTargetDp); }
 
 void Layout::resize() {
@@ -138,16 +150,18 @@ void Layout::resize() {
     }
   }
   if (pages) {
-    pages->x = a.W / 2;
+    pages->x = pagesX();
     pages->y = a.H / 2;
   }
-  if (btnlist) {
-    btnlist->x = a.W / 2;
-    if (btnlist->visible && btnlist->alpha == 1) btnlist->y = a.H - a.H / 20;
-  }
-  // 12. Scale by MUL.
+  // 12. Scale by MUL (the welcome pages size their parts for the device), then the list's rest.
   for (ui::Node* obj : {fsLogo, pages, btnlist}) {
     if (obj) SCALE(*obj, a.MUL);
+  }
+  if (relayFirstScreen) relayFirstScreen();
+  if (btnlist) {
+    const ui::Point rest = signInRest(*btnlist);
+    btnlist->x = rest.x;
+    if (btnlist->visible && btnlist->alpha == 1) btnlist->y = rest.y;
   }
   SCALE(a.pf, a.MUL);
   SCALE(a.qr, a.MUL);
@@ -184,7 +198,10 @@ void Layout::resize() {
     a.screens.relayAll();
   } else if (a.welcomeshow == 1) {
     if (a.FirstSc == 1) {
-      if (btnlist) tw.to(*btnlist, 100, To().x(a.W / 2).y(a.H - a.H / 20).alpha(1.0f));
+      if (btnlist) {
+        const ui::Point rest = signInRest(*btnlist);
+        tw.to(*btnlist, 100, To().x(rest.x).y(rest.y).alpha(1.0f));
+      }
     } else {
       if (fsLogo) {
         ui::Props p;

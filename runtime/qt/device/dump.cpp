@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "wire/json_text.h"
 
@@ -27,14 +28,14 @@ std::string shownText(const ui::Node& node) {
   return node.textContent();
 }
 
-// The smallest text run the node draws (its field's style counts), or null.
-const ui::Text* smallestText(const ui::Node& node) {
-  const ui::Text* least = node.field() ? &node.field()->style : nullptr;
-  for (const ui::Drawable& d : node.content) {
-    const auto* t = std::get_if<ui::Text>(&d);
-    if (t && !t->text.empty() && (!least || t->size < least->size)) least = t;
+// What the node draws in its own coordinates: its content, then its shown face's content.
+std::vector<const ui::Drawable*> drawn(const ui::Node& node) {
+  std::vector<const ui::Drawable*> out;
+  for (const ui::Drawable& d : node.content) out.push_back(&d);
+  if (const ui::Node* face = node.shownFace(); face && face->visible) {
+    for (const ui::Drawable& d : face->content) out.push_back(&d);
   }
-  return least;
+  return out;
 }
 
 std::string rectJson(const ui::Rect& r) {
@@ -52,27 +53,51 @@ std::string colorJson(const ui::Color& c) {
   return out + '"';
 }
 
-// What the node's own content paints (clear hit shapes left out), in its own coordinates.
+// What the node's content paints (clear hit shapes left out), in its own coordinates.
 ui::Rect paintedBounds(const ui::Node& n) {
   ui::Rect r;
-  for (const ui::Drawable& d : n.content) {
-    if (const auto* s = std::get_if<ui::Shape>(&d);
+  for (const ui::Drawable* d : drawn(n)) {
+    if (const auto* s = std::get_if<ui::Shape>(d);
         s && s->fill.transparent() && (s->stroke.transparent() || s->strokeWidth <= 0))
       continue;
-    r = r.united(ui::boxOf(d));
+    r = r.united(ui::boxOf(*d));
   }
   if (n.field()) r = r.united(n.field()->style.box);
   return r;
 }
 
-// The drawn text facts: size in the node's units, size in stage pixels, colour.
+ui::Rect onStage(const ui::Transform& m, const ui::Rect& r) {
+  const ui::Point p1 = m.map(ui::Point{r.x, r.y});
+  const ui::Point p2 = m.map(ui::Point{r.x + r.w, r.y + r.h});
+  return {std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x), std::abs(p2.y - p1.y)};
+}
+
+// The drawn texts: the smallest one's size in the node's units and on the stage, and its
+// colour; then every run (a field's as drawn) with its size and box on the stage and colour.
 void appendTextFacts(std::string& out, const ui::Node& n) {
-  const ui::Text* t = smallestText(n);
-  if (!t) return;
+  std::vector<std::pair<const ui::Text*, std::string>> runs;
+  if (const ui::TextField* f = n.field()) runs.emplace_back(&f->style, f->shown());
+  for (const ui::Drawable* d : drawn(n)) {
+    if (const auto* t = std::get_if<ui::Text>(d); t && !t->text.empty()) runs.emplace_back(t, t->text);
+  }
+  if (runs.empty()) return;
   const ui::Transform m = n.stageTransform();
-  out += ",\"fontSize\":" + wire::jsonNumber(t->size);
-  out += ",\"fontPx\":" + wire::jsonNumber(t->size * std::sqrt(m.c * m.c + m.d * m.d));
-  out += ",\"color\":" + colorJson(t->color);
+  const float scale = std::sqrt(m.c * m.c + m.d * m.d);
+  const ui::Text* least = runs.front().first;
+  for (const auto& r : runs) {
+    if (r.first->size < least->size) least = r.first;
+  }
+  out += ",\"fontSize\":" + wire::jsonNumber(least->size);
+  out += ",\"fontPx\":" + wire::jsonNumber(least->size * scale);
+  out += ",\"color\":" + colorJson(least->color);
+  out += ",\"runs\":[";
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const ui::Text& t = *runs[i].first;
+    if (i > 0) out += ',';
+    out += "{\"text\":" + wire::jsonString(runs[i].second) + ",\"fontPx\":" + wire::jsonNumber(t.size * scale) +
+           ",\"box\":" + rectJson(onStage(m, t.box)) + ",\"color\":" + colorJson(t.color) + "}";
+  }
+  out += ']';
 }
 
 void appendNode(std::string& out, const ui::Node& n) {
@@ -92,11 +117,7 @@ void appendNode(std::string& out, const ui::Node& n) {
   out += std::string(",\"listens\":") + (n.onPress || n.onRelease ? "true" : "false");
   if (!n.touchable) out += ",\"touchable\":false";
   if (const ui::Rect own = paintedBounds(n); own.w > 0 && own.h > 0) {
-    const ui::Transform m = n.stageTransform();
-    const ui::Point p1 = m.map(ui::Point{own.x, own.y});
-    const ui::Point p2 = m.map(ui::Point{own.x + own.w, own.y + own.h});
-    out += ",\"draws\":" +
-           rectJson(ui::Rect{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x), std::abs(p2.y - p1.y)});
+    out += ",\"draws\":" + rectJson(onStage(n.stageTransform(), own));
   }
   out += ",\"children\":[";
   bool first = true;
