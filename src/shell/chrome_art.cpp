@@ -161,6 +161,8 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
 }
 
 void drawLogo(ui::Node& logo) {
+  // The press area about the crest: a press area high at the smallest scale.
+  logo.addRect({-40, -90, 172, 180}, kClear);
   // Crest: a white shield with a red K; then the wordmark.
   logo.addPolygon({{0, -50}, {92, -50}, {92, 8}, {46, 52}, {0, 8}}, theme::kCard);
   logo.addPolygon({{8, -42}, {84, -42}, {84, 4}, {46, 41}, {8, 4}}, theme::kPrimary);
@@ -281,7 +283,7 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {
 }
 
 void drawProfileButton(ui::Node& pf, platform::Timers& timers) {
-  drawPicture(pf, 125, false, timers, 2);
+  drawPicture(pf, kBarButtonSize, false, timers, 2);
   // A white ring over the picture, under the pressed cover.
   ui::Node& ring = pf.addNode("ring");
   ui::Shape& s = ring.addEllipse({3, 3, 119, 119}, kClear);
@@ -292,7 +294,7 @@ void drawProfileButton(ui::Node& pf, platform::Timers& timers) {
 }
 
 void drawScanButton(ui::Node& qr) {
-  qr.addRect({0, 0, 125, 125}, theme::kCard, 28);
+  qr.addRect({0, 0, kBarButtonSize, kBarButtonSize}, theme::kCard, 28);
   const Color c = theme::kPrimary;
   // Three finder squares.
   for (Point p : {Point{22, 22}, Point{67, 22}, Point{22, 67}}) {

@@ -9,6 +9,9 @@
 
 namespace kelo::art {
 
+// The side of the top bar's profile and scan buttons, in design units.
+inline constexpr float kBarButtonSize = 125;
+
 inline constexpr float kLogoWordEnd = 256;
 
 // Screen codes with a menu icon.

@@ -163,8 +163,10 @@ void Layout::resize() {
     btnlist->x = rest.x;
     if (btnlist->visible && btnlist->alpha == 1) btnlist->y = rest.y;
   }
-  SCALE(a.pf, a.MUL);
-  SCALE(a.qr, a.MUL);
+  // The profile and scan buttons measure at least one press area.
+  const float barButton = a.MUL * std::max(1.0f, minTarget() / art::kBarButtonSize);
+  SCALE(a.pf, barButton);
+  SCALE(a.qr, barButton);
   for (Screen* screen : a.screens.all()) SCALE(screen->panel(), a.MUL);
   // 13. The top bar's logo and buttons come in, or the chrome is parked.
   ui::Node& barLogo = a.menu.logo();

@@ -16,8 +16,9 @@ constexpr ui::Color kPanel = ui::Color::rgb(0xF7F7F7, 250);
 constexpr ui::Color kLine = ui::Color::rgb(0xC8C7CC);
 constexpr ui::Color kInk = ui::Color::rgb(0x000000);
 constexpr ui::Color kGrey = ui::Color::rgb(0x6D6D72);
-constexpr ui::Color kBlue = ui::Color::rgb(0x007AFF);
-constexpr ui::Color kRed = ui::Color::rgb(0xFF3B30);
+// Button blue and red dark enough for 4.5:1 on the sheets' light grey.
+constexpr ui::Color kBlue = ui::Color::rgb(0x0062CC);
+constexpr ui::Color kRed = ui::Color::rgb(0xD70015);
 constexpr ui::Color kPressed = ui::Color::rgb(0xD1D1D6, 255);
 constexpr float kLabelInset = 8;      // points each side of a button label
 constexpr float kLabelPad = 8;        // points above and below a label that needs a taller row
@@ -206,7 +207,8 @@ void SystemLayer::biometricPrompt(const std::string& title, const std::string& r
   d->kind = Dialog::Kind::Biometric;
   d->title = title;
   d->message = reason;
-  d->options = {{"Succeed", platform::OptionStyle::Positive}, {"Fail", platform::OptionStyle::Destructive}};
+  d->options = {{thai_ ? "สำเร็จ" : "Succeed", platform::OptionStyle::Positive},
+                {thai_ ? "ไม่สำเร็จ" : "Fail", platform::OptionStyle::Destructive}};
   d->done = [done = std::move(done)](int position) {
     if (done) done(position == 1);
   };
@@ -217,11 +219,18 @@ void SystemLayer::permissionPrompt(const std::string& text, std::function<void(b
   auto d = std::make_unique<Dialog>();
   d->kind = Dialog::Kind::Permission;
   d->title = text;
-  d->options = {{"Allow", platform::OptionStyle::Positive}, {"Deny", platform::OptionStyle::Default}};
+  d->options = {{thai_ ? "อนุญาต" : "Allow", platform::OptionStyle::Positive},
+                {thai_ ? "ไม่อนุญาต" : "Deny", platform::OptionStyle::Default}};
   d->done = [done = std::move(done)](int position) {
     if (done) done(position == 1);
   };
   open(std::move(d));
+}
+
+void SystemLayer::hideHapticMark() {
+  if (!haptic_ || !haptic_->visible) return;
+  stage_.tweener().kill(*haptic_);
+  haptic_->visible = false;
 }
 
 void SystemLayer::hapticMark(const std::string& kind) {
@@ -608,7 +617,7 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
   button(n, "cancel", d.cancelLabel, {0, y0, side, barH}, kBlue, false, 17 * u, [this, dp] { answer(*dp, 0); });
   button(n, "ok", d.options[0].label, {W - side, y0, side, barH}, kBlue, true, 17 * u, [this, dp] { answer(*dp, 1); });
   if (d.title.empty()) {
-    button(n, "today", "Today", {side, y0, W - 2 * side, barH}, kBlue, false, 17 * u,
+    button(n, "today", thai_ ? "วันนี้" : "Today", {side, y0, W - 2 * side, barH}, kBlue, false, 17 * u,
            [this, dp] { step(*dp, "today", 0); });
   } else {
     addText(panel, d.title, {side, y0, W - 2 * side, barH}, 15 * u, kInk, ui::FontRole::Bold);
