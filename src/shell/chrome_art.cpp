@@ -151,12 +151,14 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
   if (glyph.empty()) {
     person(b, {-164, 52}, 54, theme::kCard);
   } else {
-    label(b, std::move(glyph), {-200, 14, 72, 72}, 44, theme::kCard, ui::Align::Center, ui::FontRole::Bold);
+    // The brand's letter is part of its mark.
+    label(b.addNode("mark"), std::move(glyph), {-200, 14, 72, 72}, 44, theme::kCard, ui::Align::Center,
+          ui::FontRole::Bold);
   }
-  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, theme::kBodySize, theme::kText, ui::Align::Left,
-        ui::FontRole::Bold);
-  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, theme::kBodySize, theme::kText, ui::Align::Left,
-        ui::FontRole::Bold);
+  // 12 pt/sp at the smallest scale (MUL 0.556 at two pixels a point).
+  constexpr float kLabelSize = 46;
+  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, kLabelSize, theme::kText, ui::Align::Left, ui::FontRole::Bold);
+  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, kLabelSize, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   highlight(b, r, 50);
 }
 
@@ -245,16 +247,20 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }
 
 void drawOfflineBanner(ui::Node& bar) {
-  constexpr float kBannerW = 980;
-  constexpr float kBannerH = 112;
-  bar.addRect({-kBannerW / 2, 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
-  bar.addRect({-kBannerW / 2, 0, kBannerW, kBannerH}, theme::kPrimary, kBannerH / 2);
+  // Dark, so that it stands apart from the red top bar and every screen; it hangs above its
+  // origin, so that where it rests (the top bar's lower edge) it covers the bar, not the screen.
+  constexpr float kBannerW = kOfflineBannerWidth;
+  constexpr float kBannerH = 96;
+  constexpr float kTop = -kBannerH - 10;
+  constexpr Color kInk = theme::kText;
+  bar.addRect({-kBannerW / 2, kTop + 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
+  bar.addRect({-kBannerW / 2, kTop, kBannerW, kBannerH}, kInk, kBannerH / 2);
   // A small crossed-out signal mark at the left end.
-  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kBannerH / 2;
+  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kTop + kBannerH / 2;
   bar.addEllipse({cx - 30, cy - 30, 60, 60}, theme::kOnPrimary);
-  bar.addEllipse({cx - 22, cy - 22, 44, 44}, theme::kPrimary);
+  bar.addEllipse({cx - 22, cy - 22, 44, 44}, kInk);
   bar.addPolygon({{cx - 26, cy - 20}, {cx - 20, cy - 26}, {cx + 26, cy + 20}, {cx + 20, cy + 26}}, theme::kOnPrimary);
-  const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
+  const ui::Rect textBox{-kBannerW / 2 + kBannerH, kTop, kBannerW - 2 * kBannerH, kBannerH};
   bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
                         ui::FontRole::Bold);
   bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,

@@ -190,7 +190,9 @@ void Layout::resize() {
   // 14. Spinner holder and offline banner.
   a.reload.x = a.W / 2;
   a.reload.y = a.TOPH + 80 * a.MUL;
-  SCALE(a.nonet, a.MUL);
+  // The banner's text at least 14 pt/sp, as wide as the screen allows.
+  const float bannerFit = std::min(fit(theme::kBodySize, 14), 0.96f * a.W / a.MUL / art::kOfflineBannerWidth);
+  SCALE(a.nonet, a.MUL * std::max(1.0f, bannerFit));
   // 15. A rotation closes the drop-down menu.
   if (a.INI == 1 && a.menu.PFon == 1) a.menu.PFtoggle();
   // 16.

@@ -20,6 +20,7 @@ constexpr ui::Color kGrey = ui::Color::rgb(0x6D6D72);
 constexpr ui::Color kBlue = ui::Color::rgb(0x0062CC);
 constexpr ui::Color kRed = ui::Color::rgb(0xD70015);
 constexpr ui::Color kPressed = ui::Color::rgb(0xD1D1D6, 255);
+constexpr float kRow = 48;            // points of a button row: a press area on either kind of device
 constexpr float kLabelInset = 8;      // points each side of a button label
 constexpr float kLabelPad = 8;        // points above and below a label that needs a taller row
 constexpr float kLabelLeast = 0.75f;  // the least a label shrinks to, of its size
@@ -488,7 +489,7 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   for (size_t i = 0; i < d.options.size(); ++i) buttons.push_back({"opt" + std::to_string(i + 1), d.options[i]});
   if (d.kind == Dialog::Kind::OptionAlert && d.cancelable)
     buttons.push_back({"cancel", {d.cancelLabel, platform::OptionStyle::Cancel}});
-  const float bh = 44 * u, labelSize = 17 * u, inset = kLabelInset * u;
+  const float bh = kRow * u, labelSize = 17 * u, inset = kLabelInset * u;
   auto isBold = [](const platform::DialogOption& o) {
     return o.style == platform::OptionStyle::Cancel || o.style == platform::OptionStyle::Positive;
   };
@@ -606,7 +607,7 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
 void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
   const float u = static_cast<float>(u_);
   const float W = stage_.width(), H = stage_.height();
-  const float barH = 44 * u, wheelH = 200 * u;
+  const float barH = kRow * u, wheelH = 200 * u;
   const float ph = barH + wheelH + 20 * u;
   const float y0 = H - ph;
   ui::Node& panel = n.addNode("panel");
@@ -648,8 +649,8 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
     const float a = 9 * u;
     for (int dir : {-1, 1}) {
       const float ay = dir < 0 ? midY - 58 * u : midY + 58 * u;
-      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - 22 * u, colW, 44 * u}, kBlue, false,
-                               12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
+      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - kRow / 2 * u, colW, kRow * u},
+                               kBlue, false, 12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
       const float mx = cx + colW / 2;
       arrow.addPolygon(dir < 0 ? std::vector<ui::Point>{{mx - a, ay + a / 2}, {mx + a, ay + a / 2}, {mx, ay - a / 2}}
                                : std::vector<ui::Point>{{mx - a, ay - a / 2}, {mx + a, ay - a / 2}, {mx, ay + a / 2}},
