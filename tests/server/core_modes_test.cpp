@@ -43,9 +43,11 @@ TEST_F(CoreModesTest, DashboardHasWideTileWithSixValuesPerCard) {
   EXPECT_EQ(values[7], "12002");
   EXPECT_EQ(values[13], "G70001");
   EXPECT_EQ(values[14], "5");
-  EXPECT_EQ(records[1], "ID cards");
+  // Small tiles carry a line of their own, not their title again.
+  EXPECT_EQ(records[1], "3 linked cards");
+  for (size_t i = 2; i < codes.size(); ++i) EXPECT_NE(records[i], "") << codes[i];
   const auto thai = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "1"}});
-  EXPECT_EQ(split(thai["dashvar"], wire::kRecord)[1], "บัตรประจำตัว");
+  EXPECT_EQ(split(thai["dashvar"], wire::kRecord)[1], "บัตรที่เชื่อมต่อ 3 ใบ");
 }
 
 TEST_F(CoreModesTest, CardScreenListsRecordsAndPagesPerCard) {
