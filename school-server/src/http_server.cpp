@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace school {
 namespace {
@@ -10,6 +11,25 @@ namespace {
 void send(httplib::Response& res, const Answer& a) {
   res.status = a.status;
   res.set_content(a.body, a.contentType.c_str());
+}
+
+// The whole body, or nullopt with a 413 once it grows past `limit`.
+std::optional<std::string> readBody(const httplib::ContentReader& reader, size_t limit, httplib::Response& res) {
+  std::string body;
+  bool tooLarge = false;
+  const bool complete = reader([&](const char* data, size_t length) {
+    tooLarge = body.size() + length > limit;
+    if (!tooLarge) body.append(data, length);
+    return !tooLarge;
+  });
+  if (complete) return body;
+  if (tooLarge) {
+    res.status = 413;
+    res.set_header("Connection", "close");
+  } else {
+    res.status = 400;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -50,20 +70,16 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(ser
     if (res.status >= 400) std::fprintf(stderr, "%s\n", refusalLine(req.method, req.path, res.status).c_str());
   });
 
-  server_.Post("/App_Core.php", [this](const httplib::Request& req, httplib::Response& res) {
-    if (req.body.size() > limits_.maxFormBody) {
-      res.status = 413;
-      return;
-    }
-    send(res, service_.core(req.body));
-  });
-  server_.Post("/APP_Reg.php", [this](const httplib::Request& req, httplib::Response& res) {
-    if (req.body.size() > limits_.maxFormBody) {
-      res.status = 413;
-      return;
-    }
-    send(res, service_.registration(req.body));
-  });
+  // Form bodies are read here rather than by the library, whose own form limit is 8 KiB.
+  server_.Post("/App_Core.php",
+               [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+                 if (const auto body = readBody(reader, limits_.maxFormBody, res)) send(res, service_.core(*body));
+               });
+  server_.Post("/APP_Reg.php",
+               [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+                 if (const auto body = readBody(reader, limits_.maxFormBody, res))
+                   send(res, service_.registration(*body));
+               });
   server_.Post("/App_Upload.php", [this](const httplib::Request& req, httplib::Response& res) {
     if (!req.is_multipart_form_data()) {
       res.status = 400;
