@@ -39,7 +39,7 @@ Reply modeHabits(ModeContext& c) {
   for (const Term& t : c.store.terms()) {
     if (t.firstDay <= today) terms.push_back(t);
   }
-  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> graphs, sections;
   for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
     const bool teacherView = !l.card.staffId.empty();
@@ -67,6 +67,7 @@ Reply modeHabits(ModeContext& c) {
     graphs.push_back("good|" + std::to_string(good) + "||bad|" + std::to_string(bad) + "||");
     sections.push_back(wire::join(blocks, wire::kRecord));
   }
+  list[0] = firstEntry(list.size() - 2);
   return {
       {"habitlist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
       {"habitvar", wire::join(sections, wire::kBlock)}};
@@ -80,7 +81,7 @@ Reply modeSearchHabits(ModeContext& c) {
   const bool catOk = cat.empty() || (cat.size() == 1 && cat[0] >= '1' && cat[0] <= '8');
   if (!teaches(c) || !catOk || text.size() > kMaxSearch) {
     c.refuse("habit search refused");
-    return {{"ret", "-1"}};
+    return {{"ret", ""}};
   }
   std::vector<std::string> rows;
   for (const HabitType& h : c.store.searchHabits(text, cat.empty() ? 0 : cat[0] - '0')) {
@@ -94,7 +95,7 @@ Reply modeSearchHabits(ModeContext& c) {
 Reply modeSearchStudents(ModeContext& c) {
   if (!teaches(c) || c.val().size() > kMaxSearch) {
     c.refuse("student search refused");
-    return {{"ret", "-1"}};
+    return {{"ret", ""}};
   }
   std::vector<std::string> rows;
   for (const Student& s : c.store.searchStudents(c.val(), 60)) rows.push_back(studentRecord(s));

@@ -60,7 +60,8 @@ TEST_F(BadInputTest, RefusedRequestsGetMinusOneAndChangeNothing) {
       {{{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|9"}}, "ret", "-1"},
       {{{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|yesterday|1"}}, "ret", "-1"},
       {{{"mode", "2701"}, {"uid", "DEMO-TEACHER-01"}, {"val", "../M1-2"}}, "ret", "-1"},
-      {{{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}}, "ret", "-1"},
+      // A refused search answers no rows.
+      {{{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}}, "ret", ""},
   };
   for (const Case& c : cases) {
     int status = 0;

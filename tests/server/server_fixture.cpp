@@ -74,6 +74,28 @@ wire::Form SchoolServerTest::reg(const wire::Fields& fields) {
   return wire::decodeForm(res->body).value_or(wire::Form{});
 }
 
+void SchoolServerTest::registerSkippedDevice(const std::string& uid) {
+  const auto r = reg({{"UID", uid},
+                      {"VER", "1.0.0"},
+                      {"Phone", ""},
+                      {"FBID", ""},
+                      {"Uname", ""},
+                      {"Ulname", ""},
+                      {"Uemail", ""},
+                      {"Token", ""},
+                      {"SCAN", ""},
+                      {"usern", ""},
+                      {"pwd", ""},
+                      {"lineuid", ""},
+                      {"linedisplay", ""},
+                      {"linemsg", ""},
+                      {"notitoken", ""},
+                      {"notitype", "2"},
+                      {"socialimg", ""}});
+  ASSERT_EQ(r["haspf"], "0");
+  ASSERT_NE(core({{"mode", "0"}, {"uid", uid}})["mlist"], "-1");
+}
+
 std::string SchoolServerTest::dump() {
   sqlite3* db = nullptr;
   sqlite3_open_v2((dir_ / "school.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);

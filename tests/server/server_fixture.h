@@ -30,6 +30,8 @@ class SchoolServerTest : public ::testing::Test {
   // POST App_Core.php with `fields`; the decoded reply (empty when the body is no form).
   wire::Form core(const wire::Fields& fields, int* status = nullptr);
   wire::Form reg(const wire::Fields& fields);
+  // Registers `uid` as a device whose user skipped sign-in: a guest account with no card.
+  void registerSkippedDevice(const std::string& uid);
   httplib::Result post(const std::string& path, const std::string& body);
   // A fingerprint of every row of every table.
   std::string dump();
