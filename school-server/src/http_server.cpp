@@ -178,20 +178,24 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
       [this](const httplib::Request& req, httplib::Response& res) { send(res, service_.picture(req.matches[1])); });
 }
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+  server_->stop();
+  gate_->stop();
+}
 
 int HttpServer::bind(const std::string& host, int port) {
   if (port == 0) return server_->bind_to_any_port(host);
   return server_->bind_to_port(host, port) ? port : -1;
 }
 
-bool HttpServer::run() { return server_->listen_after_bind(); }
-
-// The listener first, so that no connection arrives at a stopped gate.
-void HttpServer::stop() {
-  server_->stop();
+// The gate closes once the listener has stopped, so that no connection arrives at a closed gate.
+bool HttpServer::run() {
+  const bool ok = server_->listen_after_bind();
   gate_->stop();
+  return ok;
 }
+
+void HttpServer::stop() { server_->stop(); }
 
 bool HttpServer::running() const { return server_->is_running(); }
 

@@ -27,6 +27,7 @@ class HttpServer {
   int bind(const std::string& host, int port);
   // Serves until stop(); returns false when the listener failed.
   bool run();
+  // Stops the listener (all a signal handler may do); run() then closes every connection.
   void stop();
   bool running() const;
 
