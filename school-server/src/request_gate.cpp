@@ -65,6 +65,7 @@ struct RequestGate::Connection {
   std::string out;
   size_t sent = 0;
   bool closeAfter = false;
+  bool peerDone = false;  // the client has sent all it will send
   size_t served = 0;
   Clock::time_point deadline;
 };
@@ -179,13 +180,13 @@ void RequestGate::loop() {
 
 void RequestGate::takeInbox(Clock::time_point now) {
   std::vector<int> admitted;
-  std::vector<std::pair<Connection*, Answer>> answered;
+  std::vector<Answered> answered;
   {
     std::lock_guard lock(mutex_);
     admitted.swap(admitted_);
     answered.swap(answered_);
   }
-  for (auto& [c, a] : answered) answer(*c, std::move(a.bytes), a.close, now);
+  for (auto& a : answered) answer(*a.connection, std::move(a.answer.bytes), a.sent, a.answer.close, now);
   for (int fd : admitted) {
     if (open_.size() >= limits_.maxConnections) {
       std::fprintf(stderr, "refused a connection, %zu are open: HTTP 503\n", open_.size());
@@ -215,18 +216,24 @@ void RequestGate::onReadable(Connection& c, Clock::time_point now) {
     }
   }
   const size_t cap = (c.head ? c.need : 0) + kMaxHeadBytes;
-  while (c.in.size() < cap) {
+  while (c.in.size() < cap && !c.peerDone) {
     const ssize_t n = ::recv(c.fd, buffer, std::min(sizeof buffer, cap - c.in.size()), 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {
+    if (n < 0) {
       close(c);
       return;
+    }
+    // A client may close its side once its request is sent; that request is still answered.
+    if (n == 0) {
+      c.peerDone = true;
+      break;
     }
     // The first byte of a request starts its deadline.
     if (c.in.empty() && !c.head) c.deadline = now + limits_.requestDeadline;
     c.in.append(buffer, static_cast<size_t>(n));
   }
   advance(c, now);
+  if (c.peerDone && c.fd >= 0 && c.state == Connection::State::Reading) close(c);
 }
 
 void RequestGate::advance(Connection& c, Clock::time_point now) {
@@ -272,21 +279,28 @@ void RequestGate::dispatch(Connection& c) {
   workers_.enqueue([this, connection, fd, last, request = std::move(request)] {
     Answer a = serve_(request, fd, last);
     a.close = a.close || last;
+    // Most answers fit the socket's buffer: sent at once, the client need not wait for the loop.
+    size_t sent = 0;
+    while (sent < a.bytes.size()) {
+      const ssize_t n = ::send(fd, a.bytes.data() + sent, a.bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
     {
       std::lock_guard lock(mutex_);
-      answered_.emplace_back(connection, std::move(a));
+      answered_.push_back(Answered{connection, std::move(a), sent});
     }
     wake();
   });
 }
 
-void RequestGate::answer(Connection& c, std::string bytes, bool close, Clock::time_point now) {
+void RequestGate::answer(Connection& c, std::string bytes, size_t sent, bool close, Clock::time_point now) {
   held_ -= c.held;
   c.held = bytes.size();
   held_ += c.held;
   c.out = std::move(bytes);
-  c.sent = 0;
-  c.closeAfter = close;
+  c.sent = sent;
+  c.closeAfter = close || c.peerDone;
   c.head.reset();
   c.need = 0;
   c.state = Connection::State::Writing;
@@ -297,7 +311,7 @@ void RequestGate::answer(Connection& c, std::string bytes, bool close, Clock::ti
 void RequestGate::refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now) {
   std::fprintf(stderr, "%s\n", logLine.c_str());
   c.in.clear();
-  answer(c, plainResponse(status), true, now);
+  answer(c, plainResponse(status), 0, true, now);
 }
 
 void RequestGate::onWritable(Connection& c, Clock::time_point now) {

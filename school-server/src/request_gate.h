@@ -48,7 +48,8 @@ class RequestGate {
   void onReadable(Connection& c, Clock::time_point now);
   void advance(Connection& c, Clock::time_point now);
   void dispatch(Connection& c);
-  void answer(Connection& c, std::string bytes, bool close, Clock::time_point now);
+  // `sent` bytes of the answer have gone out already.
+  void answer(Connection& c, std::string bytes, size_t sent, bool close, Clock::time_point now);
   void refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now);
   void onWritable(Connection& c, Clock::time_point now);
   void expire(Connection& c, Clock::time_point now);
@@ -64,7 +65,12 @@ class RequestGate {
 
   std::mutex mutex_;  // guards the two inboxes and stopping_
   std::vector<int> admitted_;
-  std::vector<std::pair<Connection*, Answer>> answered_;
+  struct Answered {
+    Connection* connection;
+    Answer answer;
+    size_t sent;
+  };
+  std::vector<Answered> answered_;
   bool stopping_ = false;
 
   httplib::ThreadPool workers_;

@@ -149,6 +149,14 @@ TEST_F(ConnectionsTest, RequestFramingTheServerCannotTrustIsRefused) {
   EXPECT_EQ(dump(), before);
 }
 
+TEST_F(ConnectionsTest, ARequestIsAnsweredAlsoWhenTheClientClosedItsSideAfterIt) {
+  RawConnection raw(port_);
+  ASSERT_TRUE(raw.send(kHealth));
+  raw.endSending();
+  EXPECT_TRUE(raw.receiveUntilClosed());
+  EXPECT_EQ(raw.statuses(), std::vector<int>{200});
+}
+
 TEST_F(ConnectionsTest, ExpectContinueIsAnsweredOnceBeforeTheBody) {
   const std::string body = "mode=0&uid=DEMO-PARENT-01";
   RawConnection raw(port_);

@@ -40,6 +40,8 @@ bool RawConnection::send(std::string_view bytes) {
   return true;
 }
 
+void RawConnection::endSending() { ::shutdown(fd_, SHUT_WR); }
+
 long RawConnection::receive(std::chrono::milliseconds wait) {
   if (closed_) return 0;
   pollfd p{fd_, POLLIN, 0};

@@ -34,6 +34,8 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool send(std::string_view bytes);
+  // Closes the sending side, as a client does that has nothing more to send.
+  void endSending();
   // Reads until `text` has arrived since the last clear(); false when the server closed first.
   bool receiveUntil(std::string_view text);
   // Reads until the server closes the connection; false when it is still open at the limit.
