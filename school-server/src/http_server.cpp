@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 
 namespace school {
 namespace {
+
+constexpr const char* kUploadPath = "/App_Upload.php";
 
 void send(httplib::Response& res, const Answer& a) {
   res.status = a.status;
@@ -126,9 +129,7 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
     : service_(service), limits_(limits), server_(std::make_unique<Front>()) {
   gate_ = std::make_unique<RequestGate>(
       limits_,
-      [this](const std::string& path) {
-        return path == "/App_Upload.php" ? limits_.maxUploadBody : limits_.maxFormBody;
-      },
+      [this](const std::string& path) { return path == kUploadPath ? limits_.maxUploadBody : limits_.maxFormBody; },
       [this](const std::string& request, int fd, bool last) { return server_->serve(request, fd, last); });
   server_->handTo(*gate_);
   server_->new_task_queue = [] { return new HandOver; };
@@ -149,7 +150,7 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
                   if (const auto body = readBody(reader, limits_.maxFormBody, res))
                     send(res, service_.registration(*body));
                 });
-  server_->Post("/App_Upload.php", [this](const httplib::Request& req, httplib::Response& res) {
+  server_->Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res) {
     if (!req.is_multipart_form_data()) {
       res.status = 400;
       res.set_content("ret=-1", "application/x-www-form-urlencoded");

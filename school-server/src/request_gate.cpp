@@ -114,6 +114,7 @@ void RequestGate::stop() {
     if (c->fd >= 0) ::close(c->fd);
   }
   open_.clear();
+  std::lock_guard lock(mutex_);
   for (int fd : admitted_) ::close(fd);
   admitted_.clear();
   answered_.clear();
