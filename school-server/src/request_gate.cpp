@@ -1,10 +1,10 @@
-// The request gate: one poll loop over every connection, a pool of workers for whole requests.
+// The request gate: one epoll loop over every connection, a pool of workers for whole requests.
 #include "request_gate.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +24,7 @@ namespace {
 constexpr std::chrono::milliseconds kDrain{2'000};
 constexpr std::chrono::milliseconds kLongestPoll{1'000};
 constexpr size_t kReadChunk = 64 * 1024;
+constexpr int kEventsAtOnce = 256;
 
 const char* reasonOf(int status) {
   switch (status) {
@@ -66,6 +67,7 @@ struct RequestGate::Connection {
   size_t sent = 0;
   bool closeAfter = false;
   bool peerDone = false;  // the client has sent all it will send
+  uint32_t watched = 0;   // the events the poller reports for it; 0: not in the poller
   size_t served = 0;
   Clock::time_point deadline;
 };
@@ -79,11 +81,19 @@ RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve se
   if (::pipe2(pipe, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the request gate");
   wakeRead_ = pipe[0];
   wakeWrite_ = pipe[1];
+  poller_ = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_event wakeEvent{};
+  wakeEvent.events = EPOLLIN;
+  wakeEvent.data.ptr = nullptr;
+  if (poller_ < 0 || ::epoll_ctl(poller_, EPOLL_CTL_ADD, wakeRead_, &wakeEvent) != 0) {
+    throw std::runtime_error("no poller for the request gate");
+  }
   thread_ = std::thread([this] { loop(); });
 }
 
 RequestGate::~RequestGate() {
   stop();
+  ::close(poller_);
   ::close(wakeRead_);
   ::close(wakeWrite_);
 }
@@ -126,8 +136,7 @@ void RequestGate::wake() {
 }
 
 void RequestGate::loop() {
-  std::vector<pollfd> polled;
-  std::vector<Connection*> owners;
+  std::vector<epoll_event> events(kEventsAtOnce);
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -135,48 +144,62 @@ void RequestGate::loop() {
     }
     Clock::time_point now = Clock::now();
     takeInbox(now);
-
-    polled.assign(1, pollfd{wakeRead_, POLLIN, 0});
-    owners.assign(1, nullptr);
     Clock::time_point soonest = now + kLongestPoll;
     for (const auto& c : open_) {
-      short events = 0;
-      if (c->state == Connection::State::Reading) {
-        // Read no further than the request under way and the head of the next one.
-        if (c->in.size() < (c->head ? c->need : 0) + kMaxHeadBytes) events = POLLIN;
-      } else if (c->state == Connection::State::Writing) {
-        events = POLLOUT;
-      } else if (c->state == Connection::State::Draining) {
-        events = POLLIN;
-      }
-      if (c->state == Connection::State::Working) continue;
-      polled.push_back(pollfd{c->fd, events, 0});
-      owners.push_back(c.get());
-      soonest = std::min(soonest, c->deadline);
+      if (c->state != Connection::State::Working) soonest = std::min(soonest, c->deadline);
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - now).count();
-    ::poll(polled.data(), polled.size(), static_cast<int>(std::max<long long>(0, wait) + 1));
+    const int ready =
+        ::epoll_wait(poller_, events.data(), kEventsAtOnce, static_cast<int>(std::max<long long>(0, wait) + 1));
 
     now = Clock::now();
-    if (polled[0].revents) {
-      char drain[64];
-      while (::read(wakeRead_, drain, sizeof drain) > 0) {
+    for (int i = 0; i < ready; ++i) {
+      auto* c = static_cast<Connection*>(events[static_cast<size_t>(i)].data.ptr);
+      if (!c) {
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        continue;
       }
-    }
-    for (size_t i = 1; i < polled.size(); ++i) {
-      Connection& c = *owners[i];
-      if (polled[i].revents == 0 || c.fd < 0) continue;
-      if (c.state == Connection::State::Writing) {
-        onWritable(c, now);
+      // Closed earlier in this round, or handed to a worker.
+      if (c->fd < 0 || c->state == Connection::State::Working) continue;
+      if (c->state == Connection::State::Writing) {
+        onWritable(*c, now);
       } else {
-        onReadable(c, now);
+        onReadable(*c, now);
       }
+      watch(*c);
     }
     for (const auto& c : open_) {
-      if (c->fd >= 0 && c->state != Connection::State::Working && now >= c->deadline) expire(*c, now);
+      if (c->fd >= 0 && c->state != Connection::State::Working && now >= c->deadline) {
+        expire(*c, now);
+        watch(*c);
+      }
     }
     std::erase_if(open_, [](const auto& c) { return c->fd < 0; });
   }
+}
+
+void RequestGate::watch(Connection& c) {
+  if (c.fd < 0) return;
+  uint32_t want = 0;
+  if (c.state == Connection::State::Reading) {
+    // Read no further than the request under way and the head of the next one.
+    if (!c.peerDone && c.in.size() < (c.head ? c.need : 0) + kMaxHeadBytes) want = EPOLLIN;
+  } else if (c.state == Connection::State::Writing) {
+    want = EPOLLOUT;
+  } else if (c.state == Connection::State::Draining) {
+    want = EPOLLIN;
+  }
+  if (want == c.watched) return;
+  // Out of the poller when it waits for nothing, so that a hang-up cannot wake the loop over
+  // and over while a worker has the request.
+  epoll_event e{};
+  e.events = want;
+  e.data.ptr = &c;
+  const int op = want == 0 ? EPOLL_CTL_DEL : c.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+  ::epoll_ctl(poller_, op, c.fd, &e);
+  c.watched = want;
 }
 
 void RequestGate::takeInbox(Clock::time_point now) {
@@ -187,7 +210,10 @@ void RequestGate::takeInbox(Clock::time_point now) {
     admitted.swap(admitted_);
     answered.swap(answered_);
   }
-  for (auto& a : answered) answer(*a.connection, std::move(a.answer.bytes), a.sent, a.answer.close, now);
+  for (auto& a : answered) {
+    answer(*a.connection, std::move(a.answer.bytes), a.sent, a.answer.close, now);
+    watch(*a.connection);
+  }
   for (int fd : admitted) {
     if (open_.size() >= limits_.maxConnections) {
       std::fprintf(stderr, "refused a connection, %zu are open: HTTP 503\n", open_.size());
@@ -201,6 +227,7 @@ void RequestGate::takeInbox(Clock::time_point now) {
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->deadline = now + limits_.keepAliveIdle;
+    watch(*c);
     open_.push_back(std::move(c));
   }
 }

@@ -54,12 +54,15 @@ class RequestGate {
   void onWritable(Connection& c, Clock::time_point now);
   void expire(Connection& c, Clock::time_point now);
   void close(Connection& c);
+  // Tells the poller what `c` waits for in its state.
+  void watch(Connection& c);
   void wake();
 
   const HttpLimits limits_;
   BodyLimit bodyLimit_;
   Serve serve_;
   int wakeRead_ = -1, wakeWrite_ = -1;
+  int poller_ = -1;  // epoll: its work grows with the connections that are ready, not all
   size_t held_ = 0;  // gate thread only
   std::vector<std::unique_ptr<Connection>> open_;
 
