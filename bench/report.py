@@ -98,6 +98,13 @@ def main():
         table.append((f"server mode 1, {clients} clients", mode1, "req/s", f">= 0.5 x trivial ({0.5 * trivial:.0f})",
                       clients == 4 or mode1 >= 0.5 * trivial))
 
+    beside = figure(rows, "BM_DashboardMode1BesideIdleAndSlowConnections/iterations:2000/real_time",
+                    "requests_per_second")
+    alone = figure(rows, "BM_DashboardMode1/real_time/threads:1", "requests_per_second")
+    if beside is not None and alone is not None:
+        table.append(("server mode 1 beside 64 idle and 64 slow connections", beside, "req/s",
+                      f">= 0.5 x alone ({0.5 * alone:.0f})", beside >= 0.5 * alone))
+
     width = max(len(r[0]) for r in table) if table else 20
     print(f"{'figure':<{width}}  {'value':>10}  {'unit':<5}  goal")
     failed = 0
