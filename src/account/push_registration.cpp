@@ -1,16 +1,43 @@
 // PushRegistration: push notification registration and the token message.
 #include "account/push_registration.h"
 
+#include "account/social.h"
 #include "shell/app_shell.h"
 
 namespace kelo {
 
-PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {
+PushRegistration::PushRegistration(AppShell& appShell, Social& socialArea) : app(appShell), social(socialArea) {
   app.ops.add("SAVENOTI", [this] { SAVENOTI(); });
+  app.ops.add("CheckNotiPermission", [this] { CheckNotiPermission(); });
+  app.ops.add("registerSuccessHandler", [this](const std::string& token) { registerSuccessHandler(token); });
+}
+
+void PushRegistration::CheckNotiPermission() {
+  platform::Push& service = app.platform.push;
+  switch (service.authorisation()) {
+    case platform::PushAuthorisation::Authorised:
+      service.registerForToken([this](std::string token) { registerSuccessHandler(token); });
+      break;
+    case platform::PushAuthorisation::NotDetermined:
+      // The answer arrives as a change of the permission, which runs this check again.
+      service.requestAuthorisation(
+          [this](platform::PushAuthorisation status) { NotiauthorisationChangedHandler(status); });
+      break;
+    case platform::PushAuthorisation::Denied:
+      if (service.canOpenSettings()) service.openSettings();
+      break;
+  }
+}
+
+void PushRegistration::NotiauthorisationChangedHandler(platform::PushAuthorisation) { CheckNotiPermission(); }
+
+void PushRegistration::registerSuccessHandler(const std::string& token) {
+  NOTITOKEN = token;
+  if (app.INI == 1) SAVENOTI();
 }
 
 void PushRegistration::SAVENOTI() {
-  wire::Fields fields = app.social.deviceFields();
+  wire::Fields fields = social.deviceFields();
   fields.insert(fields.end(), {
                                   {"FBID", app.FBID},
                                   {"usern", app.USERN},

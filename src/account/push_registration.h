@@ -3,14 +3,22 @@
 
 #include <string>
 
+#include "platform/push.h"
+
 namespace kelo {
 
 class AppShell;
+class Social;
 
 class PushRegistration {
  public:
-  explicit PushRegistration(AppShell& app);
+  PushRegistration(AppShell& app, Social& social);
 
+  // Acts on the notification permission: registers, asks, or opens the device's settings.
+  void CheckNotiPermission();
+  void NotiauthorisationChangedHandler(platform::PushAuthorisation status);
+  // Keeps the token and, once the main screens are in use, reports it.
+  void registerSuccessHandler(const std::string& token);
   void SAVENOTI();
 
   int NOTITYPE = 0;
@@ -18,6 +26,7 @@ class PushRegistration {
 
  private:
   AppShell& app;
+  Social& social;
 };
 
 }  // namespace kelo

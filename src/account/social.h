@@ -1,16 +1,20 @@
-// Social: social sign-in and the registration message.
+// Social: Facebook and LINE sign-in, the registration message and the social picture.
 #pragma once
 
+#include <string>
+
+#include "platform/social_login.h"
 #include "platform/timers.h"
 #include "wire/form.h"
 
 namespace kelo {
 
 class AppShell;
+class PushRegistration;
 
 class Social {
  public:
-  explicit Social(AppShell& app);
+  Social(AppShell& app, PushRegistration& push);
 
   static constexpr int kDelayLoadMs = 3000;
 
@@ -22,8 +26,18 @@ class Social {
   void onCompleteS2S(const wire::Form& reply);
   // The delayed reload of both profile pictures after a registration that asked for it.
   void DelayLoadPF();
-  void LineLogin();
+
+  // Facebook sign-in: the login, its opened session and profile, the e-mail lookup.
   void FacebookLogin();
+  void fb_sessionOpenedHandler(const platform::FacebookResult& login);
+  void fb_sessionInfoHandler(const platform::FacebookProfile& profile);
+  void FACEBOOKFindEmail(const std::string& token);
+  void FACEBOOKFindEmailBack(const std::string& body);
+  // LINE sign-in.
+  void LineLogin();
+  void loginCompleteHandler();
+  void loginErrorHandler();
+  void LineAccess();
 
   // The fields of the two APP_Reg.php messages, in their order, from the current state.
   // The device's identity and facts that open every APP_Reg.php message.
@@ -31,11 +45,18 @@ class Social {
   wire::Fields registrationFields() const;
   wire::Fields socialPictureFields() const;
 
+  // The Graph address of a Facebook profile's picture.
+  std::string facebookPicture(const std::string& id) const;
+
   int imgupdate = 0;
   platform::TimerId delaypf = 0;
+  // The access token of the last LINE sign-in, sent with the registration so that the
+  // server can check the LINE id; held in memory only.
+  std::string LINETOKEN;
 
  private:
   AppShell& app;
+  PushRegistration& push;
 };
 
 }  // namespace kelo

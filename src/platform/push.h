@@ -18,6 +18,8 @@ class Push {
   // Registers the device; `onToken` runs with the token when it arrives.
   virtual void registerForToken(std::function<void(std::string token)> onToken) = 0;
   virtual void showForegroundNotifications(bool on) = 0;
+  // Whether the device's settings page for the app can be opened, and opening it.
+  virtual bool canOpenSettings() const = 0;
   virtual void openSettings() = 0;
 };
 

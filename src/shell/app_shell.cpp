@@ -21,7 +21,7 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 }
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
-const char* const kPendingOperations[] = {"CheckNotiPermission", "registerSuccessHandler", "gylo", "PROFILELOAD"};
+const char* const kPendingOperations[] = {"gylo", "PROFILELOAD"};
 
 }  // namespace
 
@@ -51,9 +51,10 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       config(*this),
       welcome(*this),
       login(*this),
-      social(*this),
+      social(*this, push),
       biometric(*this),
-      push(*this),
+      push(*this, social),
+      removal(*this, welcome, social),
       profile(*this),
       dashboard(*this),
       cards(*this),

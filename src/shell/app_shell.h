@@ -15,6 +15,7 @@
 #include "account/biometric.h"
 #include "account/login.h"
 #include "account/push_registration.h"
+#include "account/removal.h"
 #include "account/social.h"
 #include "account/welcome.h"
 #include "attendance/attendance.h"
@@ -148,6 +149,7 @@ class AppShell {
   Social social;
   Biometric biometric;
   PushRegistration push;
+  AccountRemoval removal;
   ProfileScreen profile;
   Dashboard dashboard;
   Cards cards;

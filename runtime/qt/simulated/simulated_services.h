@@ -27,6 +27,7 @@ class SimPush : public platform::Push {
   void requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) override;
   void registerForToken(std::function<void(std::string)> onToken) override;
   void showForegroundNotifications(bool on) override { foreground_ = on; }
+  bool canOpenSettings() const override { return true; }
   void openSettings() override { ++settingsOpened_; }
 
   static constexpr int kTokenDelayMs = 300;
@@ -82,6 +83,7 @@ class UnavailableFacebookLogin : public platform::FacebookLogin {
  public:
   explicit UnavailableFacebookLogin(AppThread& thread) : thread_(thread) {}
   void init(const std::string&) override {}
+  bool isOpen() const override { return false; }
   void login(const std::vector<std::string>&, std::function<void(platform::FacebookResult)> done) override;
   void logout() override {}
 
