@@ -14,14 +14,19 @@ PushRegistration::PushRegistration(AppShell& appShell, Social& socialArea) : app
 
 void PushRegistration::CheckNotiPermission() {
   platform::Push& service = app.platform.push;
+  // Only the Apple service asks, so only there the app listens for the answer.
+  if (!listening_) {
+    listening_ = true;
+    service.onAuthorisationChange(
+        [this](platform::PushAuthorisation status) { NotiauthorisationChangedHandler(status); });
+  }
   switch (service.authorisation()) {
     case platform::PushAuthorisation::Authorised:
       service.registerForToken([this](std::string token) { registerSuccessHandler(token); });
       break;
     case platform::PushAuthorisation::NotDetermined:
       // The answer arrives as a change of the permission, which runs this check again.
-      service.requestAuthorisation(
-          [this](platform::PushAuthorisation status) { NotiauthorisationChangedHandler(status); });
+      service.requestAuthorisation();
       break;
     case platform::PushAuthorisation::Denied:
       if (service.canOpenSettings()) service.openSettings();

@@ -27,6 +27,7 @@ class PushRegistration {
  private:
   AppShell& app;
   Social& social;
+  bool listening_ = false;
 };
 
 }  // namespace kelo

@@ -490,16 +490,9 @@ int FakeHaptics::count(std::string_view kind) const {
   return static_cast<int>(std::count(log.begin(), log.end(), kind));
 }
 
-void FakePush::requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) {
-  ++prompts;
-  prompt = std::move(done);
-}
-
 void FakePush::answer(platform::PushAuthorisation now) {
   status = now;
-  auto done = std::move(prompt);
-  prompt = nullptr;
-  if (done) done(now);
+  if (changeHandler) changeHandler(now);
 }
 
 void FakeBiometrics::authenticate(const std::string& reason, std::function<void(bool)> done) {

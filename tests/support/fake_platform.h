@@ -238,7 +238,10 @@ class FakePush : public platform::Push {
  public:
   std::string implementation() const override { return impl; }
   platform::PushAuthorisation authorisation() const override { return status; }
-  void requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) override;
+  void requestAuthorisation() override { ++prompts; }
+  void onAuthorisationChange(std::function<void(platform::PushAuthorisation)> changed) override {
+    changeHandler = std::move(changed);
+  }
   void registerForToken(std::function<void(std::string)> onToken) override {
     ++registrations;
     tokenHandler = std::move(onToken);
@@ -254,7 +257,7 @@ class FakePush : public platform::Push {
   void answer(platform::PushAuthorisation now);
 
   std::function<void(std::string)> tokenHandler;
-  std::function<void(platform::PushAuthorisation)> prompt;  // the open permission prompt
+  std::function<void(platform::PushAuthorisation)> changeHandler;
   int prompts = 0;
   int registrations = 0;
   bool foreground = false;
