@@ -20,21 +20,21 @@ struct RowText {
 // Row 3 removes the account, row 4 opens the device's settings for the app; the others
 // say what the app takes from the device and who answers questions.
 constexpr RowText kEnglish[kRows] = {
-    {"Language", "Follows the language of the device"},
-    {"Calendar", "Years follow the calendar of the device"},
-    {"Remove account", "Removes your account and everything kept on this device"},
-    {"Notifications", "Allow or turn off in the device settings"},
-    {"Cards and pictures", "Kept by your school; this device keeps a copy"},
+    {"Language", "Follows the device language"},
+    {"Calendar", "Years follow the device calendar"},
+    {"Remove account", "Removes everything on this device"},
+    {"Notifications", "Allow or turn off in device settings"},
+    {"Cards and pictures", "Kept by your school"},
     {"Help", "Ask your school office"},
     {"Version", "KELO 1.0.0"},
 };
 
 constexpr RowText kThai[kRows] = {
-    {"ภาษา", "ใช้ภาษาตามการตั้งค่าของเครื่อง"},
+    {"ภาษา", "ใช้ภาษาตามเครื่อง"},
     {"ปฏิทิน", "แสดงปีตามปฏิทินของเครื่อง"},
-    {"ลบบัญชีผู้ใช้", "ลบบัญชีและข้อมูลทั้งหมดที่เก็บไว้ในเครื่องนี้"},
-    {"การแจ้งเตือน", "เปิดหรือปิดได้ในการตั้งค่าของเครื่อง"},
-    {"บัตรและรูปภาพ", "จัดเก็บโดยโรงเรียน เครื่องนี้เก็บสำเนาไว้"},
+    {"ลบบัญชีผู้ใช้", "ลบข้อมูลทั้งหมดในเครื่องนี้"},
+    {"การแจ้งเตือน", "เปิดหรือปิดในการตั้งค่าเครื่อง"},
+    {"บัตรและรูปภาพ", "จัดเก็บโดยโรงเรียน"},
     {"ความช่วยเหลือ", "สอบถามฝ่ายธุรการของโรงเรียน"},
     {"เวอร์ชัน", "KELO 1.0.0"},
 };
