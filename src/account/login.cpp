@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account/login_form.h"
+#include "account/social.h"
 #include "shell/app_shell.h"
 
 namespace kelo {
@@ -15,8 +16,8 @@ ui::Props yTo(float y) {
   return p;
 }
 
-LoginForm& placeForm(AppShell& app) {
-  LoginForm& form = app.account.make<LoginForm>(app);
+LoginForm& placeForm(AppShell& app, Login& login) {
+  LoginForm& form = app.account.make<LoginForm>(app, login);
   form.visible = false;
   app.account.visible = false;
   return form;
@@ -32,7 +33,8 @@ bool isNone(const std::string& value) {
 
 }  // namespace
 
-Login::Login(AppShell& appShell) : form(placeForm(appShell)), app(appShell) {
+Login::Login(AppShell& appShell, Social& socialArea)
+    : form(placeForm(appShell, *this)), app(appShell), social(socialArea) {
   app.ops.add("UserLogin", [this] { UserLogin(); });
   app.ops.add("AccountOn", [this](const std::string& id) { AccountOn(std::atoi(id.c_str())); });
   app.ops.add("AccountOff", [this] { AccountOff(); });
@@ -104,13 +106,10 @@ void Login::logincom(const wire::Form& reply) {
   app.caches.DELCACHE("dash");
   app.nowM = 1;
   app.tmpnowM = -1;
-  app.push.SAVENOTI();
+  app.call("SAVENOTI");
   app.config.RECONFIG();
   app.call("PROFILELOAD");
-  // One delayed reload at a time, shared with the registration reply.
-  Social& social = app.social;
-  app.platform.timers.cancel(social.delaypf);
-  social.delaypf = app.platform.timers.once(Social::kDelayLoadMs, [&social] { social.DelayLoadPF(); });
+  social.laterLoadPF();
 }
 
 }  // namespace kelo

@@ -9,10 +9,11 @@ namespace kelo {
 
 class AppShell;
 class LoginForm;
+class Social;
 
 class Login {
  public:
-  explicit Login(AppShell& app);
+  Login(AppShell& app, Social& social);
 
   // Opens the password form.
   void UserLogin();
@@ -34,6 +35,7 @@ class Login {
 
  private:
   AppShell& app;
+  Social& social;
 };
 
 }  // namespace kelo

@@ -87,9 +87,13 @@ void Social::onCompleteS2S(const wire::Form& reply) {
   if (app.firstrun == 1) app.config.RECONFIG();
   if (reply["haspf"] == "1" && imgupdate == 1) {
     app.call("PROFILELOAD");
-    app.platform.timers.cancel(delaypf);
-    delaypf = app.platform.timers.once(kDelayLoadMs, [this] { DelayLoadPF(); });
+    laterLoadPF();
   }
+}
+
+void Social::laterLoadPF() {
+  app.platform.timers.cancel(delaypf);
+  delaypf = app.platform.timers.once(kDelayLoadMs, [this] { DelayLoadPF(); });
 }
 
 void Social::DelayLoadPF() {

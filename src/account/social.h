@@ -26,6 +26,8 @@ class Social {
   void onCompleteS2S(const wire::Form& reply);
   // The delayed reload of both profile pictures after a registration that asked for it.
   void DelayLoadPF();
+  // Arms DelayLoadPF in kDelayLoadMs; one delayed reload at a time, whoever asks for it.
+  void laterLoadPF();
 
   // Facebook sign-in: the login, its opened session and profile, the e-mail lookup.
   void FacebookLogin();

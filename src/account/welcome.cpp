@@ -238,7 +238,7 @@ void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
   app.stage.markDirty();
   switch (Welcomese) {
     case 1:
-      app.login.UserLogin();
+      app.call("UserLogin");
       break;
     case 2:
       app.call("LineLogin");
@@ -262,9 +262,9 @@ void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
 }
 
 void WelcomePages::SKIPDO() {
-  app.social.AccountUpdate(0);
-  app.profile.REMOVEPFLOAD();
-  app.profile.REMOVEPBLOAD();
+  app.call("AccountUpdate", "0");
+  app.call("REMOVEPFLOAD");
+  app.call("REMOVEPBLOAD");
 }
 
 }  // namespace kelo

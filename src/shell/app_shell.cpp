@@ -50,7 +50,7 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       images(*this),
       config(*this),
       welcome(*this),
-      login(*this),
+      login(*this, social),
       social(*this, push),
       biometric(*this),
       push(*this, social),
