@@ -1,7 +1,6 @@
 // Biometric: the biometric check and the confirmation sheets that follow it.
 #include "account/biometric.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "shell/app_shell.h"
@@ -20,15 +19,7 @@ void removalSheet(AppShell& app, DialogUse use) {
 }  // namespace
 
 Biometric::Biometric(AppShell& appShell) : app(appShell) {
-  // Other areas name the follow-up action, and after a "|" the card it is about.
-  app.ops.add("FACEID", [this](const std::string& action) {
-    if (!action.empty()) {
-      const size_t bar = action.find('|');
-      FACEIDAfter = std::atoi(action.substr(0, bar).c_str());
-      FACEIDPARA = bar == std::string::npos ? "" : action.substr(bar + 1);
-    }
-    FACEID();
-  });
+  app.ops.add("FACEID", [this] { FACEID(); });
   app.ops.add("FACEIDFunc", [this] { FACEIDFunc(); });
   app.ops.add("localAuth_authSuccessHandler", [this] { localAuth_authSuccessHandler(); });
   app.ops.add("localAuth_authFailedHandler", [this] { localAuth_authFailedHandler(); });
@@ -58,9 +49,9 @@ void Biometric::localAuth_authSuccessHandler() { FACEIDFunc(); }
 void Biometric::localAuth_authFailedHandler() {}
 
 void Biometric::FACEIDFunc() {
-  switch (FACEIDAfter) {
+  switch (app.FACEIDAfter) {
     case 1:
-      app.overlays.DIALOG_FUNC = "1→CARDDEL→" + FACEIDPARA + "¦";
+      app.overlays.DIALOG_FUNC = "1→CARDDEL→" + app.FACEIDPARA + "¦";
       removalSheet(app, DialogUse::RemoveCard);
       break;
     case 2:

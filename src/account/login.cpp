@@ -38,6 +38,7 @@ Login::Login(AppShell& appShell, Social& socialArea)
   app.ops.add("UserLogin", [this] { UserLogin(); });
   app.ops.add("AccountOn", [this](const std::string& id) { AccountOn(std::atoi(id.c_str())); });
   app.ops.add("AccountOff", [this] { AccountOff(); });
+  app.ops.add("clearButtons", [this] { clearButtons(); });
 }
 
 void Login::UserLogin() { AccountOn(1); }
@@ -45,7 +46,7 @@ void Login::UserLogin() { AccountOn(1); }
 void Login::AccountOn(int id) {
   ui::Node& panel = app.account;
   app.tween.kill(panel);
-  accounton = 1;
+  app.accounton = 1;
   form.visible = id == 1;
   if (id == 1) form.open(app.LANG + 1);
   panel.y = app.H + panel.height();
@@ -55,8 +56,8 @@ void Login::AccountOn(int id) {
 }
 
 void Login::AccountOff() {
-  if (accounton != 1) return;
-  accounton = 0;
+  if (app.accounton != 1) return;
+  app.accounton = 0;
   form.enterOn = false;
   // The keyboard goes with the panel: no hidden field keeps taking typing.
   if (ui::Node* f = app.stage.focused(); f == &form.txtu || f == &form.txtp) app.stage.focus(nullptr);

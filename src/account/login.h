@@ -30,7 +30,6 @@ class Login {
   // The text whose digest is sent for `pwd`: lower case, its first "@" removed.
   static std::string digestInput(std::string pwd);
 
-  int accounton = 0;
   LoginForm& form;
 
  private:

@@ -1,12 +1,11 @@
 // PushRegistration: push notification registration and the token message.
 #include "account/push_registration.h"
 
-#include "account/social.h"
 #include "shell/app_shell.h"
 
 namespace kelo {
 
-PushRegistration::PushRegistration(AppShell& appShell, Social& socialArea) : app(appShell), social(socialArea) {
+PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {
   app.ops.add("SAVENOTI", [this] { SAVENOTI(); });
   app.ops.add("CheckNotiPermission", [this] { CheckNotiPermission(); });
   app.ops.add("registerSuccessHandler", [this](const std::string& token) { registerSuccessHandler(token); });
@@ -37,20 +36,31 @@ void PushRegistration::CheckNotiPermission() {
 void PushRegistration::NotiauthorisationChangedHandler(platform::PushAuthorisation) { CheckNotiPermission(); }
 
 void PushRegistration::registerSuccessHandler(const std::string& token) {
-  NOTITOKEN = token;
+  app.NOTITOKEN = token;
   if (app.INI == 1) SAVENOTI();
 }
 
+void PushRegistration::start() {
+  app.platform.push.showForegroundNotifications(true);
+  if (app.platform.push.implementation() == "iOS") {
+    app.NOTITYPE = 1;
+    CheckNotiPermission();
+  } else {
+    app.NOTITYPE = 2;
+    app.platform.push.registerForToken([this](std::string token) { registerSuccessHandler(token); });
+  }
+}
+
 void PushRegistration::SAVENOTI() {
-  wire::Fields fields = social.deviceFields();
+  wire::Fields fields = app.link.deviceFields();
   fields.insert(fields.end(), {
                                   {"FBID", app.FBID},
                                   {"usern", app.USERN},
                                   {"lineuid", app.LINEUID},
                                   {"Dcountry", app.Dcountry},
                                   {"Dlang", app.Dlang},
-                                  {"notitoken", NOTITOKEN},
-                                  {"notitype", std::to_string(NOTITYPE)},
+                                  {"notitoken", app.NOTITOKEN},
+                                  {"notitype", std::to_string(app.NOTITYPE)},
                                   {"socialimg", ""},
                               });
   app.link.postReg(std::move(fields), [](const wire::Form&) {});

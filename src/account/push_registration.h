@@ -8,12 +8,13 @@
 namespace kelo {
 
 class AppShell;
-class Social;
 
 class PushRegistration {
  public:
-  PushRegistration(AppShell& app, Social& social);
+  explicit PushRegistration(AppShell& app);
 
+  // Start-up: Apple devices ask for permission first, others register for a token at once.
+  void start();
   // Acts on the notification permission: registers, asks, or opens the device's settings.
   void CheckNotiPermission();
   void NotiauthorisationChangedHandler(platform::PushAuthorisation status);
@@ -21,12 +22,8 @@ class PushRegistration {
   void registerSuccessHandler(const std::string& token);
   void SAVENOTI();
 
-  int NOTITYPE = 0;
-  std::string NOTITOKEN;
-
  private:
   AppShell& app;
-  Social& social;
   bool listening_ = false;
 };
 

@@ -1,31 +1,24 @@
 // Social: Facebook and LINE sign-in, the registration message and the social picture.
 #include "account/social.h"
 
-#include "account/push_registration.h"
 #include "shell/app_shell.h"
 #include "wire/json_member.h"
 #include "wire/separators.h"
 
 namespace kelo {
 
-Social::Social(AppShell& appShell, PushRegistration& pushArea) : app(appShell), push(pushArea) {
+Social::Social(AppShell& appShell) : app(appShell) {
   app.ops.add("AccountUpdate", [this](const std::string& v) { AccountUpdate(v == "1" ? 1 : 0); });
   app.ops.add("LoadPF", [this] { LoadPF(); });
   app.ops.add("DelayLoadPF", [this] { DelayLoadPF(); });
   app.ops.add("LineLogin", [this] { LineLogin(); });
   app.ops.add("LineAccess", [this] { LineAccess(); });
   app.ops.add("FacebookLogin", [this] { FacebookLogin(); });
-}
-
-wire::Fields Social::deviceFields() const {
-  return {
-      {"UID", app.UID},     {"VER", app.VER},     {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
-      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype}, {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
-  };
+  app.describeField("imgupdate", [this] { return std::to_string(imgupdate); });
 }
 
 wire::Fields Social::registrationFields() const {
-  wire::Fields fields = deviceFields();
+  wire::Fields fields = app.link.deviceFields();
   fields.insert(fields.end(), {
                                   {"Dcountry", app.Dcountry},
                                   {"Dlang", app.Dlang},
@@ -41,8 +34,8 @@ wire::Fields Social::registrationFields() const {
                                   {"lineuid", app.LINEUID},
                                   {"linedisplay", app.LINEDISPLAY},
                                   {"linemsg", app.LINEMSG},
-                                  {"notitoken", push.NOTITOKEN},
-                                  {"notitype", std::to_string(push.NOTITYPE)},
+                                  {"notitoken", app.NOTITOKEN},
+                                  {"notitype", std::to_string(app.NOTITYPE)},
                                   {"socialimg", ""},
                               });
   // One added field while a LINE sign-in holds its token; a server that does not know it

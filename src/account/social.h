@@ -10,11 +10,10 @@
 namespace kelo {
 
 class AppShell;
-class PushRegistration;
 
 class Social {
  public:
-  Social(AppShell& app, PushRegistration& push);
+  explicit Social(AppShell& app);
 
   static constexpr int kDelayLoadMs = 3000;
 
@@ -42,8 +41,6 @@ class Social {
   void LineAccess();
 
   // The fields of the two APP_Reg.php messages, in their order, from the current state.
-  // The device's identity and facts that open every APP_Reg.php message.
-  wire::Fields deviceFields() const;
   wire::Fields registrationFields() const;
   wire::Fields socialPictureFields() const;
 
@@ -58,7 +55,6 @@ class Social {
 
  private:
   AppShell& app;
-  PushRegistration& push;
 };
 
 }  // namespace kelo

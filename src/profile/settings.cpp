@@ -15,7 +15,7 @@ namespace {
 constexpr int kRemoveRow = 3;
 constexpr int kDeviceSettingsRow = 4;
 // The biometric follow-up that asks about removing the account.
-constexpr const char* kRemoveAccountAction = "5";
+constexpr int kRemoveAccountAction = 5;
 
 }  // namespace
 
@@ -107,7 +107,8 @@ void SettingsScreen::SETTINGSelectDown(int row) {
 
 void SettingsScreen::SETTINGDO(int row) {
   if (row == kRemoveRow) {
-    app.call("FACEID", kRemoveAccountAction);
+    app.FACEIDAfter = kRemoveAccountAction;
+    app.call("FACEID");
   } else if (row == kDeviceSettingsRow) {
     if (app.platform.push.canOpenSettings()) app.platform.push.openSettings();
   }

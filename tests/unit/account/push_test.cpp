@@ -17,8 +17,8 @@ TEST(PushTokenMessage, SendsTheTokenWithTheDeviceAndIdentityFieldsInOrder) {
   app.FBID = "fb-77";
   app.USERN = "somchai";
   app.LINEUID = "U123";
-  app.push.NOTITOKEN = "tok:abc/1";
-  app.push.NOTITYPE = 2;
+  app.NOTITOKEN = "tok:abc/1";
+  app.NOTITYPE = 2;
   const std::size_t before = h.fake.http.requests.size();
   app.call("SAVENOTI");
   ASSERT_EQ(h.fake.http.requests.size(), before + 1);
@@ -39,10 +39,10 @@ TEST(PushTokenMessage, EachCallSendsAFreshMessageAndNoReplyIsNeeded) {
   h.start();
   AppShell& app = *h.app;
   const std::size_t before = h.fake.http.requests.size();
-  app.push.SAVENOTI();
+  h.kelo->push.SAVENOTI();
   h.fake.http.reply(before, "");  // an empty reply is ignored
-  app.push.NOTITOKEN = "later";
-  app.push.SAVENOTI();
+  app.NOTITOKEN = "later";
+  h.kelo->push.SAVENOTI();
   ASSERT_EQ(h.fake.http.requests.size(), before + 2);
   EXPECT_EQ(h.fake.http.requests[before].field("notitoken"), "");
   EXPECT_EQ(h.fake.http.requests[before + 1].field("notitoken"), "later");
@@ -67,7 +67,7 @@ TEST(PushRegistration, AppleAsksFirstAndRegistersOnlyAfterTheUserAllows) {
     test::Harness h;
     h.fake.push.status = PushAuthorisation::NotDetermined;
     h.start();
-    EXPECT_EQ(h.app->push.NOTITYPE, 1);
+    EXPECT_EQ(h.app->NOTITYPE, 1);
     EXPECT_EQ(h.fake.push.prompts, 1);
     EXPECT_EQ(h.fake.push.registrations, 0);
     h.fake.push.answer(c.answer);
@@ -96,7 +96,7 @@ TEST(PushRegistration, AndroidRegistersAtOnceAndReportsTheTokenOnceTheMainScreen
   h.fake.permissions.current = platform::PermissionStatus::Granted;
   h.start();
   AppShell& app = *h.app;
-  EXPECT_EQ(app.push.NOTITYPE, 2);
+  EXPECT_EQ(app.NOTITYPE, 2);
   EXPECT_EQ(h.fake.push.prompts, 0);
   ASSERT_TRUE(h.fake.push.tokenHandler);
   app.INI = 1;
@@ -116,7 +116,7 @@ TEST(PushRegistration, AnEarlyTokenRidesWithTheRegistrationAfterTheConfiguration
   ASSERT_TRUE(h.fake.push.tokenHandler);
   h.fake.push.tokenHandler("apns-0011");
   h.deliver();
-  EXPECT_EQ(h.app->push.NOTITOKEN, "apns-0011");
+  EXPECT_EQ(h.app->NOTITOKEN, "apns-0011");
   ASSERT_EQ(h.fake.http.requests.size(), 1u);  // only the configuration: no token message yet
   h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"}, {"usern", "nok"}}));
   const test::HttpRequest& reg = h.fake.http.requests.back();

@@ -18,7 +18,7 @@ struct RemovalTest : ::testing::Test {
     h.start();
     h.fake.http.reply(0, wire::encodeForm({{"mlist", "1¦2¦4"}, {"usern", "nok"}, {"displayname", "Nok"}}));
     h.frames(200);
-    app.push.NOTITOKEN = "tok-1";
+    app.NOTITOKEN = "tok-1";
     for (const char* f : {"KELO/Caches/dash.cache", "KELO/Caches/config.cache", "KELO/CachesImg/Profile/pf.img",
                           "KELO/CachesImg/stdPic/12005.png", "KELO/notes.txt"}) {
       h.fake.files.write(f, "x");
@@ -62,7 +62,7 @@ TEST_F(RemovalTest, ClearsTheUserStateAndKeepsTheDeviceAndItsPushRegistration) {
   EXPECT_EQ(app.nowM, 1);
   EXPECT_EQ(app.tmpnowM, -1);
   EXPECT_EQ(app.UID, uid);
-  EXPECT_EQ(app.push.NOTITOKEN, "tok-1");
+  EXPECT_EQ(app.NOTITOKEN, "tok-1");
   EXPECT_EQ(h.fake.facebook.logouts, 1);
   EXPECT_FALSE(h.fake.facebook.open);
   EXPECT_EQ(h.fake.line.logouts, 1);
@@ -73,7 +73,7 @@ TEST_F(RemovalTest, ClearsTheUserStateAndKeepsTheDeviceAndItsPushRegistration) {
 }
 
 TEST_F(RemovalTest, TheReplyBringsBackTheWelcomePagesFromPageOneWithTheChromeParked) {
-  app.welcome.FirstSc = 3;
+  app.FirstSc = 3;
   remove();
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);  // until the reply
@@ -85,10 +85,10 @@ TEST_F(RemovalTest, TheReplyBringsBackTheWelcomePagesFromPageOneWithTheChromePar
   h.frames(300);
   EXPECT_TRUE(app.firstscreen.visible);
   EXPECT_FLOAT_EQ(app.firstscreen.alpha, 1);
-  EXPECT_EQ(app.welcome.FirstSc, 1);
-  EXPECT_EQ(app.welcome.parts.dots[0]->face(), 2);
-  EXPECT_EQ(app.welcome.parts.dots[1]->face(), 1);
-  EXPECT_TRUE(app.welcome.parts.btnlist->visible);
+  EXPECT_EQ(app.FirstSc, 1);
+  EXPECT_EQ(h.kelo->welcome.parts.dots[0]->face(), 2);
+  EXPECT_EQ(h.kelo->welcome.parts.dots[1]->face(), 1);
+  EXPECT_TRUE(h.kelo->welcome.parts.btnlist->visible);
   EXPECT_TRUE(h.at("pf/imgplace").children().empty());
 }
 
@@ -99,21 +99,23 @@ TEST_F(RemovalTest, WithoutAReplyTheWelcomePagesReturnAfterTheTimeOutAndALateRep
   h.advance(1);
   h.frames(300);
   EXPECT_TRUE(app.firstscreen.visible);
-  EXPECT_EQ(app.welcome.FirstSc, 1);
-  app.welcome.parts.dots[0]->setFace(1);
+  EXPECT_EQ(app.FirstSc, 1);
+  h.kelo->welcome.parts.dots[0]->setFace(1);
   h.fake.http.reply(index(removal()), "ret=1");
   h.frames(10);
-  EXPECT_EQ(app.welcome.parts.dots[0]->face(), 1);  // not started over a second time
+  EXPECT_EQ(h.kelo->welcome.parts.dots[0]->face(), 1);  // not started over a second time
 }
 
 TEST_F(RemovalTest, TheSheetsConfirmationRunsTheRemoval) {
   h.fake.biometrics.available = false;
-  app.call("FACEID", "5");
+  app.FACEIDAfter = 5;
+  app.call("FACEID");
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   h.fake.dialogs.cancel();
   EXPECT_EQ(removal(), nullptr);
   EXPECT_TRUE(h.fake.files.exists("KELO/Caches/dash.cache"));
-  app.call("FACEID", "5");
+  app.FACEIDAfter = 5;
+  app.call("FACEID");
   h.fake.dialogs.choose(1);
   h.deliver();
   EXPECT_NE(removal(), nullptr);
@@ -137,7 +139,7 @@ TEST_F(RemovalTest, ARestartAfterRemovalIsANewDevice) {
   online.fake.http.reply(0, "mlist=-1&apple=0");
   online.frames(300);
   EXPECT_EQ(online.app->welcomeshow, 1);
-  EXPECT_EQ(online.app->welcome.FirstSc, 1);
+  EXPECT_EQ(online.app->FirstSc, 1);
 }
 
 }  // namespace

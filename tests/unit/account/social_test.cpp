@@ -181,9 +181,9 @@ TEST_F(SocialTest, ACancelledOrFailedLineLoginDoesNothing) {
 }
 
 TEST_F(SocialTest, TheWelcomeButtonsStartLineAndFacebook) {
-  h.tap(*app.welcome.parts.buttons[1]);
+  h.tap(*h.kelo->welcome.parts.buttons[1]);
   EXPECT_TRUE(static_cast<bool>(h.fake.line.pending));
-  h.tap(*app.welcome.parts.buttons[2]);
+  h.tap(*h.kelo->welcome.parts.buttons[2]);
   EXPECT_EQ(h.fake.facebook.logins, 1);
 }
 

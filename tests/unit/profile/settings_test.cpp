@@ -40,7 +40,7 @@ TEST_F(SettingsTest, OpensAtTheRestLineWithSevenRowsThatAreEachAPressAreaTall) {
   EXPECT_EQ(app.tmpnowM, 10);
   EXPECT_TRUE(h.at("setting").visible);
   EXPECT_FLOAT_EQ(h.at("setting").y, app.layout.restLine());
-  EXPECT_FLOAT_EQ(app.settings.h, app.settings.parts().height);
+  EXPECT_FLOAT_EQ(h.kelo->settings.h, h.kelo->settings.parts().height);
   const float least = app.layout.minTarget() * app.MUL;
   for (int k = 1; k <= 7; ++k) {
     const ui::Rect r = h.at(row(k)).stageBounds();
