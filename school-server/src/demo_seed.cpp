@@ -303,8 +303,16 @@ class Seeder {
 
   void people() {
     // Parents.
-    account(1, "guest", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
+    account(1, "line", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
             "", "");
+    // Her LINE identity: a verified LINE sign-in on a new device opens her account again.
+    d_.accounts.back().account.lineUid = "U0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    d_.accounts.back().account.lineDisplay = "Somsri Jaidee";
+    d_.socials.push_back(
+        SocialIdentity{"line", "U0f1e2d3c4b5a69788796a5b4c3d2e1f0", "DEMO-LINE-TOKEN-0001", "Somsri Jaidee", "", 1});
+    d_.listing.push_back(
+        "social line U0f1e2d3c4b5a69788796a5b4c3d2e1f0 DEMO-LINE-TOKEN-0001 parent Somsri Jaidee, account of "
+        "DEMO-PARENT-01");
     userCard("G70001", 5, "Mrs. Somsri Jaidee", "นาง สมศรี ใจดี");
     device("DEMO-PARENT-01", 1, "parent",
            "Somsri Jaidee: parent with two children's cards (41001 " + firstName("41001") + ", 12002 " +

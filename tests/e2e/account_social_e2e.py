@@ -3,7 +3,8 @@
 loopback, kelo offscreen with a script.
 
 A new device signs in with the demo Facebook identity that has an account and reaches that
-account's main screens; a new device signs in with LINE and gets an account of its own; the
+account's main screens; a new device signs in with a new LINE identity and gets an account of
+its own, and one with the demo parent's LINE identity gets her account and cards back; the
 demo parent removes her account from the settings screen through the biometric prompt and
 the sheet, and sees the welcome pages with nothing of the account left in the documents
 folder; the push tokens of an Android and of an Apple device reach the server. Exit status:
@@ -34,23 +35,30 @@ def social_flags(server, work):
     return ["--social-accounts", accounts, "--graph", server.url + "graph/"]
 
 
+def sheet_position(work, service, name):
+    """The option of the `service` sheet that continues as `name`: the sheets list the
+    accounts file's accounts of that service in its order."""
+    with open(os.path.join(work, "social-accounts.txt"), encoding="utf-8") as f:
+        rows = [dict(urllib.parse.parse_qsl(line.strip(), keep_blank_values=True)) for line in f if line.strip()]
+    rows = [r for r in rows if r.get("service") == service]
+    names = [r.get("display") or (r.get("first", "") + " " + r.get("last", "")) for r in rows]
+    check(name in names, "no %s account %r in the accounts file: %r" % (service, name, names))
+    return names.index(name) + 1
+
+
+def line_sign_in(args, work, server, uid, name):
+    flags = social_flags(server, work)
+    position = sheet_position(work, "line", name)
+    return Client(args.kelo, work, "line").run(
+        uid, WELCOME + ["tap firstscreen/btnlist/b2", "frames 5", "dump sheet.json", "choose %d" % position] + MAIN +
+        ["dump main.json"], server.url, flags)
+
+
 def configuration(server, uid):
     """The server's mode 0 reply for the device, decoded."""
     body = urllib.parse.urlencode({"mode": "0", "uid": uid, "lang": "0"}).encode()
     with urllib.request.urlopen(server.url + "App_Core.php", body, timeout=10) as reply:
         return dict(urllib.parse.parse_qsl(reply.read().decode("utf-8"), keep_blank_values=True))
-
-
-def signed_in_parent(server):
-    """A demo parent device whose account has an identity (a username), so that the drop-down
-    menu offers the settings entry."""
-    out = subprocess.run([server.program, "demo-devices", "--db", server.db], capture_output=True, text=True,
-                         timeout=30, check=True).stdout
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) >= 3 and parts[0] == "device" and parts[2] == "parent" and "signed in by password" in line:
-            return parts[1]
-    raise AssertionError("no parent device signed in by password in `demo-devices`:\n" + out)
 
 
 def push_record(server, uid):
@@ -82,9 +90,7 @@ def facebook_account_main_screens(args, work):
 def line_new_account(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = "E2E-LINE-" + uuid.uuid4().hex[:12]
-        dumps, _ = Client(args.kelo, work, "line").run(
-            uid, WELCOME + ["tap firstscreen/btnlist/b2", "frames 5", "dump sheet.json", "choose 1"] + MAIN +
-            ["dump main.json"], server.url, social_flags(server, work))
+        dumps, _ = line_sign_in(args, work, server, uid, "Pim Saelim")
         config = configuration(server, uid)
         others = configuration(server, "DEMO-PARENT-01")
     sheet = dumps["sheet.json"].get("dialog") or {}
@@ -97,9 +103,23 @@ def line_new_account(args, work):
     check(config.get("displayname") != others.get("displayname"), "the device joined another account")
 
 
+def line_reinstall_brings_the_account_back(args, work):
+    with SchoolServer(args.school_server, work) as server:
+        parent = server.demo_parent()
+        uid = "E2E-REINSTALL-" + uuid.uuid4().hex[:12]
+        dumps, events = line_sign_in(args, work, server, uid, "Somsri Jaidee")
+        mine, hers = configuration(server, uid), configuration(server, parent)
+    d = dumps["main.json"]
+    check(state(d, "INI") == 1, "INI is %r after the LINE sign-in" % state(d, "INI"))
+    check(mine.get("displayname") == hers.get("displayname") == "Somsri Jaidee",
+          "the device has %r, the demo parent %r" % (mine.get("displayname"), hers.get("displayname")))
+    check(mine.get("mlist") == hers.get("mlist"), "another menu: %r / %r" % (mine.get("mlist"), hers.get("mlist")))
+    check([e for e in events if '"mode":"1"' in e and "41001" in e], "her cards did not come back to the dashboard")
+
+
 def parent_removes_account(args, work):
     with SchoolServer(args.school_server, work) as server:
-        uid = signed_in_parent(server)
+        uid = server.demo_parent()
         client = Client(args.kelo, work, "remove")
         dumps, events = client.run(
             uid, MAIN + ["tap pf", "frames 70", "tap mainmenu/menuitem/setting", "until setting visible 10000",
@@ -144,7 +164,8 @@ def push_tokens_reach_server(args, work):
             check("Notifications" in prompt.get("title", ""), "no notification prompt: %r" % prompt)
 
 
-SCENARIOS = {f.__name__: f for f in (facebook_account_main_screens, line_new_account, parent_removes_account,
+SCENARIOS = {f.__name__: f for f in (facebook_account_main_screens, line_new_account,
+                                     line_reinstall_brings_the_account_back, parent_removes_account,
                                      push_tokens_reach_server)}
 
 

@@ -144,16 +144,21 @@ TEST_F(SocialSignInTest, TheDemoAccountsFileOffersEveryStandInIdentity) {
     for (const std::string& line : demoSocialAccounts(*store_, "http://h.test:1/")) text += line + "\n";
     return text;
   }());
-  ASSERT_GE(accounts.size(), 3u);
-  EXPECT_EQ(accounts[0].service, "facebook");
-  EXPECT_EQ(accounts[0].id, "100000000000003");
-  EXPECT_EQ(accounts[0].token, "DEMO-FB-TOKEN-0003");
-  EXPECT_EQ(accounts[0].firstName, "Napat");
-  EXPECT_EQ(accounts[0].lastName, "Wongyai");
-  const auto line = std::find_if(accounts.begin(), accounts.end(), [](const auto& a) { return a.service == "line"; });
+  ASSERT_GE(accounts.size(), 4u);
+  const auto of = [&](const std::string& id) {
+    return std::find_if(accounts.begin(), accounts.end(), [&](const auto& a) { return a.id == id; });
+  };
+  const auto facebook = of("100000000000003");
+  ASSERT_NE(facebook, accounts.end());
+  EXPECT_EQ(facebook->service, "facebook");
+  EXPECT_EQ(facebook->token, "DEMO-FB-TOKEN-0003");
+  EXPECT_EQ(facebook->firstName, "Napat");
+  EXPECT_EQ(facebook->lastName, "Wongyai");
+  const auto line = of(kLineId);
   ASSERT_NE(line, accounts.end());
-  EXPECT_EQ(line->id, kLineId);
+  EXPECT_EQ(line->service, "line");
   EXPECT_EQ(line->token, kLineToken);
+  EXPECT_EQ(line->displayName, "Pim Saelim");
   EXPECT_EQ(line->pictureUrl, std::string("http://h.test:1/line/picture/") + kLineId);
 }
 
