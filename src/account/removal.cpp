@@ -23,6 +23,10 @@ void AccountRemoval::REMOVEACCOUNT() {
   app.tween.to(covermain, 60, To().alpha(0.0f), ui::Ease::QuintOut, 0, [&covermain] { covermain.visible = false; });
   if (app.menu.PFon == 1) app.menu.PFtoggle();
 
+  // What the account's requests and pictures still bring must not write its files again or
+  // lead back to its screens.
+  app.link.forgetReplies();
+  app.images.forgetLoads();
   app.CLEARINI();
   social.LINETOKEN.clear();
   // The whole folder goes: caches, pictures and anything else the app wrote. A failed

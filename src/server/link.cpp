@@ -58,9 +58,10 @@ void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) 
 void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
   variablesUpload.set("mode", std::to_string(mode));
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
-  app.platform.http.upload(
-      requestUpload, variablesUpload.fields(), kUploadField, filePath,
-      [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
+  app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
+                           [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
+                             if (sent == generation_) receive(r.body, r.ok(), done);
+                           });
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
@@ -85,8 +86,10 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
   // The port copies the fields: changing the shared set later never alters this request.
-  app.platform.http.post(
-      url, fields, [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
+  app.platform.http.post(url, fields,
+                         [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
+                           if (sent == generation_) receive(r.body, r.ok(), done);
+                         });
 }
 
 void Link::receive(const std::string& body, bool ok, const ReplyHandler& done) {

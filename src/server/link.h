@@ -48,6 +48,9 @@ class Link {
   void NETDisplayOffline();
   void ASRunLatest();
 
+  // Drops the replies of every request sent so far: their handlers never run (account removal).
+  void forgetReplies() { ++generation_; }
+
   // The offline banner is up (showing or sliding away).
   bool bannerShown() const;
 
@@ -65,6 +68,7 @@ class Link {
   void receive(const std::string& body, bool ok, const ReplyHandler& done);
 
   AppShell& app;
+  unsigned generation_ = 0;
 };
 
 }  // namespace kelo

@@ -122,6 +122,34 @@ TEST_F(RemovalTest, TheSheetsConfirmationRunsTheRemoval) {
   EXPECT_FALSE(h.fake.files.exists("KELO"));
 }
 
+TEST_F(RemovalTest, RepliesAndPicturesOfTheAccountThatArriveLaterWriteNothingAndLeadNowhere) {
+  // A dashboard load, a configuration and a picture of the account are still out.
+  app.tmpnowM = -1;
+  app.nowM = 1;
+  app.call("callmenu");
+  app.config.RECONFIG();
+  ui::Node& box = h.at("pf/imgplace");
+  app.images.show(box, PictureKind::StudentPhoto, "12005", 100, 100, LoadStyle::Quiet);
+  const size_t out = h.fake.http.requests.size();
+  remove();
+  for (size_t i = 0; i < out; ++i) {
+    const test::HttpRequest& r = h.fake.http.requests[i];
+    if (r.answered) continue;
+    if (r.kind == test::HttpRequest::Kind::Get) {
+      h.fake.http.reply(i, test::FakeImageCodec::pngBytes(4, 4));
+    } else if (r.field("mode") == "0") {
+      h.fake.http.reply(i, wire::encodeForm({{"mlist", "1¦2¦4"}, {"usern", "nok"}}));
+    } else {
+      h.fake.http.reply(i, wire::encodeForm({{"dash", "1"}, {"dashvar", "x"}}));
+    }
+  }
+  h.frames(120);
+  EXPECT_FALSE(h.fake.files.exists("KELO"));
+  EXPECT_EQ(app.INI, 0);
+  EXPECT_TRUE(app.MList.empty());
+  EXPECT_TRUE(box.children().empty());
+}
+
 TEST_F(RemovalTest, ARestartAfterRemovalIsANewDevice) {
   remove();
   // Offline, nothing is left to start from: the no-network alert and the logo.
