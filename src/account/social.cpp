@@ -154,6 +154,9 @@ void Social::FACEBOOKFindEmailBack(const std::string& body) {
 // ---- LINE -------------------------------------------------------------------------------
 
 void Social::LineLogin() {
+  // The service reports an already authorised user at once (its initialised event); the
+  // login that follows may then run LineAccess a second time.
+  if (app.platform.line.lastProfile().success) LineAccess();
   app.platform.line.login(app.build.lineChannelId, [this](platform::LineProfile profile) {
     if (profile.success) {
       loginCompleteHandler();

@@ -171,6 +171,21 @@ TEST_F(SocialTest, LineSignInRegistersTheLineProfileWithItsToken) {
   EXPECT_EQ(h.fake.http.withMode(0).size(), 2u);
 }
 
+TEST_F(SocialTest, AnAlreadyAuthorisedLineUserRegistersAtOnceAndAgainWhenTheLoginCompletes) {
+  // Only the registration message carries `linedisplay`.
+  auto registrations = [this] {
+    size_t n = 0;
+    for (const auto* r : sent()) n += r->field("linedisplay") == "Nok";
+    return n;
+  };
+  h.fake.line.profile = line();
+  app.call("LineLogin");
+  EXPECT_EQ(app.LINEUID, "U4af4980629");
+  EXPECT_EQ(registrations(), 1u);
+  h.fake.line.answer(line());
+  EXPECT_EQ(registrations(), 2u) << "each run sends its own registration";
+}
+
 TEST_F(SocialTest, ACancelledOrFailedLineLoginDoesNothing) {
   app.call("LineLogin");
   h.fake.line.answer({});
