@@ -4,6 +4,7 @@
 #include "account/social.h"
 #include "account/welcome.h"
 #include "shell/app_shell.h"
+#include "shell/dialog_texts.h"
 #include "shell/tween_props.h"
 
 namespace kelo {
@@ -46,6 +47,9 @@ void AccountRemoval::REMOVEACCOUNT() {
   removeIntv = app.platform.timers.once(app.NETOUT * 1000, [this] {
     removeIntv = 0;
     removecomplete({});
+    // The server may not have heard: the user is told so, as at a start without network.
+    const DialogText& t = dialogText(DialogUse::NoNetwork, app.LANG);
+    app.overlays.DIALOG_SHOW(std::string(t.title), std::string(t.message), std::string(t.close));
   });
   app.link.postCore(2003, [this](const wire::Form& reply) { removecomplete(reply); });
 

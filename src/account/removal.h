@@ -21,8 +21,8 @@ class AccountRemoval {
   // The mode 2003 reply (its content is not read), or its time-out.
   void removecomplete(const wire::Form& reply);
 
-  // Without a reply the welcome pages come back after NETOUT seconds all the same: the
-  // device's data is already gone and nothing else would lead anywhere.
+  // Without a reply the welcome pages come back after NETOUT seconds all the same, with the
+  // no-network alert: the device's data is already gone and nothing else would lead anywhere.
   platform::TimerId removeIntv = 0;
 
  private:

@@ -85,6 +85,9 @@ TEST_F(RemovalTest, TheReplyBringsBackTheWelcomePagesFromPageOneWithTheChromePar
   h.frames(300);
   EXPECT_TRUE(app.firstscreen.visible);
   EXPECT_FLOAT_EQ(app.firstscreen.alpha, 1);
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
+  h.advance(app.NETOUT * 1000);
+  EXPECT_TRUE(h.fake.dialogs.shown.empty()) << "answered: no alert later";
   EXPECT_EQ(app.FirstSc, 1);
   EXPECT_EQ(h.kelo->welcome.parts.dots[0]->face(), 2);
   EXPECT_EQ(h.kelo->welcome.parts.dots[1]->face(), 1);
@@ -96,9 +99,12 @@ TEST_F(RemovalTest, WithoutAReplyTheWelcomePagesReturnAfterTheTimeOutAndALateRep
   remove();
   h.advance(app.NETOUT * 1000 - 1);
   EXPECT_FALSE(app.firstscreen.visible);
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
   h.advance(1);
   h.frames(300);
   EXPECT_TRUE(app.firstscreen.visible);
+  ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(h.fake.dialogs.shown[0].title, "No internet connection");
   EXPECT_EQ(app.FirstSc, 1);
   h.kelo->welcome.parts.dots[0]->setFace(1);
   h.fake.http.reply(index(removal()), "ret=1");
