@@ -735,19 +735,24 @@ void SystemLayer::buildSocial(Dialog& d, ui::Node& n) {
   const bool line = d.service == "line";
   const ui::Color accent = line ? ui::Color::rgb(0x06A94D) : ui::Color::rgb(0x1864D8);
   const float pw = std::min(W, 430 * u), x0 = (W - pw) / 2;
-  const float y0 = std::max(H * 0.12f, 40 * u);
   const float pad = 20 * u, inner = pw - 2 * pad;
+  const float bandH = 64 * u, rowH = 64 * u, cancelH = 50 * u;
+  const float mh = textHeight(d.message, inner, 15 * u, ui::FontRole::Regular);
+  const float rows = static_cast<float>(std::max<size_t>(d.options.size(), 1));
+  // A phone shows the sheet from near the top to the bottom; a tablet a card of its own
+  // height in the middle of the screen.
+  const bool tablet = W / u > 600;
+  const float cardH = bandH + pad + mh + pad + rows * rowH + 2 * pad + cancelH + pad;
+  const float y0 = tablet ? std::max(40 * u, (H - cardH) / 2) : std::max(H * 0.12f, 40 * u);
+  const float bottom = tablet ? y0 + cardH : H + 20 * u;
   ui::Node& panel = n.addNode("panel");
-  panel.addRect({x0, y0, pw, H - y0 + 20 * u}, ui::Color::rgb(0xFFFFFF), 14 * u);
-  const float bandH = 64 * u;
+  panel.addRect({x0, y0, pw, bottom - y0}, ui::Color::rgb(0xFFFFFF), 14 * u);
   panel.addRect({x0, y0, pw, bandH}, accent, 14 * u);
   panel.addRect({x0, y0 + bandH - 14 * u, pw, 14 * u}, accent);
   addText(panel, d.title, {x0 + pad, y0, inner, bandH}, 20 * u, ui::Color::rgb(0xFFFFFF), ui::FontRole::Bold);
   float y = y0 + bandH + pad;
-  const float mh = textHeight(d.message, inner, 15 * u, ui::FontRole::Regular);
   addText(panel, d.message, {x0 + pad, y, inner, mh}, 15 * u, kGrey, ui::FontRole::Regular);
   y += mh + pad;
-  const float rowH = 64 * u;
   if (d.options.empty()) {
     addText(panel, "No account on this device", {x0 + pad, y, inner, rowH}, 15 * u, kGrey, ui::FontRole::Regular);
     y += rowH;
@@ -771,8 +776,7 @@ void SystemLayer::buildSocial(Dialog& d, ui::Node& n) {
     y += rowH;
   }
   panel.addRect({x0 + pad, y, inner, std::max(1.0f, 0.5f * u)}, kLine);
-  const float cancelH = 50 * u;
-  const float cy = std::max(y + pad, H - 40 * u - cancelH);
+  const float cy = tablet ? y + pad : std::max(y + pad, H - 40 * u - cancelH);
   panel.addRect({x0 + pad, cy, inner, cancelH}, ui::Color::rgb(0xE5E5EA), 10 * u);
   button(n, "cancel", d.cancelLabel, {x0 + pad, cy, inner, cancelH}, kInk, true, 17 * u,
          [this, dp] { answer(*dp, 0); });
