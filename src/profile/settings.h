@@ -38,7 +38,6 @@ class SettingsScreen : public Screen {
   float h = 0;
 
   const settings_art::Parts& parts() const { return parts_; }
-  DragScroll& drag() { return *drag_; }
 
  private:
   // Draws the panel for the device's type scale, once it is known (after start-up).

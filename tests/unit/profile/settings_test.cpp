@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "shell/drag_scroll.h"
 #include "support/harness.h"
 
 namespace kelo {
