@@ -1,0 +1,53 @@
+// habitbox: a record row filled from a habit record's fields, and its pictures.
+#include "habits/habit_box.h"
+
+#include "cards/card_face.h"
+#include "habits/habit_reply.h"
+#include "habits/row_delete_action.h"
+#include "server/images.h"
+#include "shell/app_shell.h"
+#include "shell/theme.h"
+
+namespace kelo {
+
+habitbox::habitbox(AppShell& appShell)
+    : ui::Node("habitbox"),
+      app(appShell),
+      darea(addNode("darea")),
+      addon(make<RowDeleteAction>(appShell.tween, std::max(kHeight, appShell.layout.minTarget()))),
+      dt(addNode("dt")),
+      imgplace(addNode("imgplace")),
+      pf(addNode("pf")),
+      t(addNode("t")) {
+  drawArtwork();
+}
+
+void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherView) {
+  using namespace habit_reply;
+  tran = fieldAt(fields, kTran);
+  habitid = number(fieldAt(fields, kHabitId));
+  art::setText(t, fieldAt(fields, kText));
+  if (ui::Node* date = dt.child("t")) {
+    art::setText(*date, teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime));
+  }
+  imgplace.visible = !teacherView;
+  pf.visible = teacherView;
+  if (teacherView) {
+    PFLoad(fieldAt(fields, kStudent));
+  } else {
+    ShowIcon(fieldAt(fields, kCategory));
+  }
+}
+
+void habitbox::ShowIcon(const std::string& category) {
+  app.images.show(imgplace, PictureKind::HabitIcon, category, kIconBox.w, kIconBox.h, LoadStyle::Quiet);
+}
+
+void habitbox::PFLoad(const std::string& studentId) {
+  ui::Node* box = pf.child("imgplace");
+  if (!box) return;
+  app.images.show(*box, PictureKind::StudentPhoto, studentId, kStudentRowPhotoBox.w, kStudentRowPhotoBox.h,
+                  LoadStyle::Indicator, pf.child("loadshow"));
+}
+
+}  // namespace kelo
