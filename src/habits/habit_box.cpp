@@ -30,6 +30,10 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
   if (ui::Node* date = dt.child("t")) {
     art::setText(*date, teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime));
   }
+  dt.x = teacherView ? kPhotoTextX : 16;
+  dt.y = 6;
+  t.x = teacherView ? kPhotoTextX : kIconTextX;
+  t.y = kDateH + 4;
   imgplace.visible = !teacherView;
   pf.visible = teacherView;
   if (teacherView) {

@@ -24,6 +24,9 @@ class habitbox : public ui::Node {
   static constexpr float kWidth = 460;
   static constexpr float kHeight = 150;
   static constexpr float kPitch = 160;
+  static constexpr float kDateH = 56;        // the date line
+  static constexpr float kIconTextX = 108;   // the text beside the icon
+  static constexpr float kPhotoTextX = 124;  // both lines beside the photo
 
   ui::Node& darea;
   RowDeleteAction& addon;

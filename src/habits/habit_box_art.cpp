@@ -12,7 +12,6 @@
 namespace kelo {
 namespace {
 
-constexpr float kTextX = 124;
 constexpr float kPhotoScale = 0.9f;  // the 110 x 155 photo inside the 150 high card
 
 }  // namespace
@@ -25,8 +24,8 @@ void habitbox::drawArtwork() {
   const float press = std::max(kPitch, app.layout.minTarget());
   darea.addRect({0, kHeight / 2 - press / 2, kWidth, press}, ui::Color::rgb(0xFFFFFF, 0));
 
-  imgplace.x = 22;
-  imgplace.y = (kHeight - 80) / 2;
+  imgplace.x = 16;
+  imgplace.y = kDateH + (kHeight - kDateH - 80) / 2;
   pf.x = 16;
   pf.y = (kHeight - 155 * kPhotoScale) / 2;
   pf.scaleX = pf.scaleY = kPhotoScale;
@@ -40,11 +39,19 @@ void habitbox::drawArtwork() {
   busy.visible = false;
   pf.visible = false;
 
+  // Two lines: the date on top, the record text below it beside the icon (student view) or,
+  // beside the photo, both lines right of it (teacher view; placed by showRecord). A text
+  // longer than its line is cut at the card's edge by its mask.
   const float datePt = app.layout.pt(theme::kMinPt);
   const float textPt = app.layout.pt(theme::kSmallPt);
-  art::textNode(dt, "t", "", {kTextX, 4, kWidth - kTextX - 14, datePt * 1.3f}, datePt, theme::kTextMuted);
-  t.addText("", {kTextX, 4 + datePt * 1.3f, kWidth - kTextX - 14, kHeight - datePt * 1.3f - 8}, textPt, theme::kText);
-  std::get<ui::Text>(t.content.back()).wrap = true;
+  dt.addNode("t").addText("", {0, 0, kWidth - 30, kDateH}, datePt, theme::kTextMuted);
+  t.addText("", {0, 0, kWidth - kIconTextX - 14, kHeight - kDateH - 8}, textPt, theme::kText);
+  for (ui::Node* n : {&dt, &t}) {
+    auto mask = std::make_unique<ui::Node>("mask");
+    mask->addRect(n == &dt ? ui::Rect{0, 0, kWidth - 30, kDateH} : ui::Rect{0, 0, kWidth - kIconTextX - 14, kHeight},
+                  ui::Color::rgb(0xFFFFFF));
+    n->setMask(std::move(mask));
+  }
   for (ui::Node* n : {&dt, &imgplace, &pf, &t}) n->touchable = false;
 
   const float size = std::max(kHeight, app.layout.minTarget());

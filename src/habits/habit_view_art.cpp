@@ -109,6 +109,7 @@ void HabitView::drawArtwork() {
   auto mask = std::make_unique<ui::Node>("mask");
   mask->addEllipse({-kBadgeR, -kBadgeR, 2 * kBadgeR, 2 * kBadgeR}, kWhite);
   c.setMask(std::move(mask));
+  slide.moveToTop(c);
 }
 
 void HabitView::applyTypeScale() {
