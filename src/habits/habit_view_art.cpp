@@ -157,7 +157,7 @@ void HabitView::finishList() {
   shadow.addRect({-kHW, 0, 2 * kHW, 30}, ui::Color::rgb(0x000000, 0));
   for (int i = 0; i < 3; ++i) {
     shadow.addRect({-kHW, 10.f * static_cast<float>(i), 2 * kHW, 10},
-                   ui::Color::rgb(0x000000, static_cast<uint8_t>(36 - 12 * i)));
+                   ui::Color::rgb(0x000000, static_cast<uint8_t>(24 - 8 * i)));
   }
   const float h = listHeight();
   habitlistplace.y = kListTop - h;
