@@ -48,8 +48,8 @@ void habitbox::ShowIcon(const std::string& category) {
 }
 
 void habitbox::PFLoad(const std::string& studentId) {
+  if (!pf.child("imgplace")) drawPhotoHolder();
   ui::Node* box = pf.child("imgplace");
-  if (!box) return;
   app.images.show(*box, PictureKind::StudentPhoto, studentId, kStudentRowPhotoBox.w, kStudentRowPhotoBox.h,
                   LoadStyle::Indicator, pf.child("loadshow"));
 }

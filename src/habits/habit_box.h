@@ -48,6 +48,8 @@ class habitbox : public ui::Node {
 
  private:
   void drawArtwork();
+  // The photo holder is drawn the first time a photo is shown (teacher view rows only).
+  void drawPhotoHolder();
 };
 
 }  // namespace kelo

@@ -26,17 +26,6 @@ void habitbox::drawArtwork() {
 
   imgplace.x = 16;
   imgplace.y = kDateH + (kHeight - kDateH - 80) / 2;
-  pf.x = 16;
-  pf.y = (kHeight - 155 * kPhotoScale) / 2;
-  pf.scaleX = pf.scaleY = kPhotoScale;
-  pf.addRect({0, 0, 110, 155}, theme::kDivider, 12);
-  pf.addNode("imgplace");
-  auto& busy = static_cast<LoadAnim&>(pf.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
-  busy.name = "loadshow";
-  busy.x = 55;
-  busy.y = 77;
-  busy.scaleX = busy.scaleY = 0.6f;
-  busy.visible = false;
   pf.visible = false;
 
   // Two lines: the date on top, the record text below it beside the icon (student view) or,
@@ -58,6 +47,20 @@ void habitbox::drawArtwork() {
   addon.x = kWidth;
   addon.y = kHeight / 2 - size / 2;
   moveToTop(addon);
+}
+
+void habitbox::drawPhotoHolder() {
+  pf.x = 16;
+  pf.y = (kHeight - 155 * kPhotoScale) / 2;
+  pf.scaleX = pf.scaleY = kPhotoScale;
+  pf.addRect({0, 0, 110, 155}, theme::kDivider, 12);
+  pf.addNode("imgplace");
+  auto& busy = static_cast<LoadAnim&>(pf.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
+  busy.name = "loadshow";
+  busy.x = 55;
+  busy.y = 77;
+  busy.scaleX = busy.scaleY = 0.6f;
+  busy.visible = false;
 }
 
 }  // namespace kelo

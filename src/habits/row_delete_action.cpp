@@ -23,9 +23,7 @@ void drawBin(ui::Node& n, float cx, float cy, float size) {
 }  // namespace
 
 RowDeleteAction::RowDeleteAction(ui::Tweener& tweener, float size)
-    : ui::Node("addon"), delbtn(addNode("delbtn")), tween_(tweener) {
-  delbtn.addRect({-size, 0, size, size}, theme::kBad, theme::kCornerRadius);
-  drawBin(delbtn, -size / 2, size / 2, size);
+    : ui::Node("addon"), delbtn(addNode("delbtn")), tween_(tweener), size_(size) {
   delbtn.scaleX = 0;
   delbtn.visible = false;
 }
@@ -34,6 +32,11 @@ void RowDeleteAction::open() {
   if (state_ != State::Closed) return;
   state_ = State::Opening;
   cmd = 0;
+  // Drawn on the first opening: most rows never open theirs.
+  if (delbtn.content.empty()) {
+    delbtn.addRect({-size_, 0, size_, size_}, theme::kBad, theme::kCornerRadius);
+    drawBin(delbtn, -size_ / 2, size_ / 2, size_);
+  }
   delbtn.visible = true;
   ui::Props to;
   to.scaleX = 1;

@@ -33,6 +33,7 @@ class RowDeleteAction : public ui::Node {
  private:
   void opened();
   ui::Tweener& tween_;
+  float size_;
   State state_ = State::Closed;
 };
 
