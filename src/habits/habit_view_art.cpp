@@ -60,6 +60,7 @@ void HabitView::drawArtwork() {
   card(headbtn.addFace(), {-kHW, 0, 2 * kHW, kHeadH}, theme::kCard);
   card(headbtn.addFace(), {-kHW, 0, 2 * kHW, kHeadH}, kPressed);
   headbtn.setFace(1);
+  headbtn.addNode("area");
   chevron(liststa.addFace(), kHW - 60, kHeadH / 2, false);
   chevron(liststa.addFace(), kHW - 60, kHeadH / 2, true);
   liststa.setFace(1);
@@ -121,6 +122,10 @@ void HabitView::applyTypeScale() {
   setSize(nocard, lay.pt(theme::kBodyPt));
   setSize(badgeText(), lay.pt(theme::kTitlePt) * 1.4f);
   setSize(addbtn(), lay.pt(theme::kSmallPt));
+  // The card-selector button is pressed over at least a finger's height.
+  ui::Node& press = *headbtn.child("area");
+  press.clearContent();
+  press.addRect({-kHW, 0, 2 * kHW, std::max(kHeadH, lay.minTarget())}, kClear);
   for (HabitRecordList* column : {&l, &r}) {
     setSize(column->t, lay.pt(theme::kTitlePt) * 1.3f);
     setSize(column->noinfo, lay.pt(theme::kBodyPt));
@@ -144,6 +149,8 @@ ui::Node& HabitView::addListRow(int index, const std::vector<std::string>& entry
   art::textNode(row, "idtxt", fieldAt(entry, 1), {-kHW + 150, 84, 520, 56}, lay.pt(theme::kSmallPt), theme::kTextMuted);
   art::textNode(row, "amtxt", fieldAt(entry, 2), {140, 0, kHW - 164, kListPitch}, lay.pt(theme::kSmallPt),
                 theme::kPrimary, ui::Align::Right, ui::FontRole::Bold);
+  // A finger's height at least; the next row, drawn above, takes the overlap.
+  row.addNode("area").addRect({-kHW, 0, 2 * kHW, std::max(kListPitch, lay.minTarget())}, kClear);
   ui::Node& light = row.addNode("l");
   light.addRect({-kHW, 0, 2 * kHW, kListPitch}, theme::kHighlight);
   light.alpha = 0;

@@ -38,6 +38,7 @@ Habits::Habits(AppShell& appShell) : habit(placeBody(appShell, *this)), app(appS
     habitonline();
   };
   p.active = [this] { return app.nowM == 5; };
+  p.onPress = [this] { habitseobj = drag_->pressedElement(); };
   p.onRelease = [this] { habit.CloseAllLight(); };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
   drag_->attach(habit.darea);
