@@ -8,8 +8,9 @@
 #include "habits/habit_record_list.h"
 #include "habits/habit_view.h"
 #include "habits/habits.h"
-#include "shell/app_shell.h"
+#include "app/kelo_app.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER
@@ -44,19 +45,9 @@ std::string cachedReply() {
 struct Screen {
   Screen() {
     stage.resize(1125, 2436);
-    app = std::make_unique<AppShell>(fake.ports, stage, test::Harness::testBuild());
-    AppShell& a = *app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = 1125;
-    a.H = 2436;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.nowM = 5;
-    a.tmpnowM = 5;
-    a.OFFLINE = 1;  // the cache is drawn whatever its age
-    a.firstscreen.visible = false;
-    a.habits.habit.x = a.W / 2;
-    a.link.prepareCore();
+    app = std::make_unique<KeloApp>(fake.ports, stage, test::Harness::testBuild());
+    AppShell& a = app->shell;
+    test::restOnMainScreens(a, 1125, 2436, 5, 0);  // offline: the cache is drawn
     // Pictures arrive at once, so the icons and photos come from their cached files after
     // the first build, as on a device that has shown the screen before.
     fake.http.responder = [](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
@@ -64,7 +55,7 @@ struct Screen {
       return platform::HttpResult{200, test::FakeImageCodec::pngBytes(8, 8), {}};
     };
     a.caches.SAVECACHE("habit", cachedReply());
-    a.habits.HABITINI();
+    app->habits.HABITINI();
     frames(100);
   }
   void frames(int n) {
@@ -80,7 +71,7 @@ struct Screen {
   }
   test::FakePlatform fake;
   ui::Stage stage;
-  std::unique_ptr<AppShell> app;
+  std::unique_ptr<KeloApp> app;
 };
 
 // The file step with a silent rebuild: cache read, split, and every row built at once.

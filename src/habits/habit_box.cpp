@@ -1,11 +1,11 @@
 // habitbox: a record row filled from a habit record's fields, and its pictures.
 #include "habits/habit_box.h"
 
-#include "cards/card_face.h"
 #include "habits/habit_reply.h"
 #include "habits/row_delete_action.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
 #include "shell/theme.h"
 
 namespace kelo {

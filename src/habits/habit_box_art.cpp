@@ -2,7 +2,6 @@
 // record text beside it, the press area and the delete action on the right edge.
 #include <algorithm>
 
-#include "cards/card_face.h"
 #include "habits/habit_box.h"
 #include "habits/row_delete_action.h"
 #include "shell/app_shell.h"

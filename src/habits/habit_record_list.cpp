@@ -3,12 +3,13 @@
 
 #include <cmath>
 
-#include "cards/card_face.h"
 #include "habits/habit_box.h"
 #include "habits/habit_view.h"
 #include "habits/habits.h"
 #include "habits/row_delete_action.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "wire/split.h"
 
 namespace kelo {

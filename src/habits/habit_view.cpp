@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cards/card_face.h"
 #include "habits/habit_record_list.h"
 #include "habits/habit_reply.h"
 #include "habits/habits.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/tween_props.h"
 #include "wire/separators.h"
 #include "wire/split.h"

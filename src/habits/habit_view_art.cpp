@@ -2,12 +2,12 @@
 // centre badge) and of a record column, with text sizes in the device's own units.
 #include <algorithm>
 
-#include "cards/card_face.h"
 #include "habits/habit_record_list.h"
 #include "habits/habit_reply.h"
 #include "habits/habit_view.h"
 #include "habits/habits.h"
 #include "shell/app_shell.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 #include "wire/separators.h"
 #include "wire/split.h"

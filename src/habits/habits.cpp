@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "cards/card_face.h"
 #include "habits/habit_reply.h"
 #include "habits/habit_view.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
 #include "shell/tween_props.h"
 #include "wire/separators.h"

@@ -169,7 +169,7 @@ def teacher_deletes_record(args, work):
         dumps, events = Client(args.kelo, work, "teacher").run(uid, [
             "until m1 visible 30000", "tap m4"] + OPENED + [
             "tap %s/darea" % (COLUMN % "r"), "until %s/addon/delbtn visible 5000" % (COLUMN % "r"), "frames 40",
-            "shot open.png", "dump open.json",
+            "dump open.json",
             "tap %s/addon/delbtn" % (COLUMN % "r"), "until **/habit/slide/r/noinfo visible 20000",
             "dump gone.json"], server.url)
         opened = dumps["open.json"]

@@ -13,6 +13,7 @@
 #include "habits/habits.h"
 #include "habits/row_delete_action.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/form.h"
 #include "wire/split.h"
 
@@ -53,20 +54,7 @@ inline const SchoolCard kTeacherCard = {
 class HabitFixture : public ::testing::Test {
  protected:
   explicit HabitFixture(DeviceProfile profile = {}) : h(profile) {
-    AppShell& a = *h.app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = static_cast<float>(profile.width);
-    a.H = static_cast<float>(profile.height);
-    a.MUL = 1;
-    a.CLICKLIMIT = 20;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.OFFLINE = 0;
-    a.nowM = 5;
-    a.tmpnowM = 1;
-    a.link.prepareCore();
-    a.firstscreen.visible = false;
-    view().x = a.W / 2;
+    restOnMainScreens(*h.app, static_cast<float>(profile.width), static_cast<float>(profile.height), 5);
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       if (r.field("mode") == "5" && answer) return platform::HttpResult{200, wire::encodeForm(reply()), {}};
       if (r.field("mode") == "5011" && answer) return platform::HttpResult{200, wire::encodeForm(remove(r)), {}};
@@ -110,15 +98,15 @@ class HabitFixture : public ::testing::Test {
 
   // Opens the screen and lets it come to rest; the cache file counts as written now.
   void open() {
-    h.app->habits.HABITINI();
+    h.kelo->habits.HABITINI();
     h.deliver();
     const std::string cache = h.app->caches.cachePath("habit");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(100);
   }
 
-  Habits& screen() { return h.app->habits; }
-  HabitView& view() { return h.app->habits.habit; }
+  Habits& screen() { return h.kelo->habits; }
+  HabitView& view() { return h.kelo->habits.habit; }
   HabitRecordList& left() { return view().l; }
   HabitRecordList& right() { return view().r; }
   // The progress dialog shown now, or null.
