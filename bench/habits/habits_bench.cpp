@@ -5,10 +5,10 @@
 
 #include <memory>
 
+#include "app/kelo_app.h"
 #include "habits/habit_record_list.h"
 #include "habits/habit_view.h"
 #include "habits/habits.h"
-#include "app/kelo_app.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/split.h"

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const size_t cut = text.find(wire::kSection);
   const std::string_view habitlist = text.substr(0, cut);
-  const std::string_view habitvar = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + wire::kSection.size());
+  const std::string_view habitvar =
+      cut == std::string_view::npos ? std::string_view{} : text.substr(cut + wire::kSection.size());
 
   std::vector<std::string> list, graph;
   splitList(habitlist, list, graph);
