@@ -45,6 +45,11 @@ std::string cachedReply() {
 struct Screen {
   Screen() {
     stage.resize(1125, 2436);
+#ifdef KELO_BENCH_RENDERER
+    // Texts are fitted with the fonts the renderer draws with, as in the runtime.
+    renderer.warmFonts();
+    stage.measureText = [this](const ui::Text& text) { return static_cast<float>(renderer.measure(text).width()); };
+#endif
     app = std::make_unique<KeloApp>(fake.ports, stage, test::Harness::testBuild());
     AppShell& a = app->shell;
     test::restOnMainScreens(a, 1125, 2436, 5, 0);  // offline: the cache is drawn
@@ -71,6 +76,9 @@ struct Screen {
   }
   test::FakePlatform fake;
   ui::Stage stage;
+#ifdef KELO_BENCH_RENDERER
+  runtime::Renderer renderer;
+#endif
   std::unique_ptr<KeloApp> app;
 };
 
@@ -103,10 +111,8 @@ BENCHMARK(BM_HabitCreateAndSlideIn)->Unit(benchmark::kMillisecond);
 // One frame of a finger dragging the left column: a move, a frame, the draw.
 void BM_ColumnScrollFrame(benchmark::State& state) {
   Screen s;
-  runtime::Renderer renderer;
   QImage target{1125, 2436, QImage::Format_ARGB32_Premultiplied};
-  renderer.warmFonts();
-  renderer.render(target, s.stage);
+  s.renderer.render(target, s.stage);
   HabitRecordList& column = s.app->habits.habit.l;
   const ui::Rect r = column.darea.stageBounds();
   const float x = r.x + r.w / 2;
@@ -118,7 +124,7 @@ void BM_ColumnScrollFrame(benchmark::State& state) {
     if (y < r.y + 40 || y > r.y + r.h - 40) step = -step;
     s.stage.pointerMove(x, y);
     s.stage.frame();
-    renderer.render(target, s.stage);
+    s.renderer.render(target, s.stage);
   }
   s.stage.pointerUp(x, y);
 }

@@ -5,7 +5,7 @@
 #include "habits/row_delete_action.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
-#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {
@@ -26,14 +26,20 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
   using namespace habit_reply;
   tran = fieldAt(fields, kTran);
   habitid = number(fieldAt(fields, kHabitId));
-  art::setText(t, fieldAt(fields, kText));
-  if (ui::Node* date = dt.child("t")) {
-    art::setText(*date, teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime));
-  }
+  // Server texts fit their line: shrunk within the type scale, then cut with an ellipsis.
+  const float minPt = app.layout.pt(theme::kMinPt);
   dt.x = teacherView ? kPhotoTextX : 16;
   dt.y = 6;
   t.x = teacherView ? kPhotoTextX : kIconTextX;
   t.y = kDateH + 4;
+  if (ui::Node* date = dt.child("t")) {
+    std::get<ui::Text>(date->content.front()).box.w = kWidth - dt.x - 14;
+    art::fitText(*date, app.stage,
+                 teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime), minPt,
+                 minPt);
+  }
+  std::get<ui::Text>(t.content.front()).box.w = kWidth - t.x - 14;
+  art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kSmallPt), minPt);
   imgplace.visible = !teacherView;
   pf.visible = teacherView;
   if (teacherView) {

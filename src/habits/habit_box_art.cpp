@@ -27,19 +27,10 @@ void habitbox::drawArtwork() {
   imgplace.y = kDateH + (kHeight - kDateH - 80) / 2;
   pf.visible = false;
 
-  // Two lines: the date on top, the record text below it beside the icon (student view) or,
-  // beside the photo, both lines right of it (teacher view; placed by showRecord). A text
-  // longer than its line is cut at the card's edge by its mask.
-  const float datePt = app.layout.pt(theme::kMinPt);
-  const float textPt = app.layout.pt(theme::kSmallPt);
-  dt.addNode("t").addText("", {0, 0, kWidth - 30, kDateH}, datePt, theme::kTextMuted);
-  t.addText("", {0, 0, kWidth - kIconTextX - 14, kHeight - kDateH - 8}, textPt, theme::kText);
-  for (ui::Node* n : {&dt, &t}) {
-    auto mask = std::make_unique<ui::Node>("mask");
-    mask->addRect(n == &dt ? ui::Rect{0, 0, kWidth - 30, kDateH} : ui::Rect{0, 0, kWidth - kIconTextX - 14, kHeight},
-                  ui::Color::rgb(0xFFFFFF));
-    n->setMask(std::move(mask));
-  }
+  // Two lines: the date on top, the record text below it beside the icon (student view) or
+  // both lines beside the photo (teacher view); showRecord places and fits them.
+  dt.addNode("t").addText("", {0, 0, 0, kDateH}, app.layout.pt(theme::kMinPt), theme::kTextMuted);
+  t.addText("", {0, 0, 0, kHeight - kDateH - 8}, app.layout.pt(theme::kSmallPt), theme::kText);
   for (ui::Node* n : {&dt, &imgplace, &pf, &t}) n->touchable = false;
 
   const float size = std::max(kHeight, app.layout.minTarget());

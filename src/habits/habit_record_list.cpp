@@ -8,8 +8,8 @@
 #include "habits/habits.h"
 #include "habits/row_delete_action.h"
 #include "shell/app_shell.h"
-#include "shell/chrome_art.h"
 #include "shell/text_art.h"
+#include "shell/theme.h"
 #include "wire/split.h"
 
 namespace kelo {
@@ -74,7 +74,10 @@ void HabitRecordList::fill(const std::vector<std::string>& records, bool teacher
   }
 }
 
-void HabitRecordList::showCounter(long long value) { art::setText(t, std::to_string(value)); }
+void HabitRecordList::showCounter(long long value) {
+  art::fitText(t, app.stage, std::to_string(value), app.layout.pt(theme::kTitlePt) * 1.3f,
+               app.layout.pt(theme::kMinPt));
+}
 
 void HabitRecordList::HABITdown(ui::PointerEvent& event, ui::Node* element) {
   app.tween.kill(boxplace);

@@ -10,8 +10,8 @@
 #include "habits/habits.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
-#include "shell/chrome_art.h"
 #include "shell/text_art.h"
+#include "shell/theme.h"
 #include "shell/tween_props.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -125,9 +125,11 @@ void HabitView::INI(int type, const std::string& val, const std::vector<std::str
 void HabitView::showHeader(const std::vector<std::string>& entry) {
   using habit_reply::fieldAt;
   HABITPF(fieldAt(entry, 1), fieldAt(entry, 3));
-  art::setText(amtxt, fieldAt(entry, 2));
-  art::setText(nametxt, habit_reply::shownName(fieldAt(entry, 0)));
-  art::setText(idtxt, fieldAt(entry, 1));
+  const Layout& lay = app.layout;
+  const float minPt = lay.pt(theme::kMinPt);
+  art::fitText(amtxt, app.stage, fieldAt(entry, 2), lay.pt(theme::kBodyPt), minPt);
+  art::fitText(nametxt, app.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kHeadingPt), minPt);
+  art::fitText(idtxt, app.stage, fieldAt(entry, 1), lay.pt(theme::kSmallPt), minPt);
 }
 
 void HabitView::HABITPF(const std::string& id, const std::string& kind) {
@@ -171,14 +173,10 @@ void HabitView::showBadge(bool teacher, const std::string& score, long long righ
   ui::Node& text = badgeText();
   app.tween.kill(text);
   text.alpha = 0;
-  if (teacher) {
-    addbtn().setFace(app.LANG + 1);
-    art::setText(text, "");
-    addbtn().visible = true;
-  } else {
-    art::setText(text, score);
-    addbtn().visible = false;
-  }
+  if (teacher) addbtn().setFace(app.LANG + 1);
+  addbtn().visible = teacher;
+  art::fitText(text, app.stage, teacher ? "" : score, app.layout.pt(theme::kTitlePt) * 1.4f,
+               app.layout.pt(theme::kMinPt));
   tweenThen(app.tween, text, fadeFrames, To().alpha(1), ui::Ease::QuintOut, {});
 
   const float height = right > 0 && !teacher ? 58 + 4 * static_cast<float>(std::min(right, 100000LL)) : 58;

@@ -115,19 +115,13 @@ void HabitView::drawArtwork() {
 
 void HabitView::applyTypeScale() {
   const Layout& lay = app.layout;
-  setSize(nametxt, lay.pt(theme::kHeadingPt));
-  setSize(idtxt, lay.pt(theme::kSmallPt));
-  setSize(amtxt, lay.pt(theme::kBodyPt));
-  setSize(updatetxt, lay.pt(theme::kSmallPt));
   setSize(nocard, lay.pt(theme::kBodyPt));
-  setSize(badgeText(), lay.pt(theme::kTitlePt) * 1.4f);
   setSize(addbtn(), lay.pt(theme::kSmallPt));
   // The card-selector button is pressed over at least a finger's height.
   ui::Node& press = *headbtn.child("area");
   press.clearContent();
   press.addRect({-kHW, 0, 2 * kHW, std::max(kHeadH, lay.minTarget())}, kClear);
   for (HabitRecordList* column : {&l, &r}) {
-    setSize(column->t, lay.pt(theme::kTitlePt) * 1.3f);
     setSize(column->noinfo, lay.pt(theme::kBodyPt));
   }
 }
@@ -144,11 +138,15 @@ ui::Node& HabitView::addListRow(int index, const std::vector<std::string>& entry
   holder.y = 12;
   holder.scaleX = holder.scaleY = (kListPitch - 24) / 385;
   holder.addNode("pf");
-  art::textNode(row, "nametxt", habit_reply::shownName(fieldAt(entry, 0)), {-kHW + 150, 10, 520, 76},
-                lay.pt(theme::kBodyPt), theme::kText, ui::Align::Left, ui::FontRole::Bold);
-  art::textNode(row, "idtxt", fieldAt(entry, 1), {-kHW + 150, 84, 520, 56}, lay.pt(theme::kSmallPt), theme::kTextMuted);
-  art::textNode(row, "amtxt", fieldAt(entry, 2), {140, 0, kHW - 164, kListPitch}, lay.pt(theme::kSmallPt),
-                theme::kPrimary, ui::Align::Right, ui::FontRole::Bold);
+  const float minPt = lay.pt(theme::kMinPt);
+  art::fitText(art::textNode(row, "nametxt", "", {-kHW + 150, 10, 520, 76}, 1, theme::kText, ui::Align::Left,
+                             ui::FontRole::Bold),
+               app.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kBodyPt), minPt);
+  art::fitText(art::textNode(row, "idtxt", "", {-kHW + 150, 84, 520, 56}, 1, theme::kTextMuted), app.stage,
+               fieldAt(entry, 1), lay.pt(theme::kSmallPt), minPt);
+  art::fitText(art::textNode(row, "amtxt", "", {140, 0, kHW - 164, kListPitch}, 1, theme::kPrimary, ui::Align::Right,
+                             ui::FontRole::Bold),
+               app.stage, fieldAt(entry, 2), lay.pt(theme::kSmallPt), minPt);
   // A finger's height at least; the next row, drawn above, takes the overlap.
   row.addNode("area").addRect({-kHW, 0, 2 * kHW, std::max(kListPitch, lay.minTarget())}, kClear);
   ui::Node& light = row.addNode("l");
@@ -186,10 +184,11 @@ void HabitView::buildStrip() {
     page.x = kStripPitch * static_cast<float>(i);
     card(page, {-490, 0, 980, kCardH}, theme::kCard);
     page.addRect({-490, 0, 18, kCardH}, theme::kPrimary, 9);
-    ui::Node& en = art::textNode(page, "t1", habit_reply::semesterEn(head), {-450, 0, 900, kCardH},
-                                 lay.pt(theme::kHeadingPt), theme::kText, ui::Align::Center, ui::FontRole::Bold);
-    ui::Node& th = art::textNode(page, "t2", habit_reply::semesterTh(head), {-450, 0, 900, kCardH},
-                                 lay.pt(theme::kHeadingPt), theme::kText, ui::Align::Center, ui::FontRole::Bold);
+    const ui::Rect box{-450, 0, 900, kCardH};
+    ui::Node& en = art::textNode(page, "t1", "", box, 1, theme::kText, ui::Align::Center, ui::FontRole::Bold);
+    ui::Node& th = art::textNode(page, "t2", "", box, 1, theme::kText, ui::Align::Center, ui::FontRole::Bold);
+    art::fitText(en, app.stage, habit_reply::semesterEn(head), lay.pt(theme::kHeadingPt), lay.pt(theme::kMinPt));
+    art::fitText(th, app.stage, habit_reply::semesterTh(head), lay.pt(theme::kHeadingPt), lay.pt(theme::kMinPt));
     en.visible = app.LANG == 0;
     th.visible = app.LANG == 1;
     page.onPress = [this, i](ui::PointerEvent& e) { HABITdown(e, i); };

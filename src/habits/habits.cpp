@@ -7,8 +7,9 @@
 #include "habits/habit_view.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
-#include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
+#include "shell/text_art.h"
+#include "shell/theme.h"
 #include "shell/tween_props.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -118,7 +119,8 @@ void Habits::HABITcreate() {
     nowsehabit = static_cast<int>(habit_reply::number(app.PARA));
     app.PARA.clear();
   }
-  art::setText(habit.updatetxt, habit_reply::fieldAt(habitlist, 1));
+  art::fitText(habit.updatetxt, app.stage, habit_reply::fieldAt(habitlist, 1), app.layout.pt(theme::kSmallPt),
+               app.layout.pt(theme::kMinPt));
   habitlist.erase(habitlist.begin(), habitlist.begin() + std::min<size_t>(2, habitlist.size()));
   // An index the reply cannot serve (a card gone, a dashboard index past the list) shows the
   // first card instead.
