@@ -175,7 +175,9 @@ def teacher_deletes_record(args, work):
         opened = dumps["open.json"]
         check(find(body(opened), "slide/c/addbtn").get("visible") is True, "no add button in the teacher view")
         row = rows(opened, "r")
-        check(len(row) == 1 and find(row[0], "t")["text"] == keep[7], "the right column does not show %r" % keep[7])
+        shown = find(row[0], "t")["text"].rstrip("\u2026") if len(row) == 1 else ""
+        # A text longer than its line is shown cut, with an ellipsis.
+        check(shown and keep[7].startswith(shown), "the right column does not show %r" % keep[7])
         removals = [parsed(e) for e in events if '"5011"' in e]
         removals = [e for e in removals if isinstance(e, dict) and e.get("fields", {}).get("mode") == "5011"]
         check(len(removals) == 1 and removals[0]["fields"].get("val") == keep[5],
