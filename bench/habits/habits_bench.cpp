@@ -3,7 +3,10 @@
 // (with the runtime's renderer) frames of a column scrolled by a finger (1125 x 2436).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "app/kelo_app.h"
 #include "habits/habit_record_list.h"
@@ -108,7 +111,12 @@ void BM_HabitCreateAndSlideIn(benchmark::State& state) {
 BENCHMARK(BM_HabitCreateAndSlideIn)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
-// One frame of a finger dragging the left column: a move, a frame, the draw.
+double percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+// One frame of a finger dragging the left column up and down: a move, a frame, the draw.
 void BM_ColumnScrollFrame(benchmark::State& state) {
   Screen s;
   QImage target{1125, 2436, QImage::Format_ARGB32_Premultiplied};
@@ -119,16 +127,21 @@ void BM_ColumnScrollFrame(benchmark::State& state) {
   float y = r.y + r.h - 40;
   s.stage.pointerDown(x, y);
   float step = -6;
+  std::vector<double> ms;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     y += step;
     if (y < r.y + 40 || y > r.y + r.h - 40) step = -step;
     s.stage.pointerMove(x, y);
     s.stage.frame();
     s.renderer.render(target, s.stage);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   s.stage.pointerUp(x, y);
+  state.counters["median_ms"] = percentile(ms, 0.5);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
 }
-BENCHMARK(BM_ColumnScrollFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif
 
 }  // namespace
