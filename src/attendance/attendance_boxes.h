@@ -25,7 +25,7 @@ class TimeListTxt : public ui::Node {
 class timeheader : public ui::Node {
  public:
   // The box spans x from -kHalfWidth to kHalfWidth; its origin is the top of its head.
-  static constexpr float kHalfWidth = 500;
+  static constexpr float kHalfWidth = 540;
 
   explicit timeheader(const attendance_art::Sizes& sizes);
   std::string_view className() const override { return "timeheader"; }

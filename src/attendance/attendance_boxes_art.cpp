@@ -39,7 +39,7 @@ timeheader::timeheader(const attendance_art::Sizes& s)
       darealist(addNode("darealist")),
       btn(addNode("btn")),
       l(addNode("l")),
-      t1(attendance_art::text(*this, "t1", {kL + 520, 0, 200, s.boxHead()}, s.body, theme::kText, ui::Align::Right,
+      t1(attendance_art::text(*this, "t1", {kL + 540, 0, 200, s.boxHead()}, s.body, theme::kText, ui::Align::Right,
                               true)),
       t2(addNode("t2")),
       maskbox(addNode("maskbox")),
@@ -50,7 +50,7 @@ timeheader::timeheader(const attendance_art::Sizes& s)
       sizes_(s),
       head_(s.boxHead()) {
   for (int k = 0; k <= attendance_art::kCategoryArt; ++k) categoryFace(addFace(), k, head_, s);
-  attendance_art::text(t2, "txt", {kL + 730, 0, 170, head_}, s.small, theme::kTextMuted, ui::Align::Right);
+  attendance_art::text(t2, "txt", {kL + 760, 0, 190, head_}, s.small, theme::kTextMuted, ui::Align::Right);
   t2.touchable = false;
   darealist.addRect({kL, 0, kW, head_}, ui::Color::rgb(0xFFFFFF, 0));
   btn.addFace();

@@ -35,7 +35,7 @@ void AttendanceView::setLanguage(int lang) {
 
 void AttendanceView::showParts(bool shown) {
   for (ui::Node* n : {&pf, &nametxt, &idtxt, &amtxt, &updatetxt, &tmain, &t0, &t1, &t2, &t3, &t4, &t5, &t6,
-                      static_cast<ui::Node*>(&graph), &termstrip, &dotplace, &boxplace}) {
+                      static_cast<ui::Node*>(&graph), termstrip.parent(), &dotplace, &boxplace}) {
     n->visible = shown;
   }
   for (const char* name : {"owncaption", "rankcaption", "bestcaption"}) child(name)->visible = shown;

@@ -83,7 +83,7 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
       t5(attendance_art::text(*this, "t5", {}, s.body, theme::kText)),
       t6(attendance_art::text(*this, "t6", {}, s.body, theme::kText)),
       graph(make<AttendanceGraph>(appShell, s)),
-      termstrip(addNode("termbar")),
+      termstrip(addNode("termclip").addNode("termbar")),
       dotplace(addNode("dotplace")),
       boxplace(addNode("boxplace")),
       lastbg(addNode("lastbg")),
@@ -155,8 +155,13 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
   // under them.
   graph.y = y + 24;
   y = graph.y + graph.graphHeight() + 32;
-  termstrip.y = y;
   const float pageH = termbar::heightFor(s);
+  // Pages beside the shown one stay inside the card.
+  ui::Node& termclip = *termstrip.parent();
+  termclip.y = y;
+  auto clip = std::make_unique<ui::Node>("m");
+  clip->addRect({kL, -4, kW, pageH + 24}, theme::kCard);
+  termclip.setMask(std::move(clip));
   emptyterm.y = y;
   art::bilingual(emptyterm, "txt", "No attendance records yet", "ยังไม่มีข้อมูลการมาเรียน", {kL + 40, 0, kW - 80, pageH},
                  s.body, theme::kTextMuted, ui::Align::Center, ui::FontRole::Regular);
@@ -181,7 +186,7 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
   light.touchable = false;
 
   // The white card behind it all, and the press area that drags the screen.
-  const float cardH = boxplace.y + 80;
+  const float cardH = boxplace.y + 2;
   addRect({kL + 4, 14, kW - 8, cardH}, theme::kShadow, theme::kCornerRadius);
   addRect({kL, 0, kW, cardH}, theme::kCard, theme::kCornerRadius);
   darea.addRect({kL, 0, kW, cardH}, kClear);
@@ -194,8 +199,7 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
   nocard.visible = false;
 
   // The selector list opens downwards from under the header, over the body.
-  ui::Node& clip = *timelistplace.parent();
-  moveToTop(clip);
+  moveToTop(*timelistplace.parent());
   moveToTop(headbtn);
 }
 
