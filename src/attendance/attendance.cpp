@@ -141,6 +141,7 @@ void Attendance::TIMEcreate() {
     const std::vector<std::string> f = attendance::entryFields(timelist[static_cast<size_t>(i)]);
     kelo::timelist& row = list.make<kelo::timelist>(v.sizes);
     row.index = i;
+    row.name = "row" + std::to_string(i);
     row.y = pitch * static_cast<float>(i);
     TIMELISTPF(*row.pf.child("imgplace"), f[1], f[3]);
     art::setText(row.nametxt, attendance::shownName(f[0]));

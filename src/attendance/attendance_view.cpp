@@ -104,6 +104,7 @@ void AttendanceView::INI(int type, const std::string& val, const std::vector<std
   if (screen.timeon < 0 || screen.timeon >= n) screen.timeon = n - 1;
   for (int i = 0; i < n; ++i) {
     termbar& page = termstrip.make<termbar>(sizes);
+    page.name = "term" + std::to_string(i);
     page.x = termbar::kPitch * static_cast<float>(i);
     page.fill(attendance::parseTerm(VAL[static_cast<size_t>(i)]), app.LANG);
     page.onPress = [this, i](ui::PointerEvent& e) { TIMEdown(e, i); };
