@@ -160,7 +160,7 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
   ui::Node& termclip = *termstrip.parent();
   termclip.y = y;
   auto clip = std::make_unique<ui::Node>("m");
-  clip->addRect({kL, -4, kW, pageH + 24}, theme::kCard);
+  clip->addRect({-termbar::kWidth / 2 - 20, -4, termbar::kWidth + 40, pageH + 24}, theme::kCard);
   termclip.setMask(std::move(clip));
   emptyterm.y = y;
   art::bilingual(emptyterm, "txt", "No attendance records yet", "ยังไม่มีข้อมูลการมาเรียน", {kL + 40, 0, kW - 80, pageH},
