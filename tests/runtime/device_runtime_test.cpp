@@ -36,6 +36,30 @@ TEST(DeviceRuntime, IdleFramesDrawNothingAndEventsRedraw) {
   EXPECT_EQ(rt.draws(), first + 2);
 }
 
+TEST(DeviceRuntime, TheFrameClockStopsWhenNothingMovesAndAnEventStartsIt) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "CLOCK"));
+  ui::Node& box = rt.stage().root().addNode("box");
+  box.addRect({0, 0, 10, 10}, ui::Color::rgb(0));
+  rt.tick();
+  rt.tick();
+  EXPECT_FALSE(rt.ticking()) << "nothing moves, nothing is drawn: no frame is due";
+
+  ui::Props to;
+  to.x = 100.0f;
+  rt.appThread().deliver([&] { rt.stage().tweener().to(box, 3, to); });
+  EXPECT_TRUE(rt.ticking()) << "an event wakes the clock";
+  for (int i = 0; i < 2; ++i) {
+    rt.tick();
+    EXPECT_TRUE(rt.ticking()) << "frame " << i + 1 << " of the tween";
+  }
+  const auto drawn = rt.draws();
+  rt.tick();
+  EXPECT_EQ(box.x, 100.0f);
+  EXPECT_EQ(rt.draws(), drawn + 1) << "the tween's last frame is drawn";
+  EXPECT_FALSE(rt.ticking()) << "and then the clock stops";
+}
+
 TEST(DeviceRuntime, StageHasTheProfileSizeAndTheSystemLayerOnTop) {
   QTemporaryDir tmp;
   DeviceRuntime rt(offscreen(tmp.path(), "SIZE"));
