@@ -7,10 +7,11 @@
 #include <chrono>
 #include <memory>
 
+#include "app/kelo_app.h"
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_view.h"
-#include "shell/app_shell.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER
@@ -58,21 +59,11 @@ std::string cachedReply() {
 struct Screen {
   Screen() : ports(fake.ports) {
     stage.resize(kW, kH);
-    app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
-    AppShell& a = *app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = kW;
-    a.H = kH;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.nowM = 4;
-    a.tmpnowM = 4;
-    a.OFFLINE = 1;  // the cache is drawn whatever its age
-    a.firstscreen.visible = false;
-    a.node("time").x = a.W / 2;
-    a.link.prepareCore();
+    app = std::make_unique<KeloApp>(ports, stage, test::Harness::testBuild());
+    AppShell& a = app->shell;
+    test::restOnMainScreens(a, kW, kH, 4, 0);  // offline: the cache is drawn
     a.caches.SAVECACHE("time", cachedReply());
-    a.attendance.TIMEINI();
+    app->attendance.TIMEINI();
     settle();
   }
   void settle() {
@@ -85,7 +76,7 @@ struct Screen {
   test::FakePlatform fake;
   platform::Platform ports;
   ui::Stage stage;
-  std::unique_ptr<AppShell> app;
+  std::unique_ptr<KeloApp> app;
 };
 
 void BM_TimeCreate(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // timeheader: filling a category box and its open height.
 #include "attendance/attendance_boxes.h"
 
-#include "cards/card_face.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 
 namespace kelo {
 namespace {

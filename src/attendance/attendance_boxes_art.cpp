@@ -1,6 +1,7 @@
 // timeheader and TimeListTxt: artwork of the category boxes and their lines.
 #include "attendance/attendance_boxes.h"
-#include "cards/card_face.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cards/card_face.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/tween_props.h"
 
 namespace kelo {

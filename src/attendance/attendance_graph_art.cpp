@@ -2,8 +2,9 @@
 #include <memory>
 
 #include "attendance/attendance_graph.h"
-#include "cards/card_face.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {

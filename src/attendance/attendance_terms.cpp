@@ -3,7 +3,8 @@
 
 #include <charconv>
 
-#include "cards/card_face.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 
 namespace kelo {
 namespace {

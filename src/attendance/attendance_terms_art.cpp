@@ -2,7 +2,8 @@
 #include <memory>
 
 #include "attendance/attendance_terms.h"
-#include "cards/card_face.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {

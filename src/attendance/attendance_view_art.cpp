@@ -4,9 +4,10 @@
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_terms.h"
 #include "attendance/attendance_view.h"
-#include "cards/card_face.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {

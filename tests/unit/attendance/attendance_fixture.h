@@ -12,6 +12,7 @@
 #include "attendance/attendance_terms.h"
 #include "attendance/attendance_view.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/form.h"
 #include "wire/split.h"
 
@@ -49,20 +50,7 @@ inline DeviceProfile attendanceDevice() {
 class AttendanceFixture : public ::testing::Test {
  protected:
   AttendanceFixture() : h(attendanceDevice()) {
-    AppShell& a = *h.app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = 1536;
-    a.H = 2048;
-    a.MUL = 1;
-    a.CLICKLIMIT = 20;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.OFFLINE = 0;
-    a.nowM = 4;
-    a.tmpnowM = 4;
-    a.link.prepareCore();
-    a.firstscreen.visible = false;
-    a.node("time").x = a.W / 2;
+    restOnMainScreens(*h.app, 1536, 2048, 4);
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       if (r.field("mode") != "4" || !answer) return std::nullopt;
       return platform::HttpResult{200, wire::encodeForm({{"timelist", timelist()}, {"timevar", timevar()}}), {}};
@@ -82,14 +70,14 @@ class AttendanceFixture : public ::testing::Test {
 
   // Opens the screen and lets it come to rest; the cache file counts as written now.
   void open() {
-    h.app->attendance.TIMEINI();
+    h.kelo->attendance.TIMEINI();
     h.deliver();
     const std::string cache = h.app->caches.cachePath("time");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }
 
-  Attendance& screen() { return h.app->attendance; }
+  Attendance& screen() { return h.kelo->attendance; }
   AttendanceView& view() {
     EXPECT_NE(screen().view(), nullptr);
     return *screen().view();

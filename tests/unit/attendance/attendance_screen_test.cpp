@@ -53,7 +53,7 @@ TEST_F(AttendanceScreen, OpensFromTheServerAndWritesTheCache) {
   EXPECT_FALSE(h.fake.http.requests.empty());
 
   // Within a minute the screen draws from its cache.
-  h.app->attendance.TIMEINI();
+  h.kelo->attendance.TIMEINI();
   h.deliver();
   EXPECT_EQ(h.fake.http.withMode(4).size(), 1u);
 }
