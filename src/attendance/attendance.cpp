@@ -52,6 +52,9 @@ Attendance::Attendance(AppShell& appShell) : app(appShell), time(appShell.node("
   app.ops.add("TIMEout", [this] { TIMEout(); });
   app.ops.add("TIMEresize", [this] { TIMEresize(); });
   app.ops.add("TIMEListSelectUp", [this] { TIMEListSelectUp(); });
+  app.describeField("nowsetime", [this] { return std::to_string(nowsetime); });
+  app.describeField("timeon", [this] { return std::to_string(timeon); });
+  app.describeField("timereload", [this] { return std::to_string(timereload); });
 }
 
 Attendance::~Attendance() { app.stage.removeReleaseListener(&timelistobj); }

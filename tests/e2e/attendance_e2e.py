@@ -86,12 +86,14 @@ def parent_attendance(args, work):
 
         check(find(dumps["list.json"]["stage"], VIEW + "/headbtn/liststa")["face"] == 2, "the selector did not open")
         second = dumps["second.json"]
+        check(state(second, "nowsetime") == 1, "nowsetime is %r after the second row" % state(second, "nowsetime"))
         check(text(second, VIEW + "/nametxt") != first, "the second card shows the first card's name %r" % first)
         check(find(second["stage"], VIEW + "/headbtn/liststa")["face"] == 1, "the selector stayed open")
 
         strip_before = find(second["stage"], VIEW + "/termclip/termbar")["x"]
         strip_after = find(dumps["term.json"]["stage"], VIEW + "/termclip/termbar")["x"]
         check(strip_after > strip_before, "the term strip did not go back a term (%r to %r)" % (strip_before, strip_after))
+        check(state(dumps["term.json"], "timeon") == 0, "timeon is %r after the swipe" % state(dumps["term.json"], "timeon"))
 
         opened = find(dumps["boxopen.json"]["stage"], VIEW + "/boxplace/timeheader")
         check(find(opened, "btn")["face"] == 2 and find(opened, "maskbox")["visible"], "the category box did not open")
