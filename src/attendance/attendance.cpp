@@ -189,7 +189,7 @@ void Attendance::TIMEcreate() {
     v.INI(1, timevar, timegraph);
   }
   v.setLanguage(app.LANG);
-  app.overlays.BGDOWN(drag_->pressHandler());
+  app.overlays.BGDOWN([this](ui::PointerEvent& e) { TIMEdown(e); });
 
   if (app.nowM == 4) {
     time.visible = true;

@@ -15,7 +15,6 @@ class timebar : public ui::Node {
  public:
   explicit timebar(float height);
   std::string_view className() const override { return "timebar"; }
-  float barWidth() const { return scaleX; }
 };
 
 class termbar : public ui::Node {
@@ -36,11 +35,9 @@ class termbar : public ui::Node {
 
   // Texts, progress target and segments of `term`; the language's text shows.
   void fill(const attendance::Term& term, int lang);
-  float pageHeight() const { return height_; }
 
  private:
   float barHeight_;
-  float height_;
 };
 
 }  // namespace kelo

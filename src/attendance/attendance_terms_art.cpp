@@ -52,11 +52,11 @@ termbar::termbar(const attendance_art::Sizes& s)
   const float trackY = r.track;
   const float caption2Y = r.caption2;
   const float barY = r.bar;
-  height_ = r.height;
+  const float height = r.height;
 
-  addRect({kL + 3, 8, kWidth - 6, height_}, theme::kShadow, theme::kCornerRadius);
-  addRect({kL, 0, kWidth, height_}, theme::kCard, theme::kCornerRadius);
-  ui::Shape& frame = addRect({kL, 0, kWidth, height_}, ui::Color::rgb(0xFFFFFF, 0), theme::kCornerRadius);
+  addRect({kL + 3, 8, kWidth - 6, height}, theme::kShadow, theme::kCornerRadius);
+  addRect({kL, 0, kWidth, height}, theme::kCard, theme::kCornerRadius);
+  ui::Shape& frame = addRect({kL, 0, kWidth, height}, ui::Color::rgb(0xFFFFFF, 0), theme::kCornerRadius);
   frame.stroke = theme::kDivider;
   frame.strokeWidth = 2;
   art::bilingual(*this, "caption1", "How far the term has gone", "ภาคเรียนผ่านไปแล้ว",
@@ -82,7 +82,7 @@ termbar::termbar(const attendance_art::Sizes& s)
   barplace.y = barY;
   barplace.touchable = false;
   // A white area under everything takes the presses of the page.
-  addNode("darea").addRect({kL, 0, kWidth, height_}, ui::Color::rgb(0xFFFFFF, 0));
+  addNode("darea").addRect({kL, 0, kWidth, height}, ui::Color::rgb(0xFFFFFF, 0));
 }
 
 }  // namespace kelo

@@ -206,7 +206,7 @@ void AttendanceView::toggleBox(timeheader& box) {
 void AttendanceView::placeBoxes(timeheader* moving, int frames) {
   // The boxes after the tapped one slide; the ones after an opening box uncover its lines.
   float y = 0;
-  bool after = moving == nullptr;
+  bool after = false;
   for (timeheader* b : boxes()) {
     if (after) app.tween.to(*b, frames, To().y(y), ui::Ease::QuintOut);
     if (b == moving) after = true;
