@@ -56,19 +56,19 @@ def parent_attendance(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = server.demo_parent()
         client = Client(args.kelo, work, "parent")
-        dumps, _ = client.run(uid, ["until **/dashbox/darea visible 30000", "wait 1500", "dump dash.json"], server.url)
+        dumps, _ = client.run(uid, ["until **/dashbox/darea visible 30000", "frames 90", "dump dash.json"], server.url)
         button = attendance_button(dumps["dash.json"])
         tile = attendance_tile(dumps["dash.json"])
 
         dumps, events = client.run(uid, [
-            "until m1 visible 30000", "wait 1000",
+            "until m1 visible 30000", "frames 70",
             "tap " + button,
-            "until %s/graph visible 15000" % VIEW, "wait 1200", "dump menu.json",
+            "until %s/graph visible 15000" % VIEW, "frames 70", "dump menu.json",
             "tap %s/headbtn" % VIEW, "frames 40", "dump list.json",
             "tap **/timelistplace/row1", "frames 70", "dump second.json",
             "drag %s/graph -360 0 12" % VIEW, "frames 40", "dump graph.json",
             "drag %s/graph 720 0 12" % VIEW, "frames 40", "dump graph2.json",
-            "drag %s/t1 0 900 24" % VIEW, "wait 2500", "frames 70", "dump refreshed.json",
+            "drag %s/t1 0 900 24" % VIEW, "frames 90", "dump refreshed.json",
             # Up to the terms and the boxes.
             "drag %s/t5 0 -800 16" % VIEW, "frames 80",
             "drag **/termbar/term1 320 0 12", "frames 70", "dump term.json",
@@ -112,14 +112,14 @@ def parent_attendance(args, work):
               "the refresh changed the selected card")
 
         dumps, _ = client.run(uid, [
-            "until **/dashbox/darea visible 30000", "wait 1500",
+            "until **/dashbox/darea visible 30000", "frames 90",
             "tap " + tile,
-            "until %s/graph visible 15000" % VIEW, "wait 1200", "dump tile.json",
+            "until %s/graph visible 15000" % VIEW, "frames 70", "dump tile.json",
         ], server.url)
         check(state(dumps["tile.json"], "nowM") == 4, "the dashboard tile did not open the attendance screen")
 
         dumps, events = client.run(uid, [
-            "until m1 visible 30000", "wait 1000",
+            "until m1 visible 30000", "frames 70",
             "tap " + button,
             "until %s/graph visible 15000" % VIEW, "until nonet visible 5000", "dump offline.json",
         ], server.url, ["--offline"])
