@@ -2,6 +2,8 @@
 // the lateness mark, the empty state, pull-to-refresh and offline.
 #include "attendance_fixture.h"
 
+#include <set>
+
 #include "shell/drag_scroll.h"
 
 namespace kelo {
@@ -49,8 +51,14 @@ TEST_F(AttendanceScreen, OpensFromTheServerAndWritesTheCache) {
   ASSERT_EQ(view().timelistplace.children().size(), 4u);  // three rows and the closing item
   EXPECT_FLOAT_EQ(view().timelistplace.children()[2]->y, 300);
   EXPECT_EQ(view().timelistplace.children()[3]->name, "cardlistsha");
-  // Photos: the header's staff photo and one per row.
-  EXPECT_FALSE(h.fake.http.requests.empty());
+  // Photos by card type: the header's staff photo, a student's and a staff member's row; the
+  // user card has no staff number and no photo.
+  std::set<std::string> pictures;
+  for (const auto& r : h.fake.http.requests) {
+    if (r.kind == test::HttpRequest::Kind::Get) pictures.insert(r.url);
+  }
+  EXPECT_EQ(pictures,
+            (std::set<std::string>{"http://school.test/stdPic/41001.jpg", "http://school.test/emPic/00123.jpg"}));
 
   // Within a minute the screen draws from its cache.
   h.kelo->attendance.TIMEINI();
