@@ -119,5 +119,25 @@ TEST(DeviceRuntime, VendorIdIsKeptBesideTheAppFolder) {
   EXPECT_EQ(given.uid(), "GIVEN-ID");
 }
 
+TEST(DeviceRuntime, TextsAreFittedWithTheFontsTheyAreDrawnWith) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "FIT"));
+  ui::Text probe;
+  probe.text = "Somchai Jaidee-Prasertsuk";
+  probe.size = 54;
+  const float estimate = static_cast<float>(probe.text.size()) * probe.size / 2;
+  EXPECT_GT(rt.stage().textWidth(probe), 0);
+  EXPECT_NE(rt.stage().textWidth(probe), estimate) << "the renderer measures, not the estimate";
+
+  kelo::AppShell& app = rt.app();
+  app.USERN = "somchai";
+  app.DISPLAYNAME = "สมชาย ใจดีประเสริฐสุข วงศ์สวัสดิ์ ณ อยุธยา โรงเรียนเคโลวิทยาคม";
+  app.call("PROFILESHOW");
+  ui::Node* name = rt.stage().root().find("mainmenu/menuitem/info/txt1");
+  ASSERT_NE(name, nullptr);
+  const ui::Text& t = std::get<ui::Text>(name->content.front());
+  EXPECT_LE(rt.stage().textWidth(t), t.box.w);
+}
+
 }  // namespace
 }  // namespace runtime

@@ -148,6 +148,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   device_.onScreenResize = [this](int w, int h) { screenResized(w, h); };
 
   stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
+  stage_.measureText = [this](const ui::Text& text) { return static_cast<float>(renderer_.measure(text).width()); };
   // The frame's memory is faulted in beside the building of the app too.
   framePending_ = std::async(std::launch::async, framePicture, device_.screenWidth(), device_.screenHeight());
 
