@@ -79,6 +79,14 @@ def main():
     v = need("BM_DashCreate/cards:50", "real_time")
     if v is not None:
         table.append(("dashboard build from cache, 50 cards", v, "ms", "<= 5", v <= 5))
+    v = need("BM_TimeCreate", "real_time")
+    if v is not None:
+        table.append(("attendance build from cache, 2 x 200 records", v, "ms", "<= 5", v <= 5))
+    med = need("BM_GraphDragFrame/min_time:2.000", "median_ms")
+    p99 = need("BM_GraphDragFrame/min_time:2.000", "p99_ms")
+    if med is not None and p99 is not None:
+        table.append(("attendance graph drag frame 1080x1920, median", med, "ms", "<= 4", med <= 4))
+        table.append(("attendance graph drag frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
     v = need("BM_DecodeAndSplitReplyViews", "real_time")
     if v is not None:
         table.append(("reply decode + split, 200 KB", v / 1000, "ms", "<= 1", v / 1000 <= 1))
