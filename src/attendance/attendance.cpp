@@ -133,7 +133,7 @@ void Attendance::TIMEcreate() {
   app.PARA = "";
   // An index from the server or another screen that names no entry selects the first.
   if (nowsetime < 0 || nowsetime >= n) nowsetime = 0;
-  art::setText(v.updatetxt, updateText_);
+  v.fit(v.updatetxt, updateText_, v.sizes.small);
 
   // The selector list: a row per entry and the closing item.
   ui::Node& list = v.timelistplace;
@@ -148,9 +148,9 @@ void Attendance::TIMEcreate() {
     row.name = "row" + std::to_string(i);
     row.y = pitch * static_cast<float>(i);
     TIMELISTPF(*row.pf.child("imgplace"), f[1], f[3]);
-    art::setText(row.nametxt, attendance::shownName(f[0]));
-    art::setText(row.idtxt, f[1]);
-    art::setText(row.amtxt, wire::nf(f[2]));
+    v.fit(row.nametxt, attendance::shownName(f[0]), v.sizes.body);
+    v.fit(row.idtxt, f[1], v.sizes.small);
+    v.fit(row.amtxt, wire::nf(f[2]), v.sizes.body);
     row.l.alpha = 0;
     row.onPress = [this, i](ui::PointerEvent& e) { TIMEListSelectDown(e, i); };
   }

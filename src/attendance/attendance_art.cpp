@@ -38,6 +38,7 @@ Sizes sizesFor(const AppShell& app) {
   s.heading = app.layout.pt(theme::kHeadingPt);
   s.body = app.layout.pt(theme::kBodyPt);
   s.small = app.layout.pt(theme::kSmallPt);
+  s.min = app.layout.pt(theme::kMinPt);
   s.target = app.layout.minTarget();
   return s;
 }

@@ -19,6 +19,7 @@ struct Sizes {
   float heading = 0;
   float body = 0;
   float small = 0;
+  float min = 0;            // the smallest size a server text may shrink to
   float target = 0;         // the smallest press area
   float rowPitch() const;   // selector rows: 150, or more to hold a press area
   float boxHead() const;    // a closed category box: 68, or more to hold a press area

@@ -34,6 +34,10 @@ void AttendanceView::setLanguage(int lang) {
   art::showLanguage(*this, lang);
 }
 
+void AttendanceView::fit(ui::Node& node, const std::string& text, float size) {
+  art::fitText(node, app.stage, text, size, sizes.min);
+}
+
 void AttendanceView::showParts(bool shown) {
   for (ui::Node* n : {&pf, &nametxt, &idtxt, &amtxt, &updatetxt, &tmain, &t0, &t1, &t2, &t3, &t4, &t5, &t6,
                       static_cast<ui::Node*>(&graph), termstrip.parent(), &dotplace, &boxplace}) {
@@ -82,20 +86,20 @@ void AttendanceView::INI(int type, const std::string& val, const std::vector<std
   TIMEPF(f);
   // The mark shows when the server flags today's arrival as late.
   late.visible = f[12] == "1";
-  art::setText(nametxt, attendance::shownName(f[0]));
-  art::setText(idtxt, f[1]);
-  art::setText(amtxt, wire::nf(f[2]));
+  fit(nametxt, attendance::shownName(f[0]), sizes.heading);
+  fit(idtxt, f[1], sizes.body);
+  fit(amtxt, wire::nf(f[2]), sizes.body);
   gbest = firstWord(f[4]);
-  art::setText(t0, f[4]);
-  art::setText(t1, f[5]);
-  art::setText(t2, f[6]);
-  art::setText(t3, f[7]);
-  art::setText(tmain, f[8]);
+  fit(t0, f[4], sizes.body);
+  fit(t1, f[5], sizes.body);
+  fit(t2, f[6], sizes.body);
+  fit(t3, f[7], sizes.body);
+  fit(tmain, f[8], sizes.title * 1.4f);
   gyou = f[8];
   grank = f[9];
-  art::setText(t4, f[9]);
-  art::setText(t5, f[10]);
-  art::setText(t6, f[11]);
+  fit(t4, f[9], sizes.title * 1.4f);
+  fit(t5, f[10], sizes.body);
+  fit(t6, f[11], sizes.body);
 
   app.tween.kill(termstrip);
   termstrip.removeChildren();

@@ -108,6 +108,8 @@ class AttendanceView : public ui::Node {
   float boxesTop() const { return boxplace.y; }
 
   void setLanguage(int lang);
+  // A text from the server at `size`, fitted to its node's box.
+  void fit(ui::Node& node, const std::string& text, float size);
 
  private:
   void showParts(bool shown);

@@ -154,6 +154,19 @@ TEST_F(AttendanceScreen, LatenessMarkInBothLanguages) {
   EXPECT_FALSE(view().late.visible);
 }
 
+TEST_F(AttendanceScreen, ServerTextsFitTheirBoxesWithinTheTypeScale) {
+  entries = {timeEntry("Miss Maliwan-Chanthimaporn Kaewmaneesrisawatdikul-Rattanakosin", "41001", "2")};
+  graphs = {""};
+  terms = {{termBlock("45,1,2563", {})}};
+  open();
+  for (ui::Node* n : {&view().nametxt, static_cast<ui::Node*>(view().timelistplace.children()[0]->child("nametxt"))}) {
+    const ui::Text& t = std::get<ui::Text>(n->content.front());
+    EXPECT_LE(h.stage.textWidth(t), t.box.w);
+    EXPECT_GE(t.size, view().sizes.min);
+    EXPECT_EQ(t.text.rfind("…"), t.text.size() - std::string("…").size()) << t.text;
+  }
+}
+
 TEST_F(AttendanceScreen, NoLinkedCardShowsTheEmptyState) {
   open();
   EXPECT_TRUE(h.at("time").visible);
