@@ -59,7 +59,9 @@ AttendanceGraph::AttendanceGraph(AppShell& appShell, const attendance_art::Sizes
   ui::Node& window = *graphline.parent();
   addRect({-kHalfWindow, 0, 2 * kHalfWindow, height_}, theme::kBackground, theme::kCornerRadius);
   auto mask = std::make_unique<ui::Node>("m");
-  mask->addRect({-kHalfWindow, 0, 2 * kHalfWindow, height_}, theme::kCard, theme::kCornerRadius);
+  // A plain rectangle: a clip with rounded corners costs every frame of a drag.
+  mask->addRect({-kHalfWindow + theme::kCornerRadius / 2, 0, 2 * kHalfWindow - theme::kCornerRadius, height_},
+                theme::kCard);
   window.setMask(std::move(mask));
   // The strip takes the presses of the whole window.
   graphline.addRect({0, 0, kPanelWidth * attendance::kPanels, height_}, ui::Color::rgb(0xFFFFFF, 0));

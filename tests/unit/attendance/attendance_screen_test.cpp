@@ -167,6 +167,17 @@ TEST_F(AttendanceScreen, ServerTextsFitTheirBoxesWithinTheTypeScale) {
   }
 }
 
+TEST_F(AttendanceScreen, LeavingSlidesDownAndHides) {
+  threeCards();
+  open();
+  screen().TIMEout();
+  h.frames(59);
+  EXPECT_TRUE(h.at("time").visible);
+  h.frames(2);
+  EXPECT_FALSE(h.at("time").visible);
+  EXPECT_FLOAT_EQ(h.at("time").y, h.app->TOPH + h.app->GAPTOP + h.app->H);
+}
+
 TEST_F(AttendanceScreen, NoLinkedCardShowsTheEmptyState) {
   open();
   EXPECT_TRUE(h.at("time").visible);
