@@ -90,6 +90,14 @@ def main():
     if med is not None:
         table.append(("habit column scroll frame 1125x2436, median", med, "ms", "<= 4", med <= 4))
         table.append(("habit column scroll frame 1125x2436, p99", p99, "ms", "<= 8.3", p99 is not None and p99 <= 8.3))
+    v = need("BM_TimeCreate", "real_time")
+    if v is not None:
+        table.append(("attendance build from cache, 2 x 200 records", v, "ms", "<= 5", v <= 5))
+    med = need("BM_GraphDragFrame/min_time:2.000", "median_ms")
+    p99 = need("BM_GraphDragFrame/min_time:2.000", "p99_ms")
+    if med is not None and p99 is not None:
+        table.append(("attendance graph drag frame 1080x1920, median", med, "ms", "<= 4", med <= 4))
+        table.append(("attendance graph drag frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
     v = need("BM_DecodeAndSplitReplyViews", "real_time")
     if v is not None:
         table.append(("reply decode + split, 200 KB", v / 1000, "ms", "<= 1", v / 1000 <= 1))
