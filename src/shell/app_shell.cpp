@@ -21,7 +21,7 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 }
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
-const char* const kPendingOperations[] = {"CheckNotiPermission", "registerSuccessHandler", "gylo", "PROFILELOAD"};
+const char* const kPendingOperations[] = {"CheckNotiPermission", "registerSuccessHandler", "PROFILELOAD"};
 
 }  // namespace
 
@@ -49,6 +49,7 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       caches(*this),
       images(*this),
       config(*this),
+      tilt(*this),
       welcome(*this),
       login(*this),
       social(*this),

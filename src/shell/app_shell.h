@@ -34,6 +34,7 @@
 #include "shell/menu.h"
 #include "shell/overlays.h"
 #include "shell/screens.h"
+#include "shell/tilt_parallax.h"
 
 namespace kelo {
 
@@ -143,6 +144,7 @@ class AppShell {
   Caches caches;
   Images images;
   Config config;
+  TiltFeed tilt;
   WelcomePages welcome;
   Login login;
   Social social;

@@ -211,7 +211,10 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
       const ui::Rect b = node.localBounds();
       area = t.mapRect(QRectF(b.x, b.y, b.w, b.h)).toAlignedRect().adjusted(-2, -2, 2, 2) & f.targetRect;
     }
-    if (f.painter.hasClipping()) area &= f.painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    // The clip's bounding rect is in the painter's current coordinates; the layer's area is in the target's.
+    if (f.painter.hasClipping()) {
+      area &= f.painter.worldTransform().mapRect(f.painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
     if (area.isEmpty()) return;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
