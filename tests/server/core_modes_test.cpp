@@ -243,5 +243,26 @@ TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {
   EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41004|2026-03-10|1"}})["ret"], "-1");
 }
 
+TEST_F(CoreModesTest, CheckInStatusOnlyForDaysOfTheRegisterAndARefusalChangesNothing) {
+  const auto register7 = [&] {
+    return core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}})["classroomvar"];
+  };
+  const std::string before = register7();
+  const char* refused[] = {"41004|2026-03-11|2",  // tomorrow
+                           "41004|2025-06-02|2",  // before the term of the register
+                           "41004|2026-03-10|",  "41004|2026-03-10|-2", "41004||1", "12004|2026-03-10|1"};
+  for (const char* val : refused) {
+    EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", val}})["ret"], "-1") << val;
+  }
+  EXPECT_EQ(register7(), before);
+  // The first day of the history (the range's first day) is taken.
+  const auto range =
+      split(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}})["classroomrange"], wire::kField)[0];
+  const auto parts = split(range, "-");
+  const std::string first =
+      parts[0] + "-" + (parts[1].size() < 2 ? "0" : "") + parts[1] + "-" + (parts[2].size() < 2 ? "0" : "") + parts[2];
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|" + first + "|6"}})["ret"], "1");
+}
+
 }  // namespace
 }  // namespace school::testing
