@@ -1,7 +1,9 @@
 // Reading the classroom register's lists and the chosen day's texts.
 #include "classroom/classroom_register.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -36,9 +38,14 @@ std::vector<std::vector<std::string>> students(const std::string& studentList) {
 
 std::vector<std::string> dayRecord(const std::string& dayRecords, const std::string& day) {
   if (dayRecords.empty() || day.empty()) return {};
-  for (const std::string& record : wire::split(dayRecords, "*")) {
-    std::vector<std::string> f = wire::split(record, "_");
-    if (f[0] == day) return f;
+  // Only the record that matches is split into its fields.
+  const std::string_view all(dayRecords);
+  size_t start = 0;
+  while (start <= all.size()) {
+    const size_t end = std::min(all.find('*', start), all.size());
+    const std::string_view record = all.substr(start, end - start);
+    if (record.substr(0, record.find('_')) == day) return wire::split(record, "_");
+    start = end + 1;
   }
   return {};
 }

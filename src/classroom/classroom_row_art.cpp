@@ -50,11 +50,15 @@ void glyph(ui::Node& face, int code, float r) {
 
 void drawStatusBadge(ui::Node& badge, float r) {
   badge.addFace();  // no mark
-  for (int code = 0; code < 7; ++code) {
+  for (int code = 0; code < kStatusCount; ++code) {
     ui::Node& face = badge.addFace();
-    face.addEllipse({-r - 4, -r - 4, 2 * r + 8, 2 * r + 8}, kWhite);
-    face.addEllipse({-r, -r, 2 * r, 2 * r}, statusColor(code));
-    glyph(face, code, r);
+    // A mark is drawn the first time its face shows: most rows show one or two of them.
+    badge.onFaceEnter(code + 2, [&face, code, r] {
+      if (!face.content.empty()) return;
+      face.addEllipse({-r - 4, -r - 4, 2 * r + 8, 2 * r + 8}, kWhite);
+      face.addEllipse({-r, -r, 2 * r, 2 * r}, statusColor(code));
+      glyph(face, code, r);
+    });
   }
   badge.setFace(1);
   badge.touchable = false;
