@@ -49,8 +49,9 @@ void drawCard(ui::Node& card, float top, float bottom, float halfWidth);
 // A staff row's backing: the homeroom look (face 1) and the alternative look (face 2).
 void drawStaffRowBack(ui::Node& back, float width, float height);
 
-// Rows: the status badge with face 1 empty and face n + 2 the mark of status n.
-void drawStatusBadge(ui::Node& badge, float radius);
+// Rows: the status badge shows one of its children: "none" (no mark) or "s0" to "s6", the
+// mark of that status code (any other code shows none).
+void drawStatusBadge(ui::Node& badge, int code, float radius);
 // A student row's backing and divider (its own content), `width` wide and `height` tall
 // from x = -width/2.
 void drawRowBack(ui::Node& row, float width, float height);

@@ -39,7 +39,7 @@ crlistbox::crlistbox(AppShell& appShell, float width, float height, const classr
   pf.y = (height - kPhotoH) / 2;
   pf.addRect({0, 0, kPhotoW, kPhotoH}, theme::kBackground, 12);
   pf.touchable = false;
-  classroom_art::drawStatusBadge(sta, kBadgeR);
+  showStatus(-1);
   sta.x = kPhotoW - 6;
   sta.y = kPhotoH - 10;
   loadshow.visible = false;
@@ -50,6 +50,13 @@ void crlistbox::PFLoad(const std::string& id) {
   app.images.show(imgplace, PictureKind::StudentPhoto, id, kPhotoW, kPhotoH, LoadStyle::Indicator, &loadshow);
 }
 
-void crlistbox::showStatus(int code) { sta.setFace(code >= 0 && code < classroom_art::kStatusCount ? code + 2 : 1); }
+void crlistbox::showStatus(int code) { classroom_art::drawStatusBadge(sta, code, kBadgeR); }
+
+int crlistbox::shownStatus() const {
+  for (int c = 0; c < classroom_art::kStatusCount; ++c) {
+    if (sta.children()[static_cast<size_t>(c) + 1]->visible) return c;
+  }
+  return -1;
+}
 
 }  // namespace kelo

@@ -24,6 +24,8 @@ class crlistbox : public ui::Node {
   void PFLoad(const std::string& id);
   // The badge of status `code` (0 to 6), or no mark for any other code.
   void showStatus(int code);
+  // The status whose mark shows; -1 for none.
+  int shownStatus() const;
 
   ui::Node& cdarea;
   ui::Node& pf;

@@ -48,20 +48,22 @@ void glyph(ui::Node& face, int code, float r) {
 
 }  // namespace
 
-void drawStatusBadge(ui::Node& badge, float r) {
-  badge.addFace();  // no mark
-  for (int code = 0; code < kStatusCount; ++code) {
-    ui::Node& face = badge.addFace();
-    // A mark is drawn the first time its face shows: most rows show one or two of them.
-    badge.onFaceEnter(code + 2, [&face, code, r] {
-      if (!face.content.empty()) return;
-      face.addEllipse({-r - 4, -r - 4, 2 * r + 8, 2 * r + 8}, kWhite);
-      face.addEllipse({-r, -r, 2 * r, 2 * r}, statusColor(code));
-      glyph(face, code, r);
-    });
+void drawStatusBadge(ui::Node& badge, int code, float r) {
+  if (badge.children().empty()) {
+    badge.addNode("none");
+    for (int c = 0; c < kStatusCount; ++c) badge.addNode("s" + std::to_string(c));
+    badge.touchable = false;
   }
-  badge.setFace(1);
-  badge.touchable = false;
+  const bool marked = code >= 0 && code < kStatusCount;
+  for (const auto& mark : badge.children()) mark->visible = false;
+  ui::Node& shown = *badge.children()[marked ? static_cast<size_t>(code) + 1 : 0];
+  shown.visible = true;
+  // A mark is drawn the first time it shows: most rows show one or two of them.
+  if (marked && shown.content.empty()) {
+    shown.addEllipse({-r - 4, -r - 4, 2 * r + 8, 2 * r + 8}, kWhite);
+    shown.addEllipse({-r, -r, 2 * r, 2 * r}, statusColor(code));
+    glyph(shown, code, r);
+  }
 }
 
 void drawRowBack(ui::Node& row, float width, float height) {

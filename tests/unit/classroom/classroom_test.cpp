@@ -43,8 +43,8 @@ TEST_F(ClassroomRegister, OneClassroomFillsHeaderStaffAndRows) {
   EXPECT_EQ(room().CRinval, kToday);
   EXPECT_EQ(room().CRseDRF, "2026-11-2-00-00");
   EXPECT_EQ(room().CRseDRT, "2027-1-15-00-00");
-  EXPECT_EQ(row(0).sta.face(), 3 + 2);  // status 3 today
-  EXPECT_EQ(row(1).sta.face(), 1);      // no record at all: no mark
+  EXPECT_EQ(row(0).shownStatus(), 3);   // status 3 today
+  EXPECT_EQ(row(1).shownStatus(), -1);  // no record at all: no mark
   EXPECT_FALSE(view().swbtn.visible);
   // The cache holds the three reply values joined by the section separator.
   const auto cache = h.app->caches.readCache("classroom");
@@ -69,8 +69,8 @@ TEST_F(ClassroomRegister, StaffFieldsThatAreAbsentLeaveTheirRowsHidden) {
 }
 
 TEST_F(ClassroomRegister, EachStatusCodeHasItsOwnBadgeAndOthersNone) {
-  const std::pair<std::string, int> cases[] = {{"0", 2}, {"1", 3}, {"2", 4}, {"3", 5},  {"4", 6},
-                                               {"5", 7}, {"6", 8}, {"7", 1}, {"-1", 1}, {"", 1}};
+  const std::pair<std::string, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 2},  {"3", 3},   {"4", 4},
+                                               {"5", 5}, {"6", 6}, {"7", -1}, {"-1", -1}, {"", -1}};
   std::vector<std::string> students;
   for (size_t i = 0; i < std::size(cases); ++i) {
     students.push_back(
@@ -79,7 +79,7 @@ TEST_F(ClassroomRegister, EachStatusCodeHasItsOwnBadgeAndOthersNone) {
   serveOne(students);
   open();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(row(i).sta.face(), cases[i].second) << "status '" << cases[i].first << "'";
+    EXPECT_EQ(row(i).shownStatus(), cases[i].second) << "status '" << cases[i].first << "'";
   }
 }
 
@@ -87,8 +87,8 @@ TEST_F(ClassroomRegister, ADayWithoutRecordsShowsNoMarks) {
   serveOne({studentRecord("41001", "1", {dayRecord(kYesterday, "07:42", "2")}),
             studentRecord("41002", "2", {dayRecord(kYesterday, "07:44", "0")})});
   open();
-  EXPECT_EQ(row(0).sta.face(), 1);
-  EXPECT_EQ(row(1).sta.face(), 1);
+  EXPECT_EQ(row(0).shownStatus(), -1);
+  EXPECT_EQ(row(1).shownStatus(), -1);
 }
 
 TEST_F(ClassroomRegister, TheCalendarPicksADayLocallyWithoutARequest) {
@@ -112,7 +112,7 @@ TEST_F(ClassroomRegister, TheCalendarPicksADayLocallyWithoutARequest) {
   EXPECT_EQ(room().CRinval, kYesterday);
   EXPECT_EQ(list().t1.textContent(), "14 January 2027");
   EXPECT_EQ(list().t2.textContent(), "14 มกราคม 2027");
-  EXPECT_EQ(row(0).sta.face(), 1 + 2);
+  EXPECT_EQ(row(0).shownStatus(), 1);
   EXPECT_EQ(posts(), before);
 }
 
@@ -198,7 +198,7 @@ TEST_F(ClassroomRegister, AStatusChangeRebuildsInPlaceKeepingDayScrollAndClassro
   EXPECT_FLOAT_EQ(view().y, y);
   EXPECT_FALSE(h.app->tween.isTweening(list()));
   EXPECT_EQ(list().y, 0);
-  EXPECT_EQ(row(2).sta.face(), 5 + 2);
+  EXPECT_EQ(row(2).shownStatus(), 5);
 }
 
 TEST_F(ClassroomRegister, ATeacherOfTwoClassroomsSwitchesBetweenThem) {
@@ -222,7 +222,7 @@ TEST_F(ClassroomRegister, ATeacherOfTwoClassroomsSwitchesBetweenThem) {
   ASSERT_EQ(list().rows().size(), 2u);
   EXPECT_EQ(room().CRinval, kToday);  // a classroom shown anew starts on today
   EXPECT_EQ(room().CRseDRF, "2026-12-1-00-00");
-  EXPECT_EQ(row(0).sta.face(), 4 + 2);
+  EXPECT_EQ(row(0).shownStatus(), 4);
   EXPECT_TRUE(h.app->tween.isTweening(list()));  // its list drops in
 }
 
