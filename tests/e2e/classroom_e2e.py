@@ -58,8 +58,8 @@ def teacher_sets_and_clears_a_status(args, work):
         uid = "DEMO-TEACHER-01"
         yesterday = (datetime.date.today() - datetime.timedelta(days=1)).isoformat()
         students = register(server.url, uid)
-        # A row whose status yesterday is not 2 already.
-        row = next(i for i, s in enumerate(students) if status_on(s, yesterday) != "2")
+        # A row on the first screen whose status yesterday is not 2 already.
+        row = next(i for i, s in enumerate(students[:3]) if status_on(s, yesterday) != "2")
         sid = students[row][0]
         r = "**/listplace/list/boxplace/row%d" % row
         lines = REGISTER + [

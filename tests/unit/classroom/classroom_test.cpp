@@ -4,6 +4,7 @@
 
 #include "classroom/classroom_register.h"
 #include "shell/drag_scroll.h"
+#include "shell/tilt_parallax.h"
 
 namespace kelo {
 namespace {
@@ -276,6 +277,42 @@ TEST_F(ClassroomRegister, APullRefreshesAndSpringsBack) {
   h.deliver();
   h.frames(31);
   EXPECT_NEAR(room().drag().offset(), 0, 0.5);
+}
+
+TEST_F(ClassroomRegister, OfflineTheCachedRegisterShowsWithTheBanner) {
+  serveOne({studentRecord("41001", "1", {dayRecord(kToday, "07:42", "6")})});
+  open();
+  h.app->OFFLINE = 1;
+  h.fake.files.setModifiedMs(h.app->caches.cachePath("classroom"), h.fake.timers.nowMs() - 3 * 86400 * 1000LL);
+  room().CRout();
+  h.frames(61);
+  const size_t before = requests(7);
+  room().CRINI();
+  h.frames(61);
+  EXPECT_EQ(requests(7), before);
+  EXPECT_TRUE(h.app->nonet.visible);
+  EXPECT_EQ(h.app->link.RunLatest, "CRFILE");
+  EXPECT_TRUE(view().visible);
+  EXPECT_EQ(row(0).shownStatus(), 6);
+}
+
+TEST_F(ClassroomRegister, WhileDraggingTheHeaderPictureFollowsThePanel) {
+  std::vector<std::string> students;
+  for (int i = 1; i <= 20; ++i) students.push_back(studentRecord(std::to_string(41000 + i), std::to_string(i), {}));
+  serveOne(students);
+  open();
+  h.app->call("gylo", "40|10");
+  h.press(rowPath(1) + "/cdarea");
+  h.moveBy(0, -150);
+  h.moveBy(0, -150);
+  EXPECT_EQ(room().tilt().ready, 0);
+  const float offset = room().drag().offset();
+  EXPECT_LT(offset, 0);
+  EXPECT_FLOAT_EQ(view().pb.y, TiltParallax::followAim(40, 10, offset).y);
+  h.release();
+  h.frames(61);
+  EXPECT_EQ(room().tilt().ready, 1);
+  EXPECT_FLOAT_EQ(view().pb.x, TiltParallax::settleAim(40, 10, 0).x);
 }
 
 }  // namespace
