@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "app/kelo_app.h"
 #include "classroom/classroom.h"
 #include "classroom/classroom_view.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
 #include "shell/local_date.h"
 #include "support/harness.h"
@@ -52,8 +52,8 @@ std::string cachedReply() {
 struct Register {
   Register() {
     stage.resize(1125, 2436);
-    app = std::make_unique<AppShell>(fake.ports, stage, test::Harness::testBuild());
-    AppShell& a = *app;
+    app = std::make_unique<KeloApp>(fake.ports, stage, test::Harness::testBuild());
+    AppShell& a = app->shell;
     a.SERVERPATH = "http://school.test/";
     a.W = 1125;
     a.H = 2436;
@@ -65,7 +65,7 @@ struct Register {
     a.firstscreen.visible = false;
     a.MONTH = std::vector<std::string>(12, "January");
     a.MONTHTH = std::vector<std::string>(12, "มกราคม");
-    a.classroom.panel().x = a.W / 2;
+    app->classroom.panel().x = a.W / 2;
     a.link.prepareCore();
     a.caches.SAVECACHE("classroom", cachedReply());
     // Every photo was fetched before: the rows read them from the image cache.
@@ -74,7 +74,7 @@ struct Register {
       fake.files.write(a.images.cachedFile(PictureKind::StudentPhoto, std::to_string(41000 + s)), png);
     for (const char* staff : {"10231", "10232"})
       fake.files.write(a.images.cachedFile(PictureKind::StaffPhoto, staff), png);
-    a.classroom.CRINI();
+    app->classroom.CRINI();
     settle(200);
   }
   void settle(int n) {
@@ -90,7 +90,7 @@ struct Register {
   }
   test::FakePlatform fake;
   ui::Stage stage;
-  std::unique_ptr<AppShell> app;
+  std::unique_ptr<KeloApp> app;
 };
 
 void BM_ClassroomCreate(benchmark::State& state) {

@@ -55,7 +55,7 @@ class ClassroomFixture : public ::testing::Test {
     a.MONTHTH = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน", "พฤษภาคม",  "มิถุนายน",
                  "กรกฎาคม", "สิงหาคม",  "กันยายน", "ตุลาคม",  "พฤศจิกายน", "ธันวาคม"};
     a.firstscreen.visible = false;
-    a.classroom.panel().x = a.W / 2;
+    h.kelo->classroom.panel().x = a.W / 2;
     a.pop.x = a.W / 2;
     a.pop.y = a.H / 2;
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
@@ -78,12 +78,12 @@ class ClassroomFixture : public ::testing::Test {
   }
   // Opens the register and lets it come to rest.
   void open() {
-    h.app->classroom.CRINI();
+    h.kelo->classroom.CRINI();
     h.deliver();
     h.frames(160);
   }
 
-  Classroom& room() { return h.app->classroom; }
+  Classroom& room() { return h.kelo->classroom; }
   ClassroomView& view() { return room().view(); }
   // The day list; the tests check first that there is one.
   classlistbox& list() { return *view().dayList(); }

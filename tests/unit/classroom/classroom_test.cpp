@@ -247,7 +247,7 @@ TEST_F(ClassroomRegister, NoClassroomAndNoStudentsShowClearEmptyStates) {
 
 TEST_F(ClassroomRegister, ThePanelEntersLeavesAndLetsThePictureFollowTheTilt) {
   serveOne({studentRecord("41001", "1", {})});
-  h.app->classroom.CRINI();
+  h.kelo->classroom.CRINI();
   h.deliver();
   EXPECT_EQ(room().tilt().ready, 0);
   h.frames(61);
