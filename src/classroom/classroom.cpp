@@ -12,6 +12,7 @@
 #include "shell/theme.h"
 #include "shell/tilt_parallax.h"
 #include "shell/tween_props.h"
+#include "wire/json_text.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
@@ -70,6 +71,11 @@ Classroom::Classroom(AppShell& appShell) : app(appShell), view_(placeView(appShe
   tilt_ = std::make_unique<TiltParallax>(app, code(), view_.pb, [this] { return offsetUnits(); });
   popup_ =
       static_cast<CheckStatusPopup*>(&app.overlays.addPopContent(1, std::make_unique<CheckStatusPopup>(app, *this)));
+
+  app.describeField("CRinval", [this] { return wire::jsonString(CRinval); });
+  app.describeField("CRmode", [this] { return wire::jsonNumber(CRmode); });
+  app.describeField("classroomreload", [this] { return wire::jsonNumber(classroomreload); });
+  app.describeField("CRGYLOReady", [this] { return wire::jsonNumber(tilt_->ready); });
 
   app.ops.add("CRINI", [this] { CRINI(); });
   app.ops.add("CRFILE", [this] { CRFILE(); });

@@ -79,6 +79,7 @@ def teacher_sets_and_clears_a_status(args, work):
         after = register(server.url, uid)
     day = dumps["yesterday.json"]
     check(state(day, "nowM") == 7, "the register is the current screen")
+    check(state(day, "CRinval") == yesterday, "the chosen day is yesterday: %s" % state(day, "CRinval"))
     check(node(day, "classroom/listplace/list/t1")["text"].startswith(yesterday[8:10] + " "),
           "the header shows yesterday: %s" % node(day, "classroom/listplace/list/t1")["text"])
     posts = [parsed(e) for e in events]
@@ -110,6 +111,8 @@ def teacher_switches_classrooms(args, work):
         dumps, _ = Client(args.kelo, work, "two").run("DEMO-TEACHER-02", lines, server.url,
                                                      ["--device", "android-hd", "--grant-permissions"])
     names = [node(dumps[d], "classroom/t1")["text"] for d in ("first.json", "second.json", "back.json")]
+    check([state(dumps[d], "CRmode") for d in ("first.json", "second.json", "back.json")] == [0, 1, 0],
+          "the classroom index follows the choice")
     check(names == ["Mathayom 1/2", "Prathom 4/1", "Mathayom 1/2"], "the classrooms in turn: %s" % names)
     second = dumps["second.json"]
     rows = node(second, "classroom/listplace/list/boxplace")["children"]
