@@ -76,10 +76,12 @@ class ClassroomFixture : public ::testing::Test {
     lists = {wire::join(students, "|")};
     ranges = {"2026-11-2|2027-1-15"};
   }
-  // Opens the register and lets it come to rest.
+  // Opens the register and lets it come to rest. The cache file counts as written now.
   void open() {
     h.kelo->classroom.CRINI();
     h.deliver();
+    const std::string cache = h.app->caches.cachePath("classroom");
+    if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(160);
   }
 

@@ -259,6 +259,20 @@ TEST_F(ClassroomRegister, ThePanelEntersLeavesAndLetsThePictureFollowTheTilt) {
   EXPECT_FALSE(view().visible);
 }
 
+TEST_F(ClassroomRegister, TheChosenDaySurvivesLeavingAndComingBack) {
+  serveOne({studentRecord("41001", "1", {dayRecord(kYesterday, "08:20", "1")})});
+  open();
+  room().CRCALSE(kYesterday + " 8:00");
+  room().CRout();
+  h.frames(61);
+  room().CRINI();  // the young cache
+  h.frames(61);
+  EXPECT_EQ(room().CRinval, kYesterday);
+  EXPECT_EQ(list().t1.textContent(), "14 January 2027");
+  EXPECT_EQ(row(0).shownStatus(), 1);
+  EXPECT_EQ(requests(7), 1u);
+}
+
 TEST_F(ClassroomRegister, APullRefreshesAndSpringsBack) {
   std::vector<std::string> students;
   for (int i = 1; i <= 20; ++i) students.push_back(studentRecord(std::to_string(41000 + i), std::to_string(i), {}));
