@@ -4,7 +4,10 @@
 // Goals: the build and the day change 5 ms each; a scroll frame within 16.7 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "app/kelo_app.h"
 #include "classroom/classroom.h"
@@ -50,13 +53,13 @@ std::string cachedReply() {
 
 // The app at rest on the classroom, drawn from its cache.
 struct Register {
-  Register() {
-    stage.resize(1125, 2436);
+  explicit Register(int width = 1125, int height = 2436) {
+    stage.resize(static_cast<float>(width), static_cast<float>(height));
     app = std::make_unique<KeloApp>(fake.ports, stage, test::Harness::testBuild());
     AppShell& a = app->shell;
     a.SERVERPATH = "http://school.test/";
-    a.W = 1125;
-    a.H = 2436;
+    a.W = static_cast<float>(width);
+    a.H = static_cast<float>(height);
     a.TOPH = 390;
     a.GAPTOP = 30;
     a.nowM = 7;
@@ -115,25 +118,39 @@ void BM_ClassroomDayChange(benchmark::State& state) {
 BENCHMARK(BM_ClassroomDayChange)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
-// One frame of the list moving under the finger: the panel steps by 24 pixels a frame, the
-// header picture following the drag.
+double percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+// Frames of the list under a finger: the panel moves 24 pixels a frame up the list and back,
+// the header picture following the drag. Arguments: width, height.
 void BM_ClassroomScrollFrame(benchmark::State& state) {
-  Register r;
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Register r(w, h);
   runtime::Renderer renderer;
-  QImage target{1125, 2436, QImage::Format_ARGB32_Premultiplied};
+  QImage target{w, h, QImage::Format_ARGB32_Premultiplied};
   renderer.warmFonts();
   renderer.render(target, r.stage);
   Classroom& room = r.app->classroom;
-  float offset = 0;
+  std::vector<double> ms;
+  int n = 0;
   for (auto _ : state) {
-    offset = offset <= -3000 ? 0 : offset - 24;
+    const auto t0 = std::chrono::steady_clock::now();
+    ++n;
+    const float offset = -24.0f * static_cast<float>(n % 240 < 120 ? n % 120 : 120 - n % 120);
     room.drag().setOffset(offset);
     room.tilt().follow(offset);
     r.stage.frame();
     renderer.render(target, r.stage);
+    r.stage.clearDirty();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(target.constBits());
   }
+  state.counters["median_ms"] = percentile(ms, 0.5);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
 }
-BENCHMARK(BM_ClassroomScrollFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassroomScrollFrame)->Args({1080, 1920})->Args({1125, 2436})->MinTime(1.0)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
