@@ -182,7 +182,10 @@ void Classroom::CRout() {
 void Classroom::CRdown(ui::PointerEvent& event) { drag_->press(event); }
 
 void Classroom::CRresize() {
-  if (app.nowM == 7 && view_.visible) drag_->settle();
+  if (app.nowM != 7 || !view_.visible) return;
+  // A new stage width widens or narrows the header picture's clip.
+  view_.layout();
+  drag_->settle();
 }
 
 void Classroom::CRPBLoad() {

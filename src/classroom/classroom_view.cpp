@@ -113,7 +113,7 @@ void ClassroomView::CloseAllLight() {
   if (classlistbox* list = dayList()) list->calbtn.alpha = 0.8f;
 }
 
-void ClassroomView::layout(float listTop) {
+void ClassroomView::layout() {
   const classroom_art::Type type = screen_.type();
   const float stageHalf = std::max(kHalfWidth, app.W / (app.MUL > 0 ? app.MUL : 1) / 2);
   // The picture shows across the whole screen width, down to the card.
@@ -149,7 +149,7 @@ void ClassroomView::layout(float listTop) {
     row->y = y;
     y += staffH + 16;
   }
-  listplace.y = listTop < 0 ? y : listTop;
+  listplace.y = y;
 
   const classlistbox* list = dayList();
   const float listH = list ? list->listHeight() : 0;
@@ -161,7 +161,8 @@ void ClassroomView::layout(float listTop) {
   listplace.setMask(std::move(m));
   maskbox.y = listplace.y;
 
-  classroom_art::drawCard(card, kCardTop, contentBottom(), kHalfWidth);
+  empty.y = listplace.y;
+  classroom_art::drawCard(card, kCardTop, empty.visible ? listplace.y + type.target + 40 : contentBottom(), kHalfWidth);
   darea.clearContent();
   darea.addRect({-stageHalf, 0, 2 * stageHalf, contentBottom()}, ui::Color::rgb(0xFFFFFF, 0));
 }
@@ -219,9 +220,7 @@ void ClassroomView::INI(const std::vector<std::string>& list, const std::vector<
                              ui::Align::Center, ui::FontRole::Regular);
     classroom_art::showLanguage(empty, app.LANG);
   }
-  layout(-1);
-  empty.y = listplace.y;
-  if (!hasRoom) classroom_art::drawCard(card, kCardTop, listplace.y + type.target + 40, kHalfWidth);
+  layout();
   // 6. The first build of a classroom: the list drops into place.
   classlistbox* box = dayList();
   if (box && s != tmpse) {

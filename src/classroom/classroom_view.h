@@ -48,6 +48,8 @@ class ClassroomView : public ui::Node {
   classlistbox* dayList() const;
   // The bottom of the content in panel units (the drag's content height).
   float contentBottom() const;
+  // Places the header, texts, staff rows and the day list's holder for the stage's width.
+  void layout();
 
   static constexpr float kHeaderH = 560;
   static constexpr float kCardTop = 500;
@@ -75,8 +77,6 @@ class ClassroomView : public ui::Node {
   int tmpse = -1;
 
  private:
-  void layout(float listTop);
-
   AppShell& app;
   Classroom& screen_;
 };
