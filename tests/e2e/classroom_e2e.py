@@ -82,6 +82,11 @@ def teacher_sets_and_clears_a_status(args, work):
     check(state(day, "CRinval") == yesterday, "the chosen day is yesterday: %s" % state(day, "CRinval"))
     check(node(day, "classroom/listplace/list/t1")["text"].startswith(yesterday[8:10] + " "),
           "the header shows yesterday: %s" % node(day, "classroom/listplace/list/t1")["text"])
+    # Press areas of at least 44 points (3 pixels a point on this device).
+    for path in ("classroom/pbbtn", "classroom/listplace/list/calbtn", "classroom/listplace/list/boxplace/row0/cdarea",
+                 "classroom/listplace/list/boxplace/row0/addon/slide/aob1"):
+        b = node(day, path)["bounds"]
+        check(min(b["w"], b["h"]) >= 132 - 0.5, "%s measures at least 44 pt (%.0f x %.0f px)" % (path, b["w"], b["h"]))
     posts = [parsed(e) for e in events]
     posts = [e for e in posts if isinstance(e, dict) and e.get("kind") == "http" and e.get("method") == "POST"]
     modes = [e.get("fields", {}).get("mode") for e in posts]
