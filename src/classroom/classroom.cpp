@@ -156,10 +156,11 @@ void Classroom::CRcreate() {
   type_.body = app.layout.pt(theme::kBodyPt);
   type_.small = app.layout.pt(theme::kSmallPt);
   type_.target = app.layout.minTarget();
-  app.overlays.BGDOWN(drag_->pressHandler());
   tilt_->ready = 0;
   view_.INI(classroomlist, classroomvar);
   if (app.nowM == 7) {
+    // A late reply for a screen already left must not take over the background's presses.
+    app.overlays.BGDOWN(drag_->pressHandler());
     view_.visible = true;
     app.tween.kill(view_);
     app.tween.to(view_, 60, To().y(drag_->restLine()), ui::Ease::QuintOut, 0, [this] { tilt_->ready = 1; });

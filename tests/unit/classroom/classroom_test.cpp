@@ -273,6 +273,26 @@ TEST_F(ClassroomRegister, TheChosenDaySurvivesLeavingAndComingBack) {
   EXPECT_EQ(requests(7), 1u);
 }
 
+TEST_F(ClassroomRegister, ALateReplyAfterLeavingLeavesThePanelHiddenAndTheBackgroundAlone) {
+  serveOne({studentRecord("41001", "1", {})});
+  answer = false;
+  room().CRINI();
+  h.deliver();
+  h.app->nowM = 1;
+  room().CRout();
+  bool dashboardDrag = false;
+  h.app->overlays.BGDOWN([&](ui::PointerEvent&) { dashboardDrag = true; });
+  h.fake.http.reply(
+      h.fake.http.requests.size() - 1,
+      wire::encodeForm({{"classroomlist", rooms[0]}, {"classroomvar", lists[0]}, {"classroomrange", ranges[0]}}));
+  h.deliver();
+  h.frames(61);
+  EXPECT_FALSE(view().visible);
+  ui::PointerEvent press;
+  h.app->bg.onPress(press);
+  EXPECT_TRUE(dashboardDrag);
+}
+
 TEST_F(ClassroomRegister, APullRefreshesAndSpringsBack) {
   std::vector<std::string> students;
   for (int i = 1; i <= 20; ++i) students.push_back(studentRecord(std::to_string(41000 + i), std::to_string(i), {}));
