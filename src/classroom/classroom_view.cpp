@@ -57,8 +57,8 @@ void StaffRow::place(float width, float height, float bodySize, float smallSize,
   pf.clearContent();
   pf.addRect({0, 0, kStaffPhotoW, kStaffPhotoH}, theme::kDivider, 12);
   const float x = -width / 2 + 24 + kStaffPhotoW + 28;
-  restyle(t1, {x, 8, width / 2 - x - 24 + width / 2, height / 2 - 4}, bodySize);
-  restyle(t2, {x, height / 2, width / 2 - x - 24 + width / 2, height / 2 - 8}, smallSize);
+  restyle(t1, {x, 8, width / 2 - 24 - x, height / 2 - 4}, bodySize);
+  restyle(t2, {x, height / 2, width / 2 - 24 - x, height / 2 - 8}, smallSize);
 }
 
 void StaffRow::PFLoad(const std::string& id) {
