@@ -79,6 +79,22 @@ def main():
     v = need("BM_DashCreate/cards:50", "real_time")
     if v is not None:
         table.append(("dashboard build from cache, 50 cards", v, "ms", "<= 5", v <= 5))
+    for name, what in (("BM_ClassroomCreate", "classroom build from cache, 40 students x 200 days"),
+                       ("BM_ClassroomDayChange", "classroom day change (filter and rebuild)")):
+        v = need(name, "real_time")
+        if v is not None:
+            table.append((what, v, "ms", "<= 5", v <= 5))
+    scroll = "BM_ClassroomScrollFrame/{}/{}/min_time:1.000"
+    for w, h in ((1080, 1920), (1125, 2436)):
+        med = need(scroll.format(w, h), "median_ms")
+        p99 = need(scroll.format(w, h), "p99_ms")
+        if med is None:
+            continue
+        if (w, h) == (1080, 1920):
+            table.append((f"classroom scroll frame {w}x{h}, median", med, "ms", "<= 4", med <= 4))
+            table.append((f"classroom scroll frame {w}x{h}, p99", p99, "ms", "<= 8.3", p99 is not None and p99 <= 8.3))
+        else:
+            table.append((f"classroom scroll frame {w}x{h}, median", med, "ms", "(reported)", True))
     v = need("BM_HabitCreateInPlace", "real_time")
     if v is not None:
         table.append(("habit build from cache, 2 x 200 records a column", v, "ms", "<= 5", v <= 5))

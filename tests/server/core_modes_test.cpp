@@ -330,5 +330,49 @@ TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {
   EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41004|2026-03-10|1"}})["ret"], "-1");
 }
 
+TEST_F(CoreModesTest, CheckInTimesFitTheirStatusAndTodayIsInTheHistory) {
+  const auto r = core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}});
+  const auto range = split(split(r["classroomrange"], wire::kRecord)[0], wire::kField);
+  size_t today = 0;
+  for (const auto& st : split(split(r["classroomvar"], wire::kRecord)[0], wire::kField)) {
+    for (const auto& day : split(split(st, wire::kStudent)[6], "*")) {
+      const auto f = split(day, "_");
+      const std::string& time = f[1];
+      if (f[6] == "0") {
+        EXPECT_LT(time, "08:00") << day;
+      } else if (f[6] == "1") {
+        EXPECT_GT(time, "08:00") << day;
+      }
+      const auto d = split(f[0], "-");
+      if (std::to_string(std::stoi(d[0])) + "-" + std::to_string(std::stoi(d[1])) + "-" +
+              std::to_string(std::stoi(d[2])) ==
+          range[1])
+        ++today;
+    }
+  }
+  EXPECT_EQ(today, 30u);  // every student has a record today
+}
+
+TEST_F(CoreModesTest, CheckInStatusOnlyForDaysOfTheRegisterAndARefusalChangesNothing) {
+  const auto register7 = [&] {
+    return core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}})["classroomvar"];
+  };
+  const std::string before = register7();
+  const char* refused[] = {"41004|2026-03-11|2",  // tomorrow
+                           "41004|2025-06-02|2",  // before the term of the register
+                           "41004|2026-03-10|",  "41004|2026-03-10|-2", "41004||1", "12004|2026-03-10|1"};
+  for (const char* val : refused) {
+    EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", val}})["ret"], "-1") << val;
+  }
+  EXPECT_EQ(register7(), before);
+  // The first day of the history (the range's first day) is taken.
+  const auto range =
+      split(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}})["classroomrange"], wire::kField)[0];
+  const auto parts = split(range, "-");
+  const std::string first =
+      parts[0] + "-" + (parts[1].size() < 2 ? "0" : "") + parts[1] + "-" + (parts[2].size() < 2 ? "0" : "") + parts[2];
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|" + first + "|6"}})["ret"], "1");
+}
+
 }  // namespace
 }  // namespace school::testing
