@@ -12,6 +12,7 @@
 #include "link_codes.h"
 #include "picture_store.h"
 #include "school_service.h"
+#include "wire/social_accounts.h"
 
 namespace school {
 namespace {
@@ -302,8 +303,16 @@ class Seeder {
 
   void people() {
     // Parents.
-    account(1, "guest", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
+    account(1, "line", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
             "", "");
+    // Her LINE identity: a verified LINE sign-in on a new device opens her account again.
+    d_.accounts.back().account.lineUid = "U0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    d_.accounts.back().account.lineDisplay = "Somsri Jaidee";
+    d_.socials.push_back(
+        SocialIdentity{"line", "U0f1e2d3c4b5a69788796a5b4c3d2e1f0", "DEMO-LINE-TOKEN-0001", "Somsri Jaidee", "", 1});
+    d_.listing.push_back(
+        "social line U0f1e2d3c4b5a69788796a5b4c3d2e1f0 DEMO-LINE-TOKEN-0001 parent Somsri Jaidee, account of "
+        "DEMO-PARENT-01");
     userCard("G70001", 5, "Mrs. Somsri Jaidee", "นาง สมศรี ใจดี");
     device("DEMO-PARENT-01", 1, "parent",
            "Somsri Jaidee: parent with two children's cards (41001 " + firstName("41001") + ", 12002 " +
@@ -339,6 +348,13 @@ class Seeder {
         "social facebook 100000000000003 DEMO-FB-TOKEN-0003 parent Napat Wongyai, account of DEMO-PARENT-03");
     d_.listing.push_back(
         "social facebook 100000000000004 DEMO-FB-TOKEN-0004 parent Kanya Meesuk, no account until her first sign-in");
+    // A LINE identity with no account yet: its first verified sign-in creates one, and a
+    // later verified sign-in on another device opens that account again.
+    d_.socials.push_back(
+        SocialIdentity{"line", "U6b1f0c2d3e4a5b6c7d8e9f0a1b2c3d4e", "DEMO-LINE-TOKEN-0006", "Pim Saelim", "", 0});
+    d_.listing.push_back(
+        "social line U6b1f0c2d3e4a5b6c7d8e9f0a1b2c3d4e DEMO-LINE-TOKEN-0006 parent Pim Saelim, no account until her "
+        "first sign-in");
 
     // Staff.
     account(4, "password", "teacher", "wanida", "kelo-teacher-1", "Wanida Srisuk", "Homeroom teacher P.4/1", "10231",
@@ -397,10 +413,19 @@ class Seeder {
         if (!schoolDay(day)) continue;
         const int r = random(0, 99);
         const int status = r < 84 ? 0 : r < 90 ? 1 : r < 93 ? 2 : r < 95 ? 3 : r < 97 ? 4 : r < 99 ? 5 : 6;
-        d_.classroomDays.push_back(
-            ClassroomDay{s.id, day, clockText(random(7 * 3600 + 20 * 60, 8 * 3600 + 10 * 60), false), status});
+        const int drawn = random(0, 3000);
+        d_.classroomDays.push_back(ClassroomDay{s.id, day, clockText(checkInSecond(status, drawn), false), status});
       }
     }
+  }
+
+  // The time of a day's check-in record by its status, from a number drawn in 0..3000: present
+  // 07:05-07:58, late 08:01-08:40, any other status when the teacher marked it, 08:15-09:30.
+  static int checkInSecond(int status, int drawn) {
+    const auto within = [drawn](int from, int to) { return from + (to - from) * drawn / 3000; };
+    if (status == 0) return within(7 * 3600 + 5 * 60, 7 * 3600 + 58 * 60);
+    if (status == 1) return within(8 * 3600 + 60, 8 * 3600 + 40 * 60);
+    return within(8 * 3600 + 15 * 60, 9 * 3600 + 30 * 60);
   }
 
   void attendanceDay(const std::string& card, int day, bool student) {
@@ -490,6 +515,27 @@ bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::pat
   if (!store.empty()) return false;
   store.importSchool(Seeder(clock, dataDir).build());
   return true;
+}
+
+std::vector<std::string> demoSocialAccounts(Store& store, const std::string& serverUrl) {
+  std::vector<std::string> lines;
+  for (const SocialIdentity& id : store.socialIdentities()) {
+    wire::SocialAccount a;
+    a.service = id.provider;
+    a.id = id.externalId;
+    a.token = id.token;
+    if (id.provider == "facebook") {
+      const size_t space = id.name.rfind(' ');
+      a.firstName = id.name.substr(0, space);
+      a.lastName = space == std::string::npos ? "" : id.name.substr(space + 1);
+    } else {
+      a.displayName = id.name;
+      a.statusMessage = "Parent at Ban Suan Wittaya";
+      a.pictureUrl = serverUrl + "line/picture/" + id.externalId;
+    }
+    lines.push_back(wire::formatSocialAccount(a));
+  }
+  return lines;
 }
 
 }  // namespace school
