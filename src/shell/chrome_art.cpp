@@ -15,6 +15,9 @@ using ui::Point;
 using ui::Rect;
 
 constexpr Color kClear = Color::rgb(0x000000, 0);
+// The drop-down menu is built before the device is known: its smallest text measures 12 pt/sp
+// at the smallest scale (MUL 0.556 at two pixels a point).
+constexpr float kLeastText = 46;
 
 std::vector<Point> turned(std::vector<Point> pts, float deg, Point about = {0, 0}) {
   const float r = deg * 3.14159265358979f / 180.0f;
@@ -155,10 +158,8 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
     label(b.addNode("mark"), std::move(glyph), {-200, 14, 72, 72}, 44, theme::kCard, ui::Align::Center,
           ui::FontRole::Bold);
   }
-  // 12 pt/sp at the smallest scale (MUL 0.556 at two pixels a point).
-  constexpr float kLabelSize = 46;
-  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, kLabelSize, theme::kText, ui::Align::Left, ui::FontRole::Bold);
-  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, kLabelSize, theme::kText, ui::Align::Left, ui::FontRole::Bold);
+  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
+  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   highlight(b, r, 50);
 }
 
@@ -208,7 +209,7 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   label(info.addNode("txt1"), "", {-220, -480, 820, 70}, theme::kTitleSize, theme::kOnPrimary, ui::Align::Left,
         ui::FontRole::Bold);
   label(info.addNode("txt2"), "", {-220, -410, 820, 56}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left);
-  label(info.addNode("txt3"), "", {-220, -354, 820, 50}, theme::kSmallSize, theme::kOnPrimary, ui::Align::Left);
+  label(info.addNode("txt3"), "", {-220, -354, 820, 50}, kLeastText, theme::kOnPrimary, ui::Align::Left);
 
   // View-profile entry.
   ui::Node& vp = panel.addNode("viewprofile");
@@ -223,16 +224,18 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   ui::Node& set = panel.addNode("setting");
   set.y = -120;
   const Rect sr{0, 0, 400, 96};
-  touchArea(set, sr);
-  set.addFace().addRect(sr, Color::rgb(0xFFFFFF, 46), 48);
-  set.addFace().addRect(sr, Color::rgb(0xFFFFFF, 110), 48);
+  // Its press area reaches down a press area of the smallest scale (nothing lies below it).
+  set.addRect({sr.x, sr.y, sr.w, 180}, kClear);
+  // A darker plate keeps the white label at 4.5:1 on the red.
+  set.addFace().addRect(sr, Color::rgb(0x000000, 40), 48);
+  set.addFace().addRect(sr, Color::rgb(0x000000, 80), 48);
   ui::Node& gear = set.addNode("gear");
   gear.x = 60;
   gear.y = 48;
   gear.scaleX = gear.scaleY = 0.5f;
   drawIcon(gear, 10, theme::kOnPrimary);
   std::get<ui::Shape>(gear.content.back()).fill = theme::kPrimary;  // the hub shows the red behind
-  bilingual(set, "label", "Settings", "ตั้งค่า", {110, 0, 280, 96}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left,
+  bilingual(set, "label", "Settings", "ตั้งค่า", {110, 0, 280, 96}, kLeastText, theme::kOnPrimary, ui::Align::Left,
             ui::FontRole::Bold);
 
   // Sign-in buttons, shown while the device has no identity.

@@ -28,6 +28,12 @@ TEST_F(CoreModesTest, ConfigurationAnswersAccountsAndNewDevices) {
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}})["mlist"], "1¦2¦4¦5¦7");
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-PARENT-03"}, {"lang", "0"}})["fbid"], "100000000000003");
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "SOME-NEW-DEVICE"}, {"lang", "0"}})["mlist"], "-1");
+  // The alternative sign-in panel: offered to the one device the school lists, to no other.
+  EXPECT_EQ(parent["apple"], "0");
+  EXPECT_EQ(core({{"mode", "0"}, {"uid", "SOME-NEW-DEVICE"}, {"lang", "0"}})["apple"], "0");
+  const auto listed = core({{"mode", "0"}, {"uid", "DEMO-APPLE-NEW"}, {"lang", "0"}});
+  EXPECT_EQ(listed["mlist"], "-1");
+  EXPECT_EQ(listed["apple"], "1");
 }
 
 TEST_F(CoreModesTest, DashboardHasWideTileWithSixValuesPerCard) {
