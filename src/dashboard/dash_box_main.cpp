@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cards/card_select.h"
+#include "dashboard/qr_sheet.h"
 #include "shell/app_shell.h"
 #include "shell/theme.h"
 #include "wire/separators.h"
@@ -56,6 +57,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
       app(appShell),
       holder(tileHolder),
       stage_(appShell.stage),
+      timers_(appShell.platform.timers),
       darea(addNode("darea")),
       l(addNode("l")),
       txt1(art::textNode(*this, "txt1", "", {kL + 48, 34, kW - 96, 70}, 50, kWhite, ui::Align::Left,
@@ -89,6 +91,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
 }
 
 dashboxmain::~dashboxmain() {
+  if (holdTimer_ != 0) timers_.cancel(holdTimer_);
   stage_.removeReleaseListener(this);
   stage_.removeReleaseListener(&funcdo);
 }
@@ -183,11 +186,42 @@ void dashboxmain::CARDdown(ui::PointerEvent& event, int slot) {
   const float width = cardplace.width();
   app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
   app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
+  holdOnCode(event, slot);
+}
+
+void dashboxmain::holdOnCode(const ui::PointerEvent& event, int slot) {
+  app.platform.timers.cancel(holdTimer_);
+  holdTimer_ = 0;
+  codeShown_ = false;
+  if (slot < 0 || slot >= cardCount()) return;
+  cardselect& card = *slots_[static_cast<size_t>(slot)];
+  if (card.state() != cardselect::State::FrontAtRest && card.state() != cardselect::State::StillFront) return;
+  const ui::Node* code = card.inside.child("qrplace");
+  if (!code || code->content.empty() || !code->stageBounds().contains({event.stageX, event.stageY})) return;
+  const platform::ImagePtr image = std::get<ui::Bitmap>(code->content.front()).image;
+  holdTimer_ = app.platform.timers.once(QrSheet::kHoldMs, [this, slot, image] {
+    holdTimer_ = 0;
+    // Still held where it was pressed: the code opens large instead of a flip.
+    if (itemse != slot || std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) return;
+    auto* sheet = dynamic_cast<QrSheet*>(app.overlays.popContent(QrSheet::kPopId));
+    if (!sheet) return;
+    if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+    codeShown_ = true;
+    app.overlays.Vibrate(1);
+    sheet->open(image);
+  });
 }
 
 void dashboxmain::CARDup() {
   app.stage.removeReleaseListener(this);
+  app.platform.timers.cancel(holdTimer_);
+  holdTimer_ = 0;
   if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+  if (codeShown_) {
+    codeShown_ = false;
+    itemse = -1;
+    return;
+  }
   const float d = std::abs(app.stage.pointerX() - tmpMouseX);
   if (d > app.CLICKLIMIT) {
     CARDresize();

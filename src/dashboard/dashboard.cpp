@@ -5,6 +5,7 @@
 
 #include "dashboard/dash_box.h"
 #include "dashboard/dash_box_main.h"
+#include "dashboard/qr_sheet.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
@@ -37,6 +38,7 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 
 Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
   app.screens.add(*this);
+  app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app));
   DragParams p;
   p.object = &holder;
   p.wholePanel = false;
