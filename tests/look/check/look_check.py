@@ -137,6 +137,20 @@ def measure(dump, png, probe, apple):
                 later = [(n, a) for n, p, _, a, _, _ in nodes[i + 1:] if "draws" in n and not p.startswith(path + "/")]
             if alpha > 0.99 and not covered(run["box"], later):
                 boxes.append((run["box"], path, run["text"]))
+    # QR codes: the large sheet must read; the carousel's small codes are counted.
+    codes = [(n["draws"], p) for n, p, _, a, _, _ in nodes
+             if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and on_stage(n["draws"], sw, sh)
+             and (p.endswith("qrsheet/code") or p.endswith("/qrplace"))]
+    read = []
+    if codes:
+        stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _ in codes)
+        out = subprocess.run([probe, "--qr", png], input=stdin, capture_output=True, text=True, timeout=60, check=True)
+        for (box, path), text in zip(codes, out.stdout.split("\n")):
+            if text == "?":
+                continue  # built without a QR reader
+            read.append((path, text != "-", box["w"]))
+            if path.endswith("qrsheet/code") and text == "-":
+                failures.append((path, "QR code on the sheet does not read (%.0f px)" % box["w"]))
     contrasts = []
     if boxes:
         stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _, _ in boxes)
@@ -148,7 +162,7 @@ def measure(dump, png, probe, apple):
             contrasts.append((ratio, path))
             if ratio < MIN_CONTRAST:
                 failures.append((path, "contrast %.2f < %g: %s %r" % (ratio, MIN_CONTRAST, path, text[:40])))
-    return texts, targets, contrasts, failures
+    return texts, targets, contrasts, failures, read
 
 
 def run_screen(bindir, device, lang, screen, uids, url, out):
@@ -204,7 +218,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)  # a new school each run
     os.makedirs(out)
     langs = a.lang or ["en", "th"]
-    failures, known_found = [], []
+    failures, known_found, codes_read = [], [], []
     known = read_known(os.path.join(LOOK, "known_short.list"))
     least = {"text": (1e9, ""), "target": (1e9, ""), "contrast": (1e9, "")}
     try:
@@ -223,7 +237,8 @@ def main():
             failures.append("%s %s: no shots" % (lang, screen["name"]))
         for shot in shots:
             dump = json.load(open(os.path.join(folder, shot[:-4] + ".json"), encoding="utf-8"))
-            texts, targets, contrasts, found = measure(dump, os.path.join(folder, shot), probe, apple)
+            texts, targets, contrasts, found, read = measure(dump, os.path.join(folder, shot), probe, apple)
+            codes_read += [(where, p, ok, w) for p, ok, w in read]
             where = "%s %s %s/%s" % (a.device, lang, screen["name"], shot)
             for kind, items in (("text", texts), ("target", targets), ("contrast", contrasts)):
                 # The figures of what the check holds to: the known shortfalls left out.
@@ -244,6 +259,12 @@ def main():
     print("smallest text %.1f %s (%s)" % (least["text"][0], unit, least["text"][1]))
     print("smallest press area %.1f %s (%s)" % (least["target"][0], unit, least["target"][1]))
     print("lowest contrast %.2f:1 (%s)" % (least["contrast"][0], least["contrast"][1]))
+    small = [c for c in codes_read if c[1].endswith("/qrplace")]
+    sheets = [c for c in codes_read if not c[1].endswith("/qrplace")]
+    if codes_read:
+        print("QR codes read: %d of %d on the sheet, %d of %d in the carousel (%s px)" % (
+            sum(c[2] for c in sheets), len(sheets), sum(c[2] for c in small), len(small),
+            ", ".join(sorted({"%.0f" % c[3] for c in small}))))
     print("%d known shortfalls (known_short.list), %d failures" % (len(known_found), len(failures)))
     print("screenshots in " + out)
     return 1 if failures else 0
