@@ -188,7 +188,7 @@ void AppShell::start() {
     platform.push.registerForToken([this](std::string token) { call("registerSuccessHandler", token); });
   }
 
-  biometric.FACEIDAfter = -1;
+  FACEIDAfter = -1;
   platform.facebook.init(build.facebookAppId);
 
   account.visible = false;
@@ -228,7 +228,7 @@ void AppShell::start() {
   // Screens start hidden; each shows when it is opened.
   for (Screen* screen : screens.all()) screen->panel().visible = false;
 
-  qr.onPress = [this](ui::PointerEvent&) { scanner.callqrz(); };
+  qr.onPress = [this](ui::PointerEvent&) { call("callqrz"); };
 
   permissions.PERMISSION = 0;
   if (platform.permissions.available()) {

@@ -132,6 +132,10 @@ class AppShell {
   // Scanned code field of the registration message; always empty.
   std::string SCAN;
 
+  // State that several areas share.
+  int FACEIDAfter = -1;    // the action awaiting biometric confirmation (1 remove a card, 5 the account)
+  std::string FACEIDPARA;  // the card that action is about
+
   // The main screens; each adds itself when it is constructed.
   Screens screens;
 

@@ -190,7 +190,7 @@ void Menu::BACKTOFUNC() {
     } else if (app.nowM == 2) {
       app.caches.LoadBYPASS = 1;
       app.tmpnowM = -1;
-      app.cards.nowsecard = backfuncpara;
+      app.call("nowsecard", backfuncpara);
       app.nowM = 2;
       callmenu();
     }

@@ -124,6 +124,7 @@ class UnavailableScanner : public platform::Scanner {
  public:
   explicit UnavailableScanner(AppThread& thread) : thread_(thread) {}
   bool available() const override { return false; }
+  void requestAccess() override {}
   void scan(const platform::ScanOptions&, std::function<void(std::string)>, std::function<void()> onStopped) override;
   void stop() override {}
 
