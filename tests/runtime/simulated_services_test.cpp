@@ -87,18 +87,15 @@ TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   UnavailableLineLogin line(thread);
   UnavailableCamera camera(thread);
   UnavailablePhotoLibrary photos(thread);
-  UnavailableScanner scanner(thread);
-  EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
+  EXPECT_FALSE(camera.available() || photos.available());
   int answers = 0;
   facebook.login({"public_profile", "email"}, [&](platform::FacebookResult r) { answers += !r.success; });
   line.login("0000", [&](platform::LineProfile p) { answers += !p.success; });
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
   photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
-  scanner.scan(
-      {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
-  ASSERT_TRUE(spinUntil([&] { return answers >= 5; }));
+  ASSERT_TRUE(spinUntil([&] { return answers >= 4; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, 5);
+  EXPECT_EQ(answers, 4);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       line_(thread_),
       camera_(thread_),
       photos_(thread_),
-      scanner_(thread_),
+      scanner_(stage_, thread_, system_, options.device.dpi / 160.0, options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
@@ -305,6 +305,8 @@ int DeviceRuntime::run() {
       std::cout << text << "\n" << std::flush;
       log_.write("script", {{"text", wire::jsonString(text)}});
     };
+    hooks.scan = [this](const std::string& file) { return scanner_.aimAt(file); };
+    hooks.scanText = [this](const std::string& text) { return scanner_.readText(text); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     std::string error;
     if (!script_->load(options_.script, error)) {

@@ -25,6 +25,7 @@
 #include "renderer.h"
 #include "script_runner.h"
 #include "shell/app_shell.h"
+#include "sim_scanner.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
 #include "system_layer.h"
@@ -96,7 +97,7 @@ class DeviceRuntime {
   UnavailableLineLogin line_;
   UnavailableCamera camera_;
   UnavailablePhotoLibrary photos_;
-  UnavailableScanner scanner_;
+  SimScanner scanner_;
   platform::Platform platform_;
   std::unique_ptr<kelo::AppShell> app_;
   std::unique_ptr<ScriptRunner> script_;
