@@ -33,7 +33,7 @@ cardgraph::cardgraph(AppShell& appShell)
       mentxt(art::textNode(*this, "mentxt", "", {kL + 40, 88, 560, 48}, theme::kSmallSize, theme::kTextMuted)),
       avgtxt(art::textNode(*this, "avgtxt", "", {kL + 560, 18, 367, 62}, theme::kHeadingSize, theme::kPrimary,
                            ui::Align::Right, ui::FontRole::Bold)),
-      ttxt(art::textNode(*this, "ttxt", "", {kL + 10, kGraphY - kGraphHalf, 92, 44}, theme::kSmallSize,
+      ttxt(art::textNode(*this, "ttxt", "", {kL + 10, kGraphY - kGraphHalf + 4, 92, 44}, theme::kSmallSize,
                          theme::kTextMuted, ui::Align::Right)),
       btxt(art::textNode(*this, "btxt", "", {kL + 10, kGraphY + kGraphHalf - 44, 92, 44}, theme::kSmallSize,
                          theme::kTextMuted, ui::Align::Right)),

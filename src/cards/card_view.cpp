@@ -74,12 +74,12 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
       darea(addNode("darea")),
       card(addNode("card")),
       bigcard(card.make<cardselect>(appShell)),
-      nametxt(art::textNode(*this, "nametxt", "", {kTextLeft, 190, kTextWidth, 72}, theme::kHeadingSize, theme::kText,
+      nametxt(art::textNode(*this, "nametxt", "", {kTextLeft, 178, kTextWidth, 124}, theme::kHeadingSize, theme::kText,
                             ui::Align::Left, ui::FontRole::Bold)),
-      idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 262, kTextWidth, 56}, theme::kBodySize, theme::kTextMuted)),
-      amtxt(art::textNode(*this, "amtxt", "", {kTextLeft, 320, kTextWidth, 86}, theme::kTitleSize, theme::kPrimary,
+      idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 298, kTextWidth, 52}, theme::kBodySize, theme::kTextMuted)),
+      amtxt(art::textNode(*this, "amtxt", "", {kTextLeft, 352, kTextWidth, 96}, theme::kTitleSize, theme::kPrimary,
                           ui::Align::Left, ui::FontRole::Bold)),
-      updatetxt(art::textNode(*this, "updatetxt", "", {kTextLeft, 412, kTextWidth, 120}, theme::kSmallSize,
+      updatetxt(art::textNode(*this, "updatetxt", "", {kTextLeft, 452, kTextWidth, 112}, theme::kSmallSize,
                               theme::kTextMuted)),
       strip(addNode("strip")),
       cardplace(strip.addNode("cardplace")),
@@ -108,6 +108,7 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
   bigcard.stillFront();
   for (ui::Node* t : {&nametxt, &idtxt, &amtxt, &updatetxt}) t->touchable = false;
   std::get<ui::Text>(updatetxt.content.back()).wrap = true;
+  std::get<ui::Text>(nametxt.content.back()).wrap = true;
 
   // Page strip, clipped to the screen's width.
   strip.y = kStripY;
