@@ -288,10 +288,22 @@ void DeviceRuntime::onKey(QKeyEvent& e) {
 int DeviceRuntime::run() {
   if (!options_.script.empty()) {
     ScriptRunner::Hooks hooks;
-    hooks.shot = [this](const std::string& file) -> std::string {
+    hooks.shot = [this](const std::string& rest) -> std::string {
+      // "FILE" for the screen, "FILE TARGET" for the part of it a node covers.
+      std::string file = rest;
+      QImage picture = snapshot();
+      const size_t space = rest.rfind(' ');
+      std::string missing;
+      if (space != std::string::npos) {
+        if (const ui::Node* n = ScriptRunner::findNode(stage_, rest.substr(space + 1), missing)) {
+          file = rest.substr(0, space);
+          const ui::Rect r = n->stageBounds();
+          picture = picture.copy(QRectF(r.x, r.y, r.w, r.h).toAlignedRect());
+        }
+      }
       const QString path = QString::fromStdString(file);
       const QString dir = QFileInfo(path).absolutePath();
-      if (!QDir().mkpath(dir) || !snapshot().save(path, "PNG")) return "cannot write the picture " + file;
+      if (!QDir().mkpath(dir) || !picture.save(path, "PNG")) return "cannot write the picture " + file;
       std::cout << "shot " << file << "\n" << std::flush;
       return {};
     };
