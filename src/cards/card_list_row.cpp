@@ -1,6 +1,7 @@
 // CardListRow: artwork of a selector list row and of the list's closing shadow.
 #include "cards/card_list_row.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "cards/card_face.h"
@@ -18,7 +19,7 @@ constexpr float kTextLeft = kL + 40 + cardselectinside::kWidth * kCardScale + 36
 
 }  // namespace
 
-CardListRow::CardListRow(AppShell& appShell, bool isAddRow)
+CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
     : ui::Node("cardlist"),
       app(appShell),
       addRow(isAddRow),
@@ -31,15 +32,18 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow)
       idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 76, 400, 54}, theme::kSmallSize, theme::kTextMuted)),
       amtxt(art::textNode(*this, "amtxt", "", {kL + kWidth - 340, 14, 300, 60}, theme::kBodySize, theme::kPrimary,
                           ui::Align::Right, ui::FontRole::Bold)) {
-  darea.addRect({kL, 0, kWidth, kHeight}, theme::kCard);
-  darea.addRect({kTextLeft, kHeight - 2, kWidth - (kTextLeft - kL) - 40, 2}, theme::kDivider);
-  l.addRect({kL, 0, kWidth, kHeight}, theme::kHighlight);
+  const float h = std::max(height, kHeight);
+  const float dy = (h - kHeight) / 2;
+  for (ui::Node* t : {&nametxt, &idtxt, &amtxt}) t->y = dy;
+  darea.addRect({kL, 0, kWidth, h}, theme::kCard);
+  darea.addRect({kTextLeft, h - 2, kWidth - (kTextLeft - kL) - 40, 2}, theme::kDivider);
+  l.addRect({kL, 0, kWidth, h}, theme::kHighlight);
   l.alpha = 0;
   l.touchable = false;
-  cover.addRect({kL, 0, kWidth, kHeight}, ui::Color::rgb(0xFFFFFF, 160));
+  cover.addRect({kL, 0, kWidth, h}, ui::Color::rgb(0xFFFFFF, 160));
   cover.visible = false;
   card.x = kL + 40 + cardselectinside::kWidth * kCardScale / 2;
-  card.y = kHeight / 2;
+  card.y = h / 2;
   card.scaleX = card.scaleY = kCardScale;
   card.touchable = false;
   for (ui::Node* t : {&nametxt, &idtxt, &amtxt}) t->touchable = false;
@@ -48,8 +52,10 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow)
                    theme::kPrimary);
     art::bilingual(*this, "addhint", "Scan a linking QR code", "สแกนคิวอาร์โค้ดเชื่อมต่อบัตร", {kTextLeft, 76, 600, 54},
                    theme::kSmallSize, theme::kTextMuted, ui::Align::Left, ui::FontRole::Regular);
-    child("addtxt")->touchable = false;
-    child("addhint")->touchable = false;
+    for (const char* n : {"addtxt", "addhint"}) {
+      child(n)->touchable = false;
+      child(n)->y = dy;
+    }
   }
 }
 

@@ -15,7 +15,8 @@ class CardListRow : public ui::Node {
   AppShell& app;
 
  public:
-  CardListRow(AppShell& app, bool addRow);
+  // `height`: the row's pitch, at least kHeight (taller where the device's press area asks).
+  CardListRow(AppShell& app, bool addRow, float height = kHeight);
   std::string_view className() const override { return "cardlist"; }
 
   // Row size; the origin is the top centre.

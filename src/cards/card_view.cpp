@@ -36,10 +36,12 @@ constexpr float kBarHeight = CardView::kBarHeight;
 constexpr int kStripFrames = 30;
 
 ui::Node& bottomButton(ui::Node& bar, int k, std::string en, std::string th) {
-  constexpr float w = 310, h = 104, gap = 18.5f;
+  constexpr float w = 310, h = 124, gap = 18.5f;
   ui::Node& b = bar.addNode("lastb" + std::to_string(k));
   b.x = kIL + static_cast<float>(k - 1) * (w + gap);
-  b.y = 10;
+  b.y = 14;
+  // The press area takes the whole height of the bar: 200 units meet 48 dp on the smallest phones.
+  b.addRect({0, -14, w, CardView::kBarHeight}, ui::Color::rgb(0xFFFFFF, 0));
   b.addRect({0, 0, w, h}, k == 1 ? theme::kPrimary : theme::kCard, 24);
   art::bilingual(b, "label", std::move(en), std::move(th), {12, 0, w - 24, h}, theme::kBodySize,
                  k == 1 ? theme::kOnPrimary : theme::kText, ui::Align::Center);
@@ -146,6 +148,8 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
   cardlistplace.y = kListY;
 
   // Header button: face 1 at rest, face 2 pressed.
+  // The press area reaches from above the header to the list's top: 183 units.
+  headbtn.addRect({kIL, -20, kInner, kListY + 20}, ui::Color::rgb(0xFFFFFF, 0));
   headbtn.addFace().addRect({kIL, 0, kInner, kHeadHeight}, theme::kCard, theme::kCornerRadius);
   headbtn.addFace().addRect({kIL, 0, kInner, kHeadHeight}, theme::kDivider, theme::kCornerRadius);
   art::bilingual(headbtn, "title", "My linked cards", "บัตรที่เชื่อมต่อ", {kIL + 40, 0, 640, kHeadHeight},

@@ -32,7 +32,7 @@ class CardView : public ui::Node {
   static constexpr float kListY = 163;                        // the open list's top
   static constexpr float kStripY = 570;                       // the page strip's top
   static constexpr float kBoxesY = 1190;                      // the first day box
-  static constexpr float kBarHeight = 130;                    // the bottom bar under the day boxes
+  static constexpr float kBarHeight = 200;                    // the bottom bar under the day boxes
   static constexpr float kAboveBoxes = kBoxesY + kBarHeight;  // content height beside the day boxes
   static constexpr float kDotPitch = 27;
 

@@ -166,9 +166,11 @@ void Cards::CARDcreate() {
   app.stage.removeReleaseListener(this);
   cardlistobj = nullptr;
   v.cardlistplace.removeChildren();
+  // Rows 150 apart, or further where the device's smallest press area is taller.
+  const float pitch = std::max(CardListRow::kHeight, app.layout.minTarget());
   auto addRow = [&](bool add, int index) -> CardListRow& {
-    CardListRow& row = v.cardlistplace.make<CardListRow>(app, add);
-    row.y = CardListRow::kHeight * static_cast<float>(index);
+    CardListRow& row = v.cardlistplace.make<CardListRow>(app, add, pitch);
+    row.y = pitch * static_cast<float>(index);
     row.index = index;
     row.name = add ? "cardlistadd" : "cardlist" + std::to_string(index);
     row.cover.visible = false;
@@ -193,7 +195,7 @@ void Cards::CARDcreate() {
   }
   addRow(true, records()).card.inside.setFace(1);
   ui::Node& shadow = v.cardlistplace.make<CardListShadow>();
-  shadow.y = CardListRow::kHeight * static_cast<float>(records() + 1);
+  shadow.y = pitch * static_cast<float>(records() + 1);
 
   app.tween.kill(v.cardlistplace);
   listOpen_ = false;
