@@ -7,10 +7,11 @@
 #include <chrono>
 #include <memory>
 
+#include "app/kelo_app.h"
 #include "cards/card_graph.h"
 #include "cards/card_view.h"
-#include "shell/app_shell.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER
@@ -69,20 +70,9 @@ struct CardScreen {
     fake.device.width = kW;
     fake.device.height = kH;
     stage.resize(kW, kH);
-    app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
-    AppShell& a = *app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = kW;
-    a.H = kH;
-    a.MUL = 1;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.nowM = 2;
-    a.tmpnowM = 2;
-    a.OFFLINE = 1;  // the cache is drawn whatever its age
-    a.firstscreen.visible = false;
-    a.cards.panel().x = kW / 2.f;
-    a.link.prepareCore();
+    app = std::make_unique<KeloApp>(ports, stage, test::Harness::testBuild());
+    AppShell& a = app->shell;
+    test::restOnMainScreens(a, kW, kH, 2, 0);  // offline: the cache is drawn whatever its age
     // Item icons and photos come from the server once and from the image cache after.
     platform::Image icon;
     icon.width = icon.height = 80;
@@ -93,7 +83,7 @@ struct CardScreen {
       return platform::HttpResult{200, png, {}};
     };
     a.caches.SAVECACHE("card", cachedReply());
-    a.cards.CARDFILE();
+    app->cards.CARDFILE();
     settle(61);
   }
   void settle(int frames) {
@@ -110,7 +100,7 @@ struct CardScreen {
   QrEncoderUsed qr;
   platform::Platform ports;
   ui::Stage stage;
-  std::unique_ptr<AppShell> app;
+  std::unique_ptr<KeloApp> app;
 };
 
 void BM_CardBuildFromCache(benchmark::State& state) {

@@ -1,4 +1,4 @@
-// The dashboard built from a cached reply with two cards and eight tiles: DASHcreate alone,
+// The dashboard built from a cached reply with 2 or 50 cards and eight tiles: DASHcreate alone,
 // and DASHcreate with the first frame drawn (1125 x 2436, the runtime's renderer and real
 // QR encoder when the runtime is built).
 #include <benchmark/benchmark.h>
@@ -6,82 +6,28 @@
 #include <memory>
 
 #include "dashboard/dash_box_main.h"
-#include "shell/app_shell.h"
-#include "support/harness.h"
-#include "wire/split.h"
+#include "dashboard_board.h"
 
 #ifdef KELO_BENCH_RENDERER
 #include <QGuiApplication>
 #include <QImage>
 
-#include "qr_encoder.h"
 #include "renderer.h"
 #endif
 
 namespace kelo::bench {
 namespace {
 
-std::string cachedReply() {
-  const std::vector<std::string> cards = {
-      "Lunch today 45 THB", "512",    "2", "Miss Suda Rakdee", "Kelo Wittaya School", "M.3/2-15",
-      "Staff room 2",       "T00123", "3", "Mr Chai Dee",      "Mathematics teacher", ""};
-  const std::string codes = wire::join({"1001", "1", "2", "3", "4", "5", "6", "7"}, "¦");
-  const std::string records = wire::join({"x|My cards|caption|2 linked cards|" + wire::join(cards, "¯"), "2 cards",
-                                          "Soon", "Arrived 07:42", "+12 points", "News", "M.3/2", "Calendar"},
-                                         "¦");
-  return codes + "→" + records;
-}
-
-#ifdef KELO_BENCH_RENDERER
-// QR encoding with libqrencode, as on the device.
-using QrEncoderUsed = runtime::QrCodeEncoder;
-#else
-using QrEncoderUsed = test::FakeQrEncoder;
-#endif
-
-// The app at rest on the dashboard, drawn from its cache.
-struct Board {
-  Board() : ports(fake.portsWith(qr)) {
-    stage.resize(1125, 2436);
-    app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
-    AppShell& a = *app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = 1125;
-    a.H = 2436;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.nowM = 1;
-    a.tmpnowM = 1;
-    a.OFFLINE = 1;  // the cache is drawn whatever its age
-    a.firstscreen.visible = false;
-    a.link.prepareCore();
-    a.caches.SAVECACHE("dash", cachedReply());
-    a.dashboard.DASHINI();
-    settle();
-  }
-  void settle() {
-    for (int i = 0; i < 61; ++i) {
-      stage.frame();
-      while (fake.events.drain() > 0) {
-      }
-    }
-  }
-  test::FakePlatform fake;
-  QrEncoderUsed qr;
-  platform::Platform ports;
-  ui::Stage stage;
-  std::unique_ptr<AppShell> app;
-};
-
+// Argument: linked cards.
 void BM_DashCreate(benchmark::State& state) {
-  Board b;
+  Board b(1125, 2436, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     b.app->dashboard.DASHcreate();
     benchmark::DoNotOptimize(b.app->dashboard.mainTile());
   }
   state.counters["tiles"] = static_cast<double>(b.app->dashboard.holder.children().size());
 }
-BENCHMARK(BM_DashCreate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashCreate)->ArgName("cards")->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
 // The board with a warmed renderer and its first frame already drawn.

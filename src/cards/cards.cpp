@@ -67,6 +67,8 @@ Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.node("card")) {
   app.ops.add("CARDDEL", [this](const std::string& id) { CARDDEL(id); });
   // The card the screen selects on its next opening (after a card was linked, moved or removed).
   app.ops.add("nowsecard", [this](const std::string& index) { nowsecard = indexOf(index); });
+  app.describeField("nowsecard", [this] { return std::to_string(nowsecard); });
+  app.describeField("nowon", [this] { return std::to_string(nowon); });
 }
 
 Cards::~Cards() { app.stage.removeReleaseListener(this); }

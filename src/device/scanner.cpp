@@ -3,6 +3,7 @@
 
 #include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
+#include "wire/json_text.h"
 #include "wire/number_format.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -49,8 +50,7 @@ QrScanning::QrScanning(AppShell& appShell) : app(appShell) {
   app.ops.add("callqrz", [this] { callqrz(); });
   app.ops.add("QRinfo", [this] { QRinfo(); });
   app.ops.add("REPLACEACCOUNT", [this](const std::string& val) { REPLACEACCOUNT(val); });
-  // The give-habit panel's handler of a scanned student code (the reply as a form text).
-  if (!app.ops.has("habitqrcomplete")) app.ops.add("habitqrcomplete", [](const std::string&) {});
+  app.describeField("QRINFO", [this] { return wire::jsonString(QRINFO); });
 }
 
 std::string QrScanning::overlayFor(float width, int lang) {

@@ -23,6 +23,10 @@ const DefaultPlace kDefaultPlaces[4] = {
     {"profile/pb/imgplace", "profile/loadshow", "profile/pb/imgplacetmp"},
 };
 
+// Beside a cached file's place: the server's picture there did not decode. Its time is the
+// moment of that refusal.
+constexpr const char* kUndecodable = ".undecodable";
+
 bool centredKind(PictureKind kind) {
   return kind == PictureKind::BackgroundPicture || kind == PictureKind::ClassroomPicture;
 }
@@ -104,6 +108,7 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   load->ticket = nextTicket_++;
   latest_[&box] = load->ticket;
   loads_.push_back(load);
+  for (const ui::Node* n : {load->box, load->indicator, load->preview}) watch(n);
 
   platform::Files& files = app.platform.files;
   if (files.exists(load->paths.file)) {
@@ -115,6 +120,9 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
       app.platform.files.remove(load->paths.file);
       failed(load);
     });
+  } else if (files.exists(load->paths.file + kUndecodable)) {
+    // Downloading it again would give the same picture that cannot be shown.
+    failed(load);
   } else {
     fetch(load);
   }
@@ -129,6 +137,7 @@ void Images::fetch(const std::shared_ptr<Load>& load) {
     app.platform.imageCodec.decode(result.body, [this, alive, load](platform::ImagePtr image) {
       if (alive.expired()) return;
       if (image) return arrived(load, std::move(image), true);
+      if (load->writeCache) app.platform.files.write(load->paths.file + kUndecodable, {});
       failed(load);
     });
   });
@@ -174,20 +183,33 @@ void Images::draw(Load& load, const platform::ImagePtr& image) {
 
 void Images::finish(const std::shared_ptr<Load>& load) {
   if (current(*load)) latest_.erase(load->box);
+  for (const ui::Node* n : {load->box, load->indicator, load->preview}) unwatch(n);
   std::erase(loads_, load);
+}
+
+void Images::watch(const ui::Node* node) {
+  if (node) ++watched_[node];
+}
+
+void Images::unwatch(const ui::Node* node) {
+  if (!node) return;
+  auto it = watched_.find(node);
+  if (it != watched_.end() && --it->second == 0) watched_.erase(it);
 }
 
 void Images::nodeDestroyed(ui::Node& node) {
   latest_.erase(&node);
-  for (const std::shared_ptr<Load>& load : loads_) {
-    if (load->box == &node) load->box = nullptr;
-    if (load->indicator == &node) load->indicator = nullptr;
-    if (load->preview == &node) load->preview = nullptr;
-  }
   for (Place& p : places_) {
     if (p.box == &node) p = {};
     if (p.indicator == &node) p.indicator = nullptr;
     if (p.preview == &node) p.preview = nullptr;
+  }
+  // Every node of the app passes here when it goes: only those a load holds need the search.
+  if (watched_.erase(&node) == 0) return;
+  for (const std::shared_ptr<Load>& load : loads_) {
+    if (load->box == &node) load->box = nullptr;
+    if (load->indicator == &node) load->indicator = nullptr;
+    if (load->preview == &node) load->preview = nullptr;
   }
 }
 
@@ -255,13 +277,26 @@ std::string Images::cachedFile(PictureKind kind, const std::string& key) const {
   return app.PREFIX + "/CachesImg/" + localPictureFile(kind, key);
 }
 
-void Images::DELPROFILEPIC() { app.platform.files.remove(cachedFile(PictureKind::ProfilePicture, {})); }
+void Images::forget(PictureKind kind, const std::string& key) {
+  const std::string file = cachedFile(kind, key);
+  app.platform.files.remove(file);
+  app.platform.files.remove(file + kUndecodable);
+}
 
-void Images::DELPROFILEPB() { app.platform.files.remove(cachedFile(PictureKind::BackgroundPicture, {})); }
+bool Images::stale(PictureKind kind, const std::string& stamp) const {
+  const std::string file = "CachesImg/" + localPictureFile(kind, {});
+  const std::string undecodable = file + kUndecodable;
+  if (app.platform.files.exists(app.PREFIX + "/" + undecodable)) return app.caches.FILEMODCHK(undecodable, stamp);
+  return app.caches.FILEMODCHK(file, stamp);
+}
+
+void Images::DELPROFILEPIC() { forget(PictureKind::ProfilePicture, {}); }
+
+void Images::DELPROFILEPB() { forget(PictureKind::BackgroundPicture, {}); }
 
 void Images::DELCRPB() {
   if (classroomName_.empty()) return;
-  app.platform.files.remove(cachedFile(PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName_)));
+  forget(PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName_));
 }
 
 }  // namespace kelo

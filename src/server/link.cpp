@@ -2,17 +2,14 @@
 #include "server/link.h"
 
 #include "shell/app_shell.h"
-#include "shell/theme.h"
+#include "shell/chrome_art.h"
+#include "shell/dialog_texts.h"
 
 namespace kelo {
 namespace {
 
 constexpr int kBannerFrames = 60;
 constexpr int kBannerStayMs = 3000;
-
-// The banner's artwork, in design units around its top centre.
-constexpr float kBannerW = 980;
-constexpr float kBannerH = 112;
 
 ui::Props toY(float y) {
   ui::Props p;
@@ -23,30 +20,14 @@ ui::Props toY(float y) {
 }  // namespace
 
 Link::Link(AppShell& appShell) : app(appShell) {
-  buildBanner();
+  art::drawOfflineBanner(app.nonet);
+  app.nonet.visible = false;
   app.ops.add("NETCheck", [this] { NETCheck(); });
   app.ops.add("NETUncheck", [this] { NETUncheck(); });
   app.ops.add("OfflineShow", [this] { OfflineShow(); });
   app.ops.add("ReloadOfflineHide", [this] { ReloadOfflineHide(); });
   app.ops.add("NETDisplayOffline", [this] { NETDisplayOffline(); });
   app.ops.add("ASRunLatest", [this] { ASRunLatest(); });
-}
-
-void Link::buildBanner() {
-  ui::Node& bar = app.nonet;
-  bar.addRect({-kBannerW / 2, 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
-  bar.addRect({-kBannerW / 2, 0, kBannerW, kBannerH}, theme::kPrimary, kBannerH / 2);
-  // A small crossed-out signal mark at the left end.
-  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kBannerH / 2;
-  bar.addEllipse({cx - 30, cy - 30, 60, 60}, theme::kOnPrimary);
-  bar.addEllipse({cx - 22, cy - 22, 44, 44}, theme::kPrimary);
-  bar.addPolygon({{cx - 26, cy - 20}, {cx - 20, cy - 26}, {cx + 26, cy + 20}, {cx + 20, cy + 26}}, theme::kOnPrimary);
-  const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
-  bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
-                        ui::FontRole::Bold);
-  bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
-                        ui::FontRole::Bold);
-  bar.visible = false;
 }
 
 void Link::prepareCore() {
@@ -65,8 +46,14 @@ void Link::postCore(int mode, const std::string& val, ReplyHandler done) {
   postCore(mode, wire::Fields{{"val", val}}, std::move(done));
 }
 
+void Link::stamp(wire::Form& variables, int mode) const {
+  variables.set("mode", std::to_string(mode));
+  variables.set("uid", app.UID);
+  variables.set("lang", std::to_string(app.LANG));
+}
+
 void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) {
-  variablesCore.set("mode", std::to_string(mode));
+  stamp(variablesCore, mode);
   for (const auto& [name, value] : set) variablesCore.set(name, value);
   send(requestCore, variablesCore.fields(), std::move(done));
 }
@@ -76,15 +63,21 @@ void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) 
 }
 
 void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
-  variablesUpload.set("mode", std::to_string(mode));
+  stamp(variablesUpload, mode);
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
-  app.platform.http.upload(
-      requestUpload, variablesUpload.fields(), kUploadField, filePath,
-      [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
+  app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
+                           [this, done = std::move(done)](const platform::HttpResult& r) { receive(r, done); });
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
   send(app.SERVERPATH + "APP_Reg.php", fields, std::move(done));
+}
+
+wire::Fields Link::deviceFields() const {
+  return {
+      {"UID", app.UID},     {"VER", app.VER},     {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
+      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype}, {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
+  };
 }
 
 void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, ReplyHandler done) {
@@ -98,17 +91,27 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
   // The port copies the fields: changing the shared set later never alters this request.
-  app.platform.http.post(
-      url, fields, [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
+  app.platform.http.post(url, fields,
+                         [this, done = std::move(done)](const platform::HttpResult& r) { receive(r, done); });
 }
 
-void Link::receive(const std::string& body, bool ok, const ReplyHandler& done) {
-  if (!ok) return;
-  const std::optional<wire::Form> reply = wire::decodeForm(body);
-  if (!reply) return;
+void Link::receive(const platform::HttpResult& result, const ReplyHandler& done) {
+  // A failed request has no reply: whatever its body says is never taken for the server's.
+  const std::optional<wire::Form> reply = result.ok() ? wire::decodeForm(result.body) : std::nullopt;
+  if (!reply) return failed(result);
   // Any reply proves the server reachable again.
   app.OFFLINE = 0;
   if (done) done(*reply);
+}
+
+void Link::failed(const platform::HttpResult& result) {
+  // Screen loads fall to their time-out; a progress dialog would wait for ever, so it closes
+  // and the user is told.
+  if (!app.overlays.DIALOG_LOADINGVIEW) return;
+  app.overlays.DIALOG_UNLOADING();
+  const DialogText& t = dialogText(DialogUse::RequestFailed, app.LANG);
+  app.overlays.DIALOG_SHOW(std::string(t.title), requestFailedMessage(result.ok() ? 0 : result.status, app.LANG),
+                           std::string(t.close));
 }
 
 void Link::NETCheck() {

@@ -198,7 +198,7 @@ void Overlays::DIALOG_DATETIME(const std::string& mode, const std::string& topic
   req.min = parseMoment(min);
   req.max = parseMoment(max);
   req.preset = parseMoment(setlist);
-  if (req.preset && app.YEARTHAI == 1) req.preset->year += 543;
+  // The picker shows Buddhist years itself; every moment crossing the port is Gregorian.
   req.buddhistEra = app.YEARTHAI == 1;
   app.platform.dialogs.pick(req, [this](std::optional<platform::Moment> chosen) {
     if (chosen) {
@@ -293,13 +293,13 @@ void Overlays::CoverAllOn() {
 }
 
 void Overlays::CoverAllOff() {
-  if (app.login.accounton == 1) app.login.AccountOff();
+  if (app.accounton == 1) app.call("AccountOff");
   if (popon == 1) PopOff();
   app.tween.to(app.coverall, 30, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { app.coverall.visible = false; });
 }
 
 void Overlays::coverallcup() {
-  if (app.login.accounton == 1) app.login.clearButtons();
+  if (app.accounton == 1) app.call("clearButtons");
   if (popon == 1) {
     if (PopContent* content = shownPop()) content->ClearBtn();
   }

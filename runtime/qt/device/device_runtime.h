@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/kelo_app.h"
 #include "app_thread.h"
 #include "device_window.h"
 #include "event_log.h"
@@ -24,7 +25,6 @@
 #include "qt_timers.h"
 #include "renderer.h"
 #include "script_runner.h"
-#include "shell/app_shell.h"
 #include "sim_scanner.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
@@ -47,13 +47,17 @@ class DeviceRuntime {
   // One display frame: tweens step, the script carries on, and the stage is drawn only
   // when something changed.
   void frame();
+  // The frame clock's turn: a frame, then the next one only while something moves (a
+  // tween, a redraw, a script); an idle app stops the clock until an event wakes it.
+  void tick();
+  bool ticking() const { return frameTimer_.isActive(); }
   // The stage drawn now, into a picture of the stage's size.
   QImage snapshot();
   std::string dumpJson() const;
 
   ui::Stage& stage() { return stage_; }
   SystemLayer& system() { return system_; }
-  kelo::AppShell& app() { return *app_; }
+  kelo::AppShell& app() { return app_->shell; }
   std::uint64_t draws() const { return renderer_.draws(); }
   const std::string& uid() const { return uid_; }
   QtFiles& files() { return files_; }
@@ -67,6 +71,9 @@ class DeviceRuntime {
   void onKey(QKeyEvent& e);
   void screenResized(int w, int h);
   void scheduleFrame();
+  // Something changed: the stage is dirty and a stopped frame clock starts again.
+  void changed();
+  bool busy();
   // The frame picture, once the thread that makes it has done so.
   void takeFrame();
   void logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
@@ -99,7 +106,7 @@ class DeviceRuntime {
   UnavailablePhotoLibrary photos_;
   SimScanner scanner_;
   platform::Platform platform_;
-  std::unique_ptr<kelo::AppShell> app_;
+  std::unique_ptr<kelo::KeloApp> app_;
   std::unique_ptr<ScriptRunner> script_;
   std::unique_ptr<DeviceWindow> window_;
   QImage frame_;

@@ -16,7 +16,7 @@ class BiometricTest : public ::testing::Test {
   void ask(int action, const std::string& para = "512") {
     h.app->FACEIDAfter = action;
     h.app->FACEIDPARA = para;
-    h.app->biometric.FACEID();
+    h.kelo->biometric.FACEID();
     h.deliver();
   }
   size_t shown() const { return h.fake.dialogs.shown.size(); }

@@ -12,6 +12,7 @@
 #include "cards/card_select.h"
 #include "cards/card_view.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/form.h"
 #include "wire/split.h"
 
@@ -39,21 +40,9 @@ class CardFixture : public ::testing::Test {
  protected:
   explicit CardFixture(DeviceProfile profile = {}) : h(profile) {
     AppShell& a = *h.app;
-    a.SERVERPATH = "http://school.test/";
     a.UID = "TEST-DEVICE-0001";
-    a.W = static_cast<float>(profile.width);
-    a.H = static_cast<float>(profile.height);
-    a.MUL = 1;
-    a.CLICKLIMIT = 20;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.OFFLINE = 0;
-    a.nowM = 2;
-    a.tmpnowM = 1;
+    restOnMainScreens(a, static_cast<float>(profile.width), static_cast<float>(profile.height), 2);
     a.MList = {"1", "2", "4", "5"};
-    a.link.prepareCore();
-    a.firstscreen.visible = false;
-    a.cards.panel().x = a.W / 2;
     h.fake.biometrics.available = false;
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       const std::string mode = r.field("mode");
@@ -81,15 +70,15 @@ class CardFixture : public ::testing::Test {
   // Opens the card screen and lets it come to rest.
   void open() {
     h.app->nowM = 2;
-    h.app->cards.CARDINI();
+    h.kelo->cards.CARDINI();
     h.deliver();
     const std::string cache = h.app->caches.cachePath("card");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }
 
-  Cards& cards() { return h.app->cards; }
-  CardView& view() { return h.app->cards.view(); }
+  Cards& cards() { return h.kelo->cards; }
+  CardView& view() { return h.kelo->cards.view(); }
   std::vector<CardListRow*> rows() {
     std::vector<CardListRow*> out;
     for (const auto& c : view().cardlistplace.children()) {

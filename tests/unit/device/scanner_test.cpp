@@ -59,7 +59,7 @@ TEST_F(Scanning, LinkingCodeSendsTheTokenAlone) {
   scan("VRFec352d24226b528d1c337ffcd11c907f");
   ASSERT_EQ(requests(2000), 1u);
   EXPECT_EQ(h.fake.http.withMode(2000)[0]->field("val"), "ec352d24226b528d1c337ffcd11c907f");
-  EXPECT_EQ(h.app->scanner.QRINFO, "VRFec352d24226b528d1c337ffcd11c907f");
+  EXPECT_EQ(h.kelo->scanner.QRINFO, "VRFec352d24226b528d1c337ffcd11c907f");
   EXPECT_FALSE(h.fake.scanner.scanning);
 }
 
@@ -78,7 +78,7 @@ TEST_F(Scanning, CancelledScanSendsNothing) {
   h.deliver();
   EXPECT_TRUE(h.fake.http.requests.empty());
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
-  EXPECT_EQ(h.app->scanner.QRINFO, "");
+  EXPECT_EQ(h.kelo->scanner.QRINFO, "");
 }
 
 TEST_F(Scanning, EveryOutcomeInBothLanguages) {

@@ -144,7 +144,7 @@ TEST(Backtofunc, CardChangeOnTheCardScreenReopensItOnTheCard) {
   ASSERT_EQ(h.fake.http.withMode(2).size(), 1u);
   h.deliver();
   h.frames(60);
-  EXPECT_EQ(app.cards.nowsecard, 2);
+  EXPECT_EQ(h.kelo->cards.nowsecard, 2);
   EXPECT_TRUE(h.at("card").visible);
   EXPECT_EQ(app.menu.backfunc, 0);
   EXPECT_EQ(app.menu.backfuncpara, "");
@@ -154,7 +154,7 @@ TEST(Backtofunc, CardChangeOnTheProfileOnlyRefreshesTheMenu) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h, {"1", "2"});
-  app.profile.PROFILEINI();
+  h.kelo->profile.PROFILEINI();
   h.frames(60);
   app.MList = {"1", "2", "4"};
   app.menu.backfunc = 1;
@@ -338,10 +338,10 @@ TEST(DropDown, OfflineStartFillsTheAccountFromTheCache) {
   AppShell& app = *h.app;
   app.caches.SAVECACHE("pf", "somchai\u00A6Somchai K.\u00A6Hi\u00A61234\u00A656");
   app.OFFLINE = 0;
-  app.profile.PFSHOWOFFLINE();
+  h.kelo->profile.PFSHOWOFFLINE();
   EXPECT_EQ(app.USERN, "");
   app.OFFLINE = 1;
-  app.profile.PFSHOWOFFLINE();
+  h.kelo->profile.PFSHOWOFFLINE();
   EXPECT_EQ(app.USERN, "somchai");
   EXPECT_EQ(app.DISPLAYNAME, "Somchai K.");
   EXPECT_EQ(app.DISPLAYMSG, "Hi");
