@@ -23,6 +23,8 @@ class ScriptRunner {
     // empty when done.
     std::function<std::string(const std::string& file)> scan;
     std::function<std::string(const std::string& text)> scanText;
+    // A push notification with this text arrives.
+    std::function<void(const std::string& text)> notify;
   };
 
   ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);
