@@ -72,6 +72,34 @@ TEST_F(Scanning, StudentCodeOutsideTheGiveHabitPanelIsUnrecognisedAndSendsNothin
   EXPECT_EQ(h.fake.haptics.log.back(), "vibrate");
 }
 
+// A content of the popup standing in for the give-habit panel.
+class GiveHabitStandIn : public PopContent {
+ public:
+  GiveHabitStandIn() : PopContent("givehabit") { addFace().addRect({0, 0, 400, 300}, ui::Color::rgb(0xFFFFFF)); }
+  void ini() override {}
+  void ClearBtn() override {}
+};
+
+TEST_F(Scanning, StudentCodeWhileTheGiveHabitPanelIsOpenGoesToThatPanel) {
+  std::vector<std::string> handed;
+  h.app->overlays.addPopContent(2, std::make_unique<GiveHabitStandIn>());
+  h.app->ops.add("habitqrcomplete", [&](const std::string& reply) { handed.push_back(reply); });
+  replies["5003"] = {{"student", "512]Suda Rakdee]M.3/2"}};
+  h.app->nowM = 5;
+  h.app->overlays.PopOn(2);
+  scan("512");
+  ASSERT_EQ(requests(5003), 1u);
+  EXPECT_EQ(h.fake.http.withMode(5003)[0]->field("val"), "512");
+  EXPECT_EQ(handed, std::vector<std::string>{wire::encodeForm({{"student", "512]Suda Rakdee]M.3/2"}})});
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
+  // The same code on the habit screen with the popup closed: unrecognised, nothing sent.
+  h.app->overlays.PopOff();
+  scan("512");
+  EXPECT_EQ(requests(5003), 1u);
+  ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(lastDialog().title, "Sorry! Unrecognised QR code.");
+}
+
 TEST_F(Scanning, CancelledScanSendsNothing) {
   h.app->call("callqr");
   h.fake.scanner.cancel();
