@@ -3,7 +3,6 @@
 
 #include "cards/card_box_in.h"
 #include "cards/card_face.h"
-#include "cards/card_text.h"
 #include "shell/app_shell.h"
 #include "shell/theme.h"
 
@@ -62,15 +61,6 @@ float cardbox::finish() {
   back_.addRect({kL, 0, kWidth, h}, theme::kCard, theme::kCornerRadius);
   back_.touchable = false;
   return h + kGap;
-}
-
-void cardbox::sizeTexts() {
-  const float body = app.layout.pt(theme::kBodyPt);
-  card_text::setSize(*b1.child("txt1"), app.layout.pt(theme::kHeadingPt));
-  card_text::setSize(*b1.child("txt2"), body);
-  card_text::setSize(*b1.child("txt3"), app.layout.pt(theme::kSmallPt));
-  card_text::setSize(*b1.child("txtn1"), body);
-  card_text::setSize(*b1.child("txtn2"), body);
 }
 
 }  // namespace kelo

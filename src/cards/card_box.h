@@ -32,8 +32,6 @@ class cardbox : public ui::Node {
   cardboxin& addLine(int k);
   // Places the foot under the lines and draws the box's white back to fit; returns the height.
   float finish();
-  // Sets the text sizes for the device at hand.
-  void sizeTexts();
 
  private:
   ui::Node& back_;

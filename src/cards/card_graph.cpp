@@ -108,11 +108,6 @@ void cardgraph::reveal() {
 }
 
 void cardgraph::sizeTexts() {
-  const float heading = app.layout.pt(theme::kHeadingPt);
-  const float small = app.layout.pt(theme::kSmallPt);
-  card_text::setSize(mtxt, heading);
-  card_text::setSize(avgtxt, heading);
-  card_text::setSize(mentxt, small);
   card_text::setSize(ttxt, app.layout.pt(theme::kMinPt));
   card_text::setSize(btxt, app.layout.pt(theme::kMinPt));
   for (int day = 1; day <= kDays; ++day) {

@@ -47,7 +47,7 @@ class cardgraph : public ui::Node {
   void reveal();
   // Covers every bar at once.
   void cover();
-  // Sets the text sizes for the device at hand.
+  // Sets the sizes of the graph's labels for the device at hand.
   void sizeTexts();
 
  private:

@@ -62,9 +62,6 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
 void CardListRow::sizeTexts() {
   const float body = app.layout.pt(theme::kBodyPt);
   const float small = app.layout.pt(theme::kSmallPt);
-  card_text::setSize(nametxt, body);
-  card_text::setSize(amtxt, body);
-  card_text::setSize(idtxt, small);
   if (addRow) {
     card_text::setSize(*child("addtxt"), body);
     card_text::setSize(*child("addhint"), small);

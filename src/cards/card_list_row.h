@@ -33,7 +33,7 @@ class CardListRow : public ui::Node {
   ui::Node& idtxt;
   ui::Node& amtxt;
 
-  // Sets the text sizes for the device at hand.
+  // Sets the sizes of the add row's texts for the device at hand.
   void sizeTexts();
 };
 

@@ -34,6 +34,8 @@ constexpr float kTotalsY = 1105;
 constexpr float kTotalsHeight = 62;
 constexpr float kBarHeight = CardView::kBarHeight;
 constexpr int kStripFrames = 30;
+// An item line holds two texts in 94 units: the item a point under the body size.
+constexpr float kLineTextPt = theme::kBodyPt - 1;
 
 ui::Node& bottomButton(ui::Node& bar, int k, std::string en, std::string th) {
   constexpr float w = 310, h = 124, gap = 18.5f;
@@ -215,11 +217,8 @@ void CardView::setListMask() {
 
 void CardView::sizeTexts() {
   card_text::setSize(nametxt, app.layout.pt(theme::kHeadingPt));
-  card_text::setSize(idtxt, app.layout.pt(theme::kBodyPt));
-  card_text::setSize(amtxt, app.layout.pt(theme::kTitlePt));
   card_text::setSize(updatetxt, app.layout.pt(theme::kSmallPt));
   card_text::setSize(nopage, app.layout.pt(theme::kBodyPt));
-  for (ui::Node* t : {&t1, &t2, &t3}) card_text::setSize(*t, app.layout.pt(theme::kBodyPt));
   card_text::setSize(*headbtn.child("title"), app.layout.pt(theme::kHeadingPt));
   card_text::setSize(*empty.child("txt1"), app.layout.pt(theme::kHeadingPt));
   card_text::setSize(*empty.child("txt2"), app.layout.pt(theme::kBodyPt));
@@ -248,8 +247,8 @@ void CardView::INI(int type, const std::string& val) {
   face.cover.visible = false;
   face.setFace(card_data::cardType(record) + 1);
   art::setText(nametxt, card_data::shownName(record));
-  art::setText(idtxt, face.carduser);
-  art::setText(amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)));
+  card_text::fit(app, idtxt, face.carduser, theme::kBodyPt);
+  card_text::fit(app, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)), theme::kTitlePt);
   empty.visible = noCard;
   for (ui::Node* t : {&nametxt, &idtxt, &amtxt}) t->visible = !noCard;
 
@@ -270,10 +269,10 @@ void CardView::INI(int type, const std::string& val) {
     g.x = cardgraph::kPitch * static_cast<float>(i);
     g.darea.onPress = [this, i](ui::PointerEvent& e) { CARDdown(e, i); };
     const card_data::Page p = card_data::page(VAL[static_cast<std::size_t>(i)]);
-    art::setText(g.mtxt, p.header[0]);
-    art::setText(g.mentxt, p.header[1]);
-    art::setText(g.avgtxt, wire::nf(p.header[2]));
     g.sizeTexts();
+    card_text::fit(app, g.mtxt, p.header[0], theme::kHeadingPt);
+    card_text::fit(app, g.mentxt, p.header[1], theme::kSmallPt);
+    card_text::fit(app, g.avgtxt, wire::nf(p.header[2]), theme::kHeadingPt);
     g.hideBars();
     ui::Node& dot = dotplace.addNode("dot");
     dot.x = kDotPitch * static_cast<float>(i);
@@ -308,42 +307,36 @@ void CardView::Shownowon() {
   }
   const card_data::Page page = card_data::page(VAL[static_cast<std::size_t>(p)]);
   cardgraph& graph = *graphs[static_cast<std::size_t>(p)];
-  art::setText(t1, wire::nf(page.header[3]));
-  art::setText(t2, wire::nf(page.header[4]));
-  art::setText(t3, page.header[5]);
+  card_text::fit(app, t1, wire::nf(page.header[3]), theme::kBodyPt);
+  card_text::fit(app, t2, wire::nf(page.header[4]), theme::kBodyPt);
+  card_text::fit(app, t3, page.header[5], theme::kBodyPt);
   gmax[static_cast<std::size_t>(p)] = 0;
   gmin[static_cast<std::size_t>(p)] = 0;
   double& top = gmax[static_cast<std::size_t>(p)];
   graph.hideBars();
 
-  const float lineText = app.layout.pt(theme::kBodyPt - 1);
-  const float lineSmall = app.layout.pt(theme::kMinPt);
   float y = 0;
   for (const std::vector<std::string>& day : page.days) {
     cardbox& box = boxplace.make<cardbox>(app);
     box.name = "cardbox" + std::to_string(boxplace.children().size() - 1);
     box.y = y;
     for (ui::Node* part : {&box.b1, &box.b2, &box.b3}) drag_.attach(*part);
-    art::setText(*box.b1.child("txt1"), card_data::at(day, 0));
-    art::setText(*box.b1.child("txt2"), card_data::at(day, 1));
-    art::setText(*box.b1.child("txt3"), card_data::at(day, 2));
-    art::setText(*box.b1.child("txtn1"), wire::nf(card_data::at(day, 3)));
-    art::setText(*box.b1.child("txtn2"), wire::nf(card_data::at(day, 4)));
-    box.sizeTexts();
+    card_text::fit(app, *box.b1.child("txt1"), card_data::at(day, 0), theme::kHeadingPt);
+    card_text::fit(app, *box.b1.child("txt2"), card_data::at(day, 1), theme::kBodyPt);
+    card_text::fit(app, *box.b1.child("txt3"), card_data::at(day, 2), theme::kSmallPt);
+    card_text::fit(app, *box.b1.child("txtn1"), wire::nf(card_data::at(day, 3)), theme::kBodyPt);
+    card_text::fit(app, *box.b1.child("txtn2"), wire::nf(card_data::at(day, 4)), theme::kBodyPt);
     top = std::max(top, std::abs(card_data::number(card_data::at(day, 4))));
     const int lines = card_data::itemLines(day);
     for (int k = 0; k < lines; ++k) {
       const std::size_t v = 5 + 4 * static_cast<std::size_t>(k);
       cardboxin& line = box.addLine(k);
       line.ShowIcon(day[v + 1]);
-      art::setText(line.txt1, day[v + 2]);
-      art::setText(line.txt2, day[v]);
+      card_text::fit(app, line.txt1, day[v + 2], kLineTextPt);
+      card_text::fit(app, line.txt2, day[v], theme::kMinPt);
       const double cost = card_data::number(day[v + 3]);
       line.cost.setFace(cost > 0 ? 2 : 1);
-      art::setText(*line.cost.child("txt"), wire::nf(cost));
-      card_text::setSize(line.txt1, lineText);
-      card_text::setSize(line.txt2, lineSmall);
-      card_text::setSize(*line.cost.child("txt"), lineSmall);
+      card_text::fit(app, *line.cost.child("txt"), wire::nf(cost), theme::kMinPt);
     }
     y += box.finish();
   }

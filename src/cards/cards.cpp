@@ -7,9 +7,11 @@
 #include "cards/card_face.h"
 #include "cards/card_list_row.h"
 #include "cards/card_select.h"
+#include "cards/card_text.h"
 #include "cards/card_view.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/theme.h"
 #include "wire/number_format.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -191,9 +193,9 @@ void Cards::CARDcreate() {
     face.cardVAL2 = card_data::value(record, 1);
     face.cardVAL3 = card_data::value(record, 2);
     face.setFace(card_data::cardType(record) + 1);
-    art::setText(row.nametxt, card_data::shownName(record));
-    art::setText(row.idtxt, face.carduser);
-    art::setText(row.amtxt, wire::nf(card_data::field(record, 2)));
+    card_text::fit(app, row.nametxt, card_data::shownName(record), theme::kBodyPt);
+    card_text::fit(app, row.idtxt, face.carduser, theme::kSmallPt);
+    card_text::fit(app, row.amtxt, wire::nf(card_data::field(record, 2)), theme::kBodyPt);
   }
   addRow(true, records()).card.inside.setFace(1);
   ui::Node& shadow = v.cardlistplace.make<CardListShadow>();
