@@ -1,4 +1,5 @@
-// Display dumps: fields are written as they are drawn, so a typed password never shows.
+// Display dumps: fields are written as they are drawn, so a typed password never shows; masks as
+// their boxes on the stage.
 #include "dump.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,25 @@ TEST(Dump, UnmaskingShowsWhatIsDrawn) {
   EXPECT_EQ(nodeJson(stage.root()).find("hunter2"), std::string::npos);
   field.masked = false;  // the eye turned open: the text is on the screen
   EXPECT_NE(nodeJson(stage.root()).find("\"text\":\"hunter2\""), std::string::npos);
+}
+
+TEST(Dump, AMaskIsDumpedAsItsBoxOnTheStage) {
+  ui::Stage stage;
+  stage.resize(400, 200);
+  ui::Node& row = stage.root().addNode("row");
+  row.x = 50;
+  row.y = 10;
+  row.scaleX = row.scaleY = 2;
+  auto mask = std::make_unique<ui::Node>("m");
+  mask->addRect({-20, 0, 40, 30}, ui::Color::rgb(0xFFFFFF));
+  row.setMask(std::move(mask));
+  const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(nodeJson(stage.root()))).object();
+  const QJsonObject box = findNode(dump, "row")["mask"].toObject();
+  EXPECT_EQ(box["x"].toDouble(), 10);
+  EXPECT_EQ(box["y"].toDouble(), 10);
+  EXPECT_EQ(box["w"].toDouble(), 80);
+  EXPECT_EQ(box["h"].toDouble(), 60);
+  EXPECT_FALSE(dump["mask"].isObject()) << "an unmasked node dumps no mask";
 }
 
 }  // namespace

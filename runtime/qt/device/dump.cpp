@@ -119,6 +119,9 @@ void appendNode(std::string& out, const ui::Node& n) {
   if (const ui::Rect own = paintedBounds(n); own.w > 0 && own.h > 0) {
     out += ",\"draws\":" + rectJson(onStage(n.stageTransform(), own));
   }
+  // Only what lies inside the mask's shapes is drawn and can be pressed, in this node's subtree.
+  if (const ui::Node* mask = n.mask())
+    out += ",\"mask\":" + rectJson(onStage(n.stageTransform(), mask->contentBounds()));
   out += ",\"children\":[";
   bool first = true;
   auto add = [&](const ui::Node& c) {

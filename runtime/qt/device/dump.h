@@ -10,7 +10,7 @@
 namespace runtime {
 
 // One node and its subtree: name, kind, face, transform, alpha, visibility, text (a field's
-// as drawn: bullets while masked), bounds on the stage, children (those of the shown face
+// as drawn: bullets while masked), bounds on the stage, the mask's box on the stage, children (those of the shown face
 // first, then its own).
 std::string nodeJson(const ui::Node& node);
 // The kind shown in dumps: the class name, else the content kind.

@@ -76,20 +76,36 @@ def with_dumps(script):
     return "\n".join(lines) + "\n"
 
 
-def walk(node, path, alpha, touchable, out, picture=False):
+def clipped(rect, clip):
+    """The part of `rect` inside `clip` (None: no clip), or None when nothing of it is."""
+    if clip is None:
+        return rect
+    x0, y0 = max(rect["x"], clip["x"]), max(rect["y"], clip["y"])
+    x1, y1 = min(rect["x"] + rect["w"], clip["x"] + clip["w"]), min(rect["y"] + rect["h"], clip["y"] + clip["h"])
+    if x1 <= x0 or y1 <= y0:
+        return None
+    return {"x": x0, "y": y0, "w": x1 - x0, "h": y1 - y0}
+
+
+def walk(node, path, alpha, touchable, out, picture=False, clip=None):
     """Visible nodes in paint order: (node, path, alpha of its ancestors, its own alpha on the
-    stage, touchable, inside a picture)."""
+    stage, touchable, inside a picture, the box its ancestors' and its own masks leave (None:
+    unmasked)). A node masked away entirely is left out with its subtree."""
     if not node.get("visible", True):
         return
+    if "mask" in node:
+        clip = clipped(node["mask"], clip)
+        if clip is None:
+            return
     own = alpha * node.get("alpha", 1)
     touchable = touchable and node.get("touchable", True)
     root = not path
     path = path + "/" + node["name"] if path else node["name"]
     picture = picture or node["name"] in PICTURES
-    out.append((node, path, alpha, own, touchable, picture))
+    out.append((node, path, alpha, own, touchable, picture, clip))
     for c in node.get("children", []):
         if not (root and c["name"] in IGNORED_ROOTS):
-            walk(c, path, own, touchable, out, picture)
+            walk(c, path, own, touchable, out, picture, clip)
 
 
 def on_stage(rect, w, h):
@@ -98,13 +114,9 @@ def on_stage(rect, w, h):
 
 
 def covered(rect, later):
-    """Whether a node painted later covers the centre of `rect`."""
+    """Whether a drawing painted later (a box on the stage) covers the centre of `rect`."""
     cx, cy = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
-    for node, alpha in later:
-        d = node["draws"]
-        if alpha > 0.05 and d["x"] <= cx <= d["x"] + d["w"] and d["y"] <= cy <= d["y"] + d["h"]:
-            return True
-    return False
+    return any(d["x"] <= cx <= d["x"] + d["w"] and d["y"] <= cy <= d["y"] + d["h"] for d in later)
 
 
 def measure(dump, png, probe, apple):
@@ -114,10 +126,13 @@ def measure(dump, png, probe, apple):
     nodes = []
     walk(dump["stage"], "", 1.0, True, nodes)
     texts, targets, failures, boxes = [], [], [], []
-    for i, (node, path, above, alpha, touchable, picture) in enumerate(nodes):
+    for i, (node, path, above, alpha, touchable, picture, clip) in enumerate(nodes):
         # A press area counts however clear its own drawing (a highlight shown only while pressed).
-        if node.get("listens") and touchable and above > 0.01 and on_stage(node["bounds"], sw, sh):
-            b = node["bounds"]
+        # One its masks hide entirely cannot be pressed; one they cut (a row half scrolled out of
+        # its list) is judged whole, as it is pressed once scrolled in.
+        b = node["bounds"]
+        if (node.get("listens") and touchable and above > 0.01 and clipped(b, clip)
+                and on_stage(b, sw, sh)):
             side = min(min(b["w"], sw), min(b["h"], sh)) / px
             targets.append((side, path))
             if side < MIN_TARGET[apple] - 0.05:
@@ -127,20 +142,22 @@ def measure(dump, png, probe, apple):
             continue
         later = None
         for run in node.get("runs", []):
-            if not run["text"].strip() or not on_stage(run["box"], sw, sh):
+            box = clipped(run["box"], clip)
+            if not run["text"].strip() or not box or not on_stage(box, sw, sh):
                 continue
             size = run["fontPx"] / px
             texts.append((size, path))
             if size < MIN_TEXT[apple] - 0.05:
                 failures.append((path, "text %.1f < %g: %s %r" % (size, MIN_TEXT[apple], path, run["text"][:40])))
             if later is None:
-                later = [(n, a) for n, p, _, a, _, _ in nodes[i + 1:] if "draws" in n and not p.startswith(path + "/")]
-            if alpha > 0.99 and not covered(run["box"], later):
-                boxes.append((run["box"], path, run["text"]))
+                later = [d for d in (clipped(n["draws"], c) for n, p, _, a, _, _, c in nodes[i + 1:]
+                                     if a > 0.05 and "draws" in n and not p.startswith(path + "/")) if d]
+            if alpha > 0.99 and not covered(box, later):
+                boxes.append((box, path, run["text"]))
     # QR codes: the large sheet must read; the carousel's small codes are counted.
-    codes = [(n["draws"], p) for n, p, _, a, _, _ in nodes
-             if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and on_stage(n["draws"], sw, sh)
-             and (p.endswith("qrsheet/code") or p.endswith("/qrplace"))]
+    codes = [(n["draws"], p) for n, p, _, a, _, _, c in nodes
+             if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and clipped(n["draws"], c)
+             and on_stage(n["draws"], sw, sh) and (p.endswith("qrsheet/code") or p.endswith("/qrplace"))]
     read = []
     if codes:
         stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _ in codes)
@@ -165,7 +182,7 @@ def measure(dump, png, probe, apple):
     return texts, targets, contrasts, failures, read
 
 
-def run_screen(bindir, device, lang, screen, uids, url, out):
+def run_screen(bindir, device, lang, screen, uids, school, out):
     """Runs one screen; returns the folder holding its shots and dumps."""
     folder = os.path.join(out, lang, screen["name"])
     shutil.rmtree(folder, ignore_errors=True)
@@ -180,7 +197,8 @@ def run_screen(bindir, device, lang, screen, uids, url, out):
     with open(script, "w", encoding="utf-8") as f:
         f.write(with_dumps(screen["script"]))
     base = [os.path.join(bindir, screen["program"]), "--offscreen", "--grant-permissions", "--device", device,
-            "--lang", lang, "--docs", docs, "--uid", uid, "--server", url] + screen["flags"]
+            "--lang", lang, "--docs", docs, "--uid", uid, "--server", school.url]
+    base += [os.path.join(school.data, "codes") if f == "@codes" else f for f in screen["flags"]]
     if offline:
         warm = os.path.join(folder, "warm.kelo")
         with open(warm, "w", encoding="utf-8") as f:
@@ -226,7 +244,7 @@ def main():
             uids = demo_devices(server, school.db)
             jobs = [(lang, s) for lang in langs for s in screens]
             with ThreadPoolExecutor(max_workers=4) as pool:
-                folders = list(pool.map(lambda j: run_screen(bindir, a.device, j[0], j[1], uids, school.url, out),
+                folders = list(pool.map(lambda j: run_screen(bindir, a.device, j[0], j[1], uids, school, out),
                                         jobs))
     except (Failed, subprocess.SubprocessError, KeyError) as e:
         print("FAIL %s" % e)
@@ -238,8 +256,8 @@ def main():
         for shot in shots:
             dump = json.load(open(os.path.join(folder, shot[:-4] + ".json"), encoding="utf-8"))
             texts, targets, contrasts, found, read = measure(dump, os.path.join(folder, shot), probe, apple)
-            codes_read += [(where, p, ok, w) for p, ok, w in read]
             where = "%s %s %s/%s" % (a.device, lang, screen["name"], shot)
+            codes_read += [(where, p, ok, w) for p, ok, w in read]
             for kind, items in (("text", texts), ("target", targets), ("contrast", contrasts)):
                 # The figures of what the check holds to: the known shortfalls left out.
                 items = [(v, p) for v, p in items if not any(fnmatch.fnmatchcase(p, g) for g, _ in known)]
