@@ -1,5 +1,9 @@
 // timeheader and TimeListTxt: artwork of the category boxes and their lines.
 #include "attendance/attendance_boxes.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "shell/chrome_art.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -58,7 +62,8 @@ timeheader::timeheader(const attendance_art::Sizes& s)
   attendance_art::chevron(*btn.faceNode(1), kL + kW - 48, head_ / 2, 20, theme::kTextMuted, false);
   btn.addFace();
   attendance_art::chevron(*btn.faceNode(2), kL + kW - 48, head_ / 2, 20, theme::kPrimary, true);
-  btn.addRect({kL + kW - 110, 0, 110, head_}, ui::Color::rgb(0xFFFFFF, 0));
+  const float press = std::max(110.f, std::ceil(s.target));
+  btn.addRect({kL + kW - press, 0, press, head_}, ui::Color::rgb(0xFFFFFF, 0));
   l.addFace();
   l.addFace().addRect({kL, 0, kW, head_}, theme::kHighlight);
   l.faceNode(2)->alpha = 0.1f;
