@@ -812,7 +812,7 @@ void SystemLayer::buildSettings(Dialog& d, ui::Node& n) {
   const float W = stage_.width(), H = stage_.height();
   ui::Node& page = n.addNode("panel");
   page.addRect({0, 0, W, H}, ui::Color::rgb(0xF2F2F7));
-  const float top = 44 * u, barH = 44 * u, pad = 16 * u;
+  const float top = 44 * u, barH = kRow * u, pad = 16 * u;
   Dialog* dp = &d;
   button(n, "cancel", "‹ " + d.cancelLabel, {0, top, 110 * u, barH}, kBlue, false, 17 * u,
          [this, dp] { answer(*dp, 0); });
