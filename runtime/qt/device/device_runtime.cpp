@@ -23,6 +23,9 @@
 namespace runtime {
 namespace {
 
+// Pixels a point (Apple) or dp (Android) of the system's own sheets: whole, as the devices have.
+double sheetUnit(const DeviceProfile& d) { return std::max(1.0, std::round(d.dpi / 160.0)); }
+
 platform::DeviceFacts factsOf(const Options& o, const std::string& uid) {
   platform::DeviceFacts f;
   f.uid = uid;
@@ -128,8 +131,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, thread_, renderer_, std::max(1.0, std::round(options.device.dpi / 160.0)),
-              options.language == "th"),
+      system_(stage_, thread_, renderer_, sheetUnit(options.device), options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
           thread_, system_, !options.noBiometrics,
@@ -139,7 +141,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       line_(system_, socialAccounts(options)),
       camera_(thread_),
       photos_(thread_),
-      scanner_(stage_, thread_, system_, options.device.dpi / 160.0, options.scanDir),
+      scanner_(stage_, thread_, system_, sheetUnit(options.device), options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.

@@ -152,7 +152,9 @@ def measure(dump, png, probe, apple):
             if later is None:
                 later = [d for d in (clipped(n["draws"], c) for n, p, _, a, _, _, c in nodes[i + 1:]
                                      if a > 0.05 and "draws" in n and not p.startswith(path + "/")) if d]
-            if alpha > 0.99 and not covered(box, later):
+            # Contrast is read where the text's middle shows: not under a later drawing, nor cut off
+            # by a mask (a label scrolled half out of its window).
+            if alpha > 0.99 and not covered(run["box"], later) and (clip is None or covered(run["box"], [clip])):
                 boxes.append((box, path, run["text"]))
     # QR codes: the large sheet must read; the carousel's small codes are counted.
     codes = [(n["draws"], p) for n, p, _, a, _, _, c in nodes

@@ -48,6 +48,15 @@ class MasksTest(unittest.TestCase):
             self.assertEqual("stage/row/btn" in targets, measured, what)
             self.assertEqual("stage/row/btn" in failures, short, what)
 
+    def test_a_text_whose_middle_a_mask_hides_is_not_read_for_contrast(self):
+        # A centred label scrolled half out of its window: its letters are hidden, its box's edge shows.
+        label = {"name": "axis", "bounds": box(0, 0, 400, 60),
+                 "runs": [{"text": "06:30", "fontPx": 30, "box": box(0, 0, 400, 60)}]}
+        window = {"name": "window", "bounds": box(0, 0, 800, 60), "mask": box(300, 0, 500, 60), "children": [label]}
+        texts, _, contrasts, failures, _ = look_check.measure(dump([window]), "unused.png", "no-probe", False)
+        self.assertEqual([p for _, p in texts], ["stage/window/axis"], "its size still counts")
+        self.assertEqual((contrasts, failures), ([], []))
+
     def test_nested_masks_intersect(self):
         inner = {"name": "in", "bounds": box(0, 0, 800, 120), "mask": box(300, 0, 500, 120),
                  "children": [button("btn", box(0, 0, 200, 120))]}
