@@ -185,7 +185,7 @@ TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
   int answers = 0;
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
-  photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
+  photos.pick(1, 1, [&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
   scanner.scan(
       {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
   ASSERT_TRUE(spinUntil([&] { return answers >= 3; }));

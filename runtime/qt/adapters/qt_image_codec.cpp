@@ -1,7 +1,10 @@
 // QtImageCodec: decode, encode and turn pictures; results always arrive as app events.
 #include "qt_image_codec.h"
 
+#include <algorithm>
+
 #include <QBuffer>
+#include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
@@ -73,6 +76,29 @@ void QtImageCodec::decodeFile(const std::string& path, platform::ImageDone done)
   const QString file = *full;
   run<platform::ImagePtr>(
       true, [file] { return imageFromQImage(QImage(file)); }, std::move(done));
+}
+
+void QtImageCodec::decodeFileFitted(const std::string& path, int maxSide, platform::ImageDone done) {
+  const auto full = files_.resolve(path);
+  if (!full) {
+    thread_.post([done = std::move(done)] { done(nullptr); });
+    return;
+  }
+  const QString file = *full;
+  run<platform::ImagePtr>(
+      true,
+      [file, maxSide] {
+        // The reader scales while decoding (a JPEG at a fraction of its size), so a camera
+        // photo never exists at full size in memory.
+        QImageReader reader(file);
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (maxSide > 0 && size.isValid() && std::max(size.width(), size.height()) > maxSide) {
+          reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+        }
+        return imageFromQImage(reader.read());
+      },
+      std::move(done));
 }
 
 void QtImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {

@@ -133,7 +133,7 @@ void UnavailableCamera::takePicture(std::function<void(platform::CapturedPicture
   });
 }
 
-void UnavailablePhotoLibrary::pick(std::function<void(std::vector<platform::CapturedPicture>)> done) {
+void UnavailablePhotoLibrary::pick(int, int, std::function<void(std::vector<platform::CapturedPicture>)> done) {
   thread_.post([done = std::move(done)] {
     if (done) done({});
   });

@@ -143,7 +143,7 @@ class UnavailablePhotoLibrary : public platform::PhotoLibrary {
  public:
   explicit UnavailablePhotoLibrary(AppThread& thread) : thread_(thread) {}
   bool available() const override { return false; }
-  void pick(std::function<void(std::vector<platform::CapturedPicture>)> done) override;
+  void pick(int least, int most, std::function<void(std::vector<platform::CapturedPicture>)> done) override;
 
  private:
   AppThread& thread_;
