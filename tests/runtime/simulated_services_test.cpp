@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <QTemporaryDir>
+
 #include "qt_timers.h"
+#include "simulated_camera.h"
 #include "spin.h"
 
 namespace runtime {
@@ -178,9 +181,13 @@ TEST(SimSocialLogin, SheetsOfferTheFilesAccountsAndAnswerTheChoiceOrTheCancel) {
 }
 
 TEST(UnavailableServices, AnswerAtOnceWithNothing) {
-  AppThread thread;
-  UnavailableCamera camera(thread);
-  UnavailablePhotoLibrary photos(thread);
+  Services s;
+  AppThread& thread = s.thread;
+  QTemporaryDir tmp;
+  QtFiles files(tmp.path());
+  // A camera and a library without a folder of pictures.
+  SimCamera camera(thread, s.layer, files, "");
+  SimPhotoLibrary photos(thread, s.layer, files, "");
   UnavailableScanner scanner(thread);
   EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
   int answers = 0;

@@ -134,8 +134,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       permissions_(system_, options.device.brand != "Apple", options.grantPermissions),
       facebook_(system_, socialAccounts(options)),
       line_(system_, socialAccounts(options)),
-      camera_(thread_),
-      photos_(thread_),
+      camera_(thread_, system_, files_, options.cameraDir),
+      photos_(thread_, system_, files_, options.photosDir),
       scanner_(thread_),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {

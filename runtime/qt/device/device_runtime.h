@@ -25,6 +25,7 @@
 #include "qt_timers.h"
 #include "renderer.h"
 #include "script_runner.h"
+#include "simulated_camera.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
 #include "system_layer.h"
@@ -101,8 +102,8 @@ class DeviceRuntime {
   SimPermissions permissions_;
   SimFacebookLogin facebook_;
   SimLineLogin line_;
-  UnavailableCamera camera_;
-  UnavailablePhotoLibrary photos_;
+  SimCamera camera_;
+  SimPhotoLibrary photos_;
   UnavailableScanner scanner_;
   platform::Platform platform_;
   std::unique_ptr<kelo::KeloApp> app_;

@@ -127,18 +127,6 @@ void SimLineLogin::login(const std::string&, std::function<void(platform::LinePr
                      });
 }
 
-void UnavailableCamera::takePicture(std::function<void(platform::CapturedPicture)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done({});
-  });
-}
-
-void UnavailablePhotoLibrary::pick(int, int, std::function<void(std::vector<platform::CapturedPicture>)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done({});
-  });
-}
-
 void UnavailableScanner::scan(const platform::ScanOptions&, std::function<void(std::string)>,
                               std::function<void()> onStopped) {
   thread_.post([onStopped = std::move(onStopped)] {

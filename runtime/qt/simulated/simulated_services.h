@@ -1,5 +1,5 @@
 // Simulated device services: push, biometrics, permissions and social sign-in through the
-// system layer, and the services this desktop lacks (camera, photos, scanner).
+// system layer, and the services this desktop lacks (scanner).
 #pragma once
 
 #include <string>
@@ -129,26 +129,6 @@ class SimLineLogin : public platform::LineLogin {
 };
 
 // Services without a simulation yet: each request fails at once.
-class UnavailableCamera : public platform::Camera {
- public:
-  explicit UnavailableCamera(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void takePicture(std::function<void(platform::CapturedPicture)> done) override;
-
- private:
-  AppThread& thread_;
-};
-
-class UnavailablePhotoLibrary : public platform::PhotoLibrary {
- public:
-  explicit UnavailablePhotoLibrary(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void pick(int least, int most, std::function<void(std::vector<platform::CapturedPicture>)> done) override;
-
- private:
-  AppThread& thread_;
-};
-
 class UnavailableScanner : public platform::Scanner {
  public:
   explicit UnavailableScanner(AppThread& thread) : thread_(thread) {}
