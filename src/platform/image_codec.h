@@ -16,6 +16,7 @@ using StoreDone = std::function<void(bool)>;         // false when encoding or w
 class ImageCodec {
  public:
   virtual ~ImageCodec() = default;
+  // The picture stands as its EXIF orientation says (a photo uploaded as a phone took it).
   virtual void decode(std::string bytes, ImageDone done) = 0;
   // `path` is below the documents directory.
   virtual void decodeFile(const std::string& path, ImageDone done) = 0;

@@ -37,8 +37,14 @@ void QtImageCodec::run(bool big, std::function<Result()> work, std::function<voi
 }
 
 platform::ImagePtr QtImageCodec::decodeNow(const std::string& bytes) {
-  QImage image;
-  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return nullptr;
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  // A phone photo uploaded as taken comes back with its orientation recorded, not applied.
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
+  if (image.isNull()) return nullptr;
   return imageFromQImage(image);
 }
 

@@ -337,6 +337,7 @@ int DeviceRuntime::run() {
       log_.write("script", {{"text", wire::jsonString(text)}});
     };
     hooks.notify = [this](const std::string& text) { push_.notify(text); };
+    hooks.tilt = [this](double pitch, double roll) { rotation_.tilt(pitch, roll); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     std::string error;
     if (!script_->load(options_.script, error)) {

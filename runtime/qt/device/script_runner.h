@@ -21,6 +21,8 @@ class ScriptRunner {
     std::function<void(const std::string& text)> log;
     // A push notification with this text arrives.
     std::function<void(const std::string& text)> notify;
+    // The device is tilted further by these degrees of pitch and roll (as the arrow keys do).
+    std::function<void(double pitch, double roll)> tilt;
   };
 
   ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);
