@@ -95,15 +95,17 @@ void ProfilePanel::layout(const Type& type) {
   const float left = -kHalfWidth + 40;
   const float width = 2 * kHalfWidth - 80;
   float y = kPictureY + kPictureBox / 2 + kGap;
-  auto line = [&](ui::Node& n, float size, float lead) {
+  // A line the account lacks (no first and last name, no LINE name) takes no room.
+  auto line = [&](ui::Node& n, float size, float lead, bool shown) {
     const float h = size * lead;
     art::restyle(n, {left, y, width, h}, size);
-    y += h;
+    n.visible = shown;
+    if (shown) y += h;
   };
-  line(t1, type.title, 1.5f);
-  line(t2, type.body, 1.6f);
-  line(t3, type.small, 1.7f);
-  line(t4, type.small, 1.7f);
+  line(t1, type.title, 1.5f, true);
+  line(t2, type.body, 1.6f, !app.Uname.empty() || !app.Ulname.empty());
+  line(t3, type.small, 1.7f, !app.LINEDISPLAY.empty());
+  line(t4, type.small, 1.7f, true);
 
   // Counts: following on the left half, followers on the right.
   y += kGap;
