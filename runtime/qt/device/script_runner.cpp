@@ -186,8 +186,8 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
       }
     }
   }
-  if (line.verb == "until" && line.args[1] != "visible") {
-    error = where + "until wants 'until TARGET visible [MS]'";
+  if (line.verb == "until" && line.args[1] != "visible" && line.args[1] != "hidden") {
+    error = where + "until wants 'until TARGET visible|hidden [MS]'";
     return false;
   }
   lines_.push_back(std::move(line));
@@ -237,12 +237,14 @@ void ScriptRunner::tick() {
 bool ScriptRunner::untilReached() {
   std::string missing;
   ui::Node* n = findNode(stage_, until_->args[0], missing);
-  if (n && seen(*n)) {
+  // Hidden: the node exists and is not seen (it or a parent hidden, or fully transparent).
+  const bool hidden = until_->args[1] == "hidden";
+  if (n && seen(*n) != hidden) {
     until_.reset();
     return true;
   }
   if (clock_.elapsed() >= untilDeadline_) {
-    fail(*until_, n ? "still not visible" : "no node " + missing);
+    fail(*until_, n ? (hidden ? "still visible" : "still not visible") : "no node " + missing);
     until_.reset();
   }
   return false;
@@ -327,7 +329,7 @@ bool ScriptRunner::execute(const Line& line) {
   } else if (v == "until") {
     long ms = 10000;
     if (line.args.size() > 2 && !toInt(line.args[2], ms)) {
-      fail(line, "wants until TARGET visible [MS]");
+      fail(line, "wants until TARGET visible|hidden [MS]");
       return false;
     }
     until_ = line;
