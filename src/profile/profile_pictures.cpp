@@ -54,6 +54,9 @@ ProfilePictures::ProfilePictures(AppShell& appShell, ProfilePanel& panel) : app(
   ops.add("pfpbuploadc", [this] { pfpbuploadc(); });
   ops.add("DELPROFILETO", [this] { DELPROFILETO(); });
   ops.add("DELPROFILEPBTO", [this] { DELPROFILEPBTO(); });
+  // What the view choices show is not settled; they are named steps without behaviour yet.
+  ops.add("pfviewpf", [] {});
+  ops.add("pfviewpb", [] {});
   ops.add("PROFILELOAD", [this] { PROFILELOAD(); });
   ops.add("REMOVEPFLOAD", [this] { REMOVEPFLOAD(); });
   ops.add("REMOVEPBLOAD", [this] { REMOVEPBLOAD(); });

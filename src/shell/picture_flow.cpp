@@ -2,6 +2,7 @@
 #include "shell/picture_flow.h"
 
 #include "shell/app_shell.h"
+#include "shell/load_anim.h"
 #include "wire/separators.h"
 
 namespace kelo::picture_flow {
@@ -85,6 +86,22 @@ void backgroundConfirmation(AppShell& app, const std::string& upload, const std:
   app.overlays.DIALOG_ACTION(th ? "ยืนยันการเปลี่ยนรูปภาพพื้นหลัง?" : "Confirm to change background picture", "", "",
                              options({th ? "ยืนยัน และตั้งเป็นภาพพื้นหลัง|0" : "Confirm and update new background picture|0",
                                       th ? "ยกเลิก|2" : "Cancel|2"}));
+}
+
+void setBusy(ui::Node& indicator, bool busy) {
+  indicator.visible = busy;
+  if (auto* spinner = dynamic_cast<LoadAnim*>(&indicator)) {
+    if (busy) {
+      spinner->startAnim();
+    } else {
+      spinner->stopAnim();
+    }
+  }
+}
+
+void emptyHolder(ui::Node& holder) {
+  holder.clearContent();
+  holder.removeChildren();
 }
 
 void uploadFailed(AppShell& app, int status) {

@@ -30,6 +30,10 @@ void backgroundSheet(AppShell& app, const std::string& choice);
 void backgroundRemovalAlert(AppShell& app, const std::string& remove);
 // Impact haptic and the background confirmation sheet: `upload` or `drop`.
 void backgroundConfirmation(AppShell& app, const std::string& upload, const std::string& drop);
+// A picture box's busy indicator (a LoadAnim) on or off.
+void setBusy(ui::Node& indicator, bool busy);
+// Empties a preview holder.
+void emptyHolder(ui::Node& holder);
 // What the user is told when an upload brought no reply: `status` 413 is a file over the
 // server's limit.
 void uploadFailed(AppShell& app, int status);
