@@ -138,8 +138,38 @@ def parent_replaces_and_removes_background(args, work):
     check(left is None, "the server no longer serves the background")
 
 
+def teacher_replaces_and_removes_classroom_picture(args, work):
+    with SchoolServer(args.school_server, work) as server:
+        folder, files = photos(args, work)
+        extra = ["--device", "iphone-x", "--photos-dir", folder, "--camera-dir", folder]
+        lines = ["until m5 visible 30000", "tap m5", "until classroom/pbbtn visible 20000", "frames 120",
+                 "dump register.json",
+                 "tap classroom/pbbtn", "until system/sheet visible 5000", "choose 4",
+                 "until system/library visible 10000", "choose 2",
+                 "until system/sheet visible 20000", "choose 1",
+                 "until classroom/loadshow visible 5000", "until classroom/loadshow hidden 30000",
+                 "dump replaced.json",
+                 "tap classroom/pbbtn", "until system/sheet visible 5000", "choose 1",
+                 "until system/option visible 5000", "choose 1", "frames 5", "dump removed.json"]
+        dumps, events = Client(args.kelo, work, "teacher").run("DEMO-TEACHER-01", lines, server.url, extra)
+        sent = uploads(events)
+        check(len(sent) == 1 and sent[0].get("fields", {}).get("mode") == "72", "one upload, mode 72: %s" % sent)
+        key = sent[0]["fields"].get("val", "")
+        check(key != "", "the upload names the classroom")
+        digest = hashlib.md5(key.encode()).hexdigest()
+        left = served(server.url, "AppProfile/CR-%s.img" % digest)
+    check(node(dumps["replaced.json"], "classroom/header/pb/imgplace")["kind"] == "bitmap",
+          "the header shows the new picture")
+    check(node(dumps["removed.json"], "classroom/header/pb/imgplace")["kind"] != "bitmap", "the removal empties it")
+    removals = [e for e in (parsed(e) for e in events) if isinstance(e, dict) and e.get("kind") == "http"
+                and e.get("fields", {}).get("mode") == "2701"]
+    check(len(removals) == 1 and removals[0]["fields"].get("val") == key, "2701 names the classroom: %s" % removals)
+    check(left is None, "the server no longer serves the classroom picture")
+
+
 if __name__ == "__main__":
     sys.exit(run_scenario(__doc__, {
         "parent_replaces_profile_picture": parent_replaces_profile_picture,
         "parent_replaces_and_removes_background": parent_replaces_and_removes_background,
+        "teacher_replaces_and_removes_classroom_picture": teacher_replaces_and_removes_classroom_picture,
     }))
