@@ -34,14 +34,14 @@ CheckStatusPopup::CheckStatusPopup(AppShell& appShell, Classroom& screen)
   addFace();
   pf.touchable = false;
   ls.touchable = false;
-  for (int i = 0; i < kStatusCount; ++i) l_[i] = &addNode("l" + std::to_string(i));
+  for (int i = 0; i < kStatusCount; ++i) l_[i] = &addNode(classroom_art::numbered("l", i));
   for (int i = 0; i < kStatusCount; ++i) {
-    b_[i] = &addNode("b" + std::to_string(i));
+    b_[i] = &addNode(classroom_art::numbered("b", i));
     b_[i]->onPress = [this, i](ui::PointerEvent&) { statusDown(i); };
     b_[i]->onRelease = [this, i](ui::PointerEvent&) { statusUp(i); };
   }
   for (int n = 0; n < 3; ++n) {
-    c_[n] = &addNode("c" + std::to_string(n));
+    c_[n] = &addNode(classroom_art::numbered("c", n));
     c_[n]->onPress = [this, n](ui::PointerEvent&) { commandDown(n); };
     c_[n]->onRelease = [this, n](ui::PointerEvent&) { commandUp(n); };
   }

@@ -294,7 +294,9 @@ void Classroom::openStatusPopup(crlistbox& row) { popup_->openFor(row, reg::matc
 
 void Classroom::openCalendar() {
   app.overlays.Vibrate(1);
-  app.overlays.DIALOG_FUNC = "0" + std::string(wire::kSection) + "CRCALSE";
+  std::string func("0");
+  func.append(wire::kSection).append("CRCALSE");
+  app.overlays.DIALOG_FUNC = func;
   const bool th = app.LANG == 1;
   app.overlays.DIALOG_DATETIME("D", "", th ? "เลือกวัน" : "Select", th ? "ปิด" : "Cancel", CRseDRF, CRseDRT, CRinval);
 }
@@ -305,8 +307,8 @@ void Classroom::openSwitchSheet() {
   std::string funcs;
   for (size_t i = 0; i < classroomlist.size(); ++i) {
     options.push_back(reg::at(wire::split(classroomlist[i], wire::kField), 1) + "|0");
-    funcs += "1" + std::string(wire::kSection) + "CRSELECT" + std::string(wire::kSection) + std::to_string(i) +
-             std::string(wire::kRecord);
+    funcs.append("1").append(wire::kSection).append("CRSELECT").append(wire::kSection);
+    funcs.append(std::to_string(i)).append(wire::kRecord);
   }
   app.overlays.DIALOG_FUNC = funcs;
   const bool th = app.LANG == 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/display/node.h"
 #include "platform/timers.h"
@@ -27,6 +28,8 @@ inline constexpr int kStatusCount = 7;
 extern const StatusLabel kStatusLabels[kStatusCount];
 ui::Color statusColor(int code);
 
+// `prefix` followed by the number `n` ("row3").
+std::string numbered(std::string_view prefix, int n);
 // A node holding one text run.
 ui::Node& text(ui::Node& parent, std::string name, ui::Rect box, float size, ui::Color color,
                ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Regular);

@@ -79,7 +79,7 @@ void classlistbox::INI(const std::string& studentList) {
   for (size_t i = 0; i < students.size(); ++i) {
     const std::vector<std::string>& s = students[i];
     crlistbox& row = boxplace.make<crlistbox>(app, w, pitch_, type_);
-    row.name = "row" + std::to_string(i);
+    row.name = classroom_art::numbered("row", static_cast<int>(i));
     row.y = pitch_ * static_cast<float>(i);
     row.record = s;
     row.PFLoad(reg::at(s, reg::kId));

@@ -51,7 +51,7 @@ void glyph(ui::Node& face, int code, float r) {
 void drawStatusBadge(ui::Node& badge, int code, float r) {
   if (badge.children().empty()) {
     badge.addNode("none");
-    for (int c = 0; c < kStatusCount; ++c) badge.addNode("s" + std::to_string(c));
+    for (int c = 0; c < kStatusCount; ++c) badge.addNode(numbered("s", c));
     badge.touchable = false;
   }
   const bool marked = code >= 0 && code < kStatusCount;

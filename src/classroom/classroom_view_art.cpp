@@ -26,6 +26,12 @@ ui::Color statusColor(int code) {
   return code >= 0 && code < 7 ? kColors[code] : theme::kTextMuted;
 }
 
+std::string numbered(std::string_view prefix, int n) {
+  std::string s(prefix);
+  s += std::to_string(n);
+  return s;
+}
+
 ui::Node& text(ui::Node& parent, std::string name, ui::Rect box, float size, ui::Color color, ui::Align align,
                ui::FontRole role) {
   ui::Node& n = parent.addNode(std::move(name));

@@ -188,16 +188,13 @@ TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   // A camera and a library without a folder of pictures.
   SimCamera camera(thread, s.layer, files, "");
   SimPhotoLibrary photos(thread, s.layer, files, "");
-  UnavailableScanner scanner(thread);
-  EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
+  EXPECT_FALSE(camera.available() || photos.available());
   int answers = 0;
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
   photos.pick(1, 1, [&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
-  scanner.scan(
-      {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
-  ASSERT_TRUE(spinUntil([&] { return answers >= 3; }));
+  ASSERT_TRUE(spinUntil([&] { return answers >= 2; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(answers, 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Every App_Core.php mode over real HTTP, checked against the reply layouts the client parses.
+#include <algorithm>
 #include <regex>
+#include <set>
 
 #include "demo_seed.h"
 
@@ -194,7 +196,55 @@ TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
   EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0],
             "12007");
   EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
-  EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}})["ret"], "-1");
+}
+
+TEST_F(CoreModesTest, SearchesThatFindNothingOrAreRefusedAnswerNoRows) {
+  registerSkippedDevice("SKIPPED-DEVICE");
+  const std::vector<wire::Fields> cases = {
+      {{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-PARENT-01"}, {"val", "Ma"}},
+      {{"mode", "5001"}, {"uid", "SKIPPED-DEVICE"}, {"val", "|"}},
+      {{"mode", "5002"}, {"uid", "UNKNOWN-DEVICE"}, {"val", "Ma"}},
+      {{"mode", "5001"}, {"uid", "not a token"}, {"val", "|"}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", std::string(101, 'a') + "|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", std::string(101, 'a')}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "no habit like this|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}},
+  };
+  for (const wire::Fields& f : cases) {
+    const auto reply = core(f);
+    EXPECT_TRUE(reply.has("ret")) << wire::encodeForm(f);
+    EXPECT_EQ(reply["ret"], "") << wire::encodeForm(f);
+  }
+}
+
+TEST_F(CoreModesTest, ScreensOfADeviceWithoutCardsSelectNoEntry) {
+  registerSkippedDevice("SKIPPED-DEVICE");
+  struct Case {
+    const char* mode;
+    const char* list;
+    const char* detail;
+    bool graph;
+  };
+  for (const Case& c : {Case{"2", "cardlist", "cardvar", false}, Case{"4", "timelist", "timevar", true},
+                        Case{"5", "habitlist", "habitvar", true}}) {
+    const auto reply = core({{"mode", c.mode}, {"uid", "SKIPPED-DEVICE"}, {"lang", "0"}});
+    const auto parts = split(reply[c.list], wire::kGraph);
+    ASSERT_EQ(parts.size(), c.graph ? 2u : 1u) << c.mode;
+    if (c.graph) {
+      EXPECT_EQ(parts[1], "") << c.mode;
+    }
+    const auto list = split(parts[0], wire::kRecord);
+    ASSERT_EQ(list.size(), 2u) << c.mode;
+    EXPECT_EQ(list[0], "-1") << c.mode;
+    EXPECT_FALSE(list[1].empty()) << c.mode;
+    EXPECT_TRUE(reply.has(c.detail)) << c.mode;
+    EXPECT_EQ(reply[c.detail], "") << c.mode;
+    // A device with cards selects its first one.
+    const auto withCards = core({{"mode", c.mode}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+    EXPECT_EQ(split(withCards[c.list], wire::kRecord)[0], "0") << c.mode;
+  }
 }
 
 TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
@@ -221,6 +271,43 @@ TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
   EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-02"}, {"val", tran}})["ret"], "-1");
   EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", tran}})["ret"], "1");
   EXPECT_EQ(countRecords(), before + 1);
+}
+
+TEST_F(CoreModesTest, HabitRecordsCoverEveryCategoryInBothLanguagesAndOnlyTheirGiverRemovesThem) {
+  const auto records = [&](const std::string& uid, const std::string& lang) {
+    std::vector<std::vector<std::string>> out;
+    const auto r = core({{"mode", "5"}, {"uid", uid}, {"lang", lang}});
+    for (const auto& block : split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord)) {
+      const auto groups = split(block, wire::kField);
+      for (size_t i = 1; i < groups.size(); ++i) out.push_back(split(groups[i], ","));
+    }
+    return out;
+  };
+  const auto given = records("DEMO-TEACHER-01", "0");
+  std::set<std::string> categories;
+  for (const auto& f : given) categories.insert(f[2]);
+  EXPECT_EQ(categories, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  const auto thai = records("DEMO-TEACHER-01", "1");
+  ASSERT_EQ(thai.size(), given.size());
+  EXPECT_NE(thai[0][7], given[0][7]);
+  EXPECT_TRUE(std::any_of(thai[0][7].begin(), thai[0][7].end(), [](char ch) { return ch & 0x80; }));
+
+  const std::string tran = given[0][5];
+  const auto listed = [&] {
+    const auto now = records("DEMO-TEACHER-01", "0");
+    return std::any_of(now.begin(), now.end(), [&](const auto& f) { return f[5] == tran; });
+  };
+  for (const char* other : {"DEMO-PARENT-01", "DEMO-TEACHER-02", "DEMO-STAFF-01"}) {
+    EXPECT_EQ(core({{"mode", "5011"}, {"uid", other}, {"val", tran}})["ret"], "-1") << other;
+  }
+  EXPECT_TRUE(listed());
+  // The gate's own records (habit id 0) show in the student view and nobody removes them.
+  for (const auto& f : records("DEMO-PARENT-01", "0")) {
+    if (f[3] != "0") continue;
+    EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", f[5]}})["ret"], "-1");
+  }
+  EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", tran}})["ret"], "1");
+  EXPECT_FALSE(listed());
 }
 
 TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {

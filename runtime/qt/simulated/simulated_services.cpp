@@ -127,11 +127,4 @@ void SimLineLogin::login(const std::string&, std::function<void(platform::LinePr
                      });
 }
 
-void UnavailableScanner::scan(const platform::ScanOptions&, std::function<void(std::string)>,
-                              std::function<void()> onStopped) {
-  thread_.post([onStopped = std::move(onStopped)] {
-    if (onStopped) onStopped();
-  });
-}
-
 }  // namespace runtime

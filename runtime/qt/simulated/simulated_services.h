@@ -1,5 +1,5 @@
 // Simulated device services: push, biometrics, permissions and social sign-in through the
-// system layer, and the services this desktop lacks (scanner).
+// system layer.
 #pragma once
 
 #include <string>
@@ -7,10 +7,8 @@
 
 #include "app_thread.h"
 #include "platform/biometrics.h"
-#include "platform/camera.h"
 #include "platform/permissions.h"
 #include "platform/push.h"
-#include "platform/scanner.h"
 #include "platform/social_login.h"
 #include "platform/timers.h"
 #include "system_layer.h"
@@ -126,18 +124,6 @@ class SimLineLogin : public platform::LineLogin {
   std::vector<wire::SocialAccount> accounts_;
   platform::LineProfile last_;
   bool asking_ = false;
-};
-
-// Services without a simulation yet: each request fails at once.
-class UnavailableScanner : public platform::Scanner {
- public:
-  explicit UnavailableScanner(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void scan(const platform::ScanOptions&, std::function<void(std::string)>, std::function<void()> onStopped) override;
-  void stop() override {}
-
- private:
-  AppThread& thread_;
 };
 
 }  // namespace runtime
