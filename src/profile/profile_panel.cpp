@@ -87,6 +87,9 @@ void ProfilePanel::layout(const Type& type) {
   header.setMask(std::move(clip));
   header.clearContent();
   header.addRect({-stageHalf, 0, 2 * stageHalf, kHeaderH}, theme::kPrimaryDark);
+  // On a wide screen the picture grows so that its sideways tilt (300 units and 25 degrees
+  // each way) never shows its edge.
+  pb.scaleX = pb.scaleY = std::max(1.f, (2 * stageHalf + 1200) / 2038);
 
   profile_art::drawCameraButton(pbbtn, type.target);
   pbbtn.x = kHalfWidth - 24 - type.target / 2;

@@ -705,14 +705,17 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
         option.label, option.style == platform::OptionStyle::Positive ? ui::FontRole::Bold : ui::FontRole::Regular));
     groupH += rowH.back();
   }
-  const float cancelH = rowFor(d.cancelLabel, ui::FontRole::Bold);
+  // A sheet with an empty cancel label has no cancel button (a tap on the cover still
+  // dismisses it), as a phone's sheet draws no empty button.
+  const bool cancelButton = !d.cancelLabel.empty();
+  const float cancelH = cancelButton ? rowFor(d.cancelLabel, ui::FontRole::Bold) : 0;
   const float bottom = H - 20 * u;
   const float cancelY = bottom - cancelH;
-  const float y0 = cancelY - margin - groupH;
+  const float y0 = cancelY - (cancelButton ? margin : 0) - groupH;
 
   ui::Node& panel = n.addNode("panel");
   panel.addRect({x0, y0, pw, groupH}, kPanel, radius);
-  panel.addRect({x0, cancelY, pw, cancelH}, ui::Color::rgb(0xFFFFFF), radius);
+  if (cancelButton) panel.addRect({x0, cancelY, pw, cancelH}, ui::Color::rgb(0xFFFFFF), radius);
   float y = y0 + pad;
   addText(panel, d.title, {x0 + pad, y, inner, th}, 13 * u, kGrey, ui::FontRole::Bold);
   y += th + (th > 0 && mh > 0 ? 4 * u : 0);
@@ -728,6 +731,7 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
            option.style == platform::OptionStyle::Positive, labelSize, [this, dp, position] { answer(*dp, position); });
     ry += rowH[i];
   }
+  if (!cancelButton) return;
   Dialog* dp = &d;
   button(n, "cancel", d.cancelLabel, {x0, cancelY, pw, cancelH}, kBlue, true, labelSize,
          [this, dp] { answer(*dp, 0); });
