@@ -105,16 +105,51 @@ TEST_F(ProfilePicturesTest, AnUploadOverTheLimitKeepsTheOldPictureAndSaysSo) {
 }
 
 TEST_F(ProfilePicturesTest, RemovalFromTheMenuEntryEmptiesEveryPlaceAndTellsTheServer) {
-  // A picture shown in the profile screen's box.
+  // A picture shown in the profile screen's box and kept in the image cache.
   ui::Node& box = *view().pf.child("imgplace");
   box.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(10, 10)), {0, 0, 10, 10});
-  h.kelo->profile.pictures().mmpfup();
+  const std::string cached = h.app->images.cachedFile(PictureKind::ProfilePicture, "");
+  h.fake.files.write(cached, FakeImageCodec::pngBytes(10, 10));
+  h.app->menu.PFtoggle();
+  h.frames(60);
+  h.tap("mainmenu/menuitem/pf");
   EXPECT_EQ(openTitle(), "Your profile picture");
   choose(1);  // "Remove profile picture"
   EXPECT_EQ(openTitle(), "Confirm to remove profile picture");
   choose(1);
   EXPECT_EQ(h.fake.http.withMode(2004).size(), 1u);
   EXPECT_TRUE(box.content.empty());
+  // The next start finds no cached picture: it asks the server, which has none.
+  EXPECT_FALSE(h.fake.files.exists(cached));
+}
+
+TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompletionFetchesAgain) {
+  h.tap("profile/pf");
+  choose(3);  // camera
+  h.fake.camera.pending({true, photo("camera.png", 400, 400), 1});
+  h.deliver();
+  choose(2);  // declined
+  h.tap("profile/pf");
+  choose(4);  // library
+  const std::string picked = photo("picked.png", 400, 400);
+  h.fake.photos.pending({{true, picked, 1}});
+  h.deliver();
+  EXPECT_EQ(h.app->CAMFILE, std::vector<std::string>{picked});
+  auto gets = [&] {
+    size_t n = 0;
+    for (const HttpRequest& r : h.fake.http.requests) n += r.kind == HttpRequest::Kind::Get ? 1 : 0;
+    return n;
+  };
+  const size_t before = gets();
+  choose(1);
+  const size_t afterFirst = gets();
+  EXPECT_GT(afterFirst, before);
+  // A second upload of the same pick: its completion fetches once more.
+  h.app->call("mmpfupload");
+  h.deliver();
+  EXPECT_GT(gets(), afterFirst);
+  ASSERT_EQ(uploads().size(), 2u);
+  EXPECT_EQ(uploads()[1]->filePath, picked);
 }
 
 }  // namespace
