@@ -173,7 +173,7 @@ DeviceRuntime::~DeviceRuntime() {
 
 void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) {
-  if (!log_.open()) return;
+  if (!log_.wanted()) return;
   SystemLayer::EventMembers m = {{"method", wire::jsonString(method)},
                                  {"url", wire::jsonString(url)},
                                  {"endpoint", wire::jsonString(endpointOf(url))},
@@ -306,6 +306,9 @@ int DeviceRuntime::run() {
       log_.write("script", {{"text", wire::jsonString(text)}});
     };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
+    log_.setListener([this](const std::string& line) {
+      if (script_) script_->heard(line);
+    });
     std::string error;
     if (!script_->load(options_.script, error)) {
       std::cerr << "kelo: " << error << "\n";
