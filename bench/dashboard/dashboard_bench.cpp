@@ -5,9 +5,10 @@
 
 #include <memory>
 
+#include "app/kelo_app.h"
 #include "dashboard/dash_box_main.h"
-#include "shell/app_shell.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER
@@ -43,20 +44,11 @@ using QrEncoderUsed = test::FakeQrEncoder;
 struct Board {
   Board() : ports(fake.portsWith(qr)) {
     stage.resize(1125, 2436);
-    app = std::make_unique<AppShell>(ports, stage, test::Harness::testBuild());
-    AppShell& a = *app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = 1125;
-    a.H = 2436;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.nowM = 1;
-    a.tmpnowM = 1;
-    a.OFFLINE = 1;  // the cache is drawn whatever its age
-    a.firstscreen.visible = false;
-    a.link.prepareCore();
+    app = std::make_unique<KeloApp>(ports, stage, test::Harness::testBuild());
+    AppShell& a = app->shell;
+    test::restOnMainScreens(a, 1125, 2436, 1, 0);  // offline: the cache is drawn whatever its age
     a.caches.SAVECACHE("dash", cachedReply());
-    a.dashboard.DASHINI();
+    app->dashboard.DASHINI();
     settle();
   }
   void settle() {
@@ -70,7 +62,7 @@ struct Board {
   QrEncoderUsed qr;
   platform::Platform ports;
   ui::Stage stage;
-  std::unique_ptr<AppShell> app;
+  std::unique_ptr<KeloApp> app;
 };
 
 void BM_DashCreate(benchmark::State& state) {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "app/kelo_app.h"
 #include "platform/display/stage.h"
-#include "shell/app_shell.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -19,8 +19,9 @@ void BM_AppShellStartOfflineFromCaches(benchmark::State& state) {
   for (auto _ : state) {
     ui::Stage stage;
     stage.resize(1125, 2436);
-    auto app = std::make_unique<kelo::AppShell>(fake.ports, stage);
-    app->start();
+    auto whole = std::make_unique<kelo::KeloApp>(fake.ports, stage);
+    whole->start();
+    kelo::AppShell* app = &whole->shell;
     fake.events.drain();
     if (app->INI != 1) state.SkipWithError("the main screens were not entered");
     benchmark::DoNotOptimize(app->MList.data());
@@ -32,7 +33,7 @@ void BM_AppShellConstruct(benchmark::State& state) {
   for (auto _ : state) {
     ui::Stage stage;
     stage.resize(1125, 2436);
-    kelo::AppShell app(fake.ports, stage);
+    kelo::KeloApp app(fake.ports, stage);
     benchmark::DoNotOptimize(&app);
   }
 }

@@ -49,9 +49,9 @@ void Biometric::localAuth_authSuccessHandler() { FACEIDFunc(); }
 void Biometric::localAuth_authFailedHandler() {}
 
 void Biometric::FACEIDFunc() {
-  switch (FACEIDAfter) {
+  switch (app.FACEIDAfter) {
     case 1:
-      app.overlays.DIALOG_FUNC = "1→CARDDEL→" + FACEIDPARA + "¦";
+      app.overlays.DIALOG_FUNC = "1→CARDDEL→" + app.FACEIDPARA + "¦";
       removalSheet(app, DialogUse::RemoveCard);
       break;
     case 2:

@@ -11,17 +11,12 @@ class Biometric {
  public:
   explicit Biometric(AppShell& app);
 
-  // Starts the confirmation for the action in FACEIDAfter.
+  // Starts the confirmation for the action in AppShell's FACEIDAfter (about FACEIDPARA).
   void FACEID();
   // Shows the dialog of the action in FACEIDAfter.
   void FACEIDFunc();
   void localAuth_authSuccessHandler();
   void localAuth_authFailedHandler();
-
-  // 1 remove a card, 2 to 4 not yet open, 5 remove the account; -1 none.
-  int FACEIDAfter = -1;
-  // The card the action is about.
-  std::string FACEIDPARA;
 
  private:
   AppShell& app;

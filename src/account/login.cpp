@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account/login_form.h"
+#include "account/social.h"
 #include "shell/app_shell.h"
 
 namespace kelo {
@@ -15,8 +16,8 @@ ui::Props yTo(float y) {
   return p;
 }
 
-LoginForm& placeForm(AppShell& app) {
-  LoginForm& form = app.account.make<LoginForm>(app);
+LoginForm& placeForm(AppShell& app, Login& login) {
+  LoginForm& form = app.account.make<LoginForm>(app, login);
   form.visible = false;
   app.account.visible = false;
   return form;
@@ -32,10 +33,12 @@ bool isNone(const std::string& value) {
 
 }  // namespace
 
-Login::Login(AppShell& appShell) : form(placeForm(appShell)), app(appShell) {
+Login::Login(AppShell& appShell, Social& socialArea)
+    : form(placeForm(appShell, *this)), app(appShell), social(socialArea) {
   app.ops.add("UserLogin", [this] { UserLogin(); });
   app.ops.add("AccountOn", [this](const std::string& id) { AccountOn(std::atoi(id.c_str())); });
   app.ops.add("AccountOff", [this] { AccountOff(); });
+  app.ops.add("clearButtons", [this] { clearButtons(); });
 }
 
 void Login::UserLogin() { AccountOn(1); }
@@ -43,7 +46,7 @@ void Login::UserLogin() { AccountOn(1); }
 void Login::AccountOn(int id) {
   ui::Node& panel = app.account;
   app.tween.kill(panel);
-  accounton = 1;
+  app.accounton = 1;
   form.visible = id == 1;
   if (id == 1) form.open(app.LANG + 1);
   panel.y = app.H + panel.height();
@@ -53,8 +56,8 @@ void Login::AccountOn(int id) {
 }
 
 void Login::AccountOff() {
-  if (accounton != 1) return;
-  accounton = 0;
+  if (app.accounton != 1) return;
+  app.accounton = 0;
   form.enterOn = false;
   // The keyboard goes with the panel: no hidden field keeps taking typing.
   if (ui::Node* f = app.stage.focused(); f == &form.txtu || f == &form.txtp) app.stage.focus(nullptr);
@@ -104,13 +107,12 @@ void Login::logincom(const wire::Form& reply) {
   app.caches.DELCACHE("dash");
   app.nowM = 1;
   app.tmpnowM = -1;
-  app.push.SAVENOTI();
+  app.call("SAVENOTI");
   app.config.RECONFIG();
   app.call("PROFILELOAD");
   // One delayed reload at a time, shared with the registration reply.
-  Social& social = app.social;
   app.platform.timers.cancel(social.delaypf);
-  social.delaypf = app.platform.timers.once(Social::kDelayLoadMs, [&social] { social.DelayLoadPF(); });
+  social.delaypf = app.platform.timers.once(Social::kDelayLoadMs, [this] { social.DelayLoadPF(); });
 }
 
 }  // namespace kelo

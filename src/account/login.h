@@ -9,10 +9,11 @@ namespace kelo {
 
 class AppShell;
 class LoginForm;
+class Social;
 
 class Login {
  public:
-  explicit Login(AppShell& app);
+  Login(AppShell& app, Social& social);
 
   // Opens the password form.
   void UserLogin();
@@ -29,11 +30,11 @@ class Login {
   // The text whose digest is sent for `pwd`: lower case, its first "@" removed.
   static std::string digestInput(std::string pwd);
 
-  int accounton = 0;
   LoginForm& form;
 
  private:
   AppShell& app;
+  Social& social;
 };
 
 }  // namespace kelo

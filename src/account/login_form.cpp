@@ -1,6 +1,8 @@
 // LoginForm: the password form of the account panel, its artwork and its handlers.
 #include "account/login_form.h"
 
+#include "account/login.h"
+
 #include <cmath>
 
 #include "account/art_shapes.h"
@@ -130,7 +132,7 @@ void drawForm(ui::Node& form) {
 
 }  // namespace
 
-LoginForm::LoginForm(AppShell& appShell)
+LoginForm::LoginForm(AppShell& appShell, Login& loginArea)
     : ui::Node("LoginForm"),
       txtu((drawForm(*this), fieldNode(*this, "txtu", kUserBox, false))),
       txtp(fieldNode(*this, "txtp", kPassBox, true)),
@@ -141,7 +143,8 @@ LoginForm::LoginForm(AppShell& appShell)
       eye(eyeNode(*this)),
       warn(warningNode(*this)),
       loading(busyNode(*this)),
-      app(appShell) {
+      app(appShell),
+      login(loginArea) {
   b1.onPress = [this](ui::PointerEvent& e) { bdown(e); };
   b2.onPress = [this](ui::PointerEvent& e) { bdown(e); };
   eye.onPress = [this](ui::PointerEvent& e) { eyedo(e); };
@@ -225,7 +228,7 @@ void LoginForm::bup(ui::PointerEvent&) {
   } else if (which == 2) {
     enterOn = false;
     app.overlays.CoverAllOff();
-    app.login.AccountOff();
+    login.AccountOff();
   }
 }
 
@@ -234,7 +237,7 @@ void LoginForm::bupdo() {
   const std::string& pwd = txtp.field()->text;
   if (user.empty() || pwd.empty()) return;
   showBusy(true);
-  app.login.LoginAccount(user, pwd);
+  login.LoginAccount(user, pwd);
 }
 
 void LoginForm::kdown(ui::Key key) {

@@ -6,10 +6,11 @@
 namespace kelo {
 
 class AppShell;
+class Login;
 
 class LoginForm : public ui::Node {
  public:
-  explicit LoginForm(AppShell& app);
+  LoginForm(AppShell& app, Login& login);
   std::string_view className() const override { return "LoginForm"; }
 
   // Puts the form in its opening state (fields empty, placeholders shown, no warning, not
@@ -55,6 +56,7 @@ class LoginForm : public ui::Node {
   void fieldPressed(ui::Node& field);
 
   AppShell& app;
+  Login& login;
   int pressed_ = 0;                  // button held down, 0 none
   ui::Node* justFocused_ = nullptr;  // field that took the focus and has not been pressed since
 };

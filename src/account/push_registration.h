@@ -11,10 +11,9 @@ class PushRegistration {
  public:
   explicit PushRegistration(AppShell& app);
 
+  // Start-up: Apple devices ask for permission first, others register for a token at once.
+  void start();
   void SAVENOTI();
-
-  int NOTITYPE = 0;
-  std::string NOTITOKEN;
 
  private:
   AppShell& app;

@@ -12,17 +12,11 @@ Social::Social(AppShell& appShell) : app(appShell) {
   app.ops.add("DelayLoadPF", [this] { DelayLoadPF(); });
   app.ops.add("LineLogin", [this] { LineLogin(); });
   app.ops.add("FacebookLogin", [this] { FacebookLogin(); });
-}
-
-wire::Fields Social::deviceFields() const {
-  return {
-      {"UID", app.UID},     {"VER", app.VER},     {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
-      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype}, {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
-  };
+  app.describeField("imgupdate", [this] { return std::to_string(imgupdate); });
 }
 
 wire::Fields Social::registrationFields() const {
-  wire::Fields fields = deviceFields();
+  wire::Fields fields = app.link.deviceFields();
   fields.insert(fields.end(), {
                                   {"Dcountry", app.Dcountry},
                                   {"Dlang", app.Dlang},
@@ -38,8 +32,8 @@ wire::Fields Social::registrationFields() const {
                                   {"lineuid", app.LINEUID},
                                   {"linedisplay", app.LINEDISPLAY},
                                   {"linemsg", app.LINEMSG},
-                                  {"notitoken", app.push.NOTITOKEN},
-                                  {"notitype", std::to_string(app.push.NOTITYPE)},
+                                  {"notitoken", app.NOTITOKEN},
+                                  {"notitype", std::to_string(app.NOTITYPE)},
                                   {"socialimg", ""},
                               });
   return fields;

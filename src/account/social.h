@@ -26,8 +26,6 @@ class Social {
   void FacebookLogin();
 
   // The fields of the two APP_Reg.php messages, in their order, from the current state.
-  // The device's identity and facts that open every APP_Reg.php message.
-  wire::Fields deviceFields() const;
   wire::Fields registrationFields() const;
   wire::Fields socialPictureFields() const;
 

@@ -44,10 +44,11 @@ WelcomePages::WelcomePages(AppShell& appShell)
   startState();
   app.ops.add("Welcome", [this] { Welcome(); });
   app.ops.add("SKIPDO", [this] { SKIPDO(); });
+  app.ops.add("showAlternativePanel", [this] { showAlternativePanel(); });
 }
 
 void WelcomePages::startState() {
-  FirstSc = 0;
+  app.FirstSc = 0;
   Welcomese = -1;
   parts.pages->visible = false;
   parts.btnlist->visible = false;
@@ -76,7 +77,7 @@ void WelcomePages::showAlternativePanel() {
 }
 
 void WelcomePages::Welcome() {
-  FirstSc = 1;
+  app.FirstSc = 1;
   parts.area->onPress = [this](ui::PointerEvent& e) { WelcomeDown(e); };
   showLanguage();
   ui::Tweener& tw = app.tween;
@@ -147,9 +148,9 @@ void WelcomePages::WelcomeMove(ui::PointerEvent& e) {
     ui::Node& pic = *parts.pictures[p];
     app.tween.to(pic, kMoveFrames, xAlpha(pic.x + travel, alpha));
   };
-  if (FirstSc <= 2) follow(0, a);
+  if (app.FirstSc <= 2) follow(0, a);
   follow(1, 1);
-  if (FirstSc >= 2) follow(2, 1);
+  if (app.FirstSc >= 2) follow(2, 1);
 }
 
 void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
@@ -161,9 +162,9 @@ void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
     // No page change: whatever the finger pulled along settles back.
     if (moved_) {
       for (int p = 0; p < kPages; ++p) {
-        if (p + 1 == FirstSc)
+        if (p + 1 == app.FirstSc)
           pageIn(p);
-        else if (p + 1 < FirstSc)
+        else if (p + 1 < app.FirstSc)
           pageOutLeft(p);
         else
           pageOutRight(p);
@@ -172,22 +173,22 @@ void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
     return;
   }
   if (travel > 0) {
-    if (FirstSc <= 2) {
-      FirstSc = 1;
+    if (app.FirstSc <= 2) {
+      app.FirstSc = 1;
       pageOutRight(2);
       pageOutRight(1);
       pageIn(0);
     } else {
-      FirstSc = 2;
+      app.FirstSc = 2;
       pageOutRight(2);
       pageIn(1);
     }
-  } else if (FirstSc == 1) {
-    FirstSc = 2;
+  } else if (app.FirstSc == 1) {
+    app.FirstSc = 2;
     pageOutLeft(0);
     pageIn(1);
   } else {
-    FirstSc = 3;
+    app.FirstSc = 3;
     pageOutLeft(0);
     pageOutLeft(1);
     pageIn(2);
@@ -216,7 +217,7 @@ void WelcomePages::pageOutLeft(int p) {
 }
 
 void WelcomePages::showDots() {
-  for (int d = 0; d < kPages; ++d) parts.dots[d]->setFace(d + 1 == FirstSc ? 2 : 1);
+  for (int d = 0; d < kPages; ++d) parts.dots[d]->setFace(d + 1 == app.FirstSc ? 2 : 1);
 }
 
 void WelcomePages::WelcomeBtnDown(ui::PointerEvent& e) {
@@ -238,7 +239,7 @@ void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
   app.stage.markDirty();
   switch (Welcomese) {
     case 1:
-      app.login.UserLogin();
+      app.call("UserLogin");
       break;
     case 2:
       app.call("LineLogin");
@@ -262,9 +263,9 @@ void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
 }
 
 void WelcomePages::SKIPDO() {
-  app.social.AccountUpdate(0);
-  app.profile.REMOVEPFLOAD();
-  app.profile.REMOVEPBLOAD();
+  app.call("AccountUpdate", "0");
+  app.call("REMOVEPFLOAD");
+  app.call("REMOVEPBLOAD");
 }
 
 }  // namespace kelo

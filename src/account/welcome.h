@@ -30,7 +30,6 @@ class WelcomePages {
   void SKIPDO();
 
   int Welcomese = -1;
-  int FirstSc = 0;
 
   // The first screen's artwork (logo, pages, dots, button list, alternative panel).
   const account_art::FirstScreenParts parts;

@@ -12,6 +12,8 @@ Cards::Cards(AppShell& appShell) : app(appShell) {
   app.ops.add("CARDINI", [this] { CARDINI(); });
   app.ops.add("CARDout", [this] { CARDout(); });
   app.ops.add("CARDresize", [this] { CARDresize(); });
+  // The card the screen selects on its next opening (after a card was linked or moved).
+  app.ops.add("nowsecard", [this](const std::string& card) { nowsecard = card; });
 }
 
 ui::Node& Cards::panel() const { return app.node("card"); }

@@ -1,8 +1,9 @@
 // dashbox: artwork of the small tiles (codes 1 to 7 and a general one), English and Thai.
 #include "dashboard/dash_box.h"
 
-#include "cards/card_face.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {

@@ -202,7 +202,7 @@ void dashboxmain::CARDup() {
   cardselect& card = *slots_[static_cast<size_t>(slot)];
   if (slot == cardCount()) {
     app.overlays.Vibrate(1);
-    app.scanner.callqr();
+    app.call("callqr");
   } else if (card.state() == cardselect::State::FrontAtRest || card.state() == cardselect::State::StillFront) {
     card.flipToBack();
     app.overlays.Vibrate(0);
@@ -275,9 +275,9 @@ void dashboxmain::btnUp() {
   }
   btnobj = nullptr;
   if (btnSlot_ < 0 || btnSlot_ >= cardCount()) return;
-  app.biometric.FACEIDAfter = funcdo;
-  app.biometric.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];
-  app.biometric.FACEID();
+  app.FACEIDAfter = funcdo;
+  app.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];
+  app.call("FACEID");
 }
 
 }  // namespace kelo

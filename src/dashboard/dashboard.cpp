@@ -3,11 +3,12 @@
 
 #include <cmath>
 
-#include "cards/card_face.h"
 #include "dashboard/dash_box.h"
 #include "dashboard/dash_box_main.h"
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
+#include "shell/text_art.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 

@@ -10,6 +10,15 @@ DevicePermissions::DevicePermissions(AppShell& appShell) : app(appShell) {
   app.ops.add("CheckPass", [this] { CheckPass(); });
   app.ops.add("authorisationChangedHandler",
               [this] { authorisationChangedHandler(app.platform.permissions.status()); });
+  app.describeField("PERMISSION", [this] { return std::to_string(PERMISSION); });
+}
+
+void DevicePermissions::start() {
+  PERMISSION = 0;
+  if (app.platform.permissions.available()) {
+    app.platform.permissions.declare(kDeclared);
+    CheckPermission();
+  }
 }
 
 void DevicePermissions::stopPoll() {

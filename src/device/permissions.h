@@ -20,6 +20,8 @@ class DevicePermissions {
       "android.permission.READ_EXTERNAL_STORAGE", "android.permission.GET_ACCOUNTS"};
   static constexpr int kPollMs = 1000;
 
+  // Start-up: declares the permissions and checks them where the platform has them.
+  void start();
   void CheckPermission();
   void CheckPass();
   void authorisationChangedHandler(platform::PermissionStatus status);

@@ -5,7 +5,10 @@
 
 namespace kelo {
 
-QrScanning::QrScanning(AppShell& appShell) : app(appShell) {}
+QrScanning::QrScanning(AppShell& appShell) : app(appShell) {
+  app.ops.add("callqr", [this] { callqr(); });
+  app.ops.add("callqrz", [this] { callqrz(); });
+}
 
 // The add-card slot (callqr) and the top bar's scan button (callqrz) start scanning; the
 // scanner flow is not part of this build yet.

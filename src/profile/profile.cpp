@@ -21,6 +21,9 @@ ProfileScreen::ProfileScreen(AppShell& appShell) : app(appShell) {
   app.ops.add("PROFILEout", [this] { PROFILEout(); });
   app.ops.add("PROFILEresize", [this] { PROFILEresize(); });
   app.ops.add("PROFILESHOW", [this] { PROFILESHOW(); });
+  app.ops.add("PFSHOWOFFLINE", [this] { PFSHOWOFFLINE(); });
+  app.ops.add("REMOVEPBLOAD", [this] { REMOVEPBLOAD(); });
+  app.ops.add("REMOVEPFLOAD", [this] { REMOVEPFLOAD(); });
 }
 
 ui::Node& ProfileScreen::panel() const { return app.node("profile"); }

@@ -107,27 +107,27 @@ void Config::configcomplete(const wire::Form& reply) {
     app.images.PFLoad();
     app.images.PBLoad();
     app.menu.configaction();
-    app.social.AccountUpdate(0);
+    app.call("AccountUpdate", "0");
     app.welcomeshow = 0;
     CheckFirstScreen();
     return;
   }
   // No account: the logo makes room for the welcome pages.
-  if (reply["apple"] == "1") app.welcome.showAlternativePanel();
+  if (reply["apple"] == "1") app.call("showAlternativePanel");
   app.welcomeshow = 1;
   app.firstrun = 1;
   app.layout.resize();
   app.tween.kill(app.firstscreen);
   ui::Node* logo = app.firstscreen.child("logo");
   if (!logo) {
-    app.welcome.Welcome();
+    app.call("Welcome");
     return;
   }
   app.tween.kill(*logo);
   ui::Props to;
   to.y = app.H / 10 + logo->height() / 2;
   if (app.W > app.H) to.alpha = 0;
-  app.tween.to(*logo, kLogoFrames, to, ui::Ease::QuintInOut, 0, [this] { app.welcome.Welcome(); });
+  app.tween.to(*logo, kLogoFrames, to, ui::Ease::QuintInOut, 0, [this] { app.call("Welcome"); });
 }
 
 void Config::CheckFirstScreen() { CLEARfs(); }
@@ -156,11 +156,11 @@ void Config::configoffline() {
   if (const std::optional<std::string> cached = app.caches.readCache("config")) {
     const std::vector<std::string> sections = wire::split(*cached, wire::kSection);
     app.MList = menuList(sections.front());
-    app.profile.PFSHOWOFFLINE();
+    app.call("PFSHOWOFFLINE");
     app.images.PFLoad();
     app.images.PBLoad();
-    app.profile.REMOVEPBLOAD();
-    app.profile.REMOVEPFLOAD();
+    app.call("REMOVEPBLOAD");
+    app.call("REMOVEPFLOAD");
     app.menu.configaction();
     CLEARfs();
     return;
@@ -188,7 +188,7 @@ void Config::updatemenudo(const wire::Form& reply) {
   if (isNone(mlist)) return;
   takeMenu(mlist);
   takeAccount(reply, false);
-  app.profile.PROFILESHOW();
+  app.call("PROFILESHOW");
   app.menu.BACKTOFUNC();
 }
 

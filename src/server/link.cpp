@@ -2,17 +2,13 @@
 #include "server/link.h"
 
 #include "shell/app_shell.h"
-#include "shell/theme.h"
+#include "shell/chrome_art.h"
 
 namespace kelo {
 namespace {
 
 constexpr int kBannerFrames = 60;
 constexpr int kBannerStayMs = 3000;
-
-// The banner's artwork, in design units around its top centre.
-constexpr float kBannerW = 980;
-constexpr float kBannerH = 112;
 
 ui::Props toY(float y) {
   ui::Props p;
@@ -23,30 +19,14 @@ ui::Props toY(float y) {
 }  // namespace
 
 Link::Link(AppShell& appShell) : app(appShell) {
-  buildBanner();
+  art::drawOfflineBanner(app.nonet);
+  app.nonet.visible = false;
   app.ops.add("NETCheck", [this] { NETCheck(); });
   app.ops.add("NETUncheck", [this] { NETUncheck(); });
   app.ops.add("OfflineShow", [this] { OfflineShow(); });
   app.ops.add("ReloadOfflineHide", [this] { ReloadOfflineHide(); });
   app.ops.add("NETDisplayOffline", [this] { NETDisplayOffline(); });
   app.ops.add("ASRunLatest", [this] { ASRunLatest(); });
-}
-
-void Link::buildBanner() {
-  ui::Node& bar = app.nonet;
-  bar.addRect({-kBannerW / 2, 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
-  bar.addRect({-kBannerW / 2, 0, kBannerW, kBannerH}, theme::kPrimary, kBannerH / 2);
-  // A small crossed-out signal mark at the left end.
-  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kBannerH / 2;
-  bar.addEllipse({cx - 30, cy - 30, 60, 60}, theme::kOnPrimary);
-  bar.addEllipse({cx - 22, cy - 22, 44, 44}, theme::kPrimary);
-  bar.addPolygon({{cx - 26, cy - 20}, {cx - 20, cy - 26}, {cx + 26, cy + 20}, {cx + 20, cy + 26}}, theme::kOnPrimary);
-  const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
-  bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
-                        ui::FontRole::Bold);
-  bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
-                        ui::FontRole::Bold);
-  bar.visible = false;
 }
 
 void Link::prepareCore() {
@@ -85,6 +65,13 @@ void Link::postUpload(int mode, const wire::Fields& set, const std::string& file
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
   send(app.SERVERPATH + "APP_Reg.php", fields, std::move(done));
+}
+
+wire::Fields Link::deviceFields() const {
+  return {
+      {"UID", app.UID},     {"VER", app.VER},     {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
+      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype}, {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
+  };
 }
 
 void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, ReplyHandler done) {

@@ -35,6 +35,8 @@ class Link {
   void postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done);
   // APP_Reg.php with a fresh variable set.
   void postReg(wire::Fields fields, ReplyHandler done);
+  // The device's identity and facts that open every APP_Reg.php message.
+  wire::Fields deviceFields() const;
   // A screen's request step: NETCheck, RunLatest = `fileStep`, postCore; the reply runs
   // NETUncheck and then `done`.
   void load(const std::string& fileStep, int mode, const wire::Fields& set, ReplyHandler done);
@@ -58,7 +60,6 @@ class Link {
   platform::TimerId ReloadOffline = 0;  // the banner's 3000 ms stay
 
  private:
-  void buildBanner();
   void showBanner();
   void send(const std::string& url, const wire::Fields& fields, ReplyHandler done);
   void receive(const std::string& body, bool ok, const ReplyHandler& done);

@@ -48,27 +48,20 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       link(*this),
       caches(*this),
       images(*this),
-      config(*this),
-      welcome(*this),
-      login(*this),
-      social(*this),
-      biometric(*this),
-      push(*this),
-      profile(*this),
-      dashboard(*this),
-      cards(*this),
-      attendance(*this),
-      habits(*this),
-      classroom(*this),
-      settings(*this),
-      scanner(*this),
-      permissions(*this) {
+      config(*this) {
   stage.fieldOfView = 15;
   stage.projectionCenter = {540, 960};
   ops.add("CLEARINI", [this] { CLEARINI(); });
+}
+
+void AppShell::registerPendingOperations() {
   for (const char* name : kPendingOperations) {
     if (!ops.has(name)) ops.add(name, [] {});
   }
+}
+
+void AppShell::describeField(std::string name, std::function<std::string()> value) {
+  describedFields_.emplace_back(std::move(name), std::move(value));
 }
 
 AppShell::~AppShell() = default;
@@ -176,23 +169,14 @@ void AppShell::start() {
   overlays.VibrateON = 1;
   overlays.DIALOG_FUNC.clear();
   overlays.DIALOG_DTON = 0;
-  push.NOTITYPE = 0;
-  push.NOTITOKEN.clear();
+  NOTITYPE = 0;
+  NOTITOKEN.clear();
 
-  platform.push.showForegroundNotifications(true);
-  if (platform.push.implementation() == "iOS") {
-    push.NOTITYPE = 1;
-    call("CheckNotiPermission");
-  } else {
-    push.NOTITYPE = 2;
-    platform.push.registerForToken([this](std::string token) { call("registerSuccessHandler", token); });
-  }
-
-  biometric.FACEIDAfter = -1;
+  FACEIDAfter = -1;
   platform.facebook.init(build.facebookAppId);
 
   account.visible = false;
-  login.accounton = 0;
+  accounton = 0;
   overlays.popon = 0;
   pop.visible = false;
   overlays.popcalmode = -1;
@@ -201,12 +185,9 @@ void AppShell::start() {
 
   firstrun = 0;
   welcomeshow = 0;
-  welcome.Welcomese = -1;
 
   // Apple devices and sandbox builds fetch the configuration now; others once permitted.
   if (Dbrand == "Apple" || SANDBOX == 1) config.checkconfig();
-
-  welcome.startState();
 
   menu.PFon = 0;
   if (ui::Node* dropDown = mainmenu.find("menuitem")) dropDown->visible = false;
@@ -228,13 +209,7 @@ void AppShell::start() {
   // Screens start hidden; each shows when it is opened.
   for (Screen* screen : screens.all()) screen->panel().visible = false;
 
-  qr.onPress = [this](ui::PointerEvent&) { scanner.callqrz(); };
-
-  permissions.PERMISSION = 0;
-  if (platform.permissions.available()) {
-    platform.permissions.declare(DevicePermissions::kDeclared);
-    permissions.CheckPermission();
-  }
+  qr.onPress = [this](ui::PointerEvent&) { call("callqrz"); };
 }
 
 void AppShell::CLEARINI() {
@@ -265,7 +240,7 @@ void AppShell::CLEARINI() {
 }
 
 std::vector<std::pair<std::string, std::string>> AppShell::describeState() const {
-  return {
+  std::vector<std::pair<std::string, std::string>> state = {
       {"nowM", wire::jsonNumber(nowM)},
       {"tmpnowM", wire::jsonNumber(tmpnowM)},
       {"MList", wire::jsonList(MList)},
@@ -294,7 +269,6 @@ std::vector<std::pair<std::string, std::string>> AppShell::describeState() const
       {"PFon", wire::jsonNumber(menu.PFon)},
       {"LoadBYPASS", wire::jsonNumber(caches.LoadBYPASS)},
       {"RunLatest", wire::jsonString(link.RunLatest)},
-      {"PERMISSION", wire::jsonNumber(permissions.PERMISSION)},
       {"SANDBOX", wire::jsonNumber(SANDBOX)},
       {"SERVERPATH", wire::jsonString(SERVERPATH)},
       {"realw", wire::jsonNumber(realw)},
@@ -302,11 +276,12 @@ std::vector<std::pair<std::string, std::string>> AppShell::describeState() const
       {"Dlang", wire::jsonString(Dlang)},
       {"DISPLAYMSG", wire::jsonString(DISPLAYMSG)},
       {"Uemail", wire::jsonString(Uemail)},
-      {"NOTITYPE", wire::jsonNumber(push.NOTITYPE)},
-      {"imgupdate", wire::jsonNumber(social.imgupdate)},
+      {"NOTITYPE", wire::jsonNumber(NOTITYPE)},
       {"nonet", wire::jsonNumber(link.bannerShown() ? 1 : 0)},
       {"firstscreen", wire::jsonNumber(firstscreen.visible ? 1 : 0)},
   };
+  for (const auto& [name, value] : describedFields_) state.emplace_back(name, value());
+  return state;
 }
 
 }  // namespace kelo

@@ -1,8 +1,10 @@
-// AppShell: the root object. App-wide state as plain fields, one member per subsystem area,
-// and the registry of operations callable by name.
+// AppShell: the root object. App-wide state as plain fields, the app-wide services, the
+// screen table and the registry of operations callable by name. The screen and account
+// areas are built above it, by the composition root (src/app/).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,20 +14,6 @@
 #include "shell/build_settings.h"
 #include "shell/operations.h"
 
-#include "account/biometric.h"
-#include "account/login.h"
-#include "account/push_registration.h"
-#include "account/social.h"
-#include "account/welcome.h"
-#include "attendance/attendance.h"
-#include "cards/cards.h"
-#include "classroom/classroom.h"
-#include "dashboard/dashboard.h"
-#include "device/permissions.h"
-#include "device/scanner.h"
-#include "habits/habits.h"
-#include "profile/profile.h"
-#include "profile/settings.h"
 #include "server/caches.h"
 #include "server/config.h"
 #include "server/images.h"
@@ -60,6 +48,9 @@ class AppShell {
   static bool buddhistCalendar(const std::string& localeId);
   // Resets the user-state fields.
   void CLEARINI();
+  // Registers, as named no-ops, the operations of areas that are not built yet; run once
+  // every area has registered its own.
+  void registerPendingOperations();
 
   // The root's visual objects, placed on the stage in z-order at construction.
   ui::Node& node(std::string_view name) const;
@@ -80,6 +71,8 @@ class AppShell {
 
   // Name -> JSON value of the app-wide state, for display dumps.
   std::vector<std::pair<std::string, std::string>> describeState() const;
+  // Adds a field of an area to the dumps' app state: its name and its JSON value.
+  void describeField(std::string name, std::function<std::string()> value);
 
   // Constants and settings.
   std::string VER = "1.0.0";
@@ -132,10 +125,18 @@ class AppShell {
   // Scanned code field of the registration message; always empty.
   std::string SCAN;
 
+  // State that several areas share.
+  int accounton = 0;       // the sign-in panel is open
+  int FirstSc = 0;         // the welcome pages have been entered
+  int FACEIDAfter = -1;    // the action awaiting biometric confirmation (1 remove a card, 5 the account)
+  std::string FACEIDPARA;  // the card that action is about
+  int NOTITYPE = 0;        // push service: 1 Apple, 2 other
+  std::string NOTITOKEN;   // push token
+
   // The main screens; each adds itself when it is constructed.
   Screens screens;
 
-  // Subsystem areas, constructed in this order; each registers its operations.
+  // Service areas, constructed in this order; each registers its operations.
   Overlays overlays;
   Layout layout;
   Menu menu;
@@ -143,20 +144,9 @@ class AppShell {
   Caches caches;
   Images images;
   Config config;
-  WelcomePages welcome;
-  Login login;
-  Social social;
-  Biometric biometric;
-  PushRegistration push;
-  ProfileScreen profile;
-  Dashboard dashboard;
-  Cards cards;
-  Attendance attendance;
-  Habits habits;
-  Classroom classroom;
-  SettingsScreen settings;
-  QrScanning scanner;
-  DevicePermissions permissions;
+
+ private:
+  std::vector<std::pair<std::string, std::function<std::string()>>> describedFields_;
 };
 
 }  // namespace kelo

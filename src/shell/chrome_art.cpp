@@ -242,6 +242,23 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
 
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }
 
+void drawOfflineBanner(ui::Node& bar) {
+  constexpr float kBannerW = 980;
+  constexpr float kBannerH = 112;
+  bar.addRect({-kBannerW / 2, 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
+  bar.addRect({-kBannerW / 2, 0, kBannerW, kBannerH}, theme::kPrimary, kBannerH / 2);
+  // A small crossed-out signal mark at the left end.
+  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kBannerH / 2;
+  bar.addEllipse({cx - 30, cy - 30, 60, 60}, theme::kOnPrimary);
+  bar.addEllipse({cx - 22, cy - 22, 44, 44}, theme::kPrimary);
+  bar.addPolygon({{cx - 26, cy - 20}, {cx - 20, cy - 26}, {cx + 26, cy + 20}, {cx + 20, cy + 26}}, theme::kOnPrimary);
+  const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
+  bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
+                        ui::FontRole::Bold);
+  bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
+                        ui::FontRole::Bold);
+}
+
 void drawCover(ui::Node& cover) { cover.addRect({0, 0, 100, 100}, theme::kCover); }
 
 void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {

@@ -16,6 +16,9 @@ inline constexpr int kIconCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 100};
 
 // Light grey page, face 1; content 100 x 100 at the origin, sized by the layout.
 void drawBackground(ui::Node& bg);
+// The offline banner: a red pill around its top centre with the crossed-out signal mark,
+// face 1 English and face 2 Thai.
+void drawOfflineBanner(ui::Node& bar);
 // Black sheet, 100 x 100 at the origin, sized by the layout; dimmed by its opacity.
 void drawCover(ui::Node& cover);
 // Top bar: face 1 with the red band `band`; the logo `logo` (crest, wordmark `word` ending

@@ -31,7 +31,9 @@ bool Layout::tall() const { return app.H > 0 && app.W / app.H <= 0.56f && app.Db
 
 float Layout::restLine() const { return app.TOPH + app.GAPTOP; }
 
-float Layout::pointPx() const { return std::max(1.0f, std::round(static_cast<float>(app.platform.device.dpi()) / 160)); }
+float Layout::pointPx() const {
+  return std::max(1.0f, std::round(static_cast<float>(app.platform.device.dpi()) / 160));
+}
 
 float Layout::pt(float points) const { return points * pointPx() / (app.MUL > 0 ? app.MUL : 1); }
 
@@ -181,16 +183,16 @@ void Layout::resize() {
   if (a.INI == 1) {
     a.screens.relayAll();
   } else if (a.welcomeshow == 1) {
-    if (a.welcome.FirstSc == 1) {
+    if (a.FirstSc == 1) {
       if (btnlist) tw.to(*btnlist, 100, To().x(a.W / 2).y(a.H - a.H / 20).alpha(1.0f));
     } else {
       if (fsLogo) {
         ui::Props p;
         p.y = a.H / 10 + fsLogo->height() / 2;
         if (landscape) p.alpha = 0.0f;
-        tw.to(*fsLogo, 100, p, ui::Ease::QuintInOut, 0, [this] { app.welcome.Welcome(); });
+        tw.to(*fsLogo, 100, p, ui::Ease::QuintInOut, 0, [this] { app.call("Welcome"); });
       } else {
-        a.welcome.Welcome();
+        a.call("Welcome");
       }
     }
   }

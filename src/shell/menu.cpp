@@ -190,7 +190,7 @@ void Menu::BACKTOFUNC() {
     } else if (app.nowM == 2) {
       app.caches.LoadBYPASS = 1;
       app.tmpnowM = -1;
-      app.cards.nowsecard = backfuncpara;
+      app.call("nowsecard", backfuncpara);
       app.nowM = 2;
       callmenu();
     }
@@ -213,7 +213,7 @@ void Menu::PFtoggle() {
 
 void Menu::openMenu() {
   PFon = 1;
-  app.profile.PROFILESHOW();
+  app.call("PROFILESHOW");
   ui::Node& panel = menuitem();
   art::setLanguage(panel, app.LANG);
   if (ui::Node* n = panel.find("pf/cover")) n->alpha = 0;
@@ -303,7 +303,7 @@ void Menu::mmsetup() {
   app.overlays.Vibrate(1);
   if (PFon == 1) closeMenu();
   ALLOUT();
-  app.settings.SETTINGINI();
+  app.call("SETTINGINI");
 }
 
 void Menu::mmvpfdown() {
@@ -325,7 +325,7 @@ void Menu::mmvpfup() {
   app.overlays.Vibrate(1);
   if (PFon == 1) closeMenu();
   ALLOUT();
-  app.profile.PROFILEINI();
+  app.call("PROFILEINI");
 }
 
 void Menu::mmbtndown(int k) {

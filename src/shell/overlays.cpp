@@ -293,13 +293,13 @@ void Overlays::CoverAllOn() {
 }
 
 void Overlays::CoverAllOff() {
-  if (app.login.accounton == 1) app.login.AccountOff();
+  if (app.accounton == 1) app.call("AccountOff");
   if (popon == 1) PopOff();
   app.tween.to(app.coverall, 30, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { app.coverall.visible = false; });
 }
 
 void Overlays::coverallcup() {
-  if (app.login.accounton == 1) app.login.clearButtons();
+  if (app.accounton == 1) app.call("clearButtons");
   if (popon == 1) {
     if (PopContent* content = shownPop()) content->ClearBtn();
   }

@@ -24,14 +24,15 @@ Harness::Harness(DeviceProfile profile, BuildSettings build) {
   fake.device.density = profile.dpi;
   fake.permissions.hasPermissions = profile.brand != "Apple";
   stage.resize(static_cast<float>(profile.width), static_cast<float>(profile.height));
-  app = std::make_unique<AppShell>(fake.ports, stage, std::move(build));
+  kelo = std::make_unique<KeloApp>(fake.ports, stage, std::move(build));
+  app = &kelo->shell;
   app->ops.onUnknown = [](std::string_view name) { ADD_FAILURE() << "unknown operation " << name; };
 }
 
-Harness::~Harness() { app.reset(); }
+Harness::~Harness() { kelo.reset(); }
 
 void Harness::start() {
-  app->start();
+  kelo->start();
   deliver();
 }
 

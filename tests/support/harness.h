@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/kelo_app.h"
 #include "platform/display/stage.h"
-#include "shell/app_shell.h"
 #include "support/fake_platform.h"
 
 namespace kelo::test {
@@ -31,7 +31,9 @@ class Harness {
 
   FakePlatform fake;
   ui::Stage stage;
-  std::unique_ptr<AppShell> app;
+  // The app with every area; `app` is its shell.
+  std::unique_ptr<KeloApp> kelo;
+  AppShell* app = nullptr;
 
   // A node by path from the stage ("dash/holder/tile3"); fails the test when missing.
   ui::Node& at(const std::string& path);

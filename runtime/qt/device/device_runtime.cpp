@@ -151,7 +151,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   // The frame's memory is faulted in beside the building of the app too.
   framePending_ = std::async(std::launch::async, framePicture, device_.screenWidth(), device_.screenHeight());
 
-  app_ = std::make_unique<kelo::AppShell>(platform_, stage_, buildOf(options));
+  app_ = std::make_unique<kelo::KeloApp>(platform_, stage_, buildOf(options));
   system_.attach();
 
   frameTimer_.setSingleShot(true);
@@ -244,7 +244,7 @@ QImage DeviceRuntime::snapshot() {
 }
 
 std::string DeviceRuntime::dumpJson() const {
-  return runtime::dumpJson(stage_, app_->describeState(), system_.describeJson());
+  return runtime::dumpJson(stage_, app_->shell.describeState(), system_.describeJson());
 }
 
 void DeviceRuntime::onKey(QKeyEvent& e) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/kelo_app.h"
 #include "app_thread.h"
 #include "device_window.h"
 #include "event_log.h"
@@ -24,7 +25,6 @@
 #include "qt_timers.h"
 #include "renderer.h"
 #include "script_runner.h"
-#include "shell/app_shell.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
 #include "system_layer.h"
@@ -52,7 +52,7 @@ class DeviceRuntime {
 
   ui::Stage& stage() { return stage_; }
   SystemLayer& system() { return system_; }
-  kelo::AppShell& app() { return *app_; }
+  kelo::AppShell& app() { return app_->shell; }
   std::uint64_t draws() const { return renderer_.draws(); }
   const std::string& uid() const { return uid_; }
   QtFiles& files() { return files_; }
@@ -98,7 +98,7 @@ class DeviceRuntime {
   UnavailablePhotoLibrary photos_;
   UnavailableScanner scanner_;
   platform::Platform platform_;
-  std::unique_ptr<kelo::AppShell> app_;
+  std::unique_ptr<kelo::KeloApp> app_;
   std::unique_ptr<ScriptRunner> script_;
   std::unique_ptr<DeviceWindow> window_;
   QImage frame_;

@@ -14,9 +14,9 @@ class BiometricTest : public ::testing::Test {
     h.app->ops.add("CARDDEL", [this](const std::string& id) { removed.push_back(id); });
   }
   void ask(int action, const std::string& para = "512") {
-    h.app->biometric.FACEIDAfter = action;
-    h.app->biometric.FACEIDPARA = para;
-    h.app->biometric.FACEID();
+    h.app->FACEIDAfter = action;
+    h.app->FACEIDPARA = para;
+    h.kelo->biometric.FACEID();
     h.deliver();
   }
   size_t shown() const { return h.fake.dialogs.shown.size(); }

@@ -19,11 +19,11 @@ class LoginTest : public ::testing::Test {
   void SetUp() override {
     h.start();
     app.ops.add("PROFILELOAD", [this] { calls.push_back("PROFILELOAD"); });
-    app.login.UserLogin();
+    h.kelo->login.UserLogin();
     h.frames(60);
   }
 
-  LoginForm& form() { return app.login.form; }
+  LoginForm& form() { return h.kelo->login.form; }
   std::string user() { return form().txtu.field()->text; }
   std::string pwd() { return form().txtp.field()->text; }
 
@@ -67,7 +67,7 @@ TEST(LoginDigest, LowerCaseWithTheFirstAtSignRemoved) {
 }
 
 TEST_F(LoginTest, OpeningShowsAnEmptyFormWithPlaceholders) {
-  EXPECT_EQ(app.login.accounton, 1);
+  EXPECT_EQ(app.accounton, 1);
   EXPECT_TRUE(h.at("account").visible);
   EXPECT_FLOAT_EQ(h.at("account").y, app.H / 2);
   EXPECT_TRUE(h.at("account/LoginForm/phu").visible);
@@ -108,7 +108,7 @@ TEST_F(LoginTest, ButtonOneAndEnterDoNothingWithAnEmptyField) {
   } cases[] = {{"", ""}, {"somchai", ""}, {"", "secret"}};
   for (const Case& c : cases) {
     for (bool byEnter : {false, true}) {
-      app.login.UserLogin();
+      h.kelo->login.UserLogin();
       h.frames(60);
       if (*c.user) {
         h.tap("account/LoginForm/txtu");
@@ -138,7 +138,7 @@ TEST_F(LoginTest, EnterSignsInWithAnImpact) {
 
 TEST_F(LoginTest, RefusedSignInKeepsUsernameAndWarnsUntilAFieldIsFocused) {
   for (const char* refocus : {"account/LoginForm/txtu", "account/LoginForm/txtp"}) {
-    app.login.UserLogin();
+    h.kelo->login.UserLogin();
     h.frames(60);
     h.fake.http.requests.clear();
     fill("Somchai.K", "wrong");
@@ -151,7 +151,7 @@ TEST_F(LoginTest, RefusedSignInKeepsUsernameAndWarnsUntilAFieldIsFocused) {
     EXPECT_TRUE(h.at("account/LoginForm/warn").visible);
     EXPECT_TRUE(h.at("account/LoginForm/php").visible);
     EXPECT_FALSE(h.at("account/LoginForm/loading").visible);
-    EXPECT_EQ(app.login.accounton, 1);
+    EXPECT_EQ(app.accounton, 1);
     h.frames(60);
     EXPECT_TRUE(h.at("account").visible);
     // Focusing either field hides the warning.
@@ -202,7 +202,7 @@ TEST_F(LoginTest, CancelClosesThePanelAndStopsTheEnterKey) {
   EXPECT_FLOAT_EQ(h.at("account/LoginForm/b2").alpha, 0.2f);
   h.release();
   EXPECT_FLOAT_EQ(h.at("account/LoginForm/b2").alpha, 0);
-  EXPECT_EQ(app.login.accounton, 0);
+  EXPECT_EQ(app.accounton, 0);
   h.frames(30);
   EXPECT_FALSE(h.at("account").visible);
   EXPECT_GT(h.at("account").y, app.H);
@@ -215,7 +215,7 @@ TEST_F(LoginTest, CancelClosesThePanelAndStopsTheEnterKey) {
 TEST_F(LoginTest, ClosingThePanelTakesTheKeyboardAway) {
   h.tap("account/LoginForm/txtu");
   ASSERT_EQ(h.stage.focused(), &form().txtu);
-  app.login.AccountOff();
+  h.kelo->login.AccountOff();
   EXPECT_EQ(h.stage.focused(), nullptr);
   h.type("lost");
   EXPECT_EQ(user(), "");
@@ -235,7 +235,7 @@ TEST_F(LoginTest, AcceptedSignInClosesThePanelAndRefetchesTheConfiguration) {
   ASSERT_TRUE(index);
   h.fake.http.reply(*index, "ret=17&disname=Somchai%20K.&dismsg=Class%205%2F2");
   EXPECT_EQ(pwd(), "");
-  EXPECT_EQ(app.login.accounton, 0);
+  EXPECT_EQ(app.accounton, 0);
   EXPECT_EQ(app.DISPLAYNAME, "Somchai K.");
   EXPECT_EQ(app.DISPLAYMSG, "Class 5/2");
   EXPECT_EQ(app.nowM, 1);
@@ -274,7 +274,7 @@ TEST_F(LoginTest, LateReplyAfterCancelIsStillHandled) {
   const auto index = signInRequest();
   ASSERT_TRUE(index);
   h.tap("account/LoginForm/b2");
-  EXPECT_EQ(app.login.accounton, 0);
+  EXPECT_EQ(app.accounton, 0);
   h.fake.http.reply(*index, "ret=3&disname=Late&dismsg=");
   EXPECT_EQ(app.DISPLAYNAME, "Late");
   EXPECT_FALSE(h.fake.http.withMode(0).empty());
@@ -285,7 +285,7 @@ TEST(LoginLanguage, ThaiDeviceShowsTheThaiForm) {
   thai.language = "th";
   test::Harness h(thai);
   h.start();
-  h.app->login.UserLogin();
+  h.kelo->login.UserLogin();
   for (const char* n : {"LoginForm", "LoginForm/phu", "LoginForm/php", "LoginForm/warn"}) {
     EXPECT_EQ(h.at(std::string("account/") + n).face(), 2) << n;
   }
@@ -316,7 +316,7 @@ TEST(LoginFromMenu, ClosesTheMenuHidesEveryScreenAndOpensTheDashboard) {
   h.frames(60);
   ASSERT_EQ(app.menu.PFon, 1);
 
-  app.login.UserLogin();
+  h.kelo->login.UserLogin();
   h.frames(60);
   h.tap("account/LoginForm/txtu");
   h.type("somchai");

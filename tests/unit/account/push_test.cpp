@@ -17,8 +17,8 @@ TEST(PushTokenMessage, SendsTheTokenWithTheDeviceAndIdentityFieldsInOrder) {
   app.FBID = "fb-77";
   app.USERN = "somchai";
   app.LINEUID = "U123";
-  app.push.NOTITOKEN = "tok:abc/1";
-  app.push.NOTITYPE = 2;
+  app.NOTITOKEN = "tok:abc/1";
+  app.NOTITYPE = 2;
   const std::size_t before = h.fake.http.requests.size();
   app.call("SAVENOTI");
   ASSERT_EQ(h.fake.http.requests.size(), before + 1);
@@ -39,10 +39,10 @@ TEST(PushTokenMessage, EachCallSendsAFreshMessageAndNoReplyIsNeeded) {
   h.start();
   AppShell& app = *h.app;
   const std::size_t before = h.fake.http.requests.size();
-  app.push.SAVENOTI();
+  h.kelo->push.SAVENOTI();
   h.fake.http.reply(before, "");  // an empty reply is ignored
-  app.push.NOTITOKEN = "later";
-  app.push.SAVENOTI();
+  app.NOTITOKEN = "later";
+  h.kelo->push.SAVENOTI();
   ASSERT_EQ(h.fake.http.requests.size(), before + 2);
   EXPECT_EQ(h.fake.http.requests[before].field("notitoken"), "");
   EXPECT_EQ(h.fake.http.requests[before + 1].field("notitoken"), "later");

@@ -82,13 +82,13 @@ TEST_F(Registration, OnAFirstRunTheReplyFetchesTheConfigurationAgain) {
 TEST_F(Registration, SocialPictureMessageGoesFirstWhenThereIsAPicture) {
   size_t before = h.fake.http.requests.size();
   app.SOCIALIMG.clear();
-  app.social.AccountUpdate(0);
+  h.kelo->social.AccountUpdate(0);
   EXPECT_EQ(h.fake.http.requests.size(), before + 1);  // no picture message without a picture
 
   before = h.fake.http.requests.size();
   app.SOCIALIMG = "https://graph.test/42/picture?type=square&width=800&height=800";
   app.FBID = "42";
-  app.social.AccountUpdate(1);
+  h.kelo->social.AccountUpdate(1);
   ASSERT_EQ(h.fake.http.requests.size(), before + 2);
   const test::HttpRequest& picture = h.fake.http.requests[before];
   EXPECT_EQ(names(picture.fields),
@@ -99,7 +99,7 @@ TEST_F(Registration, SocialPictureMessageGoesFirstWhenThereIsAPicture) {
   const test::HttpRequest& reg = h.fake.http.requests[before + 1];
   EXPECT_EQ(reg.field("socialimg"), "");  // the registration itself never carries it
   EXPECT_EQ(reg.field("FBID"), "42");
-  EXPECT_EQ(app.social.imgupdate, 1);
+  EXPECT_EQ(h.kelo->social.imgupdate, 1);
 }
 
 TEST_F(Registration, PictureReloadFollowsThreeSecondsAfterAnUpdateThatAskedForIt) {
@@ -113,14 +113,14 @@ TEST_F(Registration, PictureReloadFollowsThreeSecondsAfterAnUpdateThatAskedForIt
     for (const char* pic : {"KELO/CachesImg/Profile/pf.img", "KELO/CachesImg/Profile/pb.img"}) {
       h.fake.files.write(pic, test::FakeImageCodec::pngBytes(4, 4));
     }
-    app.social.AccountUpdate(c.v);
+    h.kelo->social.AccountUpdate(c.v);
     h.fake.http.reply(h.fake.http.requests.size() - 1, std::string("haspf=") + c.haspf);
-    const platform::TimerId timer = app.social.delaypf;
+    const platform::TimerId timer = h.kelo->social.delaypf;
     EXPECT_EQ(timer != 0 && h.fake.timers.pending(timer), c.reload);
     h.advance(Social::kDelayLoadMs - 1);
     EXPECT_TRUE(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"));
     h.advance(1);
-    EXPECT_EQ(app.social.delaypf, 0u);
+    EXPECT_EQ(h.kelo->social.delaypf, 0u);
     // The reload drops both cached pictures and fetches them from the server again.
     EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"), !c.reload);
     EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pb.img"), !c.reload);

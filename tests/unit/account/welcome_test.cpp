@@ -30,7 +30,7 @@ class WelcomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     toWelcome(h);
-    ASSERT_EQ(app.welcome.FirstSc, 1);
+    ASSERT_EQ(app.FirstSc, 1);
   }
 
   ui::Node& text(int page, int i) {
@@ -47,7 +47,7 @@ class WelcomeTest : public ::testing::Test {
 
   // The page shown: its texts and picture at rest and opaque, the others transparent.
   void expectPage(int page) {
-    EXPECT_EQ(app.welcome.FirstSc, page);
+    EXPECT_EQ(app.FirstSc, page);
     for (int p = 1; p <= 3; ++p) {
       for (int i = 1; i <= 6; ++i) {
         EXPECT_FLOAT_EQ(text(p, i).alpha, p == page ? 1 : 0) << "page " << p << " text " << i;
@@ -84,7 +84,7 @@ TEST_F(WelcomeTest, EntryBringsInPageOneDotsAndButtonList) {
 }
 
 TEST_F(WelcomeTest, EntryDelaysAndDurations) {
-  app.welcome.Welcome();
+  h.kelo->welcome.Welcome();
   EXPECT_FLOAT_EQ(h.at("firstscreen/btnlist").y, app.H + app.H / 2);
   EXPECT_FLOAT_EQ(h.at("firstscreen/btnlist").alpha, 0);
   const int delays[] = {10, 20, 30, 10, 30, 40};
@@ -213,16 +213,16 @@ class SignInButtonTest : public WelcomeTest {
 
 TEST_F(SignInButtonTest, EachButtonStartsItsSignInWhereverTheFingerLifts) {
   pressAndReleaseElsewhere("firstscreen/btnlist/b1");
-  EXPECT_EQ(app.welcome.Welcomese, 1);
-  EXPECT_EQ(app.login.accounton, 1);
+  EXPECT_EQ(h.kelo->welcome.Welcomese, 1);
+  EXPECT_EQ(app.accounton, 1);
   EXPECT_TRUE(h.at("account/LoginForm").visible);
   app.overlays.CoverAllOff();  // closes the panel with the cover
   h.frames(30);
 
   pressAndReleaseElsewhere("firstscreen/btnlist/b2");
-  EXPECT_EQ(app.welcome.Welcomese, 2);
+  EXPECT_EQ(h.kelo->welcome.Welcomese, 2);
   pressAndReleaseElsewhere("firstscreen/btnlist/b3");
-  EXPECT_EQ(app.welcome.Welcomese, 3);
+  EXPECT_EQ(h.kelo->welcome.Welcomese, 3);
   EXPECT_EQ(calls, (std::vector<std::string>{"LineLogin", "FacebookLogin"}));
 }
 
@@ -247,7 +247,7 @@ TEST_F(SignInButtonTest, SkipAsksFirstAndCancelLeavesTheScreenAsItWas) {
   expectPage(1);
   EXPECT_TRUE(h.at("firstscreen").visible);
   EXPECT_FLOAT_EQ(h.at("firstscreen/btnlist").alpha, 1);
-  EXPECT_EQ(app.login.accounton, 0);
+  EXPECT_EQ(app.accounton, 0);
   EXPECT_TRUE(calls.empty());
 }
 
@@ -267,23 +267,23 @@ TEST_F(SignInButtonTest, AlternativePanelShowsOnlyWhenTheConfigurationAsks) {
 }
 
 TEST_F(SignInButtonTest, AlternativePanelCoversTheButtonsAndOpensThePasswordForm) {
-  app.welcome.showAlternativePanel();
+  h.kelo->welcome.showAlternativePanel();
   EXPECT_TRUE(h.at("firstscreen/btnlist/over").visible);
   // The LINE button lies under the panel: a press there reaches no button.
   h.press("firstscreen/btnlist/b2");
   h.release();
-  EXPECT_EQ(app.welcome.Welcomese, -1);
+  EXPECT_EQ(h.kelo->welcome.Welcomese, -1);
   EXPECT_TRUE(calls.empty());
   pressAndReleaseElsewhere("firstscreen/btnlist/over/b1");
-  EXPECT_EQ(app.welcome.Welcomese, 1);
-  EXPECT_EQ(app.login.accounton, 1);
+  EXPECT_EQ(h.kelo->welcome.Welcomese, 1);
+  EXPECT_EQ(app.accounton, 1);
 }
 
 TEST(WelcomeStart, StartStateHidesPagesAndListAndMarksTheFirstDot) {
   test::Harness h;
   h.start();
-  EXPECT_EQ(h.app->welcome.FirstSc, 0);
-  EXPECT_EQ(h.app->welcome.Welcomese, -1);
+  EXPECT_EQ(h.app->FirstSc, 0);
+  EXPECT_EQ(h.kelo->welcome.Welcomese, -1);
   EXPECT_FALSE(h.at("firstscreen/pages").visible);
   EXPECT_FALSE(h.at("firstscreen/btnlist").visible);
   EXPECT_FALSE(h.at("firstscreen/btnlist/over").visible);
@@ -314,7 +314,7 @@ TEST(WelcomeLanguage, ThaiDeviceShowsThaiFaces) {
   EXPECT_EQ(dialog->options[0].label, "ยืนยันข้ามขั้นตอนลงชื่อเช้าใช้");
   EXPECT_EQ(dialog->cancelLabel, "ยกเลิก");
   h.fake.dialogs.cancel();
-  h.app->welcome.showAlternativePanel();
+  h.kelo->welcome.showAlternativePanel();
   EXPECT_EQ(h.at("firstscreen/btnlist/over/labels").face(), 2);
 }
 
@@ -337,7 +337,7 @@ TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
     profile.dpi = s.dpi;
     test::Harness h(profile);
     toWelcome(h);
-    ASSERT_EQ(h.app->welcome.FirstSc, 1);
+    ASSERT_EQ(h.app->FirstSc, 1);
     const float top = h.at("firstscreen/logo").stageBounds().bottom();
     const float bottom = h.at("firstscreen/btnlist").stageBounds().y;
     std::vector<std::string> parts = {"page1/pic", "dot1", "dot3"};

@@ -220,8 +220,8 @@ TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
     EXPECT_EQ(h.fake.biometrics.reasons.size(), asked);
     h.release(p.x + 300, p.y + 300);  // released anywhere
     EXPECT_EQ(button.child("l")->alpha, 0);
-    EXPECT_EQ(h.app->biometric.FACEIDAfter, c.action);
-    EXPECT_EQ(h.app->biometric.FACEIDPARA, c.card);
+    EXPECT_EQ(h.app->FACEIDAfter, c.action);
+    EXPECT_EQ(h.app->FACEIDPARA, c.card);
     ASSERT_EQ(h.fake.biometrics.reasons.size(), asked + 1);
     EXPECT_EQ(h.fake.biometrics.reasons.back(), "Confirm Authentication to continue");
   }

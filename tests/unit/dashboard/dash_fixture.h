@@ -7,6 +7,7 @@
 #include "dashboard/dash_box.h"
 #include "dashboard/dash_box_main.h"
 #include "support/harness.h"
+#include "support/main_screens.h"
 #include "wire/form.h"
 #include "wire/split.h"
 
@@ -26,21 +27,7 @@ inline const std::vector<std::string> kStaff = {"Staff room", "T00123", "3", "Mr
 class DashFixture : public ::testing::Test {
  protected:
   explicit DashFixture(DeviceProfile profile = {}) : h(profile) {
-    AppShell& a = *h.app;
-    a.SERVERPATH = "http://school.test/";
-    a.W = static_cast<float>(profile.width);
-    a.H = static_cast<float>(profile.height);
-    a.MUL = 1;
-    a.CLICKLIMIT = 20;
-    a.TOPH = 390;
-    a.GAPTOP = 30;
-    a.OFFLINE = 0;
-    a.nowM = 1;
-    a.tmpnowM = 1;
-    a.link.prepareCore();
-    // The main screens are in use: the first screen is out of the way.
-    a.firstscreen.visible = false;
-    a.dashboard.dash.x = a.W / 2;
+    restOnMainScreens(*h.app, static_cast<float>(profile.width), static_cast<float>(profile.height));
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       if (r.field("mode") != "1" || !answer) return std::nullopt;
       return platform::HttpResult{200, wire::encodeForm({{"dash", dash}, {"dashvar", dashvar}}), {}};
@@ -59,14 +46,14 @@ class DashFixture : public ::testing::Test {
   }
   // Opens the dashboard and lets it come to rest. The cache file counts as written now.
   void open() {
-    h.app->dashboard.DASHINI();
+    h.kelo->dashboard.DASHINI();
     h.deliver();
     const std::string cache = h.app->caches.cachePath("dash");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }
 
-  Dashboard& board() { return h.app->dashboard; }
+  Dashboard& board() { return h.kelo->dashboard; }
   dashboxmain& wide() {
     dashboxmain* t = board().mainTile();
     EXPECT_NE(t, nullptr);

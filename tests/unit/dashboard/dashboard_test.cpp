@@ -105,7 +105,7 @@ TEST_F(DashLoad, FetchesOnceThenDrawsTheYoungCache) {
 
 TEST_F(DashLoad, EntersFromBelowTheScreen) {
   serveCards({test::kStudent});
-  h.app->dashboard.DASHINI();
+  h.kelo->dashboard.DASHINI();
   h.deliver();
   EXPECT_FLOAT_EQ(board().dash.y, 2436);
   h.frames(30);

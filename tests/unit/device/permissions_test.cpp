@@ -28,7 +28,7 @@ TEST(Permissions, NeverGrantedSendsNothingAndKeepsTheLogo) {
   EXPECT_EQ(h.fake.permissions.requests, 1);
   h.run(30'000);
   EXPECT_TRUE(h.fake.http.requests.empty());
-  EXPECT_EQ(app.permissions.PERMISSION, 0);
+  EXPECT_EQ(h.kelo->permissions.PERMISSION, 0);
   EXPECT_EQ(app.INI, 0);
   EXPECT_TRUE(h.at("firstscreen/logo").visible);
 }
@@ -38,9 +38,9 @@ TEST(Permissions, AlreadyGrantedStartsAtOnceWithoutAsking) {
   h.fake.permissions.current = PermissionStatus::Granted;
   h.start();
   EXPECT_EQ(h.fake.permissions.requests, 0);
-  EXPECT_EQ(h.app->permissions.PERMISSION, 1);
+  EXPECT_EQ(h.kelo->permissions.PERMISSION, 1);
   EXPECT_EQ(h.fake.http.withMode(0).size(), 1u);
-  EXPECT_EQ(h.app->permissions.PERMISSIONITV, 0u);
+  EXPECT_EQ(h.kelo->permissions.PERMISSIONITV, 0u);
 }
 
 TEST(Permissions, GrantStartsTheConfigurationOnceWhicheverSeesItFirst) {
@@ -59,8 +59,8 @@ TEST(Permissions, GrantStartsTheConfigurationOnceWhicheverSeesItFirst) {
     }
     h.advance(5000);
     EXPECT_EQ(h.fake.http.withMode(0).size(), 1u) << (pollFirst ? "poll first" : "notification first");
-    EXPECT_EQ(h.app->permissions.PERMISSION, 1);
-    EXPECT_FALSE(h.fake.timers.pending(h.app->permissions.PERMISSIONITV));
+    EXPECT_EQ(h.kelo->permissions.PERMISSION, 1);
+    EXPECT_FALSE(h.fake.timers.pending(h.kelo->permissions.PERMISSIONITV));
   }
 }
 

@@ -59,7 +59,7 @@ TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
   EXPECT_EQ(app.welcomeshow, 0);
   EXPECT_EQ(app.INI, 1);
   EXPECT_EQ(registrations(h).size(), 1u);  // the registration message, without picture update
-  EXPECT_EQ(app.social.imgupdate, 0);
+  EXPECT_EQ(h.kelo->social.imgupdate, 0);
   EXPECT_EQ(app.link.ReloadIntv, 0u);  // the start-up time-out is cancelled
 
   // The first screen fades out over 60 frames, then hides.
@@ -134,12 +134,12 @@ TEST(ConfigOnline, NoAccountLeadsToTheWelcomePages) {
     EXPECT_EQ(app.caches.readCache("config"), std::nullopt);
     EXPECT_TRUE(registrations(h).empty());
     EXPECT_EQ(h.at("firstscreen/btnlist/over").visible, c.alternative);
-    EXPECT_EQ(app.welcome.FirstSc, 0);
+    EXPECT_EQ(app.FirstSc, 0);
     h.frames(100);
     EXPECT_FLOAT_EQ(logo.y, app.H / 10 + logo.height() / 2);
     EXPECT_EQ(logo.alpha, 1);  // portrait: the logo stays
     EXPECT_TRUE(app.firstscreen.visible);
-    EXPECT_EQ(app.welcome.FirstSc, 1);  // the welcome pages start when the logo has moved
+    EXPECT_EQ(app.FirstSc, 1);  // the welcome pages start when the logo has moved
     EXPECT_TRUE(h.at("firstscreen/pages").visible);
   }
 }

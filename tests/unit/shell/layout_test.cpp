@@ -206,14 +206,14 @@ TEST(Layout, RotationOnALaterWelcomePageRestartsThePages) {
   AppShell& app = *h.app;
   prepare(h, 0);
   app.welcomeshow = 1;
-  app.welcome.Welcome();
+  h.kelo->welcome.Welcome();
   h.frames(120);
-  app.welcome.FirstSc = 2;
+  app.FirstSc = 2;
   h.stage.resize(2436, 1125);
   app.layout.resize();
-  EXPECT_EQ(app.welcome.FirstSc, 2);  // after the logo's move
+  EXPECT_EQ(app.FirstSc, 2);  // after the logo's move
   h.frames(100);
-  EXPECT_EQ(app.welcome.FirstSc, 1);
+  EXPECT_EQ(app.FirstSc, 1);
   EXPECT_FALSE(h.at("firstscreen/logo").visible);
 }
 

@@ -129,7 +129,7 @@ TEST(Backtofunc, CardChangeOnTheCardScreenReopensItOnTheCard) {
   app.menu.backfunc = 1;
   app.menu.backfuncpara = "S555";
   app.menu.BACKTOFUNC();
-  EXPECT_EQ(app.cards.nowsecard, "S555");
+  EXPECT_EQ(h.kelo->cards.nowsecard, "S555");
   EXPECT_EQ(app.caches.LoadBYPASS, 1);
   EXPECT_EQ(app.tmpnowM, 2);  // reopened: CARDINI marked the menu
   EXPECT_TRUE(h.at("card").visible);
@@ -141,7 +141,7 @@ TEST(Backtofunc, CardChangeOnTheProfileOnlyRefreshesTheMenu) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h, {"1", "2"});
-  app.profile.PROFILEINI();
+  h.kelo->profile.PROFILEINI();
   h.frames(60);
   app.MList = {"1", "2", "4"};
   app.menu.backfunc = 1;
@@ -325,10 +325,10 @@ TEST(DropDown, OfflineStartFillsTheAccountFromTheCache) {
   AppShell& app = *h.app;
   app.caches.SAVECACHE("pf", "somchai\u00A6Somchai K.\u00A6Hi\u00A61234\u00A656");
   app.OFFLINE = 0;
-  app.profile.PFSHOWOFFLINE();
+  h.kelo->profile.PFSHOWOFFLINE();
   EXPECT_EQ(app.USERN, "");
   app.OFFLINE = 1;
-  app.profile.PFSHOWOFFLINE();
+  h.kelo->profile.PFSHOWOFFLINE();
   EXPECT_EQ(app.USERN, "somchai");
   EXPECT_EQ(app.DISPLAYNAME, "Somchai K.");
   EXPECT_EQ(app.DISPLAYMSG, "Hi");

@@ -298,15 +298,15 @@ TEST(Popup, CoverClosesTheAccountPanelOnlyWhenItCloses) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h);
-  app.login.UserLogin();
+  h.kelo->login.UserLogin();
   h.frames(60);
-  ASSERT_EQ(app.login.accounton, 1);
+  ASSERT_EQ(app.accounton, 1);
   ASSERT_TRUE(app.coverall.visible);
   h.press(5, 5);
   h.release();
-  EXPECT_EQ(app.login.accounton, 1);
+  EXPECT_EQ(app.accounton, 1);
   app.overlays.CoverAllOff();
-  EXPECT_EQ(app.login.accounton, 0);
+  EXPECT_EQ(app.accounton, 0);
   h.frames(30);
   EXPECT_FALSE(app.coverall.visible);
 }

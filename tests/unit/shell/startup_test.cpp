@@ -105,7 +105,7 @@ TEST(StartUp, ReadsTheDeviceFactsAndSettings) {
   EXPECT_TRUE(h.fake.device.statusLight);
   EXPECT_TRUE(h.fake.device.statusImmersive);
   EXPECT_EQ(h.fake.facebook.appId, "FBAPP");
-  EXPECT_EQ(app.push.NOTITYPE, 1);
+  EXPECT_EQ(app.NOTITYPE, 1);
   EXPECT_TRUE(h.fake.push.foreground);
   EXPECT_EQ(app.link.requestCore, "http://school.test/App_Core.php");
   EXPECT_EQ(app.link.requestUpload, "http://school.test/App_Upload.php");
@@ -124,7 +124,7 @@ TEST(StartUp, SandboxUsesTheFixedIdentityAndFetchesOnAnyDevice) {
   h.start();
   EXPECT_EQ(h.app->SANDBOX, 1);
   EXPECT_EQ(h.app->UID, "SANDBOX-UID");
-  EXPECT_EQ(h.app->push.NOTITYPE, 2);             // not the Apple service
+  EXPECT_EQ(h.app->NOTITYPE, 2);                  // not the Apple service
   ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);  // granted permissions start no second fetch
   EXPECT_EQ(h.fake.http.requests[0].field("uid"), "SANDBOX-UID");
 }

@@ -1,0 +1,31 @@
+// Text artwork shared by the screens: text nodes, bilingual nodes, the star mark.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/display/node.h"
+
+namespace kelo {
+namespace art {
+
+// A node holding one text run.
+ui::Node& textNode(ui::Node& parent, std::string name, std::string text, ui::Rect box, float size, ui::Color color,
+                   ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Regular);
+// A text in English (face 1) and Thai (face 2).
+class Bilingual : public ui::Node {
+ public:
+  using ui::Node::Node;
+};
+
+// A Bilingual node, each face one text run.
+ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::string th, ui::Rect box, float size,
+                    ui::Color color, ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Bold);
+// Shows face LANG + 1 on every bilingual node below `node`.
+void showLanguage(ui::Node& node, int lang);
+// Corners of a five-pointed star.
+std::vector<ui::Point> star(float cx, float cy, float outer, float inner);
+
+}  // namespace art
+
+}  // namespace kelo
