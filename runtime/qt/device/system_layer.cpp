@@ -539,7 +539,7 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
     const int position = static_cast<int>(i) + 1;
     Dialog* dp = &d;
     button(n, name, option.label, box, color, isBold(option), labelSize,
-           [this, dp, name, position] { answer(*dp, name == "cancel" ? 0 : position); });
+           [this, dp, name = name, position] { answer(*dp, name == "cancel" ? 0 : position); });
     if (!sideBySide) by += rowH[i];
   }
 }
@@ -640,7 +640,7 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
     for (int dir : {-1, 1}) {
       const float ay = dir < 0 ? midY - 58 * u : midY + 58 * u;
       ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - 22 * u, colW, 44 * u}, kBlue, false,
-                               12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
+                               12 * u, [this, dp, name = name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
       const float mx = cx + colW / 2;
       arrow.addPolygon(dir < 0 ? std::vector<ui::Point>{{mx - a, ay + a / 2}, {mx + a, ay + a / 2}, {mx, ay - a / 2}}
                                : std::vector<ui::Point>{{mx - a, ay - a / 2}, {mx + a, ay - a / 2}, {mx, ay + a / 2}},
