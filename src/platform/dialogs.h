@@ -32,8 +32,8 @@ struct PickerRequest {
   std::string cancelLabel;
   std::optional<Moment> min;
   std::optional<Moment> max;
-  std::optional<Moment> preset;  // year as the app gives it
-  bool buddhistEra = false;      // show years as Gregorian + 543
+  std::optional<Moment> preset;
+  bool buddhistEra = false;  // the picker shows years as Gregorian + 543; moments stay Gregorian
 };
 
 // The chosen moment, or nothing when the picker closed without a choice.

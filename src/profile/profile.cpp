@@ -6,8 +6,9 @@
 #include <charconv>
 
 #include "shell/app_shell.h"
-#include "shell/chrome_art.h"
 #include "shell/screen_panel.h"
+#include "shell/text_art.h"
+#include "shell/theme.h"
 #include "wire/number_format.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -70,9 +71,11 @@ void ProfileScreen::PROFILESHOW() {
     txt3 = wire::nf(static_cast<double>(app.pfing)) + " Following   |   " + wire::nf(static_cast<double>(app.pfer)) +
            " Followers";
   }
-  if (ui::Node* t = info->child("txt1")) art::setText(*t, app.DISPLAYNAME);
-  if (ui::Node* t = info->child("txt2")) art::setText(*t, txt2);
-  if (ui::Node* t = info->child("txt3")) art::setText(*t, txt3);
+  // Server texts: each fitted to its box.
+  const float minSize = app.layout.pt(theme::kMinPt);
+  if (ui::Node* t = info->child("txt1")) art::fitText(*t, app.stage, app.DISPLAYNAME, theme::kTitleSize, minSize);
+  if (ui::Node* t = info->child("txt2")) art::fitText(*t, app.stage, txt2, theme::kBodySize, minSize);
+  if (ui::Node* t = info->child("txt3")) art::fitText(*t, app.stage, txt3, theme::kSmallSize, minSize);
   app.stage.markDirty();
 }
 

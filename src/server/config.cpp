@@ -47,8 +47,7 @@ std::vector<std::string> Config::menuList(const std::string& mlist) {
 }
 
 void Config::postConfig(void (Config::*handler)(const wire::Form&)) {
-  app.link.postCore(0, wire::Fields{{"uid", app.UID}, {"lang", std::to_string(app.LANG)}},
-                    [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
+  app.link.postCore(0, [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
 }
 
 void Config::postConfigTimed(void (Config::*handler)(const wire::Form&)) {
@@ -61,6 +60,22 @@ void Config::postConfigTimed(void (Config::*handler)(const wire::Form&)) {
 void Config::takeMenu(const std::string& mlist) {
   app.MList = menuList(mlist);
   app.caches.SAVECACHE("config", mlist + std::string(wire::kSection));
+}
+
+bool Config::takeCachedMenu() {
+  const std::optional<std::string> cached = app.caches.readCache("config");
+  if (!cached) return false;
+  app.MList = menuList(wire::split(*cached, wire::kSection).front());
+  return true;
+}
+
+void Config::enterFromCache() {
+  app.call("PFSHOWOFFLINE");
+  app.images.PFLoad();
+  app.images.PBLoad();
+  app.call("REMOVEPBLOAD");
+  app.call("REMOVEPFLOAD");
+  app.menu.configaction();
 }
 
 void Config::takeAccount(const wire::Form& reply, bool counts) {
@@ -93,6 +108,9 @@ void Config::configchecknet() {
   app.platform.timers.cancel(app.link.ReloadIntv);
   app.link.ReloadIntv = 0;
   app.OFFLINE = 1;
+  // Without a menu the user could not move until a late reply, which may never come: the
+  // cached menu, name and pictures stand in for it, as at an offline start.
+  if (app.MList.empty() && takeCachedMenu()) enterFromCache();
   CheckFirstScreen();
 }
 
@@ -102,8 +120,8 @@ void Config::configcomplete(const wire::Form& reply) {
   if (!isNone(mlist)) {
     takeMenu(mlist);
     takeAccount(reply, true);
-    if (app.caches.FILEMODCHK(kProfilePicture, reply["pf"])) app.images.DELPROFILEPIC();
-    if (app.caches.FILEMODCHK(kBackgroundPicture, reply["pb"])) app.images.DELPROFILEPB();
+    if (app.images.stale(PictureKind::ProfilePicture, reply["pf"])) app.images.DELPROFILEPIC();
+    if (app.images.stale(PictureKind::BackgroundPicture, reply["pb"])) app.images.DELPROFILEPB();
     app.images.PFLoad();
     app.images.PBLoad();
     app.menu.configaction();
@@ -153,15 +171,8 @@ void Config::configoffline() {
   app.platform.timers.cancel(app.link.ReloadIntv);
   app.link.ReloadIntv = 0;
   app.OFFLINE = 1;
-  if (const std::optional<std::string> cached = app.caches.readCache("config")) {
-    const std::vector<std::string> sections = wire::split(*cached, wire::kSection);
-    app.MList = menuList(sections.front());
-    app.call("PFSHOWOFFLINE");
-    app.images.PFLoad();
-    app.images.PBLoad();
-    app.call("REMOVEPBLOAD");
-    app.call("REMOVEPFLOAD");
-    app.menu.configaction();
+  if (takeCachedMenu()) {
+    enterFromCache();
     CLEARfs();
     return;
   }

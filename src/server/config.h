@@ -16,10 +16,6 @@ class Config {
   // The bottom menu has ten buttons; codes beyond them are dropped.
   static constexpr std::size_t kMenuButtons = 10;
 
-  // Cached pictures whose freshness the configuration checks, relative to KELO/.
-  static constexpr const char* kProfilePicture = "CachesImg/Profile/pf.img";
-  static constexpr const char* kBackgroundPicture = "CachesImg/Profile/pb.img";
-
   // "-1" (or any text whose number is -1) means none.
   static bool isNone(const std::string& value);
   // A menu list value split at "¦"; the empty value is the empty list.
@@ -44,6 +40,10 @@ class Config {
   void postConfigTimed(void (Config::*handler)(const wire::Form&));
   // MList and the "config" cache from `mlist`.
   void takeMenu(const std::string& mlist);
+  // MList from the "config" cache; false when there is none.
+  bool takeCachedMenu();
+  // The name, counts and pictures from the caches with no busy mark waiting, and the menu.
+  void enterFromCache();
   // The account fields from fbid to md5pwd, and with `counts` also pfing to lineuid.
   void takeAccount(const wire::Form& reply, bool counts);
 

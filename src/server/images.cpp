@@ -23,6 +23,10 @@ const DefaultPlace kDefaultPlaces[4] = {
     {"profile/pb/imgplace", "profile/loadshow", "profile/pb/imgplacetmp"},
 };
 
+// Beside a cached file's place: the server's picture there did not decode. Its time is the
+// moment of that refusal.
+constexpr const char* kUndecodable = ".undecodable";
+
 bool centredKind(PictureKind kind) {
   return kind == PictureKind::BackgroundPicture || kind == PictureKind::ClassroomPicture;
 }
@@ -115,6 +119,9 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
       app.platform.files.remove(load->paths.file);
       failed(load);
     });
+  } else if (files.exists(load->paths.file + kUndecodable)) {
+    // Downloading it again would give the same picture that cannot be shown.
+    failed(load);
   } else {
     fetch(load);
   }
@@ -129,6 +136,7 @@ void Images::fetch(const std::shared_ptr<Load>& load) {
     app.platform.imageCodec.decode(result.body, [this, alive, load](platform::ImagePtr image) {
       if (alive.expired()) return;
       if (image) return arrived(load, std::move(image), true);
+      if (load->writeCache) app.platform.files.write(load->paths.file + kUndecodable, {});
       failed(load);
     });
   });
@@ -255,13 +263,26 @@ std::string Images::cachedFile(PictureKind kind, const std::string& key) const {
   return app.PREFIX + "/CachesImg/" + localPictureFile(kind, key);
 }
 
-void Images::DELPROFILEPIC() { app.platform.files.remove(cachedFile(PictureKind::ProfilePicture, {})); }
+void Images::forget(PictureKind kind, const std::string& key) {
+  const std::string file = cachedFile(kind, key);
+  app.platform.files.remove(file);
+  app.platform.files.remove(file + kUndecodable);
+}
 
-void Images::DELPROFILEPB() { app.platform.files.remove(cachedFile(PictureKind::BackgroundPicture, {})); }
+bool Images::stale(PictureKind kind, const std::string& stamp) const {
+  const std::string file = "CachesImg/" + localPictureFile(kind, {});
+  const std::string undecodable = file + kUndecodable;
+  if (app.platform.files.exists(app.PREFIX + "/" + undecodable)) return app.caches.FILEMODCHK(undecodable, stamp);
+  return app.caches.FILEMODCHK(file, stamp);
+}
+
+void Images::DELPROFILEPIC() { forget(PictureKind::ProfilePicture, {}); }
+
+void Images::DELPROFILEPB() { forget(PictureKind::BackgroundPicture, {}); }
 
 void Images::DELCRPB() {
   if (classroomName_.empty()) return;
-  app.platform.files.remove(cachedFile(PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName_)));
+  forget(PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName_));
 }
 
 }  // namespace kelo

@@ -98,7 +98,17 @@ class Images : public ui::NodeObserver {
   void showClassroomPicture(ui::Node& box, const std::string& classroomName, ui::Node* indicator = nullptr,
                             ui::Node* preview = nullptr);
 
-  // Delete one cached file each; failures and missing files are ignored.
+  // A server picture that does not decode is remembered beside its file's place and not
+  // downloaded again until its time-stamp changes (profile and background pictures, see
+  // stale) or the picture is deleted below.
+  //
+  // True when the cached profile or background picture is older than the server's
+  // time-stamp `stamp`, or missing; a remembered undecodable picture counts by the moment it
+  // was refused.
+  bool stale(PictureKind kind, const std::string& stamp) const;
+
+  // Delete one cached file each, and the memory of an undecodable picture; failures and
+  // missing files are ignored.
   void DELPROFILEPIC();
   void DELPROFILEPB();
   void DELCRPB();  // the classroom last given to showClassroomPicture
@@ -117,6 +127,8 @@ class Images : public ui::NodeObserver {
   };
 
   std::string uidDigest() const;
+  // Deletes the cached file of a picture and the memory of it not decoding.
+  void forget(PictureKind kind, const std::string& key);
   Place place(ProfileBox which) const;
   void showInPlace(ProfileBox which, PictureKind kind, BoxSize size);
   void fetch(const std::shared_ptr<Load>& load);

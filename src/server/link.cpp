@@ -3,6 +3,7 @@
 
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/dialog_texts.h"
 
 namespace kelo {
 namespace {
@@ -45,8 +46,14 @@ void Link::postCore(int mode, const std::string& val, ReplyHandler done) {
   postCore(mode, wire::Fields{{"val", val}}, std::move(done));
 }
 
+void Link::stamp(wire::Form& variables, int mode) const {
+  variables.set("mode", std::to_string(mode));
+  variables.set("uid", app.UID);
+  variables.set("lang", std::to_string(app.LANG));
+}
+
 void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) {
-  variablesCore.set("mode", std::to_string(mode));
+  stamp(variablesCore, mode);
   for (const auto& [name, value] : set) variablesCore.set(name, value);
   send(requestCore, variablesCore.fields(), std::move(done));
 }
@@ -56,11 +63,10 @@ void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) 
 }
 
 void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
-  variablesUpload.set("mode", std::to_string(mode));
+  stamp(variablesUpload, mode);
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
-  app.platform.http.upload(
-      requestUpload, variablesUpload.fields(), kUploadField, filePath,
-      [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
+  app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
+                           [this, done = std::move(done)](const platform::HttpResult& r) { receive(r, done); });
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
@@ -85,17 +91,27 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
   // The port copies the fields: changing the shared set later never alters this request.
-  app.platform.http.post(
-      url, fields, [this, done = std::move(done)](const platform::HttpResult& r) { receive(r.body, r.ok(), done); });
+  app.platform.http.post(url, fields,
+                         [this, done = std::move(done)](const platform::HttpResult& r) { receive(r, done); });
 }
 
-void Link::receive(const std::string& body, bool ok, const ReplyHandler& done) {
-  if (!ok) return;
-  const std::optional<wire::Form> reply = wire::decodeForm(body);
-  if (!reply) return;
+void Link::receive(const platform::HttpResult& result, const ReplyHandler& done) {
+  // A failed request has no reply: whatever its body says is never taken for the server's.
+  const std::optional<wire::Form> reply = result.ok() ? wire::decodeForm(result.body) : std::nullopt;
+  if (!reply) return failed(result);
   // Any reply proves the server reachable again.
   app.OFFLINE = 0;
   if (done) done(*reply);
+}
+
+void Link::failed(const platform::HttpResult& result) {
+  // Screen loads fall to their time-out; a progress dialog would wait for ever, so it closes
+  // and the user is told.
+  if (!app.overlays.DIALOG_LOADINGVIEW) return;
+  app.overlays.DIALOG_UNLOADING();
+  const DialogText& t = dialogText(DialogUse::RequestFailed, app.LANG);
+  app.overlays.DIALOG_SHOW(std::string(t.title), requestFailedMessage(result.ok() ? 0 : result.status, app.LANG),
+                           std::string(t.close));
 }
 
 void Link::NETCheck() {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include "platform/http.h"
 #include "platform/timers.h"
 #include "wire/form.h"
 
@@ -24,8 +25,10 @@ class Link {
   void prepareCore();
   void prepareUpload();
 
-  // App_Core.php with the shared variable set: `mode`, then `val` or `set` in order, are
-  // set on it and the set is sent as it then stands (fields of earlier requests stay).
+  // App_Core.php with the shared variable set: `mode`, the device's `uid` and `lang`, then
+  // `val` or `set` in order, are set on it and the set is sent as it then stands (fields of
+  // earlier requests stay). The envelope is stamped on every request, whatever the start-up
+  // path, so no request goes out anonymous.
   void postCore(int mode, ReplyHandler done);
   void postCore(int mode, const std::string& val, ReplyHandler done);
   void postCore(int mode, const wire::Fields& set, ReplyHandler done);
@@ -61,8 +64,12 @@ class Link {
 
  private:
   void showBanner();
+  // `mode`, `uid` and `lang` on a shared variable set.
+  void stamp(wire::Form& variables, int mode) const;
   void send(const std::string& url, const wire::Fields& fields, ReplyHandler done);
-  void receive(const std::string& body, bool ok, const ReplyHandler& done);
+  void receive(const platform::HttpResult& result, const ReplyHandler& done);
+  // No reply came (connection failure, HTTP error, undecodable body).
+  void failed(const platform::HttpResult& result);
 
   AppShell& app;
 };

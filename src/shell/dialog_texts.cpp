@@ -31,11 +31,26 @@ const DialogText kTexts[][2] = {
     {{"Confirm Authentication to continue", "", "", "", ""}, {"กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้", "", "", "", ""}},
     // CardMoved
     {{"Success!", "Card ", " Verified.", "", "OK"}, {"เพิ่มบัตรสำเร็จ!", "บัตรรหัส ", " สามารถใช้งานได้", "", "OK"}},
+    // RequestFailed: the message, then " (HTTP n)" when the server answered with an error
+    {{"Request failed",
+      "The school server could not be reached or did not accept the request. It may not have been saved: please "
+      "check your connection and try again.",
+      "", "", "Close"},
+     {"ส่งคำขอไม่สำเร็จ",
+      "ไม่สามารถติดต่อเซิร์ฟเวอร์ของโรงเรียน หรือเซิร์ฟเวอร์ไม่รับคำขอนี้ ข้อมูลอาจยังไม่ถูกบันทึก "
+      "กรุณาตรวจสอบการเชื่อมต่อแล้วลองใหม่อีกครั้ง",
+      "", "", "ปิด"}},
 };
 
 }  // namespace
 
 const DialogText& dialogText(DialogUse use, int lang) { return kTexts[static_cast<int>(use)][lang == 1 ? 1 : 0]; }
+
+std::string requestFailedMessage(int status, int lang) {
+  std::string message(dialogText(DialogUse::RequestFailed, lang).message);
+  if (status != 0) message += " (HTTP " + std::to_string(status) + ")";
+  return message;
+}
 
 std::string cardMovedMessage(const std::string& id, int lang) {
   const DialogText& t = dialogText(DialogUse::CardMoved, lang);

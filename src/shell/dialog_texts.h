@@ -14,6 +14,7 @@ enum class DialogUse {
   RemoveAccount,  // removing the account (action sheet)
   Biometric,      // the biometric prompt's reason
   CardMoved,      // a card's main link moved to this device
+  RequestFailed,  // a request behind a progress dialog failed
 };
 
 struct DialogText {
@@ -26,6 +27,9 @@ struct DialogText {
 
 // The texts of `use` in language `lang` (0 English, 1 Thai).
 const DialogText& dialogText(DialogUse use, int lang);
+
+// The message of the request-failed alert; an HTTP `status` (0: none came) is named in it.
+std::string requestFailedMessage(int status, int lang);
 
 // The message of the card-moved alert for card `id`.
 std::string cardMovedMessage(const std::string& id, int lang);

@@ -198,7 +198,7 @@ void Overlays::DIALOG_DATETIME(const std::string& mode, const std::string& topic
   req.min = parseMoment(min);
   req.max = parseMoment(max);
   req.preset = parseMoment(setlist);
-  if (req.preset && app.YEARTHAI == 1) req.preset->year += 543;
+  // The picker shows Buddhist years itself; every moment crossing the port is Gregorian.
   req.buddhistEra = app.YEARTHAI == 1;
   app.platform.dialogs.pick(req, [this](std::optional<platform::Moment> chosen) {
     if (chosen) {

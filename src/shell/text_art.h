@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/display/node.h"
+#include "platform/display/stage.h"
 
 namespace kelo {
 namespace art {
@@ -21,6 +22,10 @@ class Bilingual : public ui::Node {
 // A Bilingual node, each face one text run.
 ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::string th, ui::Rect box, float size,
                     ui::Color color, ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Bold);
+// Sets the first text run of `node` to `text` at `size` and fits it to its box on one line:
+// the size shrinks, not below `minSize` (the type scale's smallest, Layout::pt(kMinPt)),
+// then the text is cut with an ellipsis. For every text from the server in a fixed box.
+void fitText(ui::Node& node, const ui::Stage& stage, std::string text, float size, float minSize);
 // Shows face LANG + 1 on every bilingual node below `node`.
 void showLanguage(ui::Node& node, int lang);
 // Corners of a five-pointed star.

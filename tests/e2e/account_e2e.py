@@ -7,6 +7,8 @@ shows the warning on the form. Exit status: 0 passed, 1 failed, 77 skipped (a pr
 not built).
 """
 
+import hashlib
+import json
 import os
 import subprocess
 import sys
@@ -88,6 +90,26 @@ def new_device_password_sign_in(args, work):
     check(password not in "\n".join(events), "the password itself went into the event log")
 
 
+def sign_in_digest_stays_secret(args, work):
+    """After a sign-in and the requests that follow it, the password's digest is nowhere."""
+    with SchoolServer(args.school_server, work) as server:
+        username, password = demo_account(server)
+        digest = hashlib.md5(password.lower().replace("@", "", 1).encode()).hexdigest()
+        uid = "E2E-DIGEST-" + uuid.uuid4().hex[:12]
+        client = Client(args.kelo, work, "digest")
+        dumps, events = client.run(
+            uid, sign_in_lines(username, password) + ["until **/dashbox visible 30000", "dump main.json"], server.url)
+    check(events_with(events, "1001"), "no sign-in request in the event log")
+    check(events_with(events, '"mode":"1"'), "no dashboard request after the sign-in")
+    check(digest not in "\n".join(events), "the digest went into the event log")
+    check(digest not in client.stderr, "the digest went to stderr")
+    check(digest not in json.dumps(dumps["main.json"]), "the digest is in the display dump")
+    for top, _, names in os.walk(client.docs):
+        for name in names:
+            with open(os.path.join(top, name), "rb") as f:
+                check(digest.encode() not in f.read(), "the digest is in %s" % os.path.join(top, name))
+
+
 def wrong_password_warning(args, work):
     with SchoolServer(args.school_server, work) as server:
         username, password = demo_account(server)
@@ -106,7 +128,8 @@ def wrong_password_warning(args, work):
         check(text_of(d, "account/LoginForm/txtp") == "", "the password field was not emptied")
 
 
-SCENARIOS = {f.__name__: f for f in (new_device_skip, new_device_password_sign_in, wrong_password_warning)}
+SCENARIOS = {f.__name__: f for f in (new_device_skip, new_device_password_sign_in, sign_in_digest_stays_secret,
+                                     wrong_password_warning)}
 
 
 def main():

@@ -116,6 +116,7 @@ class Client:
         argv = [self.program, "--offscreen", "--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
                 "--server", server_url] + list(extra)
         done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        self.stderr = done.stderr
         check(done.returncode == 0, "kelo exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))
         loaded = {}
         for name, path in dumps.items():

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "app_thread.h"
 #include "openssl_md5.h"
@@ -167,6 +168,94 @@ class OneReplyServer {
 QByteArray httpReply(const QByteArray& status, const QByteArray& body) {
   return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
          "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A keep-alive HTTP server on loopback that drops connections: every request is recorded;
+// requests on a connection before the `dropFrom`th are answered "ok" (and the connection kept
+// unless the request asks to close it), later ones are read whole and the connection dropped.
+class DroppingServer {
+ public:
+  DroppingServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      QTcpSocket* s = server_.nextPendingConnection();
+      auto buffer = std::make_shared<QByteArray>();
+      auto served = std::make_shared<int>(0);
+      QObject::connect(s, &QTcpSocket::readyRead, [this, s, buffer, served] {
+        *buffer += s->readAll();
+        for (;;) {
+          const int headerEnd = buffer->indexOf("\r\n\r\n");
+          if (headerEnd < 0) return;
+          const QByteArray head = buffer->left(headerEnd).toLower();
+          const int at = head.indexOf("content-length:");
+          const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+          if (buffer->size() < headerEnd + 4 + length) return;
+          const QByteArray line = buffer->left(buffer->indexOf("\r\n"));
+          requests.push_back((line + " " + buffer->mid(headerEnd + 4, length)).toStdString());
+          buffer->remove(0, headerEnd + 4 + length);
+          if ((*served)++ >= dropFrom) {
+            s->abort();
+            return;
+          }
+          const bool close = head.contains("connection: close");
+          s->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: ") +
+                   (close ? "close" : "keep-alive") + "\r\n\r\nok=1");
+          if (close) {
+            s->disconnectFromHost();
+            return;
+          }
+        }
+      });
+    });
+  }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path;
+  }
+  std::vector<std::string> requests;
+  int dropFrom = 1;
+
+ private:
+  QTcpServer server_;
+};
+
+TEST(QtHttp, ARequestThatChangesDataIsSentExactlyOnce) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  ASSERT_TRUE(files.write("KELO/up.png", "PNGBYTES"));
+  QtHttp http(thread, files);
+  DroppingServer server;
+  auto exchange = [&](auto&& send) {
+    std::optional<platform::HttpResult> result;
+    send([&](const platform::HttpResult& r) { result = r; });
+    EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+    return result.value_or(platform::HttpResult{});
+  };
+  // A picture leaves a kept-alive connection behind; each request after it must not be
+  // repeated when the server drops the connection it went out on.
+  exchange([&](platform::HttpDone d) { http.get(server.url("stdPic/1.jpg"), d); });
+  exchange([&](platform::HttpDone d) { http.post(server.url("App_Core.php"), {{"mode", "1001"}}, d); });
+  exchange([&](platform::HttpDone d) { http.post(server.url("App_Core.php"), {{"mode", "5010"}}, d); });
+  exchange([&](platform::HttpDone d) {
+    http.upload(server.url("App_Upload.php"), {{"mode", "1"}}, "f", "KELO/up.png", d);
+  });
+  // The connection drops after the server has read a card removal: a failure, not a repeat.
+  server.dropFrom = 0;
+  const platform::HttpResult removal = exchange([&](platform::HttpDone d) {
+    http.post(server.url("App_Core.php"), {{"mode", "2001"}}, d);
+  });
+  EXPECT_FALSE(removal.ok());
+  int signIns = 0, gives = 0, uploads = 0, removals = 0;
+  for (const std::string& r : server.requests) {
+    signIns += r.ends_with("mode=1001");
+    gives += r.ends_with("mode=5010");
+    uploads += r.starts_with("POST /App_Upload.php");
+    removals += r.ends_with("mode=2001");
+  }
+  EXPECT_EQ(signIns, 1);
+  EXPECT_EQ(gives, 1);
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(removals, 1);
 }
 
 TEST(QtHttp, PostsFormFieldsAndReturnsTheReply) {

@@ -36,6 +36,30 @@ TEST(DeviceRuntime, IdleFramesDrawNothingAndEventsRedraw) {
   EXPECT_EQ(rt.draws(), first + 2);
 }
 
+TEST(DeviceRuntime, TheFrameClockStopsWhenNothingMovesAndAnEventStartsIt) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "CLOCK"));
+  ui::Node& box = rt.stage().root().addNode("box");
+  box.addRect({0, 0, 10, 10}, ui::Color::rgb(0));
+  rt.tick();
+  rt.tick();
+  EXPECT_FALSE(rt.ticking()) << "nothing moves, nothing is drawn: no frame is due";
+
+  ui::Props to;
+  to.x = 100.0f;
+  rt.appThread().deliver([&] { rt.stage().tweener().to(box, 3, to); });
+  EXPECT_TRUE(rt.ticking()) << "an event wakes the clock";
+  for (int i = 0; i < 2; ++i) {
+    rt.tick();
+    EXPECT_TRUE(rt.ticking()) << "frame " << i + 1 << " of the tween";
+  }
+  const auto drawn = rt.draws();
+  rt.tick();
+  EXPECT_EQ(box.x, 100.0f);
+  EXPECT_EQ(rt.draws(), drawn + 1) << "the tween's last frame is drawn";
+  EXPECT_FALSE(rt.ticking()) << "and then the clock stops";
+}
+
 TEST(DeviceRuntime, StageHasTheProfileSizeAndTheSystemLayerOnTop) {
   QTemporaryDir tmp;
   DeviceRuntime rt(offscreen(tmp.path(), "SIZE"));
@@ -93,6 +117,26 @@ TEST(DeviceRuntime, VendorIdIsKeptBesideTheAppFolder) {
   EXPECT_EQ(again.uid(), first);
   DeviceRuntime given(offscreen(tmp.path(), "GIVEN-ID"));
   EXPECT_EQ(given.uid(), "GIVEN-ID");
+}
+
+TEST(DeviceRuntime, TextsAreFittedWithTheFontsTheyAreDrawnWith) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "FIT"));
+  ui::Text probe;
+  probe.text = "Somchai Jaidee-Prasertsuk";
+  probe.size = 54;
+  const float estimate = static_cast<float>(probe.text.size()) * probe.size / 2;
+  EXPECT_GT(rt.stage().textWidth(probe), 0);
+  EXPECT_NE(rt.stage().textWidth(probe), estimate) << "the renderer measures, not the estimate";
+
+  kelo::AppShell& app = rt.app();
+  app.USERN = "somchai";
+  app.DISPLAYNAME = "สมชาย ใจดีประเสริฐสุข วงศ์สวัสดิ์ ณ อยุธยา โรงเรียนเคโลวิทยาคม";
+  app.call("PROFILESHOW");
+  ui::Node* name = rt.stage().root().find("mainmenu/menuitem/info/txt1");
+  ASSERT_NE(name, nullptr);
+  const ui::Text& t = std::get<ui::Text>(name->content.front());
+  EXPECT_LE(rt.stage().textWidth(t), t.box.w);
 }
 
 }  // namespace

@@ -37,8 +37,12 @@ TEST(EventLog, WritesOneJsonObjectALineWithSecretsRedacted) {
   EXPECT_EQ(http["reply"].toObject()["usern"].toString(), "somsri");
   EXPECT_FALSE(lines[0].contains("5f4dcc3b")) << "the digest never reaches the file";
   EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()["haptic"].toString(), "impact");
-  // Other modes keep their val.
+  // Other modes keep their val, unless it is the sign-in's, kept on the shared set.
   EXPECT_EQ(EventLog::fieldsJson({{"mode", "4"}, {"val", "a|b"}}), R"({"mode":"4","val":"a|b"})");
+  for (const char* mode : {"0", "1", "5010"}) {
+    EXPECT_EQ(EventLog::fieldsJson({{"mode", mode}, {"val", "somsri|5f4dcc3b5aa765d61d8327deb882cf99"}}),
+              std::string(R"({"mode":")") + mode + R"(","val":"somsri|<redacted>"})");
+  }
 }
 
 }  // namespace

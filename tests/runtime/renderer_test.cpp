@@ -165,5 +165,43 @@ TEST(Renderer, ProjectsRotationAboutTheNodeOrigin) {
   EXPECT_TRUE(Renderer::nodeTransform(node, QTransform(), stage).isAffine());
 }
 
+// A card turned in depth is drawn from one picture of itself while only its placement or
+// turn changes; a change inside makes it again. What lies wholly off the frame is not drawn.
+TEST(Renderer, TurnedSubtreesDrawFromTheirPictureAndOffFrameSubtreesAreSkipped) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  stage.fieldOfView = 15;
+  stage.projectionCenter = {200, 150};
+  ui::Node& card = stage.root().addNode("card");
+  card.x = 200;
+  card.y = 150;
+  card.rotationY = 12;
+  card.addRect({-120, -80, 240, 160}, ui::Color::rgb(0xFFFFFF), 16);
+  ui::Node& name = card.addNode("name");
+  name.addText("Miss Mali", {-100, -60, 200, 40}, 24, ui::Color::rgb(0x333333));
+  ui::Node& far = stage.root().addNode("far");
+  far.x = 5000;
+  far.addNode("a").addRect({0, 0, 50, 50}, ui::Color::rgb(0));
+  far.addNode("b").addRect({0, 0, 50, 50}, ui::Color::rgb(0));
+
+  Renderer renderer;
+  QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.picturesMade(), 1u);
+  const auto nodes = renderer.nodesDrawn();
+  EXPECT_EQ(nodes, 3u) << "the root, the card and its name; nothing of the far subtree";
+
+  card.rotationY = 20;
+  card.x = 180;
+  card.alpha = 0.8f;
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.picturesMade(), 1u) << "turning, moving and fading reuse the picture";
+  EXPECT_EQ(renderer.nodesDrawn(), nodes + 1) << "only the root is drawn afresh";
+
+  std::get<ui::Text>(name.content.front()).text = "Mr Chai";
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.picturesMade(), 2u) << "a changed text makes the picture again";
+}
+
 }  // namespace
 }  // namespace runtime

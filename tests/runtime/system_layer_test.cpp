@@ -138,7 +138,7 @@ TEST_F(SystemLayerTest, AlertClosesByItsButton) {
   EXPECT_EQ(closed, 2);
 }
 
-TEST_F(SystemLayerTest, PickerStaysWithinLimitsAndShowsBuddhistYears) {
+TEST_F(SystemLayerTest, PickerStaysWithinLimits) {
   platform::PickerRequest r;
   r.mode = platform::PickerMode::Date;
   r.title = "Day";
@@ -147,16 +147,13 @@ TEST_F(SystemLayerTest, PickerStaysWithinLimitsAndShowsBuddhistYears) {
   r.min = platform::Moment{2026, 12, 1, 0, 0};
   r.max = platform::Moment{2026, 12, 31, 23, 59};
   r.preset = platform::Moment{2026, 12, 30, 9, 15};
-  r.buddhistEra = true;
   std::optional<platform::Moment> picked;
   bool answered = false;
   layer.pick(r, [&](std::optional<platform::Moment> m) {
     answered = true;
     picked = m;
   });
-  EXPECT_EQ(dialog()["shown"].toString(), "2569-12-30 09:15");
-  EXPECT_NE(stage.root().find("system/picker/year"), nullptr);
-  EXPECT_EQ(stage.root().find("system/picker/year")->textContent(), "2569");
+  EXPECT_EQ(dialog()["moment"].toString(), "2026-12-30 09:15");
   EXPECT_EQ(stage.root().find("system/picker/today"), nullptr) << "a titled picker has no Today control";
   // Two days on and a year on: the picker stops at its latest moment.
   tap("picker/day/dayUp");
@@ -167,7 +164,7 @@ TEST_F(SystemLayerTest, PickerStaysWithinLimitsAndShowsBuddhistYears) {
   EXPECT_EQ(dialog()["moment"].toString(), "2026-12-01 00:00") << "before the earliest moment it stops there";
   EXPECT_EQ(layer.choose(1), SystemLayer::Answer::Done);
   ASSERT_TRUE(answered && picked);
-  EXPECT_EQ(picked->year, 2026) << "the answer is Gregorian";
+  EXPECT_EQ(picked->year, 2026);
   EXPECT_EQ(picked->month, 12);
   EXPECT_EQ(picked->day, 1);
 

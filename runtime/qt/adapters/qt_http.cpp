@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace runtime {
@@ -23,15 +23,59 @@ QByteArray contentTypeOf(const QString& path) {
   return "application/octet-stream";
 }
 
+// A request body that can be read once and never rewound. Qt resends a request whose
+// connection drops only after rewinding its body; this one refuses, so the drop is reported.
+class OnceBody : public QIODevice {
+ public:
+  OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) { open(ReadOnly); }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return bytes_.size() - at_ + QIODevice::bytesAvailable(); }
+  bool atEnd() const override { return at_ >= bytes_.size() && QIODevice::bytesAvailable() == 0; }
+  bool reset() override { return false; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = std::min(maxSize, static_cast<qint64>(bytes_.size()) - at_);
+    std::memcpy(data, bytes_.constData() + at_, static_cast<size_t>(n));
+    at_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 at_ = 0;
+};
+
+QByteArray formPart(const QByteArray& boundary, const QByteArray& headers, const QByteArray& body) {
+  return "--" + boundary + "\r\n" + headers + "\r\n\r\n" + body + "\r\n";
+}
+
 }  // namespace
 
-QtHttp::QtHttp(AppThread& thread, const QtFiles& files) : thread_(thread), files_(files), manager_(thread.context()) {}
+QtHttp::QtHttp(AppThread& thread, const QtFiles& files)
+    : thread_(thread), files_(files), manager_(thread.context()), sendOnce_(thread.context()) {}
 
 QNetworkRequest QtHttp::request(const std::string& url) const {
   QNetworkRequest r(QUrl(QString::fromStdString(url)));
   r.setTransferTimeout(timeoutMs_);
   r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   return r;
+}
+
+QNetworkReply* QtHttp::postOnce(const std::string& url, const QByteArray& contentType, QByteArray body) {
+  // Each goes out on a connection of its own that closes after the answer, so no stale
+  // kept-alive connection fails it, and its body cannot be rewound, so Qt never resends it.
+  QNetworkRequest r = request(url);
+  r.setRawHeader("Connection", "close");
+  r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);  // one connection a request needs HTTP/1.1
+  r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+  r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+  r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  auto* device = new OnceBody(std::move(body), nullptr);
+  QNetworkReply* reply = sendOnce_.post(r, device);
+  device->setParent(reply);
+  return reply;
 }
 
 void QtHttp::failLater(std::string method, std::string url, wire::Fields fields, std::string error,
@@ -69,9 +113,8 @@ void QtHttp::watch(QNetworkReply* reply, std::string method, std::string url, wi
 
 void QtHttp::post(const std::string& url, const wire::Fields& fields, platform::HttpDone done) {
   if (offline_) return failLater("POST", url, fields, "offline: the network is unreachable", std::move(done));
-  QNetworkRequest r = request(url);
-  r.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-  QNetworkReply* reply = manager_.post(r, QByteArray::fromStdString(wire::encodeForm(fields)));
+  QNetworkReply* reply =
+      postOnce(url, "application/x-www-form-urlencoded", QByteArray::fromStdString(wire::encodeForm(fields)));
   watch(reply, "POST", url, fields, std::move(done));
 }
 
@@ -79,29 +122,23 @@ void QtHttp::upload(const std::string& url, const wire::Fields& fields, const st
                     const std::string& filePath, platform::HttpDone done) {
   if (offline_) return failLater("UPLOAD", url, fields, "offline: the network is unreachable", std::move(done));
   const auto full = files_.resolve(filePath);
-  auto file = std::make_unique<QFile>(full.value_or(QString()));
-  if (!full || !file->open(QIODevice::ReadOnly))
+  QFile file(full.value_or(QString()));
+  if (!full || !file.open(QIODevice::ReadOnly))
     return failLater("UPLOAD", url, fields, "cannot read the file " + filePath, std::move(done));
 
-  auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  const QByteArray boundary = "kelo" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+  QByteArray body;
   for (const auto& [name, value] : fields) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=" + quotedName(name));
-    part.setBody(QByteArray::fromStdString(value));
-    multi->append(part);
+    body += formPart(boundary, "Content-Disposition: form-data; name=" + quotedName(name).toUtf8(),
+                     QByteArray::fromStdString(value));
   }
-  QHttpPart filePart;
-  filePart.setHeader(QNetworkRequest::ContentTypeHeader, contentTypeOf(*full));
-  filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                     "form-data; name=" + quotedName(fileField) +
-                         "; filename=" + quotedName(QFileInfo(*full).fileName().toStdString()));
-  QFile* raw = file.release();
-  filePart.setBodyDevice(raw);
-  raw->setParent(multi);
-  multi->append(filePart);
-
-  QNetworkReply* reply = manager_.post(request(url), multi);
-  multi->setParent(reply);
+  body += formPart(boundary,
+                   "Content-Type: " + contentTypeOf(*full) +
+                       "\r\nContent-Disposition: form-data; name=" + quotedName(fileField).toUtf8() +
+                       "; filename=" + quotedName(QFileInfo(*full).fileName().toStdString()).toUtf8(),
+                   file.readAll());
+  body += "--" + boundary + "--\r\n";
+  QNetworkReply* reply = postOnce(url, "multipart/form-data; boundary=" + boundary, std::move(body));
   wire::Fields logged = fields;
   logged.emplace_back(fileField, "<file " + filePath + ">");
   watch(reply, "UPLOAD", url, std::move(logged), std::move(done));

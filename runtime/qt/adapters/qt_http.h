@@ -1,4 +1,5 @@
-// QtHttp: the Http port on QNetworkAccessManager (form POST, multipart upload, GET).
+// QtHttp: the Http port on QNetworkAccessManager (form POST, multipart upload, GET). A POST or
+// upload is sent exactly once: a failure is reported, never repeated behind the caller's back.
 #pragma once
 
 #include <QNetworkAccessManager>
@@ -31,12 +32,15 @@ class QtHttp : public platform::Http {
 
  private:
   QNetworkRequest request(const std::string& url) const;
+  // A POST of `body` that is sent exactly once, never resent on a dropped connection.
+  QNetworkReply* postOnce(const std::string& url, const QByteArray& contentType, QByteArray body);
   void watch(QNetworkReply* reply, std::string method, std::string url, wire::Fields fields, platform::HttpDone done);
   void failLater(std::string method, std::string url, wire::Fields fields, std::string error, platform::HttpDone done);
 
   AppThread& thread_;
   const QtFiles& files_;
-  QNetworkAccessManager manager_;
+  QNetworkAccessManager manager_;   // GETs, which may be resent and share kept-alive connections
+  QNetworkAccessManager sendOnce_;  // POSTs and uploads, one closing connection each
   bool offline_ = false;
   int timeoutMs_ = 30000;
 };

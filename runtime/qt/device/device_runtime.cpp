@@ -107,7 +107,7 @@ std::string DeviceRuntime::vendorId(const Options& options) {
 
 DeviceRuntime::DeviceRuntime(const Options& options)
     : options_(options),
-      thread_([this] { stage_.markDirty(); }),
+      thread_([this] { changed(); }),
       log_(options.log),
       files_(documentsDir(options)),
       uid_(vendorId(options)),
@@ -148,6 +148,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   device_.onScreenResize = [this](int w, int h) { screenResized(w, h); };
 
   stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
+  stage_.measureText = [this](const ui::Text& text) { return static_cast<float>(renderer_.measure(text).width()); };
   // The frame's memory is faulted in beside the building of the app too.
   framePending_ = std::async(std::launch::async, framePicture, device_.screenWidth(), device_.screenHeight());
 
@@ -156,10 +157,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
 
   frameTimer_.setSingleShot(true);
   frameTimer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&frameTimer_, &QTimer::timeout, thread_.context(), [this] {
-    frame();
-    scheduleFrame();
-  });
+  QObject::connect(&frameTimer_, &QTimer::timeout, thread_.context(), [this] { tick(); });
 }
 
 DeviceRuntime::~DeviceRuntime() {
@@ -196,6 +194,7 @@ void DeviceRuntime::screenResized(int w, int h) {
   stage_.resize(static_cast<float>(w), static_cast<float>(h));
   system_.relayout();
   if (window_) window_->fitStage(QSize(w, h));
+  changed();
 }
 
 void DeviceRuntime::frame() {
@@ -220,6 +219,28 @@ void DeviceRuntime::frame() {
     stage_.clearDirty();
     if (window_) window_->update();
   }
+}
+
+void DeviceRuntime::tick() {
+  frame();
+  if (busy()) {
+    scheduleFrame();
+  } else {
+    frameTimer_.stop();
+  }
+}
+
+bool DeviceRuntime::busy() {
+  return stage_.dirty() || stage_.tweener().running() > 0 || (script_ && !script_->finished());
+}
+
+void DeviceRuntime::changed() {
+  stage_.markDirty();
+  // Before the first frame the clock has not started; once running it needs no push.
+  if (framesRun_ == 0 || frameTimer_.isActive()) return;
+  // The clock stood still: frames count on from now, not from when it stopped.
+  startMs_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - static_cast<double>(framesRun_) * kFrameMs;
+  frameTimer_.start(0);
 }
 
 void DeviceRuntime::takeFrame() {
@@ -282,7 +303,7 @@ void DeviceRuntime::onKey(QKeyEvent& e) {
       if (!text.isEmpty() && text.at(0).isPrint()) stage_.typeText(text.toStdString());
     }
   }
-  stage_.markDirty();
+  changed();
 }
 
 int DeviceRuntime::run() {
@@ -331,20 +352,20 @@ int DeviceRuntime::run() {
     DeviceWindow::Input input;
     input.down = [this](float x, float y) {
       stage_.pointerDown(x, y);
-      stage_.markDirty();
+      changed();
     };
     input.move = [this](float x, float y) {
       stage_.pointerMove(x, y);
-      stage_.markDirty();
+      changed();
     };
     input.up = [this](float x, float y) {
       stage_.pointerUp(x, y);
-      stage_.markDirty();
+      changed();
     };
     input.key = [this](QKeyEvent& e) { onKey(e); };
     input.commit = [this](const std::string& text) {
       stage_.typeText(text);
-      stage_.markDirty();
+      changed();
     };
     input.exposed = start;
     takeFrame();

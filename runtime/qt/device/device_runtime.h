@@ -46,6 +46,10 @@ class DeviceRuntime {
   // One display frame: tweens step, the script carries on, and the stage is drawn only
   // when something changed.
   void frame();
+  // The frame clock's turn: a frame, then the next one only while something moves (a
+  // tween, a redraw, a script); an idle app stops the clock until an event wakes it.
+  void tick();
+  bool ticking() const { return frameTimer_.isActive(); }
   // The stage drawn now, into a picture of the stage's size.
   QImage snapshot();
   std::string dumpJson() const;
@@ -66,6 +70,9 @@ class DeviceRuntime {
   void onKey(QKeyEvent& e);
   void screenResized(int w, int h);
   void scheduleFrame();
+  // Something changed: the stage is dirty and a stopped frame clock starts again.
+  void changed();
+  bool busy();
   // The frame picture, once the thread that makes it has done so.
   void takeFrame();
   void logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "wire/json_text.h"
 
@@ -15,14 +16,22 @@ bool secretName(std::string name) {
          name == "accesstoken" || name == "access_token";
 }
 
-// The sign-in sends "user|digest" of the password in `val` (mode 1001); the digest stays out.
+// An MD5 digest as hex text.
+bool digestText(std::string_view text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+// The sign-in sends "user|digest" of the password in `val` (mode 1001), and the shared set
+// keeps that `val` for later requests of any mode: the digest stays out wherever it travels.
 std::string redactedValue(const wire::Fields& fields, const std::string& name, const std::string& value) {
   if (secretName(name)) return value.empty() ? value : "<redacted>";
   if (name == "val") {
     const bool signIn = std::any_of(fields.begin(), fields.end(),
                                     [](const auto& f) { return f.first == "mode" && f.second == "1001"; });
     const size_t bar = value.find('|');
-    if (signIn && bar != std::string::npos) return value.substr(0, bar + 1) + "<redacted>";
+    if (bar != std::string::npos && (signIn || (value.find('|', bar + 1) == std::string::npos &&
+                                                digestText(std::string_view(value).substr(bar + 1)))))
+      return value.substr(0, bar + 1) + "<redacted>";
   }
   return value;
 }

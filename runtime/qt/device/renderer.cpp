@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTextOption>
 #include <cmath>
+#include <cstring>
 
 #include "qt_image.h"
 
@@ -12,6 +13,8 @@ namespace runtime {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Picture pixels per device pixel of a subtree turned in depth.
+constexpr double kTurnedDetail = 1.25;
 
 QColor qcolor(ui::Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
@@ -64,6 +67,123 @@ QPainterPath maskPath(const ui::Node& mask) {
     }
   }
   return path;
+}
+
+// A signature of everything in a subtree that changes what it draws, the root's own
+// placement and opacity left out (they apply when the picture is drawn). Node properties
+// are plain fields, so changes are found by comparing signatures, not announced.
+struct Signer {
+  std::uint64_t h = 1469598103934665603ull;
+  void mix(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+  void mix(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(static_cast<std::uint64_t>(bits));
+  }
+  void mix(ui::Color c) { mix(static_cast<std::uint64_t>((c.r << 24) | (c.g << 16) | (c.b << 8) | c.a)); }
+  void mix(const ui::Rect& r) {
+    mix(r.x);
+    mix(r.y);
+    mix(r.w);
+    mix(r.h);
+  }
+  void mix(const std::string& s) { mix(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
+  void content(const ui::Node& node) {
+    for (const ui::Drawable& d : node.content) {
+      if (const auto* s = std::get_if<ui::Shape>(&d)) {
+        mix(static_cast<std::uint64_t>(s->kind));
+        mix(s->rect);
+        mix(s->radius);
+        mix(s->fill);
+        mix(s->stroke);
+        mix(s->strokeWidth);
+        for (const ui::Point& pt : s->points) {
+          mix(pt.x);
+          mix(pt.y);
+        }
+      } else if (const auto* t = std::get_if<ui::Text>(&d)) {
+        mix(t->text);
+        mix(t->size);
+        mix(t->color);
+        mix(static_cast<std::uint64_t>(t->role) * 4 + static_cast<std::uint64_t>(t->align) + (t->wrap ? 16 : 0));
+        mix(t->box);
+      } else {
+        const auto& b = std::get<ui::Bitmap>(d);
+        mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b.image.get())));
+        mix(b.rect);
+        mix(static_cast<std::uint64_t>(b.smoothing));
+      }
+    }
+    if (const ui::TextField* field = node.field()) {
+      mix(field->shown());
+      mix(static_cast<std::uint64_t>(field->focused));
+    }
+    if (const ui::Node* mask = node.mask()) content(*mask);
+  }
+  void subtree(const ui::Node& node) {
+    content(node);
+    if (const ui::Node* face = node.shownFace()) {
+      mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(face)));
+      if (face->visible && face->alpha > 0) {
+        mix(face->alpha);
+        subtree(*face);
+      }
+    }
+    for (const auto& c : node.children()) {
+      if (!c->visible || c->alpha <= 0) continue;
+      mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c.get())));
+      mix(c->x);
+      mix(c->y);
+      mix(c->scaleX);
+      mix(c->scaleY);
+      mix(c->rotation);
+      mix(c->rotationX);
+      mix(c->rotationY);
+      mix(c->alpha);
+      subtree(*c);
+    }
+  }
+};
+
+std::uint64_t signatureOf(const ui::Node& node) {
+  Signer s;
+  s.subtree(node);
+  return s.h;
+}
+
+// Device pixels per node unit along x and y under `t`: the lengths of its mapped unit axes
+// at the node's origin (for a projected transform, the scale where the plane meets it).
+QSizeF unitScale(const QTransform& t) {
+  const QPointF o = t.map(QPointF(0, 0));
+  const QPointF ex = t.map(QPointF(1, 0)) - o;
+  const QPointF ey = t.map(QPointF(0, 1)) - o;
+  return QSizeF(std::hypot(ex.x(), ex.y()), std::hypot(ey.x(), ey.y()));
+}
+
+bool childrenHaveDepth(const ui::Node& node) {
+  for (const auto& c : node.children()) {
+    if (c->visible && hasDepth(*c)) return true;
+  }
+  if (const ui::Node* face = node.shownFace()) return hasDepth(*face);
+  return false;
+}
+
+// The painter's clip in device pixels (the whole plane when it has none); QPainter gives
+// it in the coordinates of its current transform.
+QRect deviceClip(const QPainter& p) {
+  if (!p.hasClipping()) return QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+  return p.worldTransform().mapRect(p.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// Where a laid-out text run of `size` starts: across by its alignment (a wrapped run aligns
+// its own lines), and centred in its box from top to bottom.
+QPointF textOrigin(const ui::Text& text, const QSizeF& size) {
+  double x = text.box.x;
+  if (!(text.wrap && text.box.w > 0)) {
+    if (text.align == ui::Align::Center) x += (text.box.w - size.width()) / 2;
+    if (text.align == ui::Align::Right) x += text.box.w - size.width();
+  }
+  return QPointF(x, text.box.y + (text.box.h - size.height()) / 2);
 }
 
 QString qtext(const std::string& s) {
@@ -138,6 +258,8 @@ QSizeF Renderer::measure(const ui::Text& text) { return layout(text, text.text).
 void Renderer::sweepCaches() {
   if (texts_.size() >= 4096) std::erase_if(texts_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
   if (sprites_.size() >= 512) std::erase_if(sprites_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
+  // A picture not drawn for two frames is let go: its node left the screen or may be gone.
+  std::erase_if(pictures_, [&](const auto& kv) { return kv.second.used + 2 < stamp_; });
 }
 
 QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage) {
@@ -204,14 +326,39 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   if (!t.isInvertible()) return;
   const float alpha = std::min(1.0f, node.alpha);
 
-  if (alpha < 1 && drawsSeveral(node)) {
+  // A subtree wholly outside the frame is not drawn. Its bounds are those of its boxes, and a
+  // text may reach past its box: the test allows half the subtree's size around it.
+  const bool subtree = !node.children().empty() || node.shownFace() != nullptr;
+  if (subtree) {
+    const ui::Rect b = node.localBounds();
+    const float margin = 0.5f * std::max(b.w, b.h) + 100;
+    QRect clip = f.targetRect;
+    clip &= deviceClip(f.painter);
+    const QRectF around(b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin);
+    if (!t.mapRect(around).intersects(QRectF(clip))) return;
+  }
+
+  // A node turned in depth (a card under its flip or tilt) is drawn flat once and then
+  // projected from that picture; a faded group is drawn once and then blended faded.
+  const bool turned = !asFace && (node.rotationX != 0 || node.rotationY != 0) && parent.isAffine();
+  const bool fadedGroup = alpha < 1 && drawsSeveral(node);
+  if ((turned || fadedGroup) && !childrenHaveDepth(node)) {
+    QSizeF scale = unitScale(turned ? parent : t);
+    // A turned picture is made finer than its flat size: projected, its near side grows.
+    if (turned) {
+      scale = QSizeF(scale.width() * std::fabs(node.scaleX), scale.height() * std::fabs(node.scaleY)) * kTurnedDetail;
+    }
+    if (drawFromPicture(f, node, t, scale, opacity * alpha)) return;
+  }
+
+  if (fadedGroup) {
     // Group opacity: the subtree at full strength into a layer, then the layer faded.
     QRect area = f.targetRect;
     if (!hasDepth(node)) {
       const ui::Rect b = node.localBounds();
       area = t.mapRect(QRectF(b.x, b.y, b.w, b.h)).toAlignedRect().adjusted(-2, -2, 2, 2) & f.targetRect;
     }
-    if (f.painter.hasClipping()) area &= f.painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    area &= deviceClip(f.painter);
     if (area.isEmpty()) return;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -236,8 +383,58 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   drawContents(f, node, t, opacity * alpha);
 }
 
+bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale,
+                               float opacity) {
+  if (scale.width() <= 0 || scale.height() <= 0) return false;
+  const std::uint64_t signature = signatureOf(node);
+  Picture& pic = pictures_[&node];
+  const bool sameScale = std::fabs(pic.scale.width() - scale.width()) < 1e-3 * scale.width() &&
+                         std::fabs(pic.scale.height() - scale.height()) < 1e-3 * scale.height();
+  if (pic.image.isNull() || pic.signature != signature || !sameScale) {
+    const QRectF ink = inkBounds(node);
+    const double pad = 2;
+    const QSize size(static_cast<int>(std::ceil(ink.width() * scale.width() + 2 * pad)),
+                     static_cast<int>(std::ceil(ink.height() * scale.height() + 2 * pad)));
+    if (ink.isEmpty() || static_cast<double>(size.width()) * size.height() > 4096.0 * 4096.0) {
+      pictures_.erase(&node);
+      return false;
+    }
+    if (pic.image.size() != size) pic.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    pic.image.fill(Qt::transparent);
+    ++picturesMade_;
+    pic.signature = signature;
+    pic.scale = scale;
+    pic.origin = QPointF(ink.x() - pad / scale.width(), ink.y() - pad / scale.height());
+    QPainter pp(&pic.image);
+    pp.setRenderHints(f.painter.renderHints());
+    Frame pf{pp, f.stage, QRect(QPoint(0, 0), size)};
+    const QTransform flat = QTransform::fromTranslate(-pic.origin.x(), -pic.origin.y()) *
+                            QTransform::fromScale(scale.width(), scale.height());
+    drawContents(pf, node, flat, 1.0f);
+  }
+  pic.used = stamp_;
+
+  // Picture pixels to node units, then the node's own transform on the stage.
+  const QTransform fromPicture = QTransform::fromScale(1 / scale.width(), 1 / scale.height()) *
+                                 QTransform::fromTranslate(pic.origin.x(), pic.origin.y()) * t;
+  f.painter.save();
+  f.painter.setOpacity(opacity);
+  if (fromPicture.type() <= QTransform::TxTranslate) {
+    // A picture at its own size lands on whole pixels, as crisp as drawing it afresh.
+    f.painter.resetTransform();
+    f.painter.drawImage(QPointF(std::round(fromPicture.dx()), std::round(fromPicture.dy())), pic.image);
+  } else {
+    f.painter.setTransform(fromPicture);
+    f.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    f.painter.drawImage(QPointF(0, 0), pic.image);
+  }
+  f.painter.restore();
+  return true;
+}
+
 void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity) {
   QPainter& p = f.painter;
+  ++nodesDrawn_;
   const bool masked = node.mask() != nullptr;
   if (masked) {
     p.save();
@@ -262,6 +459,46 @@ void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t,
   if (const ui::Node* face = node.shownFace()) drawNode(f, *face, t, opacity, true);
   for (const auto& child : node.children()) drawNode(f, *child, t, opacity);
   if (masked) p.restore();
+}
+
+QRectF Renderer::textInk(const ui::Text& text, const std::string& shown) {
+  if (shown.empty()) return QRectF(text.box.x, text.box.y + text.box.h / 2, 0, 0);
+  const QSizeF size = layout(text, shown).size;
+  // Glyphs may reach a little past the laid-out box (italics, Thai marks).
+  const double slack = text.size / 4;
+  return QRectF(textOrigin(text, size), size).adjusted(-slack, -slack, slack, slack) |
+         QRectF(text.box.x, text.box.y, text.box.w, text.box.h);
+}
+
+QRectF Renderer::inkBounds(const ui::Node& node) {
+  QRectF r;
+  for (const ui::Drawable& d : node.content) {
+    if (const auto* text = std::get_if<ui::Text>(&d)) {
+      r |= textInk(*text, text->text);
+    } else {
+      const ui::Rect b = ui::boxOf(d);
+      const auto* shape = std::get_if<ui::Shape>(&d);
+      const double stroke = shape ? shape->strokeWidth / 2 + 1 : 0;
+      r |= QRectF(b.x, b.y, b.w, b.h).adjusted(-stroke, -stroke, stroke, stroke);
+    }
+  }
+  if (const ui::TextField* field = node.field()) {
+    r |= QRectF(field->style.box.x, field->style.box.y, field->style.box.w, field->style.box.h);
+  }
+  if (const ui::Node* face = node.shownFace(); face && face->visible) r |= inkBounds(*face);
+  for (const auto& c : node.children()) {
+    if (!c->visible || c->alpha <= 0) continue;
+    const ui::Transform m = c->localTransform();
+    r |= QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty).mapRect(inkBounds(*c));
+  }
+  if (const ui::Node* mask = node.mask()) {
+    QRectF m;
+    for (const ui::Drawable& d : mask->content) {
+      if (const auto* s = std::get_if<ui::Shape>(&d)) m |= QRectF(s->box().x, s->box().y, s->box().w, s->box().h);
+    }
+    r &= m;
+  }
+  return r;
 }
 
 bool Renderer::drawShapeSprite(QPainter& p, const ui::Shape& s) {
@@ -369,16 +606,9 @@ void Renderer::drawShape(QPainter& p, const ui::Shape& s) {
 void Renderer::drawText(QPainter& p, const ui::Text& text, const QTransform&) {
   if (text.text.empty() || text.color.transparent()) return;
   TextEntry& e = layout(text, text.text);
-  const QSizeF size = e.size;
-  double x = text.box.x;
-  if (!(text.wrap && text.box.w > 0)) {
-    if (text.align == ui::Align::Center) x += (text.box.w - size.width()) / 2;
-    if (text.align == ui::Align::Right) x += text.box.w - size.width();
-  }
-  const double y = text.box.y + (text.box.h - size.height()) / 2;
   p.setPen(qcolor(text.color));
   p.setFont(e.font);
-  p.drawStaticText(QPointF(x, y), e.text);
+  p.drawStaticText(textOrigin(text, e.size), e.text);
 }
 
 void Renderer::drawBitmap(QPainter& p, const ui::Bitmap& bitmap, const QTransform& t) {

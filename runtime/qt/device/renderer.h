@@ -23,6 +23,9 @@ class Renderer {
   // Draws the stage with `painter` as it stands (its transform maps stage pixels).
   void paint(QPainter& painter, const ui::Stage& stage);
   std::uint64_t draws() const { return draws_; }
+  // Counts since construction: nodes whose content was drawn, and subtree pictures made.
+  std::uint64_t nodesDrawn() const { return nodesDrawn_; }
+  std::uint64_t picturesMade() const { return picturesMade_; }
 
   // Noto Sans, falling back to Noto Sans Thai, at a pixel size.
   static QFont font(ui::FontRole role, float size);
@@ -47,6 +50,15 @@ class Renderer {
     QPointF origin;  // where the shape's box corner lies in the picture
     std::uint64_t used = 0;
   };
+  // A subtree drawn once, flat, in its node's own units at `scale` device pixels a unit,
+  // and drawn again from the picture while the subtree's signature stays the same.
+  struct Picture {
+    QImage image;
+    std::uint64_t signature = 0;
+    QPointF origin;  // the node-space point at the picture's top-left corner
+    QSizeF scale;
+    std::uint64_t used = 0;
+  };
   struct Frame {
     QPainter& painter;
     const ui::Stage& stage;
@@ -54,6 +66,9 @@ class Renderer {
   };
 
   void drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace = false);
+  // Draws `node` (transform `t` on the stage) from its picture, made or re-made as needed;
+  // false when the subtree cannot be drawn that way.
+  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity);
   void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
   void drawShape(QPainter& p, const ui::Shape& shape);
   // A curved shape under a plain scale is drawn once into a picture and copied after.
@@ -62,11 +77,18 @@ class Renderer {
   void drawBitmap(QPainter& p, const ui::Bitmap& bitmap, const QTransform& t);
   void drawField(QPainter& p, const ui::TextField& field, const QTransform& t);
   TextEntry& layout(const ui::Text& text, const std::string& shown);
+  // Where a text run's glyphs fall in its node's units (its box included).
+  QRectF textInk(const ui::Text& text, const std::string& shown);
+  // Where a subtree draws, in its node's units: boxes, texts as laid out, clipped by masks.
+  QRectF inkBounds(const ui::Node& node);
   void sweepCaches();
 
   std::unordered_map<std::string, TextEntry> texts_;
   std::unordered_map<std::string, Sprite> sprites_;
+  std::unordered_map<const ui::Node*, Picture> pictures_;
   std::uint64_t draws_ = 0;
+  std::uint64_t nodesDrawn_ = 0;
+  std::uint64_t picturesMade_ = 0;
   std::uint64_t stamp_ = 0;
 };
 

@@ -13,6 +13,26 @@ Stage::~Stage() {
   root_.reset();
 }
 
+float Stage::textWidth(const Text& text) const {
+  if (measureText) return measureText(text);
+  // Characters are UTF-8 lead bytes; Thai marks above and below a letter take no width.
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text.text[i]);
+    if ((b & 0xC0) == 0x80) continue;
+    if (b == 0xE0 && i + 2 < text.text.size() && static_cast<unsigned char>(text.text[i + 1]) == 0xB8) {
+      const auto c = static_cast<unsigned char>(text.text[i + 2]);
+      if (c == 0xB1 || (c >= 0xB4 && c <= 0xBA)) continue;
+    }
+    if (b == 0xE0 && i + 2 < text.text.size() && static_cast<unsigned char>(text.text[i + 1]) == 0xB9) {
+      const auto c = static_cast<unsigned char>(text.text[i + 2]);
+      if (c >= 0x87 && c <= 0x8E) continue;
+    }
+    ++characters;
+  }
+  return static_cast<float>(characters) * text.size / 2;
+}
+
 void Stage::resize(float w, float h) {
   if (w == width_ && h == height_) return;
   width_ = w;

@@ -65,6 +65,11 @@ class Stage : public NodeObserver {
   void keyPress(Key key);
   std::function<void(Key)> onKey;  // keys that no field took
 
+  // Width of a text run laid out on one line, in its own units. The runtime measures with
+  // the fonts it draws with; without a measure, half the size a character is the estimate.
+  std::function<float(const Text&)> measureText;
+  float textWidth(const Text& text) const;
+
   // One display frame: every tween advances by one frame.
   void frame();
   std::uint64_t frameCount() const { return frames_; }

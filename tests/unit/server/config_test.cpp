@@ -182,6 +182,28 @@ TEST(ConfigOnline, NoReplyWithinTheTimeOutOpensTheMainScreensOffline) {
   EXPECT_EQ(h.fake.http.withMode(1).size(), dashboardLoads + 1);  // the dashboard opened again
 }
 
+TEST(ConfigOnline, ATimeOutOpensTheMainScreensWithTheCachedMenu) {
+  Harness h;
+  h.fake.files.write("KELO/Caches/config.cache", "1" + kBar + "2" + kBar + "4\u2192");
+  h.fake.files.write("KELO/Caches/pf.cache", "somchai" + kBar + "Somchai" + kBar + "Hi" + kBar + "1" + kBar + "2");
+  h.start();
+  AppShell& app = *h.app;
+  h.advance(5000);
+  h.frames(60);
+  EXPECT_EQ(app.OFFLINE, 1);
+  EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
+  EXPECT_EQ(app.DISPLAYNAME, "Somchai");
+  EXPECT_FALSE(h.at("pf/loadshow").visible);
+  EXPECT_FALSE(app.firstscreen.visible);
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(app.menuButton(k).visible) << k;
+  EXPECT_FALSE(app.menuButton(4).visible);
+  // The menu leads somewhere: the card screen opens from it.
+  h.tap(app.menuButton(2));
+  h.frames(60);
+  EXPECT_EQ(app.nowM, 2);
+  EXPECT_EQ(app.tmpnowM, 2);
+}
+
 TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   Harness h;
   h.fake.reachability.online = false;

@@ -448,6 +448,43 @@ TEST_F(ImagesTest, ProfilePictureIsRenewedWhenTheServerTimeStampIsNewer) {
   }
 }
 
+TEST_F(ImagesTest, AnUndecodablePictureIsNotDownloadedAgainUntilItsTimeStampChanges) {
+  // Too large for any device to show, say: the bytes come, the picture never decodes.
+  served[std::string(kBase) + "stdPic/HUGE.jpg"] = "not a picture";
+  for (LoadStyle style : {LoadStyle::Indicator, LoadStyle::Quiet}) {
+    Row r = makeRow("huge");
+    images().show(r.box, PictureKind::StudentPhoto, "HUGE", 110, 155, style, &r.indicator);
+    h.deliver();
+    EXPECT_FALSE(r.indicator.visible);
+    EXPECT_TRUE(pictures(r.box).empty());
+    h.stage.root().remove(r.row);
+  }
+  EXPECT_EQ(gets().size(), 1u) << "the second showing remembered the first";
+
+  // The profile picture: kept refused while the server's time-stamp is not newer than the
+  // refusal, fetched again once it is.
+  const std::string url = std::string(kBase) + "AppProfile/PF-" + h.fake.md5.hex("DEVICE-1") + ".img";
+  served[url] = "not a picture either";
+  ui::Node& topBox = placeAt(app().pf, "imgplace");
+  auto configReply = [&](std::int64_t stampSeconds) {
+    if (images().stale(PictureKind::ProfilePicture, std::to_string(stampSeconds))) images().DELPROFILEPIC();
+    images().PFLoad();
+    h.deliver();
+  };
+  const std::int64_t now = *h.fake.files.modifiedMs("KELO/CachesImg/stdPic/HUGE.img.undecodable") / 1000;
+  const size_t before = gets().size();
+  configReply(now - 100);
+  const size_t first = gets().size();
+  ASSERT_GT(first, before);
+  configReply(now - 100);
+  EXPECT_EQ(gets().size(), first) << "the same time-stamp: no new download";
+  served[url] = FakeImageCodec::pngBytes(300, 300);
+  configReply(now + 100);
+  EXPECT_GT(gets().size(), first);
+  EXPECT_EQ(pictures(topBox).size(), 1u);
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/pf.img")));
+}
+
 TEST_F(ImagesTest, DeletingCachedPicturesIgnoresMissingFiles) {
   ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(4, 4)));
   ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pb.img", FakeImageCodec::pngBytes(4, 4)));

@@ -1,6 +1,7 @@
 // Requests through the shared variable sets, reply decoding, and the time-out and offline cycle.
 #include <gtest/gtest.h>
 
+#include "shell/dialog_texts.h"
 #include "support/harness.h"
 #include "wire/form.h"
 
@@ -101,6 +102,55 @@ TEST_F(Online, OnlyADecodableReplyRunsTheHandler) {
   }
 }
 
+TEST_F(Online, AFailedRequestClosesItsProgressDialogAndSaysSo) {
+  using Kind = test::FakeDialogs::Shown::Kind;
+  struct Case {
+    const char* what;
+    int status;  // 0: the connection failed
+    std::string body;
+    int lang;
+    std::string message;
+  };
+  const std::string en = std::string(dialogText(DialogUse::RequestFailed, 0).message);
+  const std::string th = std::string(dialogText(DialogUse::RequestFailed, 1).message);
+  const Case cases[] = {
+      {"connection failed", 0, "", 0, en},
+      {"form too large, with a refusal in the body", 413, "ret=-1&dash=-1", 0, en + " (HTTP 413)"},
+      {"server error, Thai", 500, "", 1, th + " (HTTP 500)"},
+      {"not a form", 200, "<html>oops</html>", 1, th},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.fake.dialogs.shown.clear();
+    app.LANG = c.lang;
+    app.overlays.DIALOG_LOADING("Saving", "Please wait");
+    int runs = 0;
+    app.link.postCore(5010, "entries", [&](const wire::Form&) { ++runs; });
+    const size_t i = h.fake.http.requests.size() - 1;
+    if (c.status == 0) {
+      h.fake.http.fail(i);
+    } else {
+      h.fake.http.reply(i, c.body, c.status);
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(app.overlays.DIALOG_LOADINGVIEW);
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].kind, Kind::Progress);
+    EXPECT_FALSE(h.fake.dialogs.shown[0].open);
+    const test::FakeDialogs::Shown& alert = h.fake.dialogs.shown[1];
+    EXPECT_EQ(alert.kind, Kind::Alert);
+    EXPECT_EQ(alert.title, c.lang == 0 ? "Request failed" : "ส่งคำขอไม่สำเร็จ");
+    EXPECT_EQ(alert.message, c.message);
+    EXPECT_EQ(alert.cancelLabel, c.lang == 0 ? "Close" : "ปิด");
+    h.fake.dialogs.cancel();
+  }
+  // Without a progress dialog a failure says nothing: screen loads have their time-out.
+  h.fake.dialogs.shown.clear();
+  app.link.postCore(1, nullptr);
+  h.fake.http.fail(h.fake.http.requests.size() - 1);
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
+}
+
 TEST_F(Online, HandlersRunInReplyOrder) {
   std::vector<std::string> order;
   app.link.postCore(1, [&](const wire::Form& r) { order.push_back("dash " + r["v"]); });
@@ -109,6 +159,34 @@ TEST_F(Online, HandlersRunInReplyOrder) {
   h.fake.http.reply(n - 1, "v=b");
   h.fake.http.reply(n - 2, "v=a");
   EXPECT_EQ(order, (std::vector<std::string>{"card b", "dash a"}));
+}
+
+// Started offline from the caches, in Thai: no configuration request set the envelope.
+TEST(OfflineStart, EveryLaterRequestCarriesTheDeviceAndLanguage) {
+  test::DeviceProfile thai;
+  thai.language = "th";
+  Harness h(thai);
+  h.fake.reachability.online = false;
+  h.fake.files.write("KELO/Caches/config.cache", "1\u00A62\u2192");
+  h.fake.files.write("KELO/Caches/dash.cache", "1\u2192Card list");
+  h.start();
+  AppShell& app = *h.app;
+  ASSERT_TRUE(h.fake.http.withMode(0).empty());
+  ASSERT_FALSE(app.UID.empty());
+
+  // The network is back: the user pulls the dashboard, then uploads a picture.
+  h.fake.reachability.online = true;
+  const size_t before = h.fake.http.requests.size();
+  app.link.postCore(1, nullptr);
+  app.link.postUpload(1, "KELO/tmp/pic.png", nullptr);
+  const auto& sent = h.fake.http.requests;
+  ASSERT_EQ(sent.size(), before + 2);
+  for (size_t i = before; i < sent.size(); ++i) {
+    const test::HttpRequest& r = sent[i];
+    EXPECT_EQ(r.field("mode"), "1") << r.url;
+    EXPECT_EQ(r.field("uid"), app.UID) << r.url;
+    EXPECT_EQ(r.field("lang"), "1") << r.url;
+  }
 }
 
 // A screen of the test: cache "test", file step "TESTFILE", mode 4.

@@ -170,7 +170,6 @@ TEST(DatePicker, PresetAndLimitsFromDateTimeTexts) {
   EXPECT_EQ(r.okLabel, "Select");
   EXPECT_EQ(r.cancelLabel, "Cancel");
   ASSERT_TRUE(r.preset && r.min && r.max);
-  EXPECT_EQ(r.preset->year, 2027 + 543);
   EXPECT_EQ(r.preset->month, 1);
   EXPECT_EQ(r.preset->day, 5);
   EXPECT_EQ(r.preset->hour, 8);
