@@ -98,7 +98,7 @@ def sign_in_digest_stays_secret(args, work):
         uid = "E2E-DIGEST-" + uuid.uuid4().hex[:12]
         client = Client(args.kelo, work, "digest")
         dumps, events = client.run(
-            uid, sign_in_lines(username, password) + ["until **/dashbox visible 30000", "dump main.json"], server.url)
+            uid, sign_in_lines(username, password) + ["until **/dashbox visible %d" % UNTIL, "dump main.json"], server.url)
     check(events_with(events, "1001"), "no sign-in request in the event log")
     check(events_with(events, '"mode":"1"'), "no dashboard request after the sign-in")
     check(digest not in "\n".join(events), "the digest went into the event log")

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "fuzz_input.h"
@@ -30,15 +32,29 @@ struct Served {
   std::thread thread;
 };
 
-// Sends the request, ends the sending side, and reads the answer until the server closes.
-void exchange(int port, std::string_view request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) std::abort();
+// A connection to the server. Closing it resets it, so that tens of thousands of inputs leave
+// no ports waiting in TIME_WAIT; a refused connection is tried again while the backlog drains.
+int connectTo(int port) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) std::abort();
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) break;
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::perror("school_http_fuzz: the server takes no connection");
+  std::abort();
+}
+
+// Sends the request, ends the sending side, and reads the answer until the server closes.
+void exchange(int port, std::string_view request) {
+  const int fd = connectTo(port);
   for (size_t sent = 0; sent < request.size();) {
     const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) break;
