@@ -1,4 +1,4 @@
-// The dashboard built from a cached reply with two cards and eight tiles: DASHcreate alone,
+// The dashboard built from a cached reply with 2 or 50 cards and eight tiles: DASHcreate alone,
 // and DASHcreate with the first frame drawn (1125 x 2436, the runtime's renderer and real
 // QR encoder when the runtime is built).
 #include <benchmark/benchmark.h>
@@ -18,15 +18,16 @@
 namespace kelo::bench {
 namespace {
 
+// Argument: linked cards.
 void BM_DashCreate(benchmark::State& state) {
-  Board b;
+  Board b(1125, 2436, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     b.app->dashboard.DASHcreate();
     benchmark::DoNotOptimize(b.app->dashboard.mainTile());
   }
   state.counters["tiles"] = static_cast<double>(b.app->dashboard.holder.children().size());
 }
-BENCHMARK(BM_DashCreate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashCreate)->ArgName("cards")->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
 // The board with a warmed renderer and its first frame already drawn.

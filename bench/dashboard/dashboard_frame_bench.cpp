@@ -156,6 +156,37 @@ void BM_FullFrameCopy(benchmark::State& state) {
   report(state, ms);
 }
 
+// The launch screen fading out over the main screens, as at start-up: 60 frames from opaque
+// to clear, again and again.
+void BM_LaunchFadeFrame(benchmark::State& state) {
+  Board b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2);
+  ui::Node& launch = b.app->shell.firstscreen;
+  launch.visible = true;
+  runtime::Renderer renderer;
+  renderer.warmFonts();
+  QImage target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> ms;
+  int n = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    launch.alpha = 1.0f - static_cast<float>(n++ % 60) / 60;
+    b.stage.frame();
+    renderer.render(target, b.stage);
+    b.stage.clearDirty();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(target.constBits());
+  }
+  report(state, ms);
+  state.counters["max_ms"] = percentile(ms, 1.0);
+}
+BENCHMARK(BM_LaunchFadeFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({1080, 1920})
+    ->Args({1125, 2436})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 void frameArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "cards"});
   b->Args({1080, 1920, 2})->Args({1125, 2436, 2})->Args({1080, 1920, 10})->Args({1080, 1920, 50});

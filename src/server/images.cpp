@@ -108,6 +108,7 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   load->ticket = nextTicket_++;
   latest_[&box] = load->ticket;
   loads_.push_back(load);
+  for (const ui::Node* n : {load->box, load->indicator, load->preview}) watch(n);
 
   platform::Files& files = app.platform.files;
   if (files.exists(load->paths.file)) {
@@ -182,20 +183,33 @@ void Images::draw(Load& load, const platform::ImagePtr& image) {
 
 void Images::finish(const std::shared_ptr<Load>& load) {
   if (current(*load)) latest_.erase(load->box);
+  for (const ui::Node* n : {load->box, load->indicator, load->preview}) unwatch(n);
   std::erase(loads_, load);
+}
+
+void Images::watch(const ui::Node* node) {
+  if (node) ++watched_[node];
+}
+
+void Images::unwatch(const ui::Node* node) {
+  if (!node) return;
+  auto it = watched_.find(node);
+  if (it != watched_.end() && --it->second == 0) watched_.erase(it);
 }
 
 void Images::nodeDestroyed(ui::Node& node) {
   latest_.erase(&node);
-  for (const std::shared_ptr<Load>& load : loads_) {
-    if (load->box == &node) load->box = nullptr;
-    if (load->indicator == &node) load->indicator = nullptr;
-    if (load->preview == &node) load->preview = nullptr;
-  }
   for (Place& p : places_) {
     if (p.box == &node) p = {};
     if (p.indicator == &node) p.indicator = nullptr;
     if (p.preview == &node) p.preview = nullptr;
+  }
+  // Every node of the app passes here when it goes: only those a load holds need the search.
+  if (watched_.erase(&node) == 0) return;
+  for (const std::shared_ptr<Load>& load : loads_) {
+    if (load->box == &node) load->box = nullptr;
+    if (load->indicator == &node) load->indicator = nullptr;
+    if (load->preview == &node) load->preview = nullptr;
   }
 }
 

@@ -135,6 +135,9 @@ class Images : public ui::NodeObserver {
   void arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer);
   void failed(const std::shared_ptr<Load>& load);
   void draw(Load& load, const platform::ImagePtr& image);
+  // Counts the loads in flight that hold `node` (box, indicator or preview).
+  void watch(const ui::Node* node);
+  void unwatch(const ui::Node* node);
   void finish(const std::shared_ptr<Load>& load);
   bool current(const Load& load) const;
 
@@ -143,6 +146,7 @@ class Images : public ui::NodeObserver {
   std::string classroomName_;
   std::vector<std::shared_ptr<Load>> loads_;                   // loads in flight
   std::unordered_map<const ui::Node*, std::uint64_t> latest_;  // box -> ticket of its newest load
+  std::unordered_map<const ui::Node*, int> watched_;           // node -> loads in flight that hold it
   std::uint64_t nextTicket_ = 1;
   // Expires with this object, so that late answers of the ports are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

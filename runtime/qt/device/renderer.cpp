@@ -390,12 +390,27 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
   Picture& pic = pictures_[&node];
   const bool sameScale = std::fabs(pic.scale.width() - scale.width()) < 1e-3 * scale.width() &&
                          std::fabs(pic.scale.height() - scale.height()) < 1e-3 * scale.height();
-  if (pic.image.isNull() || pic.signature != signature || !sameScale) {
-    const QRectF ink = inkBounds(node);
+  const bool same = !pic.image.isNull() && pic.signature == signature && sameScale;
+  // A flat subtree larger than the frame (a page with a backdrop) is pictured only where the
+  // frame shows it, with a margin, and pictured again when it moves past that.
+  QRectF seen;
+  if (t.isAffine()) {
+    const QRect frame = f.targetRect & deviceClip(f.painter);
+    seen = t.inverted()
+               .mapRect(QRectF(frame))
+               .adjusted(-64 / scale.width(), -64 / scale.height(), 64 / scale.width(), 64 / scale.height());
+  }
+  const QRectF needed = same && !seen.isNull() ? pic.ink & seen : pic.ink;
+  if (!same || !pic.covered.contains(needed)) {
+    pic.ink = inkBounds(node);
+    pic.covered = seen.isNull() ? pic.ink
+                                : pic.ink & seen.adjusted(-seen.width() / 4, -seen.height() / 4, seen.width() / 4,
+                                                          seen.height() / 4);
+    const QRectF& area = pic.covered;
     const double pad = 2;
-    const QSize size(static_cast<int>(std::ceil(ink.width() * scale.width() + 2 * pad)),
-                     static_cast<int>(std::ceil(ink.height() * scale.height() + 2 * pad)));
-    if (ink.isEmpty() || static_cast<double>(size.width()) * size.height() > 4096.0 * 4096.0) {
+    const QSize size(static_cast<int>(std::ceil(area.width() * scale.width() + 2 * pad)),
+                     static_cast<int>(std::ceil(area.height() * scale.height() + 2 * pad)));
+    if (area.isEmpty() || static_cast<double>(size.width()) * size.height() > 4096.0 * 4096.0) {
       pictures_.erase(&node);
       return false;
     }
@@ -404,7 +419,7 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
     ++picturesMade_;
     pic.signature = signature;
     pic.scale = scale;
-    pic.origin = QPointF(ink.x() - pad / scale.width(), ink.y() - pad / scale.height());
+    pic.origin = QPointF(area.x() - pad / scale.width(), area.y() - pad / scale.height());
     QPainter pp(&pic.image);
     pp.setRenderHints(f.painter.renderHints());
     Frame pf{pp, f.stage, QRect(QPoint(0, 0), size)};

@@ -56,6 +56,8 @@ class Renderer {
     QImage image;
     std::uint64_t signature = 0;
     QPointF origin;  // the node-space point at the picture's top-left corner
+    QRectF ink;      // where the subtree draws, in its units
+    QRectF covered;  // the part of `ink` the picture holds
     QSizeF scale;
     std::uint64_t used = 0;
   };

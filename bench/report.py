@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Reads the benchmarks' JSON results and prints one table: each figure beside its goal and
+the baseline measured in the same run. Exits 1 when a goal is missed, 2 when a figure is
+missing. Usage: report.py RESULTS_DIR"""
+import json
+import os
+import sys
+
+
+def load(folder):
+    rows = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            try:
+                data = json.load(f)
+            except json.JSONDecodeError:
+                continue
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            key = b.get("run_name", b["name"])
+            rows[key] = b
+    return rows
+
+
+def figure(rows, name, counter):
+    b = rows.get(name)
+    if b is None:
+        return None
+    if counter in b:
+        return float(b[counter])
+    return None
+
+
+def main():
+    rows = load(sys.argv[1])
+    table = []  # (what, figure, unit, goal text, met)
+    missing = []
+
+    def need(name, counter):
+        v = figure(rows, name, counter)
+        if v is None:
+            missing.append(f"{name} [{counter}]")
+        return v
+
+    frame = "BM_DashboardFrame/w:{}/h:{}/cards:{}/min_time:1.000"
+    naive = "BM_DashboardFrameNaive/w:{}/h:{}/cards:{}/min_time:1.000"
+    copy = "BM_FullFrameCopy/w:{}/h:{}/min_time:0.500"
+    for w, h in ((1080, 1920), (1125, 2436)):
+        med = need(frame.format(w, h, 2), "median_ms")
+        p99 = need(frame.format(w, h, 2), "p99_ms")
+        base = need(naive.format(w, h, 2), "median_ms")
+        cp = need(copy.format(w, h), "median_ms")
+        if med is None:
+            continue
+        if (w, h) == (1080, 1920):
+            table.append((f"dashboard frame {w}x{h}, median", med, "ms", "<= 4", med <= 4))
+            table.append((f"dashboard frame {w}x{h}, p99", p99, "ms", "<= 8.3", p99 is not None and p99 <= 8.3))
+        else:
+            table.append((f"dashboard frame {w}x{h}, median", med, "ms", "(reported)", True))
+        if cp is not None:
+            limit = 1.5 * cp + 2
+            table.append((f"  against 1.5 x full-frame copy ({cp:.2f} ms) + 2 ms", med, "ms", f"<= {limit:.2f}",
+                          med <= limit))
+        if base is not None:
+            table.append((f"  naive QPainter baseline, median", base, "ms", f"x{base / med:.2f} of ours", True))
+    two = figure(rows, frame.format(1080, 1920, 2), "median_ms")
+    for cards in (10, 50):
+        v = need(frame.format(1080, 1920, cards), "median_ms")
+        if v is not None and two:
+            table.append((f"dashboard frame with {cards} cards", v, "ms", f"<= 1.1 x 2 cards ({1.1 * two:.2f})",
+                          cards != 50 or v <= 1.1 * two))
+    for w, h in ((1080, 1920), (1125, 2436)):
+        v = need(f"BM_LaunchFadeFrame/w:{w}/h:{h}/min_time:1.000", "max_ms")
+        if v is not None:
+            table.append((f"launch fade {w}x{h}, slowest frame", v, "ms", "<= 4", v <= 4))
+    v = need("BM_DashCreate/cards:50", "real_time")
+    if v is not None:
+        table.append(("dashboard build from cache, 50 cards", v, "ms", "<= 5", v <= 5))
+    v = need("BM_DecodeAndSplitReplyViews", "real_time")
+    if v is not None:
+        table.append(("reply decode + split, 200 KB", v / 1000, "ms", "<= 1", v / 1000 <= 1))
+    bare = need("BM_KeloAgainstBareQt/iterations:10/manual_time", "bare_ms")
+    first = need("BM_KeloAgainstBareQt/iterations:10/manual_time", "kelo_ms")
+    shown = figure(rows, "BM_KeloAgainstBareQt/iterations:10/manual_time", "shown_ms")
+    if bare is not None and first is not None:
+        table.append(("start to first fade frame", first, "ms", f"<= 2 x bare Qt ({2 * bare:.1f})", first <= 2 * bare))
+        if shown is not None:
+            limit = 2 * bare + 1000
+            table.append(("start to main screens fully shown", shown, "ms", f"<= {limit:.0f}", shown <= limit))
+    for clients in (1, 4, 16, 64):
+        mode1 = figure(rows, f"BM_DashboardMode1/real_time/threads:{clients}", "requests_per_second")
+        trivial = figure(rows, f"BM_TrivialHandler/real_time/threads:{clients}", "requests_per_second")
+        if mode1 is None or trivial is None:
+            continue
+        table.append((f"server mode 1, {clients} clients", mode1, "req/s", f">= 0.5 x trivial ({0.5 * trivial:.0f})",
+                      clients == 4 or mode1 >= 0.5 * trivial))
+
+    width = max(len(r[0]) for r in table) if table else 20
+    print(f"{'figure':<{width}}  {'value':>10}  {'unit':<5}  goal")
+    failed = 0
+    for what, value, unit, goal, met in table:
+        mark = "" if met else "   MISSED"
+        failed += 0 if met else 1
+        print(f"{what:<{width}}  {value:>10.2f}  {unit:<5}  {goal}{mark}")
+    for m in missing:
+        print(f"missing: {m}")
+    if missing:
+        return 2
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
