@@ -12,6 +12,7 @@
 #include "link_codes.h"
 #include "picture_store.h"
 #include "school_service.h"
+#include "wire/social_accounts.h"
 
 namespace school {
 namespace {
@@ -302,8 +303,16 @@ class Seeder {
 
   void people() {
     // Parents.
-    account(1, "guest", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
+    account(1, "line", "parent", "", "", "Somsri Jaidee", firstName("41001") + " and " + firstName("12002") + "'s mum",
             "", "");
+    // Her LINE identity: a verified LINE sign-in on a new device opens her account again.
+    d_.accounts.back().account.lineUid = "U0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    d_.accounts.back().account.lineDisplay = "Somsri Jaidee";
+    d_.socials.push_back(
+        SocialIdentity{"line", "U0f1e2d3c4b5a69788796a5b4c3d2e1f0", "DEMO-LINE-TOKEN-0001", "Somsri Jaidee", "", 1});
+    d_.listing.push_back(
+        "social line U0f1e2d3c4b5a69788796a5b4c3d2e1f0 DEMO-LINE-TOKEN-0001 parent Somsri Jaidee, account of "
+        "DEMO-PARENT-01");
     userCard("G70001", 5, "Mrs. Somsri Jaidee", "นาง สมศรี ใจดี");
     device("DEMO-PARENT-01", 1, "parent",
            "Somsri Jaidee: parent with two children's cards (41001 " + firstName("41001") + ", 12002 " +
@@ -339,6 +348,13 @@ class Seeder {
         "social facebook 100000000000003 DEMO-FB-TOKEN-0003 parent Napat Wongyai, account of DEMO-PARENT-03");
     d_.listing.push_back(
         "social facebook 100000000000004 DEMO-FB-TOKEN-0004 parent Kanya Meesuk, no account until her first sign-in");
+    // A LINE identity with no account yet: its first verified sign-in creates one, and a
+    // later verified sign-in on another device opens that account again.
+    d_.socials.push_back(
+        SocialIdentity{"line", "U6b1f0c2d3e4a5b6c7d8e9f0a1b2c3d4e", "DEMO-LINE-TOKEN-0006", "Pim Saelim", "", 0});
+    d_.listing.push_back(
+        "social line U6b1f0c2d3e4a5b6c7d8e9f0a1b2c3d4e DEMO-LINE-TOKEN-0006 parent Pim Saelim, no account until her "
+        "first sign-in");
 
     // Staff.
     account(4, "password", "teacher", "wanida", "kelo-teacher-1", "Wanida Srisuk", "Homeroom teacher P.4/1", "10231",
@@ -490,6 +506,27 @@ bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::pat
   if (!store.empty()) return false;
   store.importSchool(Seeder(clock, dataDir).build());
   return true;
+}
+
+std::vector<std::string> demoSocialAccounts(Store& store, const std::string& serverUrl) {
+  std::vector<std::string> lines;
+  for (const SocialIdentity& id : store.socialIdentities()) {
+    wire::SocialAccount a;
+    a.service = id.provider;
+    a.id = id.externalId;
+    a.token = id.token;
+    if (id.provider == "facebook") {
+      const size_t space = id.name.rfind(' ');
+      a.firstName = id.name.substr(0, space);
+      a.lastName = space == std::string::npos ? "" : id.name.substr(space + 1);
+    } else {
+      a.displayName = id.name;
+      a.statusMessage = "Parent at Ban Suan Wittaya";
+      a.pictureUrl = serverUrl + "line/picture/" + id.externalId;
+    }
+    lines.push_back(wire::formatSocialAccount(a));
+  }
+  return lines;
 }
 
 }  // namespace school

@@ -84,6 +84,13 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(ser
   server_.Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, service_.graphMe(req.get_param_value("access_token")));
   });
+  // The stand-ins' pictures of their identities, the addresses a social sign-in hands over.
+  server_.Get(R"(/graph/([0-9A-Za-z]{1,64})/picture)", [this](const httplib::Request& req, httplib::Response& res) {
+    send(res, service_.socialPicture("facebook", req.matches[1]));
+  });
+  server_.Get(R"(/line/picture/([0-9A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
+    send(res, service_.socialPicture("line", req.matches[1]));
+  });
   // A trivial answer for health checks and as the benchmark's baseline.
   server_.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   server_.Post("/health",

@@ -1,11 +1,14 @@
 // kelo-school-server: serve the school, mint a linking code, list the demo devices.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "clock.h"
 #include "demo_seed.h"
@@ -22,8 +25,9 @@ using Options = std::map<std::string, std::string>;
 constexpr const char* kUsage =
     "usage:\n"
     "  kelo-school-server serve --db FILE --data DIR [--host H] [--port P] [--seed demo] [--threads N]\n"
+    "                           [--social-pictures PREFIX,...]\n"
     "  kelo-school-server mint-code --db FILE --data DIR --card CARD_ID [--expires-in SECONDS]\n"
-    "  kelo-school-server demo-devices --db FILE\n";
+    "  kelo-school-server demo-devices --db FILE [--social-accounts FILE --server URL]\n";
 
 bool parse(int argc, char** argv, Options& out) {
   for (int i = 2; i < argc; i += 2) {
@@ -85,6 +89,20 @@ int serve(const Options& o) {
     std::fprintf(stderr, "cannot listen on %s:%s\n", host.c_str(), portText.c_str());
     return 1;
   }
+  // Social pictures come from the server's own stand-ins unless other hosts are named.
+  std::vector<std::string> pictureHosts;
+  if (o.count("social-pictures")) {
+    const std::string& list = o.at("social-pictures");
+    for (size_t start = 0; start <= list.size();) {
+      const size_t comma = std::min(list.find(',', start), list.size());
+      if (comma > start) pictureHosts.push_back(list.substr(start, comma - start));
+      start = comma + 1;
+    }
+  } else {
+    const std::string self = "http://" + host + ":" + std::to_string(port) + "/";
+    pictureHosts = {self + "graph/", self + "line/"};
+  }
+  service.allowSocialPictures(school::SocialPictures(pictureHosts));
   gServer = &server;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -124,6 +142,19 @@ int demoDevices(const Options& o) {
   if (!require(o, {"db"})) return 2;
   school::SqliteStore store(o.at("db"), 1);
   for (const std::string& line : store.demoListing()) std::printf("%s\n", line.c_str());
+  if (o.count("social-accounts")) {
+    // The accounts the app's simulated Facebook and LINE sheets offer, with picture
+    // addresses at the server's stand-ins.
+    if (!require(o, {"server"})) return 2;
+    std::string base = o.at("server");
+    if (base.back() != '/') base += '/';
+    std::ofstream out(o.at("social-accounts"), std::ios::binary | std::ios::trunc);
+    for (const std::string& line : school::demoSocialAccounts(store, base)) out << line << "\n";
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", o.at("social-accounts").c_str());
+      return 1;
+    }
+  }
   return 0;
 }
 

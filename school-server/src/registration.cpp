@@ -1,6 +1,8 @@
 // APP_Reg.php messages.
 #include "registration.h"
 
+#include <algorithm>
+
 #include "crypto.h"
 #include "texts.h"
 
@@ -56,8 +58,47 @@ Reply facebookSignIn(ModeContext& c, const SocialIdentity* identity) {
   return hasPicture(c);
 }
 
-// The LINE fields carry no credential, so a LINE id never opens an existing account: it is
-// recorded on this device's own account, or starts a new one for this device.
+// A LINE id counts as proven only with the access token the LINE stand-in issued for it.
+std::optional<SocialIdentity> verifiedLine(ModeContext& c) {
+  const auto identity = c.store.socialIdentity("line", c.field("lineuid"));
+  if (!identity || c.field("linetoken").empty() || !constantTimeEqual(identity->token, c.field("linetoken"))) {
+    return std::nullopt;
+  }
+  return identity;
+}
+
+// A verified LINE id opens its account (or starts one and keeps it for the id), so a LINE
+// sign-in after a reinstall brings the cards back.
+Reply verifiedLineSignIn(ModeContext& c, const SocialIdentity& identity) {
+  int64_t accountId = identity.accountId;
+  std::optional<Account> existing = accountId != 0 ? c.store.account(accountId) : std::nullopt;
+  // An id seen for the first time joins this device's account when it holds no LINE id yet,
+  // so that cards linked before the sign-in stay.
+  const bool joinsDeviceAccount = !existing && c.account && c.account->lineUid.empty();
+  if (joinsDeviceAccount) existing = c.account;
+  Account profile = existing ? *existing : Account{};
+  if (!existing) {
+    profile.kind = "line";
+    profile.role = "parent";
+  }
+  if (profile.kind == "guest") profile.kind = "line";
+  profile.lineUid = identity.externalId;
+  profile.lineDisplay = c.field("linedisplay");
+  profile.lineMsg = c.field("linemsg");
+  if (profile.kind == "line") {
+    profile.displayName = profile.lineDisplay.empty() ? identity.name : profile.lineDisplay;
+    profile.displayMsg = profile.lineMsg;
+  }
+  if (!existing) accountId = c.store.createAccount(profile);
+  if (joinsDeviceAccount) accountId = existing->id;
+  if (identity.accountId == 0) c.store.bindSocialIdentity("line", identity.externalId, accountId);
+  c.store.updateSocialProfile(accountId, profile);
+  c.store.attachDevice(c.uid, accountId);
+  return hasPicture(c);
+}
+
+// Without a verified token a LINE id never opens an existing account: it is recorded on
+// this device's own account, or starts a new one for this device.
 Reply lineSignIn(ModeContext& c) {
   Account profile;
   profile.kind = "line";
@@ -92,7 +133,8 @@ Reply registration(ModeContext& c) {
     c.refuse("unverified Facebook identity");
     return {{"haspf", "0"}, {"ret", "-1"}};
   }
-  if (line && c.account && !c.account->lineUid.empty()) {
+  const std::optional<SocialIdentity> lineIdentity = line ? verifiedLine(c) : std::nullopt;
+  if (line && !lineIdentity && c.account && !c.account->lineUid.empty()) {
     c.refuse("device account holds another LINE id");
     return {{"haspf", "0"}, {"ret", "-1"}};
   }
@@ -100,6 +142,7 @@ Reply registration(ModeContext& c) {
   c.store.touchDevice(c.uid, &facts);
   c.store.setPushToken(c.uid, c.field("notitoken"), pushType(c.field("notitype")));
   if (facebook) return facebookSignIn(c, &*identity);
+  if (lineIdentity) return verifiedLineSignIn(c, *lineIdentity);
   if (line) return lineSignIn(c);
   if (!c.account) {
     // A device that skips sign-in gets an account of its own without identity.
@@ -113,19 +156,30 @@ Reply registration(ModeContext& c) {
 
 }  // namespace
 
-Reply handleRegistration(ModeContext& c) {
+// The social picture address is recorded; the picture is taken as the device's profile
+// picture when it comes from an allowed host and is a JPEG or PNG of bounded size.
+Reply socialPicture(ModeContext& c, const SocialPictures& socialPictures) {
+  const std::string& address = c.field("socialimg");
+  c.store.touchDevice(c.uid, nullptr);
+  c.store.setSocialImage(c.uid, address);
+  if (const auto bytes = socialPictures.fetch(address)) {
+    c.pictures.write(PictureStore::profilePath(c.uid), *bytes);
+    const int64_t previous = c.device ? c.device->pfTime : 0;
+    c.store.setPictureTime(c.uid, PictureSlot::Profile, std::max(c.now(), previous + 1));
+  } else {
+    c.refuse("social picture not taken (host not allowed, no reply or no picture)");
+  }
+  return {{"ret", "1"}};
+}
+
+Reply handleRegistration(ModeContext& c, const SocialPictures& socialPictures) {
   for (const auto& [name, value] : c.form.fields()) {
     if (value.size() > kMaxField) {
       c.refuse("oversized registration field");
       return {{"haspf", "0"}, {"ret", "-1"}};
     }
   }
-  if (!c.field("socialimg").empty()) {
-    // The picture address is recorded; nothing is fetched from outside.
-    c.store.touchDevice(c.uid, nullptr);
-    c.store.setSocialImage(c.uid, c.field("socialimg"));
-    return {{"ret", "1"}};
-  }
+  if (!c.field("socialimg").empty()) return socialPicture(c, socialPictures);
   if (c.form.has("Uname")) return registration(c);
   c.store.touchDevice(c.uid, nullptr);
   c.store.setPushToken(c.uid, c.field("notitoken"), pushType(c.field("notitype")));

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "mode_context.h"
+#include "social_pictures.h"
 
 namespace school {
 
-// Tells the three messages apart by their fields and handles the one received.
-Reply handleRegistration(ModeContext& c);
+// Tells the three messages apart by their fields and handles the one received; a social
+// picture is taken from `socialPictures`.
+Reply handleRegistration(ModeContext& c, const SocialPictures& socialPictures);
 
 }  // namespace school

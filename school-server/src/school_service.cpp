@@ -1,10 +1,11 @@
-// Request handling of the three endpoints, pictures and the Graph stand-in.
+// Request handling of the three endpoints, pictures and the Graph and LINE stand-ins.
 #include "school_service.h"
 
 #include <cstdio>
 #include <exception>
 
 #include "crypto.h"
+#include "demo_pictures.h"
 #include "images.h"
 #include "modes.h"
 #include "registration.h"
@@ -132,7 +133,7 @@ Answer SchoolService::registration(const std::string& body) {
   }
   try {
     identify(c);
-    return formAnswer(handleRegistration(c));
+    return formAnswer(handleRegistration(c, socialPictures_));
   } catch (const std::exception& e) {
     c.refuse(std::string("internal error: ") + e.what());
     return formAnswer({{"haspf", "0"}, {"ret", "-1"}}, 500);
@@ -157,6 +158,18 @@ Answer SchoolService::graphMe(const std::string& accessToken) {
                                   {"name", wire::jsonString(identity->name)},
                                   {"email", wire::jsonString(identity->email)}}),
                 "application/json"};
+}
+
+}  // namespace school
+
+namespace school {
+
+Answer SchoolService::socialPicture(const std::string& provider, const std::string& externalId) {
+  const auto identity = store_.socialIdentity(provider, externalId);
+  if (!identity) return Answer{404, "not found", "text/plain"};
+  uint32_t seed = 0;
+  for (const unsigned char ch : identity->externalId) seed = seed * 31 + ch;
+  return Answer{200, drawPortrait(400, 400, PortraitLook{seed, provider == "line", true}), "image/png"};
 }
 
 }  // namespace school

@@ -8,6 +8,7 @@
 #include "calendar.h"
 #include "clock.h"
 #include "picture_store.h"
+#include "social_pictures.h"
 #include "store.h"
 #include "wire/form.h"
 
@@ -33,12 +34,17 @@ class SchoolService {
   Answer picture(const std::string& path);
   // GET graph/me?fields=email,name&access_token=...
   Answer graphMe(const std::string& accessToken);
+  // GET of a social identity's picture at the stand-ins: graph/ID/picture, line/picture/ID.
+  Answer socialPicture(const std::string& provider, const std::string& externalId);
+  // Where social pictures may be fetched from (URL prefixes ending in "/").
+  void allowSocialPictures(SocialPictures pictures) { socialPictures_ = std::move(pictures); }
 
  private:
   Store& store_;
   const Clock& clock_;
   PictureStore pictures_;
   SchoolCalendar calendar_;
+  SocialPictures socialPictures_;
 };
 
 // The meta key under which a rolling demo school keeps the day it was seeded.

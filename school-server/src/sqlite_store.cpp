@@ -629,6 +629,16 @@ void SqliteStore::bindSocialIdentity(const std::string& provider, const std::str
       .run();
 }
 
+std::vector<SocialIdentity> SqliteStore::socialIdentities() {
+  Lease c(*this);
+  Query q(*c,
+          "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+          "FROM social_identities ORDER BY rowid");
+  std::vector<SocialIdentity> out;
+  while (q.step()) out.push_back(readSocialIdentity(q));
+  return out;
+}
+
 void SqliteStore::detachDevice(const std::string& uid) {
   Lease c(*this);
   Transaction tx(*c);

@@ -47,6 +47,7 @@ class SqliteStore final : public Store {
   std::optional<SocialIdentity> socialIdentity(const std::string& provider, const std::string& externalId) override;
   std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider, const std::string& token) override;
   void bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) override;
+  std::vector<SocialIdentity> socialIdentities() override;
   void detachDevice(const std::string& uid) override;
   std::vector<int> menu(const std::string& role) override;
   std::vector<Tile> tiles(const std::string& role) override;

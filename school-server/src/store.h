@@ -48,6 +48,8 @@ class Store {
   virtual std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider,
                                                               const std::string& token) = 0;
   virtual void bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) = 0;
+  // Every social identity the stand-ins know, in the order they were added.
+  virtual std::vector<SocialIdentity> socialIdentities() = 0;
   // Takes the device off its account; an account that only this device used and that has no
   // sign-in of its own is deleted with its card links.
   virtual void detachDevice(const std::string& uid) = 0;

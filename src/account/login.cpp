@@ -110,9 +110,7 @@ void Login::logincom(const wire::Form& reply) {
   app.call("SAVENOTI");
   app.config.RECONFIG();
   app.call("PROFILELOAD");
-  // One delayed reload at a time, shared with the registration reply.
-  app.platform.timers.cancel(social.delaypf);
-  social.delaypf = app.platform.timers.once(Social::kDelayLoadMs, [this] { social.DelayLoadPF(); });
+  social.laterLoadPF();
 }
 
 }  // namespace kelo

@@ -7,16 +7,47 @@ namespace kelo {
 
 PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {
   app.ops.add("SAVENOTI", [this] { SAVENOTI(); });
+  app.ops.add("CheckNotiPermission", [this] { CheckNotiPermission(); });
+  app.ops.add("registerSuccessHandler", [this](const std::string& token) { registerSuccessHandler(token); });
+}
+
+void PushRegistration::CheckNotiPermission() {
+  platform::Push& service = app.platform.push;
+  // Only the Apple service asks, so only there the app listens for the answer.
+  if (!listening_) {
+    listening_ = true;
+    service.onAuthorisationChange(
+        [this](platform::PushAuthorisation status) { NotiauthorisationChangedHandler(status); });
+  }
+  switch (service.authorisation()) {
+    case platform::PushAuthorisation::Authorised:
+      service.registerForToken([this](std::string token) { registerSuccessHandler(token); });
+      break;
+    case platform::PushAuthorisation::NotDetermined:
+      // The answer arrives as a change of the permission, which runs this check again.
+      service.requestAuthorisation();
+      break;
+    case platform::PushAuthorisation::Denied:
+      if (service.canOpenSettings()) service.openSettings();
+      break;
+  }
+}
+
+void PushRegistration::NotiauthorisationChangedHandler(platform::PushAuthorisation) { CheckNotiPermission(); }
+
+void PushRegistration::registerSuccessHandler(const std::string& token) {
+  app.NOTITOKEN = token;
+  if (app.INI == 1) SAVENOTI();
 }
 
 void PushRegistration::start() {
   app.platform.push.showForegroundNotifications(true);
   if (app.platform.push.implementation() == "iOS") {
     app.NOTITYPE = 1;
-    app.call("CheckNotiPermission");
+    CheckNotiPermission();
   } else {
     app.NOTITYPE = 2;
-    app.platform.push.registerForToken([this](std::string token) { app.call("registerSuccessHandler", token); });
+    app.platform.push.registerForToken([this](std::string token) { registerSuccessHandler(token); });
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/push.h"
+
 namespace kelo {
 
 class AppShell;
@@ -13,10 +15,16 @@ class PushRegistration {
 
   // Start-up: Apple devices ask for permission first, others register for a token at once.
   void start();
+  // Acts on the notification permission: registers, asks, or opens the device's settings.
+  void CheckNotiPermission();
+  void NotiauthorisationChangedHandler(platform::PushAuthorisation status);
+  // Keeps the token and, once the main screens are in use, reports it.
+  void registerSuccessHandler(const std::string& token);
   void SAVENOTI();
 
  private:
   AppShell& app;
+  bool listening_ = false;
 };
 
 }  // namespace kelo

@@ -1,7 +1,8 @@
-// Social: social sign-in and the registration message.
+// Social: Facebook and LINE sign-in, the registration message and the social picture.
 #include "account/social.h"
 
 #include "shell/app_shell.h"
+#include "wire/json_member.h"
 #include "wire/separators.h"
 
 namespace kelo {
@@ -11,6 +12,7 @@ Social::Social(AppShell& appShell) : app(appShell) {
   app.ops.add("LoadPF", [this] { LoadPF(); });
   app.ops.add("DelayLoadPF", [this] { DelayLoadPF(); });
   app.ops.add("LineLogin", [this] { LineLogin(); });
+  app.ops.add("LineAccess", [this] { LineAccess(); });
   app.ops.add("FacebookLogin", [this] { FacebookLogin(); });
   app.describeField("imgupdate", [this] { return std::to_string(imgupdate); });
 }
@@ -36,6 +38,9 @@ wire::Fields Social::registrationFields() const {
                                   {"notitype", std::to_string(app.NOTITYPE)},
                                   {"socialimg", ""},
                               });
+  // One added field while a LINE sign-in holds its token; a server that does not know it
+  // ignores it.
+  if (!app.LINEUID.empty() && !LINETOKEN.empty()) fields.emplace_back("linetoken", LINETOKEN);
   return fields;
 }
 
@@ -49,6 +54,10 @@ wire::Fields Social::socialPictureFields() const {
       {"lineuid", app.LINEUID}, {"Dcountry", app.Dcountry},
       {"Dlang", app.Dlang},     {"socialimg", app.SOCIALIMG},
   };
+}
+
+std::string Social::facebookPicture(const std::string& id) const {
+  return app.build.graphUrl + wire::urlEncode(id) + "/picture?type=square&width=800&height=800";
 }
 
 void Social::AccountUpdate(int v) {
@@ -71,9 +80,13 @@ void Social::onCompleteS2S(const wire::Form& reply) {
   if (app.firstrun == 1) app.config.RECONFIG();
   if (reply["haspf"] == "1" && imgupdate == 1) {
     app.call("PROFILELOAD");
-    app.platform.timers.cancel(delaypf);
-    delaypf = app.platform.timers.once(kDelayLoadMs, [this] { DelayLoadPF(); });
+    laterLoadPF();
   }
+}
+
+void Social::laterLoadPF() {
+  app.platform.timers.cancel(delaypf);
+  delaypf = app.platform.timers.once(kDelayLoadMs, [this] { DelayLoadPF(); });
 }
 
 void Social::DelayLoadPF() {
@@ -85,10 +98,97 @@ void Social::DelayLoadPF() {
   app.images.PBLoad();
 }
 
-// LINE and Facebook sign-in are started from the welcome buttons and the drop-down menu;
-// their flows are not part of this build yet.
-void Social::LineLogin() {}
+// ---- Facebook ---------------------------------------------------------------------------
 
-void Social::FacebookLogin() {}
+void Social::FacebookLogin() {
+  platform::FacebookLogin& service = app.platform.facebook;
+  if (service.isOpen()) return;
+  service.login({"public_profile", "email"}, [this](platform::FacebookResult login) {
+    // A cancelled or failed login does nothing.
+    if (!login.success) return;
+    fb_sessionOpenedHandler(login);
+    fb_sessionInfoHandler(login.profile);
+  });
+}
+
+void Social::fb_sessionOpenedHandler(const platform::FacebookResult& login) {
+  app.TOKEN = login.accessToken;
+  FACEBOOKFindEmail(app.TOKEN);
+  app.call("PROFILELOAD");
+}
+
+void Social::fb_sessionInfoHandler(const platform::FacebookProfile& profile) {
+  app.SOCIALIMG = facebookPicture(profile.id);
+  app.FBID = profile.id;
+  app.Uname = profile.firstName;
+  if (!profile.middleName.empty()) app.Uname += " " + profile.middleName;
+  app.Ulname = profile.lastName;
+  app.DISPLAYNAME = app.Uname + " " + app.Ulname;
+  app.call("PROFILESHOW");
+  app.call("ALLOUT");
+  app.call("PROFILELOAD");
+  app.images.DELPROFILEPIC();
+  app.caches.DELCACHE("dash");
+  app.nowM = 1;
+  app.firstrun = 1;
+  app.tmpnowM = -1;
+  AccountUpdate(1);
+}
+
+void Social::FACEBOOKFindEmail(const std::string& token) {
+  app.platform.http.get(app.build.graphUrl + "me?fields=email,name&access_token=" + wire::urlEncode(token),
+                        [this](const platform::HttpResult& r) {
+                          if (r.ok()) FACEBOOKFindEmailBack(r.body);
+                        });
+}
+
+void Social::FACEBOOKFindEmailBack(const std::string& body) {
+  // A reply without an e-mail address (the permission refused) leaves Uemail empty, and
+  // then there is nothing new to register.
+  const std::optional<std::string> email = wire::jsonStringMember(body, "email");
+  if (!email || email->empty()) return;
+  app.Uemail = *email;
+  AccountUpdate(0);
+}
+
+// ---- LINE -------------------------------------------------------------------------------
+
+void Social::LineLogin() {
+  // The service reports an already authorised user at once (its initialised event); the
+  // login that follows may then run LineAccess a second time.
+  if (app.platform.line.lastProfile().success) LineAccess();
+  app.platform.line.login(app.build.lineChannelId, [this](platform::LineProfile profile) {
+    if (profile.success) {
+      loginCompleteHandler();
+    } else {
+      loginErrorHandler();
+    }
+  });
+}
+
+void Social::loginCompleteHandler() { LineAccess(); }
+
+void Social::loginErrorHandler() {}
+
+void Social::LineAccess() {
+  const platform::LineProfile profile = app.platform.line.lastProfile();
+  if (!profile.success || profile.userId.empty()) return;
+  app.call("ALLOUT");
+  app.call("PROFILELOAD");
+  app.SOCIALIMG = profile.pictureUrl;
+  app.LINEUID = profile.userId;
+  app.LINEDISPLAY = profile.displayName;
+  app.LINEMSG = profile.statusMessage;
+  LINETOKEN = profile.accessToken;
+  app.DISPLAYNAME = app.LINEDISPLAY;
+  app.DISPLAYMSG = app.LINEMSG;
+  app.call("PROFILESHOW");
+  app.caches.DELCACHE("dash");
+  app.nowM = 1;
+  app.images.DELPROFILEPIC();
+  app.tmpnowM = -1;
+  app.firstrun = 1;
+  AccountUpdate(1);
+}
 
 }  // namespace kelo

@@ -1,6 +1,9 @@
-// Social: social sign-in and the registration message.
+// Social: Facebook and LINE sign-in, the registration message and the social picture.
 #pragma once
 
+#include <string>
+
+#include "platform/social_login.h"
 #include "platform/timers.h"
 #include "wire/form.h"
 
@@ -22,15 +25,33 @@ class Social {
   void onCompleteS2S(const wire::Form& reply);
   // The delayed reload of both profile pictures after a registration that asked for it.
   void DelayLoadPF();
-  void LineLogin();
+  // Arms DelayLoadPF in kDelayLoadMs; one delayed reload at a time, whoever asks for it.
+  void laterLoadPF();
+
+  // Facebook sign-in: the login, its opened session and profile, the e-mail lookup.
   void FacebookLogin();
+  void fb_sessionOpenedHandler(const platform::FacebookResult& login);
+  void fb_sessionInfoHandler(const platform::FacebookProfile& profile);
+  void FACEBOOKFindEmail(const std::string& token);
+  void FACEBOOKFindEmailBack(const std::string& body);
+  // LINE sign-in.
+  void LineLogin();
+  void loginCompleteHandler();
+  void loginErrorHandler();
+  void LineAccess();
 
   // The fields of the two APP_Reg.php messages, in their order, from the current state.
   wire::Fields registrationFields() const;
   wire::Fields socialPictureFields() const;
 
+  // The Graph address of a Facebook profile's picture.
+  std::string facebookPicture(const std::string& id) const;
+
   int imgupdate = 0;
   platform::TimerId delaypf = 0;
+  // The access token of the last LINE sign-in, sent with the registration so that the
+  // server can check the LINE id; held in memory only.
+  std::string LINETOKEN;
 
  private:
   AppShell& app;

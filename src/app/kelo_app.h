@@ -5,6 +5,7 @@
 #include "account/biometric.h"
 #include "account/login.h"
 #include "account/push_registration.h"
+#include "account/removal.h"
 #include "account/social.h"
 #include "account/welcome.h"
 #include "attendance/attendance.h"
@@ -37,6 +38,7 @@ class KeloApp {
   WelcomePages welcome{shell};
   Biometric biometric{shell};
   PushRegistration push{shell};
+  AccountRemoval removal{shell, welcome, social};
   QrScanning scanner{shell};
   DevicePermissions permissions{shell};
 

@@ -7,16 +7,26 @@
 
 namespace platform {
 
+struct FacebookProfile {
+  std::string id;
+  std::string firstName;
+  std::string middleName;  // empty when there is none
+  std::string lastName;
+};
+
+// A login that opened (success) or was cancelled or failed.
 struct FacebookResult {
   bool success = false;
   std::string accessToken;
-  std::string userId;
+  FacebookProfile profile;
 };
 
 class FacebookLogin {
  public:
   virtual ~FacebookLogin() = default;
   virtual void init(const std::string& appId) = 0;
+  // A login is open: asked for and not yet answered, or opened and not logged out.
+  virtual bool isOpen() const = 0;
   virtual void login(const std::vector<std::string>& permissions, std::function<void(FacebookResult)> done) = 0;
   virtual void logout() = 0;
 };
@@ -27,6 +37,7 @@ struct LineProfile {
   std::string displayName;
   std::string statusMessage;
   std::string pictureUrl;
+  std::string accessToken;
 };
 
 class LineLogin {

@@ -181,6 +181,12 @@ void Images::draw(Load& load, const platform::ImagePtr& image) {
   app.stage.markDirty();
 }
 
+void Images::forgetLoads() {
+  alive_ = std::make_shared<bool>(true);
+  loads_.clear();
+  latest_.clear();
+}
+
 void Images::finish(const std::shared_ptr<Load>& load) {
   if (current(*load)) latest_.erase(load->box);
   for (const ui::Node* n : {load->box, load->indicator, load->preview}) unwatch(n);

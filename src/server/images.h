@@ -113,6 +113,9 @@ class Images : public ui::NodeObserver {
   void DELPROFILEPB();
   void DELCRPB();  // the classroom last given to showClassroomPicture
 
+  // Drops every load in flight: none of them draws or stores its picture (account removal).
+  void forgetLoads();
+
   // Path of a kind's file below the documents directory ("KELO/CachesImg/stdPic/7.img").
   std::string cachedFile(PictureKind kind, const std::string& key) const;
 

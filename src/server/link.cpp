@@ -66,7 +66,9 @@ void Link::postUpload(int mode, const wire::Fields& set, const std::string& file
   stamp(variablesUpload, mode);
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
   app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
-                           [this, done = std::move(done)](const platform::HttpResult& r) { receive(r, done); });
+                           [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
+                             if (sent == generation_) receive(r, done);
+                           });
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
@@ -92,7 +94,9 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
   // The port copies the fields: changing the shared set later never alters this request.
   app.platform.http.post(url, fields,
-                         [this, done = std::move(done)](const platform::HttpResult& r) { receive(r, done); });
+                         [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
+                           if (sent == generation_) receive(r, done);
+                         });
 }
 
 void Link::receive(const platform::HttpResult& result, const ReplyHandler& done) {

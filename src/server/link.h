@@ -51,6 +51,9 @@ class Link {
   void NETDisplayOffline();
   void ASRunLatest();
 
+  // Drops the replies of every request sent so far: their handlers never run (account removal).
+  void forgetReplies() { ++generation_; }
+
   // The offline banner is up (showing or sliding away).
   bool bannerShown() const;
 
@@ -72,6 +75,7 @@ class Link {
   void failed(const platform::HttpResult& result);
 
   AppShell& app;
+  unsigned generation_ = 0;
 };
 
 }  // namespace kelo

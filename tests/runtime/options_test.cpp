@@ -69,6 +69,17 @@ TEST(Options, OverridesAndLocale) {
   EXPECT_DOUBLE_EQ(o->windowScale, 0.5);
 }
 
+TEST(Options, SocialServicesAndThePushPermission) {
+  const auto o =
+      parse({"--graph", "http://127.0.0.1:9/graph", "--social-accounts", "acc.txt", "--push-permission", "ask"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->graph, "http://127.0.0.1:9/graph/");
+  EXPECT_EQ(o->socialAccounts, "acc.txt");
+  EXPECT_EQ(o->pushPermission, platform::PushAuthorisation::NotDetermined);
+  EXPECT_EQ(parse({"--push-permission", "denied"})->pushPermission, platform::PushAuthorisation::Denied);
+  EXPECT_EQ(parse({})->pushPermission, platform::PushAuthorisation::Authorised) << "allowed ahead by default";
+}
+
 TEST(Options, RefusesWhatItCannotUse) {
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--device", "pager"}, "unknown device profile"},
@@ -78,6 +89,8 @@ TEST(Options, RefusesWhatItCannotUse) {
       {{"--lang", "fr"}, "--lang"},
       {{"--calendar", "lunar"}, "--calendar"},
       {{"--server", "ftp://x/"}, "--server"},
+      {{"--graph", "graph.test/"}, "--graph"},
+      {{"--push-permission", "maybe"}, "--push-permission"},
       {{"--script"}, "needs a value"},
       {{"--frobnicate"}, "unknown argument"},
   };

@@ -1,4 +1,5 @@
-// Simulated services: push tokens, the permission prompt, biometrics, services not offered.
+// Simulated services: push tokens, prompt, settings page and banners, the permission prompt,
+// biometrics, the social sign-in sheets, services not offered.
 #include "simulated_services.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,10 @@ struct Services {
 };
 
 TEST(SimPush, NamesItsServiceAndGivesATokenLater) {
-  AppThread thread;
-  QtTimers timers(thread);
-  SimPush apple(thread, timers, true, 0), android(thread, timers, false, 0);
+  Services s;
+  QtTimers timers(s.thread);
+  SimPush apple(timers, s.layer, true, platform::PushAuthorisation::Authorised, 0),
+      android(timers, s.layer, false, platform::PushAuthorisation::Authorised, 0);
   EXPECT_EQ(apple.implementation(), "iOS");
   EXPECT_EQ(android.implementation(), "Android");
   EXPECT_EQ(apple.authorisation(), platform::PushAuthorisation::Authorised);
@@ -81,24 +83,114 @@ TEST(SimBiometrics, WithoutBiometricsFailsWithoutASheet) {
   EXPECT_EQ(result, true);
 }
 
+TEST(SimPush, AppleAsksOnceAndTheAnswerArrivesAsAChange) {
+  Services s;
+  QtTimers timers(s.thread);
+  SimPush apple(timers, s.layer, true, platform::PushAuthorisation::NotDetermined);
+  std::vector<platform::PushAuthorisation> changes;
+  apple.onAuthorisationChange([&](platform::PushAuthorisation a) { changes.push_back(a); });
+  apple.requestAuthorisation();
+  apple.requestAuthorisation();  // one prompt at a time
+  ASSERT_TRUE(s.layer.hasOpen());
+  EXPECT_NE(s.layer.describeJson().find("\"permission\""), std::string::npos);
+  EXPECT_EQ(s.layer.choose(2), SystemLayer::Answer::Done);
+  EXPECT_FALSE(s.layer.hasOpen());
+  EXPECT_EQ(apple.authorisation(), platform::PushAuthorisation::Denied);
+  apple.requestAuthorisation();
+  EXPECT_FALSE(s.layer.hasOpen()) << "answered: never asked again";
+  EXPECT_EQ(changes, std::vector{platform::PushAuthorisation::Denied});
+  SimPush android(timers, s.layer, false, platform::PushAuthorisation::NotDetermined);
+  EXPECT_EQ(android.authorisation(), platform::PushAuthorisation::Authorised);
+}
+
+TEST(SimPush, TheSettingsPageFlipsTheSwitchAndTheAppHearsOfItOnTheWayBack) {
+  Services s;
+  QtTimers timers(s.thread);
+  SimPush apple(timers, s.layer, true, platform::PushAuthorisation::Denied);
+  std::vector<platform::PushAuthorisation> changes;
+  apple.onAuthorisationChange([&](platform::PushAuthorisation a) { changes.push_back(a); });
+  ASSERT_TRUE(apple.canOpenSettings());
+  apple.openSettings();
+  EXPECT_NE(s.layer.describeJson().find("\"switch\":false"), std::string::npos) << s.layer.describeJson();
+  EXPECT_EQ(s.layer.choose(1), SystemLayer::Answer::Done);
+  EXPECT_NE(s.layer.describeJson().find("\"switch\":true"), std::string::npos) << "the page stays, switch on";
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(s.layer.cancel(), SystemLayer::Answer::Done);
+  EXPECT_FALSE(s.layer.hasOpen());
+  EXPECT_EQ(changes, std::vector{platform::PushAuthorisation::Authorised});
+}
+
+TEST(SimPush, ANotificationShowsABannerOnlyWhileForegroundNotificationsAreOnAndAllowed) {
+  Services s;
+  QtTimers timers(s.thread);
+  SimPush apple(timers, s.layer, true, platform::PushAuthorisation::Authorised);
+  ui::Node& banner = *s.layer.node()->child("banner");
+  apple.notify("Ploy arrived at 07:42");
+  EXPECT_FALSE(banner.visible) << "foreground notifications off";
+  apple.showForegroundNotifications(true);
+  apple.notify("Ploy arrived at 07:42");
+  EXPECT_TRUE(banner.visible);
+  EXPECT_FALSE(banner.touchable);
+  EXPECT_FALSE(s.layer.hasOpen()) << "a banner is no dialog";
+  for (int i = 0; i < 400; ++i) s.stage.frame();
+  EXPECT_FALSE(banner.visible) << "it goes by itself";
+}
+
+TEST(SimSocialLogin, SheetsOfferTheFilesAccountsAndAnswerTheChoiceOrTheCancel) {
+  Services s;
+  const auto accounts = wire::parseSocialAccounts(
+      wire::formatSocialAccount({"facebook", "1003", "FB-T3", "Napat", "", "Wongyai", "", "", ""}) + "\n" +
+      wire::formatSocialAccount({"line", "U77", "LN-T7", "", "", "", "Nok", "Mum of Ploy", "http://x.test/U77.png"}) +
+      "\n");
+  SimFacebookLogin facebook(s.layer, accounts);
+  SimLineLogin line(s.layer, accounts);
+  std::vector<platform::FacebookResult> fb;
+  EXPECT_FALSE(facebook.isOpen());
+  facebook.login({"public_profile", "email"}, [&](platform::FacebookResult r) { fb.push_back(r); });
+  EXPECT_TRUE(facebook.isOpen());
+  EXPECT_NE(s.layer.describeJson().find("\"service\":\"facebook\""), std::string::npos);
+  EXPECT_NE(s.layer.describeJson().find("Napat Wongyai"), std::string::npos);
+  EXPECT_EQ(s.layer.cancel(), SystemLayer::Answer::Done);
+  ASSERT_EQ(fb.size(), 1u);
+  EXPECT_FALSE(fb[0].success);
+  EXPECT_FALSE(facebook.isOpen());
+  facebook.login({}, [&](platform::FacebookResult r) { fb.push_back(r); });
+  EXPECT_EQ(s.layer.choose(1), SystemLayer::Answer::Done);
+  ASSERT_EQ(fb.size(), 2u);
+  EXPECT_TRUE(fb[1].success);
+  EXPECT_EQ(fb[1].accessToken, "FB-T3");
+  EXPECT_EQ(fb[1].profile.id, "1003");
+  EXPECT_EQ(fb[1].profile.lastName, "Wongyai");
+  EXPECT_TRUE(facebook.isOpen());
+  facebook.logout();
+  EXPECT_FALSE(facebook.isOpen());
+
+  std::vector<platform::LineProfile> ln;
+  line.login("CH", [&](platform::LineProfile p) { ln.push_back(p); });
+  EXPECT_EQ(s.layer.choose(2), SystemLayer::Answer::NoSuchOption) << "one LINE account only";
+  EXPECT_EQ(s.layer.choose(1), SystemLayer::Answer::Done);
+  ASSERT_EQ(ln.size(), 1u);
+  EXPECT_EQ(ln[0].userId, "U77");
+  EXPECT_EQ(ln[0].accessToken, "LN-T7");
+  EXPECT_EQ(line.lastProfile().displayName, "Nok");
+  line.logout();
+  EXPECT_FALSE(line.lastProfile().success);
+}
+
 TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   AppThread thread;
-  UnavailableFacebookLogin facebook(thread);
-  UnavailableLineLogin line(thread);
   UnavailableCamera camera(thread);
   UnavailablePhotoLibrary photos(thread);
   UnavailableScanner scanner(thread);
   EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
   int answers = 0;
-  facebook.login({"public_profile", "email"}, [&](platform::FacebookResult r) { answers += !r.success; });
-  line.login("0000", [&](platform::LineProfile p) { answers += !p.success; });
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
   photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
   scanner.scan(
       {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
-  ASSERT_TRUE(spinUntil([&] { return answers >= 5; }));
+  ASSERT_TRUE(spinUntil([&] { return answers >= 3; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, 5);
+  EXPECT_EQ(answers, 3);
 }
 
 }  // namespace

@@ -490,8 +490,9 @@ int FakeHaptics::count(std::string_view kind) const {
   return static_cast<int>(std::count(log.begin(), log.end(), kind));
 }
 
-void FakePush::requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) {
-  if (done) done(status);
+void FakePush::answer(platform::PushAuthorisation now) {
+  status = now;
+  if (changeHandler) changeHandler(now);
 }
 
 void FakeBiometrics::authenticate(const std::string& reason, std::function<void(bool)> done) {
@@ -502,12 +503,28 @@ void FakeBiometrics::authenticate(const std::string& reason, std::function<void(
 void FakeFacebookLogin::login(const std::vector<std::string>& permissions,
                               std::function<void(platform::FacebookResult)> done) {
   permissionsAsked = permissions;
+  ++logins;
+  open = true;
   pending = std::move(done);
+}
+
+void FakeFacebookLogin::answer(platform::FacebookResult result) {
+  open = result.success;
+  auto done = std::move(pending);
+  pending = nullptr;
+  if (done) done(std::move(result));
 }
 
 void FakeLineLogin::login(const std::string& channelId, std::function<void(platform::LineProfile)> done) {
   channel = channelId;
   pending = std::move(done);
+}
+
+void FakeLineLogin::answer(platform::LineProfile result) {
+  if (result.success) profile = result;
+  auto done = std::move(pending);
+  pending = nullptr;
+  if (done) done(std::move(result));
 }
 
 void FakeScanner::scan(const platform::ScanOptions& options, std::function<void(std::string)> onCode,

@@ -238,14 +238,28 @@ class FakePush : public platform::Push {
  public:
   std::string implementation() const override { return impl; }
   platform::PushAuthorisation authorisation() const override { return status; }
-  void requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) override;
-  void registerForToken(std::function<void(std::string)> onToken) override { tokenHandler = std::move(onToken); }
+  void requestAuthorisation() override { ++prompts; }
+  void onAuthorisationChange(std::function<void(platform::PushAuthorisation)> changed) override {
+    changeHandler = std::move(changed);
+  }
+  void registerForToken(std::function<void(std::string)> onToken) override {
+    ++registrations;
+    tokenHandler = std::move(onToken);
+  }
   void showForegroundNotifications(bool on) override { foreground = on; }
+  bool canOpenSettings() const override { return settingsPage; }
   void openSettings() override { ++settingsOpened; }
 
   std::string impl = "iOS";
+  bool settingsPage = true;
   platform::PushAuthorisation status = platform::PushAuthorisation::Authorised;
+  // The user's answer to the permission prompt: the status changes and the app hears of it.
+  void answer(platform::PushAuthorisation now);
+
   std::function<void(std::string)> tokenHandler;
+  std::function<void(platform::PushAuthorisation)> changeHandler;
+  int prompts = 0;
+  int registrations = 0;
   bool foreground = false;
   int settingsOpened = 0;
 };
@@ -262,8 +276,16 @@ class FakeBiometrics : public platform::Biometrics {
 class FakeFacebookLogin : public platform::FacebookLogin {
  public:
   void init(const std::string& id) override { appId = id; }
+  bool isOpen() const override { return open; }
   void login(const std::vector<std::string>& permissions, std::function<void(platform::FacebookResult)> done) override;
-  void logout() override { ++logouts; }
+  void logout() override {
+    ++logouts;
+    open = false;
+  }
+  // Answers the open login as the service would.
+  void answer(platform::FacebookResult result);
+  bool open = false;
+  int logins = 0;
   std::string appId;
   std::vector<std::string> permissionsAsked;
   std::function<void(platform::FacebookResult)> pending;
@@ -274,6 +296,8 @@ class FakeLineLogin : public platform::LineLogin {
  public:
   void login(const std::string& channelId, std::function<void(platform::LineProfile)> done) override;
   platform::LineProfile lastProfile() const override { return profile; }
+  // Answers the open login: the last profile becomes `result`'s when it succeeded.
+  void answer(platform::LineProfile result);
   void logout() override { ++logouts; }
   std::string channel;
   platform::LineProfile profile;

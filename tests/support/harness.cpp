@@ -10,6 +10,7 @@ BuildSettings Harness::testBuild() {
   b.serverUrl = "http://school.test/";
   b.facebookAppId = "FBAPP";
   b.lineChannelId = "LINECH";
+  b.graphUrl = "http://graph.test/";
   b.sandbox = 0;
   b.sandboxDeviceId = "SANDBOX-UID";
   return b;

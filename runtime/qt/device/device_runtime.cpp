@@ -18,6 +18,7 @@
 
 #include "dump.h"
 #include "wire/json_text.h"
+#include "wire/social_accounts.h"
 
 namespace runtime {
 namespace {
@@ -40,7 +41,16 @@ platform::DeviceFacts factsOf(const Options& o, const std::string& uid) {
 kelo::BuildSettings buildOf(const Options& o) {
   kelo::BuildSettings b;
   if (!o.server.empty()) b.serverUrl = o.server;
+  if (!o.graph.empty()) b.graphUrl = o.graph;
   return b;
+}
+
+// The accounts the social sign-in sheets offer; none without a readable file.
+std::vector<wire::SocialAccount> socialAccounts(const Options& o) {
+  if (o.socialAccounts.empty()) return {};
+  std::ifstream in(o.socialAccounts, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return wire::parseSocialAccounts(text);
 }
 
 std::string endpointOf(const std::string& url) {
@@ -119,11 +129,11 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       reachability_(!options.offline),
       rotation_(thread_),
       system_(stage_, thread_, renderer_, options.device.dpi / 160.0, options.language == "th"),
-      push_(thread_, timers_, options.device.brand == "Apple"),
+      push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(thread_, system_, !options.noBiometrics, options.device.brand == "Apple"),
       permissions_(system_, options.device.brand != "Apple", options.grantPermissions),
-      facebook_(thread_),
-      line_(thread_),
+      facebook_(system_, socialAccounts(options)),
+      line_(system_, socialAccounts(options)),
       camera_(thread_),
       photos_(thread_),
       scanner_(thread_),
@@ -326,6 +336,7 @@ int DeviceRuntime::run() {
       std::cout << text << "\n" << std::flush;
       log_.write("script", {{"text", wire::jsonString(text)}});
     };
+    hooks.notify = [this](const std::string& text) { push_.notify(text); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     log_.setListener([this](const std::string& line) {
       if (script_) script_->heard(line);

@@ -99,8 +99,8 @@ class DeviceRuntime {
   SimPush push_;
   SimBiometrics biometrics_;
   SimPermissions permissions_;
-  UnavailableFacebookLogin facebook_;
-  UnavailableLineLogin line_;
+  SimFacebookLogin facebook_;
+  SimLineLogin line_;
   UnavailableCamera camera_;
   UnavailablePhotoLibrary photos_;
   UnavailableScanner scanner_;

@@ -122,6 +122,27 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       if (o.server.back() != '/') o.server += '/';
+    } else if (a == "--graph") {
+      if (!value(o.graph)) return std::nullopt;
+      if (o.graph.rfind("http://", 0) != 0 && o.graph.rfind("https://", 0) != 0) {
+        error = "--graph wants an http:// or https:// URL, got '" + o.graph + "'";
+        return std::nullopt;
+      }
+      if (o.graph.back() != '/') o.graph += '/';
+    } else if (a == "--social-accounts") {
+      if (!value(o.socialAccounts)) return std::nullopt;
+    } else if (a == "--push-permission") {
+      if (!value(v)) return std::nullopt;
+      if (v == "allowed") {
+        o.pushPermission = platform::PushAuthorisation::Authorised;
+      } else if (v == "ask") {
+        o.pushPermission = platform::PushAuthorisation::NotDetermined;
+      } else if (v == "denied") {
+        o.pushPermission = platform::PushAuthorisation::Denied;
+      } else {
+        error = "--push-permission wants allowed, ask or denied, got '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--offscreen") {
@@ -183,8 +204,12 @@ std::string usage() {
          "  --docs DIR           documents folder (default: the per-user app data folder)\n"
          "  --grant-permissions  the permission prompt is answered ahead: granted\n"
          "  --no-biometrics      the device has no biometrics\n"
+         "  --push-permission allowed|ask|denied\n"
+         "                       Apple devices: notifications allowed ahead (default), asked, denied\n"
+         "  --social-accounts F  the accounts the Facebook and LINE sheets offer (demo-devices writes it)\n"
          "Network:\n"
          "  --server URL         server base URL (default: the build setting)\n"
+         "  --graph URL          Graph API base URL (default: the build setting)\n"
          "  --offline            no network: reachability says no and requests fail\n"
          "Running:\n"
          "  --offscreen          no window\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/push.h"
+
 namespace runtime {
 
 struct DeviceProfile {
@@ -31,6 +33,10 @@ struct Options {
   std::string uid;   // empty: the kept vendor id
   std::string docs;  // empty: the per-user app data folder
   std::string server;
+  std::string graph;           // the Graph base URL; empty: the build setting
+  std::string socialAccounts;  // the accounts file of the social sign-in sheets
+  // Apple devices: notifications allowed ahead, not yet asked (the prompt), or denied.
+  platform::PushAuthorisation pushPermission = platform::PushAuthorisation::Authorised;
   bool offline = false;
   bool offscreen = false;
   std::string script;

@@ -159,7 +159,7 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
   static const Arity kVerbs[] = {{"press", 1, 1},  {"move", 1, 1},   {"release", 0, 1}, {"tap", 1, 1},
                                  {"drag", 3, 4},   {"type", 0, 999}, {"key", 1, 1},     {"choose", 1, 1},
                                  {"cancel", 0, 0}, {"frames", 1, 1}, {"wait", 1, 1},    {"until", 2, 3},
-                                 {"shot", 1, 999}, {"dump", 1, 999}, {"log", 0, 999}};
+                                 {"shot", 1, 999}, {"dump", 1, 999}, {"log", 0, 999},   {"notify", 1, 999}};
   const Arity* arity = nullptr;
   for (const Arity& a : kVerbs) {
     if (line.verb == a.verb) arity = &a;
@@ -371,6 +371,8 @@ bool ScriptRunner::execute(const Line& line) {
     }
   } else if (v == "log") {
     if (hooks_.log) hooks_.log(line.rest);
+  } else if (v == "notify") {
+    if (hooks_.notify) hooks_.notify(line.rest);
   }
   stage_.markDirty();
   return true;

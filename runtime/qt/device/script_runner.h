@@ -19,6 +19,8 @@ class ScriptRunner {
     std::function<std::string(const std::string& file)> shot;  // error text, empty when written
     std::function<std::string(const std::string& file)> dump;
     std::function<void(const std::string& text)> log;
+    // A push notification with this text arrives.
+    std::function<void(const std::string& text)> notify;
   };
 
   ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);

@@ -60,7 +60,7 @@ std::string momentText(const QDateTime& t, int yearOffset) {
 }  // namespace
 
 struct SystemLayer::Dialog {
-  enum class Kind { Alert, OptionAlert, ActionSheet, Progress, Picker, Biometric, Permission } kind;
+  enum class Kind { Alert, OptionAlert, ActionSheet, Progress, Picker, Biometric, Permission, Social, Settings } kind;
   std::string title;
   std::string message;
   std::vector<platform::DialogOption> options;  // the choosable buttons, in order
@@ -72,6 +72,9 @@ struct SystemLayer::Dialog {
   std::optional<QDateTime> min, max;
   QDateTime shown;
   platform::PickDone pickDone;
+  // Social sheets: the service whose look the sheet takes. Settings page: the switch.
+  std::string service;
+  bool switchOn = false;
 
   const char* kindName() const {
     switch (kind) {
@@ -89,6 +92,10 @@ struct SystemLayer::Dialog {
         return "biometric";
       case Kind::Permission:
         return "permission";
+      case Kind::Social:
+        return "social";
+      case Kind::Settings:
+        return "settings";
     }
     return "";
   }
@@ -108,6 +115,9 @@ void SystemLayer::attach() {
   haptic_ = &root_->addNode("haptic");
   haptic_->touchable = false;
   haptic_->visible = false;
+  banner_ = &root_->addNode("banner");
+  banner_->touchable = false;
+  banner_->visible = false;
 }
 
 void SystemLayer::keepOnTop() {
@@ -222,6 +232,68 @@ void SystemLayer::permissionPrompt(const std::string& text, std::function<void(b
     if (done) done(position == 1);
   };
   open(std::move(d));
+}
+
+void SystemLayer::socialSheet(const std::string& service, const std::string& title, const std::string& message,
+                              const std::vector<std::string>& accounts, platform::ChoiceDone done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Social;
+  d->service = service;
+  d->title = title;
+  d->message = message;
+  for (const std::string& a : accounts) d->options.push_back({a, platform::OptionStyle::Default});
+  d->cancelLabel = "Cancel";
+  d->done = std::move(done);
+  open(std::move(d));
+}
+
+void SystemLayer::settingsPage(const std::string& app, bool notificationsOn, std::function<bool()> flip,
+                               std::function<void()> back) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Settings;
+  d->title = app;
+  d->message = "Notifications";
+  d->switchOn = notificationsOn;
+  d->options = {{"Allow Notifications", platform::OptionStyle::Default}};
+  d->cancelLabel = "Back";
+  // Flipping the switch keeps the page open, as a settings page does.
+  d->done = [this, app, flip = std::move(flip), back = std::move(back)](int position) mutable {
+    if (position == 0) {
+      if (back) back();
+      return;
+    }
+    const bool on = flip ? flip() : false;
+    settingsPage(app, on, std::move(flip), std::move(back));
+  };
+  open(std::move(d));
+}
+
+void SystemLayer::banner(const std::string& app, const std::string& text) {
+  if (!banner_) return;
+  ui::Node& b = *banner_;
+  stage_.tweener().kill(b);
+  b.clearContent();
+  const float u = static_cast<float>(u_);
+  const float w = stage_.width();
+  const float pw = std::min(w - 16 * u, 400 * u), x0 = (w - pw) / 2, pad = 12 * u;
+  const float textH = textHeight(text, pw - 2 * pad, 15 * u, ui::FontRole::Regular);
+  const float ph = pad + 18 * u + 4 * u + textH + pad;
+  const float y0 = 44 * u;
+  b.addRect({x0, y0 + 2 * u, pw, ph}, ui::Color::rgb(0x000000, 40), 16 * u);
+  b.addRect({x0, y0, pw, ph}, ui::Color::rgb(0xFFFFFF, 245), 16 * u);
+  b.addRect({x0 + pad, y0 + pad, 18 * u, 18 * u}, ui::Color::rgb(0xB53C3C), 4 * u);
+  b.addText(app, {x0 + pad + 26 * u, y0 + pad, pw - 2 * pad - 26 * u, 18 * u}, 13 * u, kGrey, ui::Align::Left,
+            ui::FontRole::Bold);
+  addText(b, text, {x0 + pad, y0 + pad + 22 * u, pw - 2 * pad, textH}, 15 * u, kInk, ui::FontRole::Regular,
+          ui::Align::Left);
+  b.visible = true;
+  b.alpha = 1;
+  ui::Props fade;
+  fade.alpha = 0.0f;
+  stage_.tweener().to(b, 30, fade, ui::Ease::QuintIn, 240, [&b] { b.visible = false; });
+  if (onEvent) onEvent("shown", {{"dialog", wire::jsonString("banner")}, {"message", wire::jsonString(text)}});
+  keepOnTop();
+  stage_.markDirty();
 }
 
 void SystemLayer::hapticMark(const std::string& kind) {
@@ -342,6 +414,8 @@ SystemLayer::EventMembers SystemLayer::members(const Dialog& d) const {
     m.emplace_back("max", d.max ? wire::jsonString(momentText(*d.max, 0)) : "null");
     m.emplace_back("buddhistEra", d.picker.buddhistEra ? "true" : "false");
   }
+  if (d.kind == Dialog::Kind::Social) m.emplace_back("service", wire::jsonString(d.service));
+  if (d.kind == Dialog::Kind::Settings) m.emplace_back("switch", d.switchOn ? "true" : "false");
   return m;
 }
 
@@ -430,10 +504,11 @@ void SystemLayer::rebuild() {
   if (!root_) return;
   std::vector<ui::Node*> old;
   for (const auto& c : root_->children()) {
-    if (c.get() != haptic_) old.push_back(c.get());
+    if (c.get() != haptic_ && c.get() != banner_) old.push_back(c.get());
   }
   for (ui::Node* n : old) root_->remove(*n);
   for (auto& d : dialogs_) root_->add(build(*d));
+  if (banner_) root_->moveToTop(*banner_);
   if (haptic_) root_->moveToTop(*haptic_);
   keepOnTop();
   stage_.markDirty();
@@ -455,6 +530,10 @@ std::unique_ptr<ui::Node> SystemLayer::build(Dialog& d) {
     buildSheet(d, *n);
   } else if (d.kind == Dialog::Kind::Picker) {
     buildPicker(d, *n);
+  } else if (d.kind == Dialog::Kind::Social) {
+    buildSocial(d, *n);
+  } else if (d.kind == Dialog::Kind::Settings) {
+    buildSettings(d, *n);
   } else {
     buildCentred(d, *n);
   }
@@ -647,6 +726,87 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
                        kGrey);
     }
   }
+}
+
+void SystemLayer::buildSocial(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  // Each service's sheet in a neutral look of its own colour; no service artwork.
+  const bool line = d.service == "line";
+  const ui::Color accent = line ? ui::Color::rgb(0x06A94D) : ui::Color::rgb(0x1864D8);
+  const float pw = std::min(W, 430 * u), x0 = (W - pw) / 2;
+  const float pad = 20 * u, inner = pw - 2 * pad;
+  const float bandH = 64 * u, rowH = 64 * u, cancelH = 50 * u;
+  const float mh = textHeight(d.message, inner, 15 * u, ui::FontRole::Regular);
+  const float rows = static_cast<float>(std::max<size_t>(d.options.size(), 1));
+  // A phone shows the sheet from near the top to the bottom; a tablet a card of its own
+  // height in the middle of the screen.
+  const bool tablet = W / u > 600;
+  const float cardH = bandH + pad + mh + pad + rows * rowH + 2 * pad + cancelH + pad;
+  const float y0 = tablet ? std::max(40 * u, (H - cardH) / 2) : std::max(H * 0.12f, 40 * u);
+  const float bottom = tablet ? y0 + cardH : H + 20 * u;
+  ui::Node& panel = n.addNode("panel");
+  panel.addRect({x0, y0, pw, bottom - y0}, ui::Color::rgb(0xFFFFFF), 14 * u);
+  panel.addRect({x0, y0, pw, bandH}, accent, 14 * u);
+  panel.addRect({x0, y0 + bandH - 14 * u, pw, 14 * u}, accent);
+  addText(panel, d.title, {x0 + pad, y0, inner, bandH}, 20 * u, ui::Color::rgb(0xFFFFFF), ui::FontRole::Bold);
+  float y = y0 + bandH + pad;
+  addText(panel, d.message, {x0 + pad, y, inner, mh}, 15 * u, kGrey, ui::FontRole::Regular);
+  y += mh + pad;
+  if (d.options.empty()) {
+    addText(panel, "No account on this device", {x0 + pad, y, inner, rowH}, 15 * u, kGrey, ui::FontRole::Regular);
+    y += rowH;
+  }
+  Dialog* dp = &d;
+  for (size_t i = 0; i < d.options.size(); ++i) {
+    const std::string& name = d.options[i].label;
+    panel.addRect({x0 + pad, y, inner, std::max(1.0f, 0.5f * u)}, kLine);
+    const int position = static_cast<int>(i) + 1;
+    ui::Node& b = button(n, "opt" + std::to_string(position), "", {x0, y, pw, rowH}, kInk, false, 17 * u,
+                         [this, dp, position] { answer(*dp, position); });
+    const float av = 40 * u;
+    b.addEllipse({x0 + pad, y + (rowH - av) / 2, av, av}, accent);
+    // The initial: the first character of the name, a whole UTF-8 sequence.
+    size_t len = name.empty() ? 0 : 1;
+    while (len < name.size() && (static_cast<unsigned char>(name[len]) & 0xC0) == 0x80) ++len;
+    b.addText(name.substr(0, len), {x0 + pad, y + (rowH - av) / 2, av, av}, 18 * u, ui::Color::rgb(0xFFFFFF),
+              ui::Align::Center, ui::FontRole::Bold);
+    b.addText("Continue as " + name, {x0 + pad + av + 12 * u, y, inner - av - 12 * u, rowH}, 17 * u, kInk,
+              ui::Align::Left, ui::FontRole::Regular);
+    y += rowH;
+  }
+  panel.addRect({x0 + pad, y, inner, std::max(1.0f, 0.5f * u)}, kLine);
+  const float cy = tablet ? y + pad : std::max(y + pad, H - 40 * u - cancelH);
+  panel.addRect({x0 + pad, cy, inner, cancelH}, ui::Color::rgb(0xE5E5EA), 10 * u);
+  button(n, "cancel", d.cancelLabel, {x0 + pad, cy, inner, cancelH}, kInk, true, 17 * u,
+         [this, dp] { answer(*dp, 0); });
+}
+
+void SystemLayer::buildSettings(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  ui::Node& page = n.addNode("panel");
+  page.addRect({0, 0, W, H}, ui::Color::rgb(0xF2F2F7));
+  const float top = 44 * u, barH = 44 * u, pad = 16 * u;
+  Dialog* dp = &d;
+  button(n, "cancel", "‹ " + d.cancelLabel, {0, top, 110 * u, barH}, kBlue, false, 17 * u,
+         [this, dp] { answer(*dp, 0); });
+  addText(page, d.title, {W / 4, top, W / 2, barH}, 17 * u, kInk, ui::FontRole::Bold);
+  float y = top + barH + 24 * u;
+  page.addText(d.message, {pad + 4 * u, y, W - 2 * pad, 20 * u}, 13 * u, kGrey, ui::Align::Left, ui::FontRole::Regular);
+  y += 26 * u;
+  const float rowH = 48 * u;
+  page.addRect({pad, y, W - 2 * pad, rowH}, ui::Color::rgb(0xFFFFFF), 10 * u);
+  ui::Node& row =
+      button(n, "opt1", "", {pad, y, W - 2 * pad, rowH}, kInk, false, 17 * u, [this, dp] { answer(*dp, 1); });
+  row.addText(d.options[0].label, {2 * pad, y, W - 4 * pad - 60 * u, rowH}, 17 * u, kInk, ui::Align::Left,
+              ui::FontRole::Regular);
+  const float sw = 51 * u, sh = 31 * u, sx = W - 2 * pad - sw, sy = y + (rowH - sh) / 2;
+  row.addRect({sx, sy, sw, sh}, d.switchOn ? ui::Color::rgb(0x34C759) : ui::Color::rgb(0xE5E5EA), sh / 2);
+  const float knob = sh - 4 * u;
+  row.addEllipse({d.switchOn ? sx + sw - knob - 2 * u : sx + 2 * u, sy + 2 * u, knob, knob}, ui::Color::rgb(0xFFFFFF));
+  row.addText(d.switchOn ? "On" : "Off", {sx - 60 * u, y, 52 * u, rowH}, 15 * u, kGrey, ui::Align::Right,
+              ui::FontRole::Regular);
 }
 
 void SystemLayer::spin(ui::Node& spinner) {

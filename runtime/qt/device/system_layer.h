@@ -1,5 +1,6 @@
 // SystemLayer: the device's own sheets drawn in the top node "system" of the stage: the
-// Dialogs port, the biometric sheet, the permission prompt and haptic marks.
+// Dialogs port, the biometric sheet, the permission prompt, the social sign-in sheets, the
+// device's settings page for the app, notification banners and haptic marks.
 #pragma once
 
 #include <QDateTime>
@@ -46,6 +47,16 @@ class SystemLayer : public platform::Dialogs {
   // Sheets of the simulated services: Succeed/Fail with the reason; Allow/Deny.
   void biometricPrompt(const std::string& title, const std::string& reason, std::function<void(bool)> done);
   void permissionPrompt(const std::string& text, std::function<void(bool granted)> done);
+  // A social sign-in sheet of `service` ("facebook" or "line"): the accounts to continue
+  // as, and Cancel; `done` gets the chosen account's position, 0 for Cancel.
+  void socialSheet(const std::string& service, const std::string& title, const std::string& message,
+                   const std::vector<std::string>& accounts, platform::ChoiceDone done);
+  // The device's settings page for the app with its notification switch: choosing 1 flips
+  // the switch (`flip` gives the new state), dismissing it goes back to the app.
+  void settingsPage(const std::string& app, bool notificationsOn, std::function<bool()> flip,
+                    std::function<void()> back);
+  // A notification banner at the top of the screen for a while; it takes no touches.
+  void banner(const std::string& app, const std::string& text);
   // A brief mark of a haptic at the top of the screen.
   void hapticMark(const std::string& kind);
 
@@ -73,6 +84,8 @@ class SystemLayer : public platform::Dialogs {
   void buildCentred(Dialog& d, ui::Node& n);
   void buildSheet(Dialog& d, ui::Node& n);
   void buildPicker(Dialog& d, ui::Node& n);
+  void buildSocial(Dialog& d, ui::Node& n);
+  void buildSettings(Dialog& d, ui::Node& n);
   // How a button label fits a width: at `size` on one line when it can, else shrunk down
   // to three quarters of it, else wrapped at that least size over `height`.
   struct LabelFit {
@@ -99,6 +112,7 @@ class SystemLayer : public platform::Dialogs {
   bool thai_;
   ui::Node* root_ = nullptr;
   ui::Node* haptic_ = nullptr;
+  ui::Node* banner_ = nullptr;
   std::vector<std::unique_ptr<Dialog>> dialogs_;  // bottom to top
   std::string pressed_;
 };

@@ -2,13 +2,22 @@
 #include "simulated_services.h"
 
 #include <QUuid>
+#include <memory>
 
 namespace runtime {
 
-void SimPush::requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done(platform::PushAuthorisation::Authorised);
+void SimPush::requestAuthorisation() {
+  if (!apple_ || asking_ || status_ != platform::PushAuthorisation::NotDetermined) return;
+  asking_ = true;
+  layer_.permissionPrompt("“KELO” Would Like to Send You Notifications", [this](bool allowed) {
+    asking_ = false;
+    change(allowed ? platform::PushAuthorisation::Authorised : platform::PushAuthorisation::Denied);
   });
+}
+
+void SimPush::change(platform::PushAuthorisation to) {
+  status_ = to;
+  if (changed_) changed_(to);
 }
 
 void SimPush::registerForToken(std::function<void(std::string)> onToken) {
@@ -18,6 +27,25 @@ void SimPush::registerForToken(std::function<void(std::string)> onToken) {
   timers_.once(tokenDelayMs_, [onToken = std::move(onToken), token] {
     if (onToken) onToken(token);
   });
+}
+
+void SimPush::openSettings() {
+  const auto before = std::make_shared<platform::PushAuthorisation>(status_);
+  layer_.settingsPage(
+      "KELO", status_ == platform::PushAuthorisation::Authorised,
+      [this] {
+        status_ = status_ == platform::PushAuthorisation::Authorised ? platform::PushAuthorisation::Denied
+                                                                     : platform::PushAuthorisation::Authorised;
+        return status_ == platform::PushAuthorisation::Authorised;
+      },
+      // Back in the app, it hears of a change made on the page.
+      [this, before] {
+        if (status_ != *before) change(status_);
+      });
+}
+
+void SimPush::notify(const std::string& text) {
+  if (foreground_ && status_ == platform::PushAuthorisation::Authorised) layer_.banner("KELO", text);
 }
 
 void SimBiometrics::authenticate(const std::string& reason, std::function<void(bool)> done) {
@@ -41,17 +69,62 @@ void SimPermissions::request() {
       });
 }
 
-void UnavailableFacebookLogin::login(const std::vector<std::string>&,
-                                     std::function<void(platform::FacebookResult)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done({});
-  });
+namespace {
+
+std::vector<wire::SocialAccount> ofService(const std::vector<wire::SocialAccount>& all, const std::string& service) {
+  std::vector<wire::SocialAccount> out;
+  for (const auto& a : all) {
+    if (a.service == service) out.push_back(a);
+  }
+  return out;
 }
 
-void UnavailableLineLogin::login(const std::string&, std::function<void(platform::LineProfile)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done({});
-  });
+}  // namespace
+
+SimFacebookLogin::SimFacebookLogin(SystemLayer& layer, const std::vector<wire::SocialAccount>& accounts)
+    : layer_(layer), accounts_(ofService(accounts, "facebook")) {}
+
+void SimFacebookLogin::login(const std::vector<std::string>&, std::function<void(platform::FacebookResult)> done) {
+  if (asking_) return;
+  asking_ = true;
+  std::vector<std::string> names;
+  for (const auto& a : accounts_) {
+    names.push_back(a.firstName + (a.middleName.empty() ? "" : " " + a.middleName) + " " + a.lastName);
+  }
+  layer_.socialSheet("facebook", "Facebook", "KELO asks for your public profile and e-mail address.", names,
+                     [this, done = std::move(done)](int position) {
+                       asking_ = false;
+                       platform::FacebookResult r;
+                       if (position >= 1 && position <= static_cast<int>(accounts_.size())) {
+                         const auto& a = accounts_[static_cast<size_t>(position - 1)];
+                         r.success = true;
+                         r.accessToken = a.token;
+                         r.profile = {a.id, a.firstName, a.middleName, a.lastName};
+                       }
+                       open_ = r.success;
+                       if (done) done(r);
+                     });
+}
+
+SimLineLogin::SimLineLogin(SystemLayer& layer, const std::vector<wire::SocialAccount>& accounts)
+    : layer_(layer), accounts_(ofService(accounts, "line")) {}
+
+void SimLineLogin::login(const std::string&, std::function<void(platform::LineProfile)> done) {
+  if (asking_) return;
+  asking_ = true;
+  std::vector<std::string> names;
+  for (const auto& a : accounts_) names.push_back(a.displayName);
+  layer_.socialSheet("line", "LINE", "KELO asks for your profile: name, status message and picture.", names,
+                     [this, done = std::move(done)](int position) {
+                       asking_ = false;
+                       platform::LineProfile p;
+                       if (position >= 1 && position <= static_cast<int>(accounts_.size())) {
+                         const auto& a = accounts_[static_cast<size_t>(position - 1)];
+                         p = {true, a.id, a.displayName, a.statusMessage, a.pictureUrl, a.token};
+                         last_ = p;
+                       }
+                       if (done) done(p);
+                     });
 }
 
 void UnavailableCamera::takePicture(std::function<void(platform::CapturedPicture)> done) {

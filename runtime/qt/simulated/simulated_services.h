@@ -1,5 +1,5 @@
-// Simulated device services: push, biometrics and permissions through the system layer,
-// and the services this desktop lacks (social sign-in, camera, photos, scanner).
+// Simulated device services: push, biometrics, permissions and social sign-in through the
+// system layer, and the services this desktop lacks (camera, photos, scanner).
 #pragma once
 
 #include <string>
@@ -14,30 +14,50 @@
 #include "platform/social_login.h"
 #include "platform/timers.h"
 #include "system_layer.h"
+#include "wire/social_accounts.h"
 
 namespace runtime {
 
-// Push: "iOS" on Apple devices, else "Android"; authorised; a token after a short delay.
+// Push: "iOS" on Apple devices, else "Android". Apple devices start authorised, not yet
+// asked (the permission prompt) or denied, as the run asks; others are authorised. A token
+// comes after a short delay; the settings page flips the permission; a notification shows as
+// a banner while the app lets it.
 class SimPush : public platform::Push {
  public:
-  SimPush(AppThread& thread, platform::Timers& timers, bool apple, int tokenDelayMs = kTokenDelayMs)
-      : thread_(thread), timers_(timers), apple_(apple), tokenDelayMs_(tokenDelayMs) {}
+  SimPush(platform::Timers& timers, SystemLayer& layer, bool apple,
+          platform::PushAuthorisation start = platform::PushAuthorisation::Authorised, int tokenDelayMs = kTokenDelayMs)
+      : timers_(timers),
+        layer_(layer),
+        apple_(apple),
+        status_(apple ? start : platform::PushAuthorisation::Authorised),
+        tokenDelayMs_(tokenDelayMs) {}
   std::string implementation() const override { return apple_ ? "iOS" : "Android"; }
-  platform::PushAuthorisation authorisation() const override { return platform::PushAuthorisation::Authorised; }
-  void requestAuthorisation(std::function<void(platform::PushAuthorisation)> done) override;
+  platform::PushAuthorisation authorisation() const override { return status_; }
+  void requestAuthorisation() override;
+  void onAuthorisationChange(std::function<void(platform::PushAuthorisation)> changed) override {
+    changed_ = std::move(changed);
+  }
   void registerForToken(std::function<void(std::string)> onToken) override;
   void showForegroundNotifications(bool on) override { foreground_ = on; }
-  void openSettings() override { ++settingsOpened_; }
+  bool canOpenSettings() const override { return true; }
+  void openSettings() override;
+
+  // A notification that arrives while the app is in the foreground.
+  void notify(const std::string& text);
 
   static constexpr int kTokenDelayMs = 300;
 
  private:
-  AppThread& thread_;
+  void change(platform::PushAuthorisation to);
+
   platform::Timers& timers_;
+  SystemLayer& layer_;
   bool apple_;
+  platform::PushAuthorisation status_;
   int tokenDelayMs_;
   bool foreground_ = false;
-  int settingsOpened_ = 0;
+  bool asking_ = false;
+  std::function<void(platform::PushAuthorisation)> changed_;
 };
 
 // Biometrics: a sheet with the reason and Succeed / Fail.
@@ -77,29 +97,38 @@ class SimPermissions : public platform::Permissions {
   bool asking_ = false;
 };
 
-// Services without a simulation yet: each request fails at once.
-class UnavailableFacebookLogin : public platform::FacebookLogin {
+// Facebook sign-in: a sheet of the Facebook accounts of the accounts file to continue as.
+class SimFacebookLogin : public platform::FacebookLogin {
  public:
-  explicit UnavailableFacebookLogin(AppThread& thread) : thread_(thread) {}
+  SimFacebookLogin(SystemLayer& layer, const std::vector<wire::SocialAccount>& accounts);
   void init(const std::string&) override {}
-  void login(const std::vector<std::string>&, std::function<void(platform::FacebookResult)> done) override;
-  void logout() override {}
+  bool isOpen() const override { return asking_ || open_; }
+  void login(const std::vector<std::string>& permissions, std::function<void(platform::FacebookResult)> done) override;
+  void logout() override { open_ = false; }
 
  private:
-  AppThread& thread_;
+  SystemLayer& layer_;
+  std::vector<wire::SocialAccount> accounts_;
+  bool asking_ = false;
+  bool open_ = false;
 };
 
-class UnavailableLineLogin : public platform::LineLogin {
+// LINE sign-in: a sheet of the LINE accounts of the accounts file.
+class SimLineLogin : public platform::LineLogin {
  public:
-  explicit UnavailableLineLogin(AppThread& thread) : thread_(thread) {}
-  void login(const std::string&, std::function<void(platform::LineProfile)> done) override;
-  platform::LineProfile lastProfile() const override { return {}; }
-  void logout() override {}
+  SimLineLogin(SystemLayer& layer, const std::vector<wire::SocialAccount>& accounts);
+  void login(const std::string& channelId, std::function<void(platform::LineProfile)> done) override;
+  platform::LineProfile lastProfile() const override { return last_; }
+  void logout() override { last_ = {}; }
 
  private:
-  AppThread& thread_;
+  SystemLayer& layer_;
+  std::vector<wire::SocialAccount> accounts_;
+  platform::LineProfile last_;
+  bool asking_ = false;
 };
 
+// Services without a simulation yet: each request fails at once.
 class UnavailableCamera : public platform::Camera {
  public:
   explicit UnavailableCamera(AppThread& thread) : thread_(thread) {}

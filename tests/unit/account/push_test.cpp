@@ -1,4 +1,4 @@
-// Push token message: its endpoint, fields and their order.
+// Push registration by platform, the permission prompt, and the token message with its fields.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +47,82 @@ TEST(PushTokenMessage, EachCallSendsAFreshMessageAndNoReplyIsNeeded) {
   EXPECT_EQ(h.fake.http.requests[before].field("notitoken"), "");
   EXPECT_EQ(h.fake.http.requests[before + 1].field("notitoken"), "later");
   EXPECT_EQ(h.fake.http.requests[before + 1].field("mode"), "");
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+using platform::PushAuthorisation;
+
+TEST(PushRegistration, AppleAsksFirstAndRegistersOnlyAfterTheUserAllows) {
+  const struct {
+    PushAuthorisation answer;
+    int registrations;
+    int settingsOpened;
+  } cases[] = {{PushAuthorisation::Authorised, 1, 0}, {PushAuthorisation::Denied, 0, 1}};
+  for (const auto& c : cases) {
+    test::Harness h;
+    h.fake.push.status = PushAuthorisation::NotDetermined;
+    h.start();
+    EXPECT_EQ(h.app->NOTITYPE, 1);
+    EXPECT_EQ(h.fake.push.prompts, 1);
+    EXPECT_EQ(h.fake.push.registrations, 0);
+    h.fake.push.answer(c.answer);
+    h.deliver();
+    EXPECT_EQ(h.fake.push.registrations, c.registrations);
+    EXPECT_EQ(h.fake.push.settingsOpened, c.settingsOpened);
+    EXPECT_EQ(h.fake.push.prompts, 1);
+  }
+}
+
+TEST(PushRegistration, AnAppleDeviceWithNotificationsDeniedOpensTheSettingsAtEveryStart) {
+  for (const bool canOpen : {true, false}) {
+    test::Harness h;
+    h.fake.push.status = PushAuthorisation::Denied;
+    h.fake.push.settingsPage = canOpen;
+    h.start();
+    EXPECT_EQ(h.fake.push.settingsOpened, canOpen ? 1 : 0);
+    EXPECT_EQ(h.fake.push.registrations, 0);
+    EXPECT_EQ(h.fake.push.prompts, 0);
+  }
+}
+
+TEST(PushRegistration, AndroidRegistersAtOnceAndReportsTheTokenOnceTheMainScreensAreInUse) {
+  test::Harness h({"google", 1080, 1920, 420, "en", "en_TH"});
+  h.fake.push.impl = "Android";
+  h.fake.permissions.current = platform::PermissionStatus::Granted;
+  h.start();
+  AppShell& app = *h.app;
+  EXPECT_EQ(app.NOTITYPE, 2);
+  EXPECT_EQ(h.fake.push.prompts, 0);
+  ASSERT_TRUE(h.fake.push.tokenHandler);
+  app.INI = 1;
+  const size_t before = h.fake.http.requests.size();
+  h.fake.push.tokenHandler("fcm:abc");
+  h.deliver();
+  ASSERT_EQ(h.fake.http.requests.size(), before + 1);
+  const test::HttpRequest& r = h.fake.http.requests.back();
+  EXPECT_EQ(r.endpoint(), "APP_Reg.php");
+  EXPECT_EQ(r.field("notitoken"), "fcm:abc");
+  EXPECT_EQ(r.field("notitype"), "2");
+}
+
+TEST(PushRegistration, AnEarlyTokenRidesWithTheRegistrationAfterTheConfiguration) {
+  test::Harness h;
+  h.start();
+  ASSERT_TRUE(h.fake.push.tokenHandler);
+  h.fake.push.tokenHandler("apns-0011");
+  h.deliver();
+  EXPECT_EQ(h.app->NOTITOKEN, "apns-0011");
+  ASSERT_EQ(h.fake.http.requests.size(), 1u);  // only the configuration: no token message yet
+  h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"}, {"usern", "nok"}}));
+  const test::HttpRequest& reg = h.fake.http.requests.back();
+  EXPECT_EQ(reg.endpoint(), "APP_Reg.php");
+  EXPECT_EQ(reg.field("notitoken"), "apns-0011");
+  EXPECT_EQ(reg.field("notitype"), "1");
 }
 
 }  // namespace

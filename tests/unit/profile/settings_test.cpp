@@ -1,0 +1,140 @@
+// Settings screen: its rows in both languages, the drag without refresh, and rows 3 and 4.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace kelo {
+namespace {
+
+using Kind = test::FakeDialogs::Shown::Kind;
+
+// The settings screen open, as after the drop-down menu's settings entry.
+struct SettingsTest : ::testing::Test {
+  explicit SettingsTest(test::DeviceProfile profile = {}) : h(profile) {}
+  void open() {
+    h.start();
+    app.MList = {"1", "2"};
+    app.USERN = "nok";
+    app.INI = 1;
+    app.firstscreen.visible = false;
+    app.menu.configaction();
+    app.layout.resize();
+    h.frames(60);
+    app.call("SETTINGINI");
+    h.frames(60);
+    requestsBefore = h.fake.http.requests.size();
+    h.fake.haptics.log.clear();
+  }
+  std::string row(int k) const { return "setting/inside/b" + std::to_string(k); }
+  test::Harness h;
+  AppShell& app = *h.app;
+  size_t requestsBefore = 0;
+};
+
+TEST_F(SettingsTest, OpensAtTheRestLineWithSevenRowsThatAreEachAPressAreaTall) {
+  open();
+  EXPECT_EQ(app.nowM, 10);
+  EXPECT_EQ(app.tmpnowM, 10);
+  EXPECT_TRUE(h.at("setting").visible);
+  EXPECT_FLOAT_EQ(h.at("setting").y, app.layout.restLine());
+  EXPECT_FLOAT_EQ(h.kelo->settings.h, h.kelo->settings.parts().height);
+  const float least = app.layout.minTarget() * app.MUL;
+  for (int k = 1; k <= 7; ++k) {
+    const ui::Rect r = h.at(row(k)).stageBounds();
+    EXPECT_GE(r.h, least - 0.01f) << "row " << k;
+    EXPECT_FLOAT_EQ(h.at(row(k)).alpha, 0);
+  }
+  // Rows follow each other down the panel.
+  for (int k = 2; k <= 7; ++k) EXPECT_GT(h.at(row(k)).stageBounds().y, h.at(row(k - 1)).stageBounds().y);
+}
+
+TEST_F(SettingsTest, TheRowTextsFollowTheAppsLanguage) {
+  open();
+  const struct {
+    int lang;
+    const char* title;
+    const char* removal;
+  } cases[] = {{0, "Settings", "Remove account"}, {1, "ตั้งค่า", "ลบบัญชีผู้ใช้"}};
+  for (const auto& c : cases) {
+    app.LANG = c.lang;
+    app.tmpnowM = -1;
+    app.call("SETTINGINI");
+    ui::Node& bg = h.at("setting/inside/bg");
+    EXPECT_EQ(bg.face(), c.lang + 1);
+    ASSERT_NE(bg.shownFace(), nullptr);
+    std::string texts;
+    for (const auto& d : bg.shownFace()->content) {
+      if (const auto* t = std::get_if<ui::Text>(&d)) texts += t->text + "\n";
+    }
+    EXPECT_NE(texts.find(c.title), std::string::npos) << texts;
+    EXPECT_NE(texts.find(c.removal), std::string::npos) << texts;
+  }
+}
+
+TEST_F(SettingsTest, RowThreeAsksTheBiometricCheckAndThenTheRemovalQuestion) {
+  open();
+  h.press(row(3));
+  EXPECT_FLOAT_EQ(h.at(row(3)).alpha, 0.1f);
+  h.release();
+  EXPECT_FLOAT_EQ(h.at(row(3)).alpha, 0);
+  EXPECT_EQ(h.fake.haptics.log, (std::vector<std::string>{"selection", "impact"}));
+  ASSERT_EQ(h.fake.biometrics.reasons.size(), 1u);
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
+  h.fake.biometrics.pending(true);
+  h.deliver();
+  ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(h.fake.dialogs.shown[0].kind, Kind::ActionSheet);
+  EXPECT_EQ(h.fake.dialogs.shown[0].title, "Deactivate and remove your account");
+  EXPECT_EQ(app.overlays.DIALOG_FUNC, "0→REMOVEACCOUNT→¦");
+  EXPECT_EQ(h.fake.http.requests.size(), requestsBefore);
+}
+
+TEST_F(SettingsTest, ATapOnRowThreeThatMovesTooFarScrollsInstead) {
+  open();
+  const float far = app.CLICKLIMIT + 5;
+  h.drag(row(3), 0, -far, 4);
+  EXPECT_FLOAT_EQ(h.at(row(3)).alpha, 0);
+  EXPECT_TRUE(h.fake.biometrics.reasons.empty());
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
+}
+
+TEST_F(SettingsTest, RowFourOpensTheDevicesSettingsOnlyWhereTheServiceCan) {
+  for (const bool can : {true, false}) {
+    h.fake.push.settingsPage = can;
+    if (app.INI == 0) open();
+    const int before = h.fake.push.settingsOpened;
+    h.tap(row(4));
+    EXPECT_EQ(h.fake.push.settingsOpened - before, can ? 1 : 0) << "can open: " << can;
+    EXPECT_TRUE(h.fake.dialogs.shown.empty());
+  }
+}
+
+TEST_F(SettingsTest, OtherRowsOnlyScroll) {
+  open();
+  for (int k : {1, 2, 5, 6, 7}) h.tap(row(k));
+  EXPECT_TRUE(h.fake.biometrics.reasons.empty());
+  EXPECT_TRUE(h.fake.dialogs.shown.empty());
+  EXPECT_EQ(h.fake.push.settingsOpened, 0);
+  EXPECT_EQ(h.fake.http.requests.size(), requestsBefore);
+}
+
+TEST_F(SettingsTest, PullingDownShowsNoSpinnerSendsNothingAndSpringsBack) {
+  open();
+  h.drag("setting/inside/b1", 0, app.H / 3, 10);
+  EXPECT_EQ(app.overlays.ReloadTmpAmount, -1);
+  EXPECT_EQ(h.fake.http.requests.size(), requestsBefore);
+  h.frames(60);
+  EXPECT_NEAR(h.at("setting").y, app.layout.restLine(), 0.5f);
+}
+
+TEST_F(SettingsTest, LeavingSlidesThePanelDownAndHidesIt) {
+  open();
+  app.call("SETTINGout");
+  h.frames(60);
+  EXPECT_FALSE(h.at("setting").visible);
+}
+
+}  // namespace
+}  // namespace kelo
