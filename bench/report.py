@@ -79,6 +79,17 @@ def main():
     v = need("BM_DashCreate/cards:50", "real_time")
     if v is not None:
         table.append(("dashboard build from cache, 50 cards", v, "ms", "<= 5", v <= 5))
+    v = need("BM_HabitCreateInPlace", "real_time")
+    if v is not None:
+        table.append(("habit build from cache, 2 x 200 records a column", v, "ms", "<= 5", v <= 5))
+    v = need("BM_HabitCreateAndSlideIn", "real_time")
+    if v is not None:
+        table.append(("  entered with its slide-in until the rows are built", v, "ms", "(reported)", True))
+    med = need("BM_ColumnScrollFrame/min_time:1.000", "median_ms")
+    p99 = need("BM_ColumnScrollFrame/min_time:1.000", "p99_ms")
+    if med is not None:
+        table.append(("habit column scroll frame 1125x2436, median", med, "ms", "<= 4", med <= 4))
+        table.append(("habit column scroll frame 1125x2436, p99", p99, "ms", "<= 8.3", p99 is not None and p99 <= 8.3))
     v = need("BM_DecodeAndSplitReplyViews", "real_time")
     if v is not None:
         table.append(("reply decode + split, 200 KB", v / 1000, "ms", "<= 1", v / 1000 <= 1))

@@ -80,14 +80,18 @@ class SchoolServer:
 
     def demo_parent(self):
         """The identifier of a demo device that belongs to a parent's account."""
+        return self.demo_device("parent")
+
+    def demo_device(self, role):
+        """The identifier of the first demo device of `role` (parent, teacher, staff, student)."""
         out = subprocess.run([self.program, "demo-devices", "--db", self.db], capture_output=True, text=True,
                              timeout=START_TIMEOUT, check=True).stdout
         # Lines "device ID ROLE NAME: description".
         for line in out.splitlines():
-            m = re.match(r"device\s+(\S+)\s+parent\b", line)
+            m = re.match(r"device\s+(\S+)\s+%s\b" % re.escape(role), line)
             if m:
                 return m.group(1)
-        raise Failed("no parent device in `demo-devices`:\n" + out)
+        raise Failed("no %s device in `demo-devices`:\n%s" % (role, out))
 
 
 class Client:

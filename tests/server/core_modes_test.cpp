@@ -1,5 +1,7 @@
 // Every App_Core.php mode over real HTTP, checked against the reply layouts the client parses.
+#include <algorithm>
 #include <regex>
+#include <set>
 
 #include "demo_seed.h"
 
@@ -221,6 +223,43 @@ TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
   EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-02"}, {"val", tran}})["ret"], "-1");
   EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", tran}})["ret"], "1");
   EXPECT_EQ(countRecords(), before + 1);
+}
+
+TEST_F(CoreModesTest, HabitRecordsCoverEveryCategoryInBothLanguagesAndOnlyTheirGiverRemovesThem) {
+  const auto records = [&](const std::string& uid, const std::string& lang) {
+    std::vector<std::vector<std::string>> out;
+    const auto r = core({{"mode", "5"}, {"uid", uid}, {"lang", lang}});
+    for (const auto& block : split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord)) {
+      const auto groups = split(block, wire::kField);
+      for (size_t i = 1; i < groups.size(); ++i) out.push_back(split(groups[i], ","));
+    }
+    return out;
+  };
+  const auto given = records("DEMO-TEACHER-01", "0");
+  std::set<std::string> categories;
+  for (const auto& f : given) categories.insert(f[2]);
+  EXPECT_EQ(categories, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  const auto thai = records("DEMO-TEACHER-01", "1");
+  ASSERT_EQ(thai.size(), given.size());
+  EXPECT_NE(thai[0][7], given[0][7]);
+  EXPECT_TRUE(std::any_of(thai[0][7].begin(), thai[0][7].end(), [](char ch) { return ch & 0x80; }));
+
+  const std::string tran = given[0][5];
+  const auto listed = [&] {
+    const auto now = records("DEMO-TEACHER-01", "0");
+    return std::any_of(now.begin(), now.end(), [&](const auto& f) { return f[5] == tran; });
+  };
+  for (const char* other : {"DEMO-PARENT-01", "DEMO-TEACHER-02", "DEMO-STAFF-01"}) {
+    EXPECT_EQ(core({{"mode", "5011"}, {"uid", other}, {"val", tran}})["ret"], "-1") << other;
+  }
+  EXPECT_TRUE(listed());
+  // The gate's own records (habit id 0) show in the student view and nobody removes them.
+  for (const auto& f : records("DEMO-PARENT-01", "0")) {
+    if (f[3] != "0") continue;
+    EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", f[5]}})["ret"], "-1");
+  }
+  EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", tran}})["ret"], "1");
+  EXPECT_FALSE(listed());
 }
 
 TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {

@@ -1,0 +1,63 @@
+// habitbox: a record row filled from a habit record's fields, and its pictures.
+#include "habits/habit_box.h"
+
+#include "habits/habit_reply.h"
+#include "habits/row_delete_action.h"
+#include "server/images.h"
+#include "shell/app_shell.h"
+#include "shell/text_art.h"
+#include "shell/theme.h"
+
+namespace kelo {
+
+habitbox::habitbox(AppShell& appShell)
+    : ui::Node("habitbox"),
+      app(appShell),
+      darea(addNode("darea")),
+      addon(make<RowDeleteAction>(appShell.tween, std::max(kHeight, appShell.layout.minTarget()))),
+      dt(addNode("dt")),
+      imgplace(addNode("imgplace")),
+      pf(addNode("pf")),
+      t(addNode("t")) {
+  drawArtwork();
+}
+
+void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherView) {
+  using namespace habit_reply;
+  tran = fieldAt(fields, kTran);
+  habitid = number(fieldAt(fields, kHabitId));
+  // Server texts fit their line: shrunk within the type scale, then cut with an ellipsis.
+  const float minPt = app.layout.pt(theme::kMinPt);
+  dt.x = teacherView ? kPhotoTextX : 16;
+  dt.y = 6;
+  t.x = teacherView ? kPhotoTextX : kIconTextX;
+  t.y = kDateH + 4;
+  if (ui::Node* date = dt.child("t")) {
+    std::get<ui::Text>(date->content.front()).box.w = kWidth - dt.x - 14;
+    art::fitText(*date, app.stage,
+                 teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime), minPt,
+                 minPt);
+  }
+  std::get<ui::Text>(t.content.front()).box.w = kWidth - t.x - 14;
+  art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kSmallPt), minPt);
+  imgplace.visible = !teacherView;
+  pf.visible = teacherView;
+  if (teacherView) {
+    PFLoad(fieldAt(fields, kStudent));
+  } else {
+    ShowIcon(fieldAt(fields, kCategory));
+  }
+}
+
+void habitbox::ShowIcon(const std::string& category) {
+  app.images.show(imgplace, PictureKind::HabitIcon, category, kIconBox.w, kIconBox.h, LoadStyle::Quiet);
+}
+
+void habitbox::PFLoad(const std::string& studentId) {
+  if (!pf.child("imgplace")) drawPhotoHolder();
+  ui::Node* box = pf.child("imgplace");
+  app.images.show(*box, PictureKind::StudentPhoto, studentId, kStudentRowPhotoBox.w, kStudentRowPhotoBox.h,
+                  LoadStyle::Indicator, pf.child("loadshow"));
+}
+
+}  // namespace kelo

@@ -1,0 +1,55 @@
+// habitbox: one habit record row of a record column: its picture, date text and record text,
+// and the delete action a teacher opens on it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/node.h"
+
+namespace kelo {
+
+class AppShell;
+class RowDeleteAction;
+
+class habitbox : public ui::Node {
+  AppShell& app;
+
+ public:
+  explicit habitbox(AppShell& app);
+  std::string_view className() const override { return "habitbox"; }
+
+  // The row's card; rows stand kPitch apart in their column.
+  static constexpr float kWidth = 460;
+  static constexpr float kHeight = 150;
+  static constexpr float kPitch = 160;
+  static constexpr float kDateH = 56;        // the date line
+  static constexpr float kIconTextX = 108;   // the text beside the icon
+  static constexpr float kPhotoTextX = 124;  // both lines beside the photo
+
+  ui::Node& darea;
+  RowDeleteAction& addon;
+  ui::Node& dt;  // holds the date text `t`
+  ui::Node& imgplace;
+  ui::Node& pf;  // the student's photo `imgplace` with its busy sign `loadshow`
+  ui::Node& t;
+
+  std::string tran;
+  long long habitid = 0;
+
+  // Fills the row from a record's fields: the teacher view shows the student's photo and the
+  // date alone, the student view the category icon and the date with the time.
+  void showRecord(const std::vector<std::string>& fields, bool teacherView);
+  // The category icon (image cache, habit icon kind), 80 x 80.
+  void ShowIcon(const std::string& category);
+  // The student's photo with its busy sign, 110 x 155.
+  void PFLoad(const std::string& studentId);
+
+ private:
+  void drawArtwork();
+  // The photo holder is drawn the first time a photo is shown (teacher view rows only).
+  void drawPhotoHolder();
+};
+
+}  // namespace kelo
