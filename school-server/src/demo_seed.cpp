@@ -413,10 +413,19 @@ class Seeder {
         if (!schoolDay(day)) continue;
         const int r = random(0, 99);
         const int status = r < 84 ? 0 : r < 90 ? 1 : r < 93 ? 2 : r < 95 ? 3 : r < 97 ? 4 : r < 99 ? 5 : 6;
-        d_.classroomDays.push_back(
-            ClassroomDay{s.id, day, clockText(random(7 * 3600 + 20 * 60, 8 * 3600 + 10 * 60), false), status});
+        const int drawn = random(0, 3000);
+        d_.classroomDays.push_back(ClassroomDay{s.id, day, clockText(checkInSecond(status, drawn), false), status});
       }
     }
+  }
+
+  // The time of a day's check-in record by its status, from a number drawn in 0..3000: present
+  // 07:05-07:58, late 08:01-08:40, any other status when the teacher marked it, 08:15-09:30.
+  static int checkInSecond(int status, int drawn) {
+    const auto within = [drawn](int from, int to) { return from + (to - from) * drawn / 3000; };
+    if (status == 0) return within(7 * 3600 + 5 * 60, 7 * 3600 + 58 * 60);
+    if (status == 1) return within(8 * 3600 + 60, 8 * 3600 + 40 * 60);
+    return within(8 * 3600 + 15 * 60, 9 * 3600 + 30 * 60);
   }
 
   void attendanceDay(const std::string& card, int day, bool student) {

@@ -35,6 +35,8 @@ class Device {
   virtual void setStatusBar(bool light, bool immersive) = 0;
   // Called after each orientation change with the new orientation.
   virtual void onOrientationChange(std::function<void(Orientation)> fn) = 0;
+  // Minutes that the device's local time is ahead of UTC now (the locale's time zone).
+  virtual int utcOffsetMinutes() const = 0;
 };
 
 }  // namespace platform

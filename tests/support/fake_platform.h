@@ -160,6 +160,7 @@ class FakeDevice : public platform::Device {
   void onOrientationChange(std::function<void(platform::Orientation)> fn) override {
     orientationHandler = std::move(fn);
   }
+  int utcOffsetMinutes() const override { return utcOffset; }
 
   platform::DeviceFacts deviceFacts;
   double density = 463;
@@ -169,6 +170,7 @@ class FakeDevice : public platform::Device {
   bool awake = false;
   bool statusLight = false;
   bool statusImmersive = false;
+  int utcOffset = 0;
   std::function<void(platform::Orientation)> orientationHandler;
 };
 

@@ -27,6 +27,7 @@ class SimDevice : public platform::Device {
     immersive_ = immersive;
   }
   void onOrientationChange(std::function<void(platform::Orientation)> fn) override { handler_ = std::move(fn); }
+  int utcOffsetMinutes() const override;
 
   // Turns the device a quarter: the screen size swaps, `onScreenResize` runs, then the app
   // hears of the new orientation.

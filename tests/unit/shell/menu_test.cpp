@@ -59,12 +59,18 @@ TEST(BottomMenu, PressOpensTheEntrysScreenAndMarksItsButton) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h, {"1", "2", "4", "5"});
+  // The attendance screen's request, answered with an empty list.
+  h.fake.http.responder = [](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+    if (r.field("mode") != "4") return std::nullopt;
+    return platform::HttpResult{200, "timelist=0%C2%A6&timevar=", {}};
+  };
   app.tmpnowM = 1;
   h.fake.haptics.log.clear();
   h.press("m3");
   EXPECT_EQ(app.nowM, 4);
   EXPECT_EQ(app.tmpnowM, 4);
-  EXPECT_EQ(h.fake.haptics.count("impact"), 1);
+  // The press's impact and the one of the screen's request spinner.
+  EXPECT_EQ(h.fake.haptics.count("impact"), 2);
   EXPECT_EQ(iconState(app, 3), 2);
   EXPECT_EQ(iconState(app, 1), 1);
   h.frames(60);
