@@ -743,8 +743,9 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
     const float a = 9 * u;
     for (int dir : {-1, 1}) {
       const float ay = dir < 0 ? midY - 58 * u : midY + 58 * u;
-      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - kRow / 2 * u, colW, kRow * u},
-                               kBlue, false, 12 * u, [this, dp, name = name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
+      ui::Node& arrow =
+          button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - kRow / 2 * u, colW, kRow * u}, kBlue, false,
+                 12 * u, [this, dp, name = name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
       const float mx = cx + colW / 2;
       arrow.addPolygon(dir < 0 ? std::vector<ui::Point>{{mx - a, ay + a / 2}, {mx + a, ay + a / 2}, {mx, ay - a / 2}}
                                : std::vector<ui::Point>{{mx - a, ay - a / 2}, {mx + a, ay - a / 2}, {mx, ay + a / 2}},
