@@ -156,11 +156,11 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     const char* verb;
     size_t min, max;
   };
-  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},    {"release", 0, 1}, {"tap", 1, 1},
-                                 {"drag", 3, 4},        {"type", 0, 999},  {"key", 1, 1},     {"choose", 1, 1},
-                                 {"cancel", 0, 0},      {"frames", 1, 1},  {"wait", 1, 1},    {"until", 2, 3},
-                                 {"shot", 1, 999},      {"dump", 1, 999},  {"log", 0, 999},   {"scan", 1, 999},
-                                 {"scan-text", 1, 999}, {"notify", 1, 999}};
+  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},     {"release", 0, 1}, {"tap", 1, 1},
+                                 {"drag", 3, 4},        {"type", 0, 999},   {"key", 1, 1},     {"choose", 1, 1},
+                                 {"cancel", 0, 0},      {"frames", 1, 1},   {"wait", 1, 1},    {"until", 2, 3},
+                                 {"shot", 1, 999},      {"dump", 1, 999},   {"log", 0, 999},   {"scan", 1, 999},
+                                 {"scan-text", 1, 999}, {"notify", 1, 999}, {"tilt", 2, 2}};
   const Arity* arity = nullptr;
   for (const Arity& a : kVerbs) {
     if (line.verb == a.verb) arity = &a;
@@ -184,6 +184,16 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
   if (line.verb == "key" && line.args[0] != "enter" && line.args[0] != "backspace" && line.args[0] != "tab") {
     error = where + "key wants enter, backspace or tab, got '" + line.args[0] + "'";
     return false;
+  }
+  if (line.verb == "tilt") {
+    for (const std::string& a : line.args) {
+      char* end = nullptr;
+      std::strtod(a.c_str(), &end);
+      if (a.empty() || *end != '\0') {
+        error = where + "tilt wants 'tilt PITCH ROLL' in degrees, got '" + a + "'";
+        return false;
+      }
+    }
   }
   if (line.verb == "until") {
     const std::string& c = line.args[1];
@@ -381,6 +391,9 @@ bool ScriptRunner::execute(const Line& line) {
     }
   } else if (v == "notify") {
     if (hooks_.notify) hooks_.notify(line.rest);
+  } else if (v == "tilt") {
+    if (hooks_.tilt)
+      hooks_.tilt(std::strtod(line.args[0].c_str(), nullptr), std::strtod(line.args[1].c_str(), nullptr));
   }
   stage_.markDirty();
   return true;
