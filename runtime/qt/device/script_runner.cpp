@@ -1,12 +1,18 @@
-// ScriptRunner: commands, targets, waiting on frames, real time or a node coming into view.
+// ScriptRunner: commands, targets, waiting on frames, real time, a node's state or a logged event.
 #include "script_runner.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace runtime {
 namespace {
+
+// A drag is made of one step a frame, queued at once.
+constexpr long kMaxDragFrames = 1000;
 
 std::string trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t\r");
@@ -15,10 +21,12 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// A whole number that fits an int.
 bool toInt(const std::string& s, long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && *end == '\0';
+  return !s.empty() && *end == '\0' && errno == 0 && out >= INT_MIN && out <= INT_MAX;
 }
 
 bool toFloat(const std::string& s, float& out) {
@@ -148,11 +156,11 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     const char* verb;
     size_t min, max;
   };
-  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},    {"release", 0, 1}, {"tap", 1, 1},
-                                 {"drag", 3, 4},        {"type", 0, 999},  {"key", 1, 1},     {"choose", 1, 1},
-                                 {"cancel", 0, 0},      {"frames", 1, 1},  {"wait", 1, 1},    {"until", 2, 3},
-                                 {"shot", 1, 999},      {"dump", 1, 999},  {"log", 0, 999},   {"scan", 1, 999},
-                                 {"scan-text", 1, 999}, {"notify", 1, 999}};
+  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},     {"release", 0, 1}, {"tap", 1, 1},
+                                 {"drag", 3, 4},        {"type", 0, 999},   {"key", 1, 1},     {"choose", 1, 1},
+                                 {"cancel", 0, 0},      {"frames", 1, 1},   {"wait", 1, 1},    {"until", 2, 3},
+                                 {"shot", 1, 999},      {"dump", 1, 999},   {"log", 0, 999},   {"scan", 1, 999},
+                                 {"scan-text", 1, 999}, {"notify", 1, 999}, {"tilt", 2, 2}};
   const Arity* arity = nullptr;
   for (const Arity& a : kVerbs) {
     if (line.verb == a.verb) arity = &a;
@@ -177,9 +185,26 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     error = where + "key wants enter, backspace or tab, got '" + line.args[0] + "'";
     return false;
   }
-  if (line.verb == "until" && line.args[1] != "visible") {
-    error = where + "until wants 'until TARGET visible [MS]'";
-    return false;
+  if (line.verb == "tilt") {
+    for (const std::string& a : line.args) {
+      char* end = nullptr;
+      std::strtod(a.c_str(), &end);
+      if (a.empty() || *end != '\0') {
+        error = where + "tilt wants 'tilt PITCH ROLL' in degrees, got '" + a + "'";
+        return false;
+      }
+    }
+  }
+  if (line.verb == "until") {
+    const std::string& c = line.args[1];
+    if (c != "visible" && c != "hidden" && c != "still" && c != "logged") {
+      error = where + "until wants 'until TARGET visible|hidden|still [MS]' or 'until TEXT logged [MS]'";
+      return false;
+    }
+    if (line.args.size() > 2 && (!toInt(line.args[2], n) || n < 0)) {
+      error = where + "until wants a whole number of milliseconds, got '" + line.args[2] + "'";
+      return false;
+    }
   }
   lines_.push_back(std::move(line));
   return true;
@@ -225,15 +250,44 @@ void ScriptRunner::tick() {
   finished_ = true;
 }
 
+bool ScriptRunner::still(ui::Stage& stage, const ui::Node& node) {
+  for (const ui::Node* n = &node; n; n = n->parent()) {
+    if (!n->visible || n->alpha <= 0 || stage.tweener().isTweening(*n)) return false;
+  }
+  return true;
+}
+
+void ScriptRunner::heard(const std::string& line) { heard_.push_back(line); }
+
 bool ScriptRunner::untilReached() {
+  const std::string& subject = until_->args[0];
+  const std::string& condition = until_->args[1];
   std::string missing;
-  ui::Node* n = findNode(stage_, until_->args[0], missing);
-  if (n && seen(*n)) {
+  bool reached = false;
+  std::string why;
+  if (condition == "logged") {
+    reached = std::any_of(heard_.begin(), heard_.end(),
+                          [&](const std::string& l) { return l.find(subject) != std::string::npos; });
+    why = "no event with '" + subject + "' in the log";
+  } else {
+    const ui::Node* n = findNode(stage_, subject, missing);
+    if (condition == "hidden") {
+      reached = !n || !seen(*n);
+      why = "still visible";
+    } else if (condition == "still") {
+      reached = n && still(stage_, *n);
+      why = !n ? "no node " + missing : seen(*n) ? "still moving" : "not visible";
+    } else {
+      reached = n && seen(*n);
+      why = n ? "still not visible" : "no node " + missing;
+    }
+  }
+  if (reached) {
     until_.reset();
     return true;
   }
   if (clock_.elapsed() >= untilDeadline_) {
-    fail(*until_, n ? "still not visible" : "no node " + missing);
+    fail(*until_, why);
     until_.reset();
   }
   return false;
@@ -276,8 +330,8 @@ bool ScriptRunner::execute(const Line& line) {
     float dx = 0, dy = 0;
     long frames = 10;
     if (!toFloat(line.args[1], dx) || !toFloat(line.args[2], dy) ||
-        (line.args.size() > 3 && !toInt(line.args[3], frames)) || frames < 1) {
-      fail(line, "wants drag TARGET DX DY [FRAMES]");
+        (line.args.size() > 3 && !toInt(line.args[3], frames)) || frames < 1 || frames > kMaxDragFrames) {
+      fail(line, "wants drag TARGET DX DY [FRAMES], FRAMES from 1 to " + std::to_string(kMaxDragFrames));
       return false;
     }
     finger(*p);
@@ -317,10 +371,7 @@ bool ScriptRunner::execute(const Line& line) {
     waitUntil_ = clock_.elapsed() + std::atol(line.args[0].c_str());
   } else if (v == "until") {
     long ms = 10000;
-    if (line.args.size() > 2 && !toInt(line.args[2], ms)) {
-      fail(line, "wants until TARGET visible [MS]");
-      return false;
-    }
+    if (line.args.size() > 2) toInt(line.args[2], ms);
     until_ = line;
     untilDeadline_ = clock_.elapsed() + ms;
   } else if (v == "shot" || v == "dump") {
@@ -340,6 +391,9 @@ bool ScriptRunner::execute(const Line& line) {
     }
   } else if (v == "notify") {
     if (hooks_.notify) hooks_.notify(line.rest);
+  } else if (v == "tilt") {
+    if (hooks_.tilt)
+      hooks_.tilt(std::strtod(line.args[0].c_str(), nullptr), std::strtod(line.args[1].c_str(), nullptr));
   }
   stage_.markDirty();
   return true;
