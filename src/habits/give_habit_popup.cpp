@@ -122,11 +122,8 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
               [this](const std::string& text) { habitqrcomplete(wire::decodeForm(text).value_or(wire::Form{})); });
 }
 
-GiveHabitPopup::~GiveHabitPopup() {
-  app.stage.removeReleaseListener(this);
-  app.stage.removeReleaseListener(&darea);
-  app.stage.removeReleaseListener(&backbtn);
-}
+// Listeners keyed by the panel's nodes go with the nodes.
+GiveHabitPopup::~GiveHabitPopup() = default;
 
 void GiveHabitPopup::drawArtwork() {
   using namespace give_art;
@@ -252,7 +249,7 @@ void GiveHabitPopup::cdown(int number) {
     app.stage.removeReleaseListener(this);
     ui::Node* pressed = cobj;
     cobj = nullptr;
-    if (pressed && within(e.target, *pressed)) {
+    if (pressed && within(app.stage.hitTest(e.stageX, e.stageY), *pressed)) {
       cdo(number);
     } else {
       ClearBtn();
@@ -301,7 +298,7 @@ void GiveHabitPopup::backbtndown() {
   if (ui::Node* l = backbtn.child("l")) l->alpha = 0.2f;
   app.stage.addReleaseListener(&backbtn, [this](ui::PointerEvent& e) {
     app.stage.removeReleaseListener(&backbtn);
-    if (within(e.target, backbtn)) {
+    if (within(app.stage.hitTest(e.stageX, e.stageY), backbtn)) {
       backbtnup();
     } else {
       ClearBtn();

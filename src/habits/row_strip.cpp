@@ -11,7 +11,7 @@ namespace kelo {
 
 RowStrip::RowStrip(AppShell& appShell, ui::Node& holder, Params params) : app(appShell), holder_(holder), p_(params) {}
 
-RowStrip::~RowStrip() { app.stage.removeReleaseListener(this); }
+RowStrip::~RowStrip() = default;
 
 float RowStrip::position() const { return p_.horizontal ? holder_.x : holder_.y; }
 
@@ -31,11 +31,11 @@ void RowStrip::press(const ui::PointerEvent& event, int index, ui::Node* element
     holder_.x = p_.across;
     app.stage.startDrag(holder_, {p_.across, lo, 0, hi - lo});
   }
-  app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { release(); });
+  app.stage.addReleaseListener(&holder_, [this](ui::PointerEvent&) { release(); });
 }
 
 void RowStrip::release() {
-  app.stage.removeReleaseListener(this);
+  app.stage.removeReleaseListener(&holder_);
   app.stage.stopDrag();
   const ui::Node* parent = holder_.parent();
   const ui::Point from = parent ? parent->toLocal(grab_) : grab_;

@@ -22,6 +22,7 @@ class RowStrip {
     float pull = 100;   // how far the holder may be pulled past its ends
   };
 
+  // The release listener is keyed by the holder, so it goes with the holder.
   RowStrip(AppShell& app, ui::Node& holder, Params params);
   ~RowStrip();
   RowStrip(const RowStrip&) = delete;

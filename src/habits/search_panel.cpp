@@ -51,11 +51,8 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
   };
 }
 
-SearchPanel::~SearchPanel() {
-  app.stage.removeReleaseListener(&bg);
-  app.stage.removeReleaseListener(&txt);
-  app.stage.removeReleaseListener(this);
-}
+// Listeners keyed by this panel's nodes go with the nodes.
+SearchPanel::~SearchPanel() = default;
 
 void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, const char* noneEn,
                              const char* noneTh) {
@@ -67,6 +64,8 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
   f.style.size = app.layout.pt(theme::kBodyPt);
   f.maxChars = 100;
   f.onKey = [this](ui::Key key) { keyup(key); };
+  // Typing only shows or hides the search lock; it never searches.
+  f.onChange = [this] { searchLock_->visible = text().empty(); };
   listTop_ = listTop;
   clip.setMask([&] {
     auto m = std::make_unique<ui::Node>("m");
@@ -165,7 +164,7 @@ void SearchPanel::cdown(int number) {
     app.stage.removeReleaseListener(this);
     ui::Node* pressed = cobj;
     cobj = nullptr;
-    if (pressed && within(e.target, *pressed)) {
+    if (pressed && within(app.stage.hitTest(e.stageX, e.stageY), *pressed)) {
       cdo(number);
     } else {
       ddo(e);
@@ -182,7 +181,7 @@ void SearchPanel::cdo(int number) {
 }
 
 void SearchPanel::ddo(const ui::PointerEvent& event) {
-  if (within(event.target, txt) && tmptext && text() == *tmptext) setText("");
+  if (within(app.stage.hitTest(event.stageX, event.stageY), txt) && tmptext && text() == *tmptext) setText("");
   keydo();
   ClearBtn();
 }

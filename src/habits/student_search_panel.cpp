@@ -90,14 +90,14 @@ bool StudentSearchPanel::boxbuild(std::string_view ret) {
     const Line lines[] = {
         {"t3", s.firstTh, {tx, 4, tw / 2, 50}, theme::kSmallPt, theme::kText},
         {"t4", s.lastTh, {tx + tw / 2 + 6, 4, tw / 2 - 6, 50}, theme::kSmallPt, theme::kText},
-        {"t5", s.firstEn, {tx, 52, tw, 46}, theme::kMinPt, theme::kTextMuted},
+        {"t5", s.firstEn, {tx, 52, tw * 0.55f, 46}, theme::kMinPt, theme::kTextMuted},
+        {"t2", s.id, {tx + tw * 0.55f, 52, tw * 0.45f + 50, 46}, theme::kMinPt, theme::kTextMuted},
         {"t0",
          give::findclass(s.cls, app.LANG) + "/" + s.room,
-         {tx, 98, tw * 0.4f, 46},
+         {tx, 98, tw * 0.7f, 46},
          theme::kMinPt,
          theme::kTextMuted},
-        {"t1", s.number, {tx + tw * 0.4f, 98, tw * 0.2f, 46}, theme::kMinPt, theme::kTextMuted},
-        {"t2", s.id, {tx + tw * 0.6f, 98, tw * 0.4f + 50, 46}, theme::kMinPt, theme::kTextMuted},
+        {"t1", s.number, {tx + tw * 0.7f, 98, tw * 0.3f + 50, 46}, theme::kMinPt, theme::kTextMuted},
     };
     for (const Line& l : lines) {
       art::fitText(give_art::label(app, row, l.name, l.box, l.pt, l.color), app.stage, l.value, app.layout.pt(l.pt),
