@@ -97,7 +97,7 @@ Reply modeSearchStudents(ModeContext& c) {
     return {{"ret", "-1"}};
   }
   std::vector<std::string> rows;
-  for (const Student& s : c.store.searchStudents(c.val(), 60)) rows.push_back(studentRecord(s));
+  for (const Student& s : c.store.searchStudents(c.account->staffId, c.val(), 60)) rows.push_back(studentRecord(s));
   return {{"ret", wire::join(rows, wire::kField)}};
 }
 
