@@ -47,6 +47,11 @@ ui::Node& label(AppShell& app, ui::Node& parent, const char* name, ui::Rect box,
   return n;
 }
 
+void ownText(AppShell& app, ui::Node& n, ui::Rect box, float pt, ui::Color color, ui::Align align, bool bold) {
+  n.addText("", box, app.layout.pt(pt), color, align, bold ? ui::FontRole::Bold : ui::FontRole::Regular);
+  n.touchable = false;
+}
+
 void rowPress(AppShell& app, ui::Node& row, ui::Rect r) {
   ui::Node& l = row.addNode("l");
   l.addRect(r, theme::kHighlight, theme::kCornerRadius);

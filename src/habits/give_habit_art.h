@@ -27,6 +27,9 @@ void notice(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* 
 // A text run for server or counter text; fitted later with art::fitText.
 ui::Node& label(AppShell& app, ui::Node& parent, const char* name, ui::Rect box, float pt, ui::Color color,
                 ui::Align align = ui::Align::Left, bool bold = false);
+// The same text run on `n` itself (counters and texts the panel owns by name).
+void ownText(AppShell& app, ui::Node& n, ui::Rect box, float pt, ui::Color color, ui::Align align = ui::Align::Left,
+             bool bold = false);
 // A row's highlight `l` over `r`, and its press area `cdarea` at least a finger high.
 void rowPress(AppShell& app, ui::Node& row, ui::Rect r);
 // A row's tick mark `se`, a red disc with a white check, centred on (cx, cy); hidden.

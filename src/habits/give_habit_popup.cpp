@@ -135,8 +135,8 @@ void GiveHabitPopup::drawArtwork() {
   title.touchable = false;
   const float target = std::max(120.f, app.layout.minTarget());
   give_art::drawButton(app, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕", "✕", true);
-  give_art::drawButton(app, this->button(3), {164, -555, 300, 120}, "Add habits", "เพิ่มพฤติกรรม", true);
-  give_art::drawButton(app, this->button(4), {164, -255, 300, 120}, "Add students", "เพิ่มนักเรียน", true);
+  give_art::drawButton(app, this->button(3), {84, -555, 380, 120}, "Add habits", "เพิ่มพฤติกรรม", true);
+  give_art::drawButton(app, this->button(4), {84, -255, 380, 120}, "Add students", "เพิ่มนักเรียน", true);
   const ui::Rect combineRect{-464, 50, 928, 120}, sendRect{-464, 580, 928, 120};
   give_art::drawButton(app, this->button(2), combineRect, "Combine into entries", "รวมเป็นรายการ");
   give_art::drawButton(app, this->button(1), sendRect, "Send", "ส่งบันทึก");
@@ -149,14 +149,13 @@ void GiveHabitPopup::drawArtwork() {
     float y;
   } kLabels[] = {{&t1, "Habits", "พฤติกรรม", -555}, {&t2, "Students", "นักเรียน", -255}};
   for (const auto& l : kLabels) {
-    art::bilingual(addNode(std::string(l.node->name) + "label"), "label", l.en, l.th, {-464, l.y, 330, 120},
+    art::bilingual(addNode(std::string(l.node->name) + "label"), "label", l.en, l.th, {-464, l.y, 300, 120},
                    app.layout.pt(theme::kHeadingPt), theme::kText, ui::Align::Left)
         .touchable = false;
-    give_art::label(app, *l.node, "", {-134, l.y, 280, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Left, true);
+    give_art::ownText(app, *l.node, {-154, l.y, 220, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Left, true);
   }
   noinfo.y = (kSumTop + kSumBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet: combine students and habits",
-         "ยังไม่มีรายการ กรุณารวมนักเรียนกับพฤติกรรม");
+  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet", "ยังไม่มีรายการ");
   // The back button, in the header's left corner, grows out of its centre.
   backbtn.x = -kHalfW + 16 + target / 2;
   backbtn.y = kTop + 10 + target / 2;
@@ -191,6 +190,7 @@ void GiveHabitPopup::ini() {
     drawArtwork();
     drawn_ = true;
   }
+  art::showLanguage(*this, app.LANG);
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
   for (SearchPanel* picker : {static_cast<SearchPanel*>(&popa), static_cast<SearchPanel*>(&popb)}) {
@@ -396,14 +396,14 @@ void GiveHabitPopup::rebuild(int strip) {
       ui::Node& row = newRow(strip, static_cast<int>(i), "pophabitboxsum", {0, 0, kSumRowW, kSumRowH});
       row.y = kSumPitch * static_cast<float>(i);
       photo(row, e.student.user, kSumRowH - 20);
-      fit(row, "t1", {118, 10, 250, 60}, e.student.nameTh);
-      fit(row, "t2", {118, 70, 250, 60}, e.student.nameEn, theme::kSmallPt, theme::kTextMuted);
+      fit(row, "t1", {118, 10, 222, 60}, e.student.nameTh);
+      fit(row, "t2", {118, 70, 222, 60}, e.student.nameEn, theme::kSmallPt, theme::kTextMuted);
       auto& box = row.make<HabitPiece>("box", "pophabitbox");
-      box.x = 380;
+      box.x = 350;
       box.touchable = false;
-      banner(box, {0, 12, 360, 48}, e.habit.bgid);
-      fit(box, "t1", {0, 66, 360, 64}, e.habit.habitname);
-      fit(row, "t3", {750, 10, 170, 120}, give::shownDate(e.habit.datetime, buddhist, true), theme::kMinPt,
+      banner(box, {0, 12, 350, 46}, e.habit.bgid);
+      fit(box, "t1", {0, 64, 350, 66}, e.habit.habitname);
+      fit(row, "t3", {710, 10, 210, 120}, give::shownDate(e.habit.datetime, buddhist, true), theme::kMinPt,
           theme::kTextMuted);
       (void)small;
     }

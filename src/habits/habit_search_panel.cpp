@@ -18,8 +18,6 @@ constexpr float kListTop = -120;
 constexpr float kListBottom = 560;
 constexpr float kStripY = -405;
 constexpr float kTile = 120;
-// The school keeps Thai time (UTC+7); the date-time given to a habit is the school's.
-constexpr int kSchoolUtcOffsetMinutes = 7 * 60;
 
 }  // namespace
 
@@ -34,7 +32,6 @@ HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit
   for (int i = 1; i <= 3; ++i) addNode("c" + std::to_string(i));
   searchLock_ = &addNode("l1");
   addLock_ = &addNode("l2");
-  setRows(kPitch, 1, 4);
   RowStrip::Params p;
   p.horizontal = true;
   p.rest = -give_art::kHalfW + 16;
@@ -53,6 +50,7 @@ HabitSearchPanel::~HabitSearchPanel() = default;
 void HabitSearchPanel::drawArtwork() {
   using namespace give_art;
   drawCommon(260, kListTop, kListBottom, "No habit found", "ไม่พบข้อมูลพฤติกรรม");
+  setRows(kPitch, 1, 4);
   const ui::Rect search{280, -545, 184, 120};
   give_art::drawButton(app, button(1), search, "Search", "ค้นหา");
   lockCover(*searchLock_, search);
@@ -64,10 +62,10 @@ void HabitSearchPanel::drawArtwork() {
   hplace.x = -kHalfW + 16;
   hplace.y = kStripY;
   d1.touchable = d2.touchable = false;
-  give_art::label(app, d1, "", {-464, -265, 300, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
-  give_art::label(app, d2, "", {-154, -265, 160, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(app, d1, {-464, -265, 300, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(app, d2, {-154, -265, 160, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
   give_art::drawButton(app, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา", true);
-  give_art::label(app, fcount, "", {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
+  give_art::ownText(app, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
   const ui::Rect add{-464, 580, 928, 120};
   give_art::drawButton(app, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
   lockCover(*addLock_, add);
@@ -79,7 +77,7 @@ void HabitSearchPanel::INI() {
   h_se.clear();
   category_ = 0;
   showH();
-  if (DSET.empty()) DSET = give::dateTimeAt(app.platform.timers.nowMs(), kSchoolUtcOffsetMinutes);
+  if (DSET.empty()) DSET = give::dateTimeAt(app.platform.timers.nowMs(), app.platform.device.utcOffsetMinutes());
   showdate();
 }
 
@@ -178,11 +176,8 @@ bool HabitSearchPanel::boxbuild(std::string_view ret) {
     row.y = kPitch * static_cast<float>(i);
     row.addRect({0, 0, kRowW, kRowH}, theme::kCard, theme::kCornerRadius);
     const ui::Rect banner{12, 10, 560, 74};
-    for (const char* layer : {"imgplace", "imgplace2"}) {
-      ui::Node& b = bannerHolder(row, layer, banner);
-      app.images.show(b, PictureKind::HabitBanner, h.category, banner.w, banner.h, LoadStyle::Quiet, nullptr,
-                      std::string_view(layer) == "imgplace");
-    }
+    ui::Node& b = bannerHolder(row, "imgplace", banner);
+    app.images.show(b, PictureKind::HabitBanner, h.category, banner.w, banner.h, LoadStyle::Quiet);
     art::fitText(give_art::label(app, row, "t1", {12, 84, kRowW - 180, 56}, theme::kSmallPt, theme::kText), app.stage,
                  h.code + ") " + h.name, app.layout.pt(theme::kSmallPt), minPt);
     art::fitText(give_art::label(app, row, "t2", {590, 10, 180, 74}, theme::kHeadingPt,

@@ -119,6 +119,7 @@ void SearchPanel::INI() {
     drawArtwork();
     drawn_ = true;
   }
+  art::showLanguage(*this, app.LANG);
   loading.visible = false;
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);

@@ -25,20 +25,20 @@ StudentSearchPanel::StudentSearchPanel(AppShell& appShell, GiveHabitPopup& giveH
   for (int i = 1; i <= 5; ++i) addNode("c" + std::to_string(i));
   searchLock_ = &addNode("l2");
   addLock_ = &addNode("l5");
-  setRows(kPitch, 2, 5);
   for (int i = 1; i <= 5; ++i) armButton(i);
 }
 
 void StudentSearchPanel::drawArtwork() {
   using namespace give_art;
   drawCommon(100, kListTop, kListBottom, "No student found", "ไม่พบข้อมูลนักเรียน");
+  setRows(kPitch, 2, 5);
   const ui::Rect search{120, -545, 170, 120}, scan{310, -545, 154, 120};
   give_art::drawButton(app, button(2), search, "Search", "ค้นหา");
   lockCover(*searchLock_, search);
   give_art::drawButton(app, button(1), scan, "Scan", "สแกน", true);
   give_art::drawButton(app, button(3), {-464, -405, 280, 120}, "Tick all", "เลือกทั้งหมด", true);
   give_art::drawButton(app, button(4), {-164, -405, 280, 120}, "Untick all", "ไม่เลือก", true);
-  give_art::label(app, fcount, "", {136, -405, 328, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
+  give_art::ownText(app, fcount, {136, -405, 328, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
   const ui::Rect add{-464, 580, 928, 120};
   give_art::drawButton(app, button(5), add, "Add students", "เพิ่มนักเรียน");
   lockCover(*addLock_, add);

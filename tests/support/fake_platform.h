@@ -152,6 +152,7 @@ class FakeDevice : public platform::Device {
   int screenWidth() const override { return width; }
   int screenHeight() const override { return height; }
   bool supportsVibration() const override { return vibration; }
+  int utcOffsetMinutes() const override { return utcOffset; }
   void keepAwake(bool on) override { awake = on; }
   void setStatusBar(bool light, bool immersive) override {
     statusLight = light;
@@ -166,6 +167,7 @@ class FakeDevice : public platform::Device {
   int width = 1125;
   int height = 2436;
   bool vibration = true;
+  int utcOffset = 7 * 60;  // Thailand
   bool awake = false;
   bool statusLight = false;
   bool statusImmersive = false;

@@ -1,10 +1,14 @@
 // The simulated device: turning, tilt readings.
 #include "simulated_device.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <utility>
 
 namespace runtime {
+
+int SimDevice::utcOffsetMinutes() const { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
 
 SimDevice::SimDevice(AppThread& thread, platform::DeviceFacts facts, double dpi, int width, int height, bool landscape)
     : thread_(thread),

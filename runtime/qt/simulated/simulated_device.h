@@ -21,6 +21,7 @@ class SimDevice : public platform::Device {
   int screenWidth() const override { return width_; }
   int screenHeight() const override { return height_; }
   bool supportsVibration() const override { return true; }
+  int utcOffsetMinutes() const override;
   void keepAwake(bool on) override { awake_ = on; }
   void setStatusBar(bool light, bool immersive) override {
     statusLight_ = light;
