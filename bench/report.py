@@ -79,6 +79,30 @@ def main():
     v = need("BM_DashCreate/cards:50", "real_time")
     if v is not None:
         table.append(("dashboard build from cache, 50 cards", v, "ms", "<= 5", v <= 5))
+    v = need("BM_CardBuildFromCache", "real_time")
+    if v is not None:
+        table.append(("card screen build from cache, 3 cards x 3 pages x 31 days", v, "ms", "<= 5", v <= 5))
+    med = need("BM_CardPageSwipeFrames/min_time:2.000", "median_ms")
+    p99 = need("BM_CardPageSwipeFrames/min_time:2.000", "p99_ms")
+    if med is not None and p99 is not None:
+        table.append(("card page swipe frame 1080x1920, median", med, "ms", "<= 4", med <= 4))
+        table.append(("card page swipe frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
+    for name, what in (("BM_ClassroomCreate", "classroom build from cache, 40 students x 200 days"),
+                       ("BM_ClassroomDayChange", "classroom day change (filter and rebuild)")):
+        v = need(name, "real_time")
+        if v is not None:
+            table.append((what, v, "ms", "<= 5", v <= 5))
+    scroll = "BM_ClassroomScrollFrame/{}/{}/min_time:1.000"
+    for w, h in ((1080, 1920), (1125, 2436)):
+        med = need(scroll.format(w, h), "median_ms")
+        p99 = need(scroll.format(w, h), "p99_ms")
+        if med is None:
+            continue
+        if (w, h) == (1080, 1920):
+            table.append((f"classroom scroll frame {w}x{h}, median", med, "ms", "<= 4", med <= 4))
+            table.append((f"classroom scroll frame {w}x{h}, p99", p99, "ms", "<= 8.3", p99 is not None and p99 <= 8.3))
+        else:
+            table.append((f"classroom scroll frame {w}x{h}, median", med, "ms", "(reported)", True))
     v = need("BM_HabitCreateInPlace", "real_time")
     if v is not None:
         table.append(("habit build from cache, 2 x 200 records a column", v, "ms", "<= 5", v <= 5))
@@ -90,6 +114,14 @@ def main():
     if med is not None:
         table.append(("habit column scroll frame 1125x2436, median", med, "ms", "<= 4", med <= 4))
         table.append(("habit column scroll frame 1125x2436, p99", p99, "ms", "<= 8.3", p99 is not None and p99 <= 8.3))
+    v = need("BM_TimeCreate", "real_time")
+    if v is not None:
+        table.append(("attendance build from cache, 2 x 200 records", v, "ms", "<= 5", v <= 5))
+    med = need("BM_GraphDragFrame/min_time:2.000", "median_ms")
+    p99 = need("BM_GraphDragFrame/min_time:2.000", "p99_ms")
+    if med is not None and p99 is not None:
+        table.append(("attendance graph drag frame 1080x1920, median", med, "ms", "<= 4", med <= 4))
+        table.append(("attendance graph drag frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
     v = need("BM_DecodeAndSplitReplyViews", "real_time")
     if v is not None:
         table.append(("reply decode + split, 200 KB", v / 1000, "ms", "<= 1", v / 1000 <= 1))
@@ -108,6 +140,13 @@ def main():
             continue
         table.append((f"server mode 1, {clients} clients", mode1, "req/s", f">= 0.5 x trivial ({0.5 * trivial:.0f})",
                       clients == 4 or mode1 >= 0.5 * trivial))
+
+    beside = figure(rows, "BM_DashboardMode1BesideIdleAndSlowConnections/iterations:2000/real_time",
+                    "requests_per_second")
+    alone = figure(rows, "BM_DashboardMode1/real_time/threads:1", "requests_per_second")
+    if beside is not None and alone is not None:
+        table.append(("server mode 1 beside 64 idle and 64 slow connections", beside, "req/s",
+                      f">= 0.5 x alone ({0.5 * alone:.0f})", beside >= 0.5 * alone))
 
     width = max(len(r[0]) for r in table) if table else 20
     print(f"{'figure':<{width}}  {'value':>10}  {'unit':<5}  goal")

@@ -2,6 +2,7 @@
 #include "demo_seed.h"
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ class Seeder {
     menus();
     people();
     records();
+    canteenMonths();
     drawCatalogue();
     return std::move(d_);
   }
@@ -421,10 +423,19 @@ class Seeder {
         if (!schoolDay(day)) continue;
         const int r = random(0, 99);
         const int status = r < 84 ? 0 : r < 90 ? 1 : r < 93 ? 2 : r < 95 ? 3 : r < 97 ? 4 : r < 99 ? 5 : 6;
-        d_.classroomDays.push_back(
-            ClassroomDay{s.id, day, clockText(random(7 * 3600 + 20 * 60, 8 * 3600 + 10 * 60), false), status});
+        const int drawn = random(0, 3000);
+        d_.classroomDays.push_back(ClassroomDay{s.id, day, clockText(checkInSecond(status, drawn), false), status});
       }
     }
+  }
+
+  // The time of a day's check-in record by its status, from a number drawn in 0..3000: present
+  // 07:05-07:58, late 08:01-08:40, any other status when the teacher marked it, 08:15-09:30.
+  static int checkInSecond(int status, int drawn) {
+    const auto within = [drawn](int from, int to) { return from + (to - from) * drawn / 3000; };
+    if (status == 0) return within(7 * 3600 + 5 * 60, 7 * 3600 + 58 * 60);
+    if (status == 1) return within(8 * 3600 + 60, 8 * 3600 + 40 * 60);
+    return within(8 * 3600 + 15 * 60, 9 * 3600 + 30 * 60);
   }
 
   void attendanceDay(const std::string& card, int day, bool student) {
@@ -464,6 +475,44 @@ class Seeder {
       d_.purchases.push_back({card, day, minute, random(1, static_cast<int>(std::size(kItems)))});
       minute += random(40, 130);
     }
+  }
+
+  // The card screen's three months of canteen spending for every card: the weeks before the
+  // attendance records' spending for student and staff cards, snacks and drinks with top-ups for
+  // user cards, and school days on which a holder bought nothing. A generator of its own keeps
+  // every other record of the demo school as it was.
+  void canteenMonths() {
+    std::mt19937 gen(20261224);
+    auto pick = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    constexpr int kMonthsBack = 92;                   // covers the first day of the month two months ago
+    constexpr int kRecordsBack = 80;                  // the first spending day of the attendance records
+    constexpr int kSnacks[] = {7, 8, 9, 10, 11, 12};  // milk, juice, water, banana, toast, iced tea
+    std::set<std::pair<std::string, int>> noPurchases;
+    for (const Card& card : d_.cards) {
+      const bool holder = !card.studentId.empty() || !card.staffId.empty();
+      int nextTopUp = today_ - kMonthsBack + pick(0, 6);
+      for (int day = today_ - kMonthsBack; day <= today_; ++day) {
+        if (!schoolDay(day)) continue;
+        if (day >= nextTopUp && (!holder || day < today_ - kRecordsBack)) {
+          d_.topUps.push_back({card.id, TopUp{day, static_cast<double>(pick(2, holder ? 10 : 6) * 50)}});
+          nextTopUp = day + pick(holder ? 10 : 18, holder ? 16 : 28);
+        }
+        if (holder && day >= today_ - kRecordsBack) {
+          // A tenth of the days the holder brought lunch from home.
+          if (day != today_ && pick(0, 9) == 0) noPurchases.insert({card.id, day});
+          continue;
+        }
+        if (!holder && pick(0, 9) >= 3) continue;
+        const int count = holder ? pick(1, 3) : 1;
+        int minute = pick(9 * 60 + 50, 10 * 60 + 20);
+        for (int i = 0; i < count; ++i) {
+          const int item = holder ? pick(1, static_cast<int>(std::size(kItems))) : kSnacks[pick(0, 5)];
+          d_.purchases.push_back({card.id, day, minute, item});
+          minute += pick(40, 130);
+        }
+      }
+    }
+    std::erase_if(d_.purchases, [&](const auto& p) { return noPurchases.count({p.cardId, p.day}) > 0; });
   }
 
   void habitsOf(const std::string& studentId) {

@@ -34,6 +34,16 @@ std::optional<Classroom> ownClassroom(ModeContext& c, const std::string& key) {
   return std::nullopt;
 }
 
+// The first day of the register's history: the first day of the term that holds today.
+int historyStart(const ModeContext& c) {
+  const int today = c.calendar.storedToday();
+  int termStart = today;
+  for (const Term& t : c.store.terms()) {
+    if (t.firstDay <= today) termStart = t.firstDay;
+  }
+  return termStart;
+}
+
 }  // namespace
 
 Reply modeClassroom(ModeContext& c) {
@@ -41,11 +51,7 @@ Reply modeClassroom(ModeContext& c) {
     c.refuse("no classroom");
     return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}};
   }
-  const int today = c.calendar.storedToday();
-  int termStart = today;
-  for (const Term& t : c.store.terms()) {
-    if (t.firstDay <= today) termStart = t.firstDay;
-  }
+  const int termStart = historyStart(c);
   std::vector<std::string> lists, vars, ranges;
   for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) {
     const auto students = c.store.students(r.id);
@@ -87,7 +93,12 @@ Reply modeSetCheckIn(ModeContext& c) {
     c.refuse("check-in status refused");
     return {{"ret", "-1"}};
   }
+  // Only a day of the register's history: not before its term, not in the future.
   const int stored = c.calendar.toStored(*day);
+  if (stored < historyStart(c) || stored > c.calendar.storedToday()) {
+    c.refuse("check-in day outside the register");
+    return {{"ret", "-1"}};
+  }
   const int status = static_cast<int>(toInteger(f[2]));
   if (status < 0) {
     c.store.clearClassroomDay(s->id, stored);

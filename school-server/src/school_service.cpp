@@ -94,6 +94,10 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
     c.refuse("file is not a JPEG or PNG picture");
     return formAnswer({{"ret", "-1"}}, 415);
   }
+  if (!showableOnDevices(*info)) {
+    c.refuse("picture too large for the devices to show");
+    return formAnswer({{"ret", "-1"}}, 413);
+  }
   try {
     identify(c);
     if (!c.account) {

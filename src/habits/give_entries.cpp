@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <limits>
 
 #include "wire/number_format.h"
@@ -119,17 +118,6 @@ std::string dateTimeOf(std::string_view picked) {
   if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return {};
   return std::to_string(y) + "-" + wire::ZeroPad(static_cast<int>(mo)) + "-" + wire::ZeroPad(static_cast<int>(d)) +
          "-" + wire::ZeroPad(static_cast<int>(h)) + "-" + wire::ZeroPad(static_cast<int>(mi));
-}
-
-std::string dateTimeAt(long long unixMs, int offsetMinutes) {
-  using namespace std::chrono;
-  const long long minutes = unixMs / 60000 - (unixMs % 60000 < 0 ? 1 : 0) + offsetMinutes;
-  const sys_days day{days{minutes / 1440 - (minutes % 1440 < 0 ? 1 : 0)}};
-  const long long inDay = ((minutes % 1440) + 1440) % 1440;
-  const year_month_day ymd{day};
-  return std::to_string(static_cast<int>(ymd.year())) + "-" + wire::ZeroPad(static_cast<int>(unsigned(ymd.month()))) +
-         "-" + wire::ZeroPad(static_cast<int>(unsigned(ymd.day()))) + "-" +
-         wire::ZeroPad(static_cast<int>(inDay / 60)) + "-" + wire::ZeroPad(static_cast<int>(inDay % 60));
 }
 
 std::string shownDate(std::string_view datetime, bool buddhist, bool shortYear) {

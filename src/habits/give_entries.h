@@ -63,8 +63,6 @@ std::string shownPoints(std::string_view points);
 // A date-time text from the shell's picker value ("2027-01-05 8:30" gives "2027-01-05-08-30");
 // "" when the value is not of that form.
 std::string dateTimeOf(std::string_view picked);
-// The date-time text of `unixMs` at `offsetMinutes` from UTC.
-std::string dateTimeAt(long long unixMs, int offsetMinutes);
 // Day/month/year of a date-time text; the year in the Buddhist era when `buddhist`, two digits
 // when `shortYear`. "" when the text holds no date.
 std::string shownDate(std::string_view datetime, bool buddhist, bool shortYear);

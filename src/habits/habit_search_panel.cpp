@@ -8,8 +8,10 @@
 #include "habits/habit_view.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/local_date.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
+#include "wire/number_format.h"
 
 namespace kelo {
 namespace {
@@ -18,6 +20,15 @@ constexpr float kListTop = -120;
 constexpr float kListBottom = 560;
 constexpr float kStripY = -405;
 constexpr float kTile = 120;
+
+// The device's local date-time now as a date-time text.
+std::string localDateTime(const platform::Timers& timers, const platform::Device& device) {
+  const std::int64_t minutes =
+      timers.nowMs() / 60000 + static_cast<std::int64_t>(device.utcOffsetMinutes()) - (timers.nowMs() < 0 ? 1 : 0);
+  const std::int64_t inDay = ((minutes % 1440) + 1440) % 1440;
+  return isoDate(civilFromDays((minutes - inDay) / 1440)) + "-" + wire::ZeroPad(static_cast<int>(inDay / 60)) + "-" +
+         wire::ZeroPad(static_cast<int>(inDay % 60));
+}
 
 }  // namespace
 
@@ -77,7 +88,7 @@ void HabitSearchPanel::INI() {
   h_se.clear();
   category_ = 0;
   showH();
-  if (DSET.empty()) DSET = give::dateTimeAt(app.platform.timers.nowMs(), app.platform.device.utcOffsetMinutes());
+  if (DSET.empty()) DSET = localDateTime(app.platform.timers, app.platform.device);
   showdate();
 }
 

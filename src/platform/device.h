@@ -31,12 +31,12 @@ class Device {
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
   virtual bool supportsVibration() const = 0;
-  // The device's time zone now: minutes east of UTC (local time is UTC plus this).
-  virtual int utcOffsetMinutes() const = 0;
   virtual void keepAwake(bool on) = 0;
   virtual void setStatusBar(bool light, bool immersive) = 0;
   // Called after each orientation change with the new orientation.
   virtual void onOrientationChange(std::function<void(Orientation)> fn) = 0;
+  // Minutes that the device's local time is ahead of UTC now (the locale's time zone).
+  virtual int utcOffsetMinutes() const = 0;
 };
 
 }  // namespace platform

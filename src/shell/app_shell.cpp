@@ -21,7 +21,7 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 }
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
-const char* const kPendingOperations[] = {"gylo", "PROFILELOAD"};
+const char* const kPendingOperations[] = {"PROFILELOAD", "habitqrcomplete"};
 
 }  // namespace
 
@@ -48,7 +48,8 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       link(*this),
       caches(*this),
       images(*this),
-      config(*this) {
+      config(*this),
+      tilt(*this) {
   stage.fieldOfView = 15;
   stage.projectionCenter = {540, 960};
   ops.add("CLEARINI", [this] { CLEARINI(); });

@@ -22,6 +22,7 @@
 #include "shell/menu.h"
 #include "shell/overlays.h"
 #include "shell/screens.h"
+#include "shell/tilt_parallax.h"
 
 namespace kelo {
 
@@ -144,6 +145,7 @@ class AppShell {
   Caches caches;
   Images images;
   Config config;
+  TiltFeed tilt;
 
  private:
   std::vector<std::pair<std::string, std::function<std::string()>>> describedFields_;

@@ -196,7 +196,55 @@ TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
   EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0],
             "12007");
   EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
-  EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}})["ret"], "-1");
+}
+
+TEST_F(CoreModesTest, SearchesThatFindNothingOrAreRefusedAnswerNoRows) {
+  registerSkippedDevice("SKIPPED-DEVICE");
+  const std::vector<wire::Fields> cases = {
+      {{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-PARENT-01"}, {"val", "Ma"}},
+      {{"mode", "5001"}, {"uid", "SKIPPED-DEVICE"}, {"val", "|"}},
+      {{"mode", "5002"}, {"uid", "UNKNOWN-DEVICE"}, {"val", "Ma"}},
+      {{"mode", "5001"}, {"uid", "not a token"}, {"val", "|"}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", std::string(101, 'a') + "|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", std::string(101, 'a')}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "no habit like this|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}},
+  };
+  for (const wire::Fields& f : cases) {
+    const auto reply = core(f);
+    EXPECT_TRUE(reply.has("ret")) << wire::encodeForm(f);
+    EXPECT_EQ(reply["ret"], "") << wire::encodeForm(f);
+  }
+}
+
+TEST_F(CoreModesTest, ScreensOfADeviceWithoutCardsSelectNoEntry) {
+  registerSkippedDevice("SKIPPED-DEVICE");
+  struct Case {
+    const char* mode;
+    const char* list;
+    const char* detail;
+    bool graph;
+  };
+  for (const Case& c : {Case{"2", "cardlist", "cardvar", false}, Case{"4", "timelist", "timevar", true},
+                        Case{"5", "habitlist", "habitvar", true}}) {
+    const auto reply = core({{"mode", c.mode}, {"uid", "SKIPPED-DEVICE"}, {"lang", "0"}});
+    const auto parts = split(reply[c.list], wire::kGraph);
+    ASSERT_EQ(parts.size(), c.graph ? 2u : 1u) << c.mode;
+    if (c.graph) {
+      EXPECT_EQ(parts[1], "") << c.mode;
+    }
+    const auto list = split(parts[0], wire::kRecord);
+    ASSERT_EQ(list.size(), 2u) << c.mode;
+    EXPECT_EQ(list[0], "-1") << c.mode;
+    EXPECT_FALSE(list[1].empty()) << c.mode;
+    EXPECT_TRUE(reply.has(c.detail)) << c.mode;
+    EXPECT_EQ(reply[c.detail], "") << c.mode;
+    // A device with cards selects its first one.
+    const auto withCards = core({{"mode", c.mode}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+    EXPECT_EQ(split(withCards[c.list], wire::kRecord)[0], "0") << c.mode;
+  }
 }
 
 TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {
@@ -280,6 +328,50 @@ TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {
   EXPECT_EQ(statusOf("41004", "2026-03-10"), "none");
   EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-02"}, {"val", "12004|2026-03-10|7"}})["ret"], "-1");
   EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41004|2026-03-10|1"}})["ret"], "-1");
+}
+
+TEST_F(CoreModesTest, CheckInTimesFitTheirStatusAndTodayIsInTheHistory) {
+  const auto r = core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}});
+  const auto range = split(split(r["classroomrange"], wire::kRecord)[0], wire::kField);
+  size_t today = 0;
+  for (const auto& st : split(split(r["classroomvar"], wire::kRecord)[0], wire::kField)) {
+    for (const auto& day : split(split(st, wire::kStudent)[6], "*")) {
+      const auto f = split(day, "_");
+      const std::string& time = f[1];
+      if (f[6] == "0") {
+        EXPECT_LT(time, "08:00") << day;
+      } else if (f[6] == "1") {
+        EXPECT_GT(time, "08:00") << day;
+      }
+      const auto d = split(f[0], "-");
+      if (std::to_string(std::stoi(d[0])) + "-" + std::to_string(std::stoi(d[1])) + "-" +
+              std::to_string(std::stoi(d[2])) ==
+          range[1])
+        ++today;
+    }
+  }
+  EXPECT_EQ(today, 30u);  // every student has a record today
+}
+
+TEST_F(CoreModesTest, CheckInStatusOnlyForDaysOfTheRegisterAndARefusalChangesNothing) {
+  const auto register7 = [&] {
+    return core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}})["classroomvar"];
+  };
+  const std::string before = register7();
+  const char* refused[] = {"41004|2026-03-11|2",  // tomorrow
+                           "41004|2025-06-02|2",  // before the term of the register
+                           "41004|2026-03-10|",  "41004|2026-03-10|-2", "41004||1", "12004|2026-03-10|1"};
+  for (const char* val : refused) {
+    EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", val}})["ret"], "-1") << val;
+  }
+  EXPECT_EQ(register7(), before);
+  // The first day of the history (the range's first day) is taken.
+  const auto range =
+      split(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}})["classroomrange"], wire::kField)[0];
+  const auto parts = split(range, "-");
+  const std::string first =
+      parts[0] + "-" + (parts[1].size() < 2 ? "0" : "") + parts[1] + "-" + (parts[2].size() < 2 ? "0" : "") + parts[2];
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|" + first + "|6"}})["ret"], "1");
 }
 
 }  // namespace

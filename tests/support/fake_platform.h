@@ -152,7 +152,6 @@ class FakeDevice : public platform::Device {
   int screenWidth() const override { return width; }
   int screenHeight() const override { return height; }
   bool supportsVibration() const override { return vibration; }
-  int utcOffsetMinutes() const override { return utcOffset; }
   void keepAwake(bool on) override { awake = on; }
   void setStatusBar(bool light, bool immersive) override {
     statusLight = light;
@@ -161,16 +160,17 @@ class FakeDevice : public platform::Device {
   void onOrientationChange(std::function<void(platform::Orientation)> fn) override {
     orientationHandler = std::move(fn);
   }
+  int utcOffsetMinutes() const override { return utcOffset; }
 
   platform::DeviceFacts deviceFacts;
   double density = 463;
   int width = 1125;
   int height = 2436;
   bool vibration = true;
-  int utcOffset = 7 * 60;  // Thailand
   bool awake = false;
   bool statusLight = false;
   bool statusImmersive = false;
+  int utcOffset = 0;
   std::function<void(platform::Orientation)> orientationHandler;
 };
 
@@ -324,9 +324,16 @@ class FakePhotoLibrary : public platform::PhotoLibrary {
 class FakeScanner : public platform::Scanner {
  public:
   bool available() const override { return true; }
+  void requestAccess() override { ++accessRequests; }
   void scan(const platform::ScanOptions& options, std::function<void(std::string)> onCode,
             std::function<void()> onStopped) override;
   void stop() override;
+  // The running scan reads `code` and stops, as a scanner with one result a scan does.
+  void read(const std::string& code);
+  // The user cancels the running scan.
+  void cancel();
+  int accessRequests = 0;
+  int scans = 0;
   platform::ScanOptions lastOptions;
   std::function<void(std::string)> codeHandler;
   std::function<void()> stoppedHandler;

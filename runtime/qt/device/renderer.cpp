@@ -326,14 +326,13 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   if (!t.isInvertible()) return;
   const float alpha = std::min(1.0f, node.alpha);
 
-  // A subtree wholly outside the frame is not drawn. Its bounds are those of its boxes, and a
-  // text may reach past its box: the test allows half the subtree's size around it.
-  const bool subtree = !node.children().empty() || node.shownFace() != nullptr;
-  if (subtree) {
+  // A node or subtree wholly outside the frame and the clip (a mask) is not drawn. Bounds
+  // are those of the boxes, and a text may reach past its box: the test allows half the
+  // node's size around it. A node that draws nothing of its own is passed through.
+  if (!node.children().empty() || node.shownFace() != nullptr || !node.content.empty()) {
     const ui::Rect b = node.localBounds();
     const float margin = 0.5f * std::max(b.w, b.h) + 100;
-    QRect clip = f.targetRect;
-    clip &= deviceClip(f.painter);
+    const QRect clip = f.targetRect & deviceClip(f.painter);
     const QRectF around(b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin);
     if (!t.mapRect(around).intersects(QRectF(clip))) return;
   }

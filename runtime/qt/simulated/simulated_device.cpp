@@ -1,14 +1,12 @@
 // The simulated device: turning, tilt readings.
 #include "simulated_device.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 #include <utility>
 
-namespace runtime {
+#include <QDateTime>
 
-int SimDevice::utcOffsetMinutes() const { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
+namespace runtime {
 
 SimDevice::SimDevice(AppThread& thread, platform::DeviceFacts facts, double dpi, int width, int height, bool landscape)
     : thread_(thread),
@@ -17,6 +15,8 @@ SimDevice::SimDevice(AppThread& thread, platform::DeviceFacts facts, double dpi,
       width_(landscape ? std::max(width, height) : std::min(width, height)),
       height_(landscape ? std::min(width, height) : std::max(width, height)),
       orientation_(landscape ? platform::Orientation::LandscapeLeft : platform::Orientation::Portrait) {}
+
+int SimDevice::utcOffsetMinutes() const { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
 
 void SimDevice::turn() {
   std::swap(width_, height_);

@@ -21,13 +21,13 @@ class SimDevice : public platform::Device {
   int screenWidth() const override { return width_; }
   int screenHeight() const override { return height_; }
   bool supportsVibration() const override { return true; }
-  int utcOffsetMinutes() const override;
   void keepAwake(bool on) override { awake_ = on; }
   void setStatusBar(bool light, bool immersive) override {
     statusLight_ = light;
     immersive_ = immersive;
   }
   void onOrientationChange(std::function<void(platform::Orientation)> fn) override { handler_ = std::move(fn); }
+  int utcOffsetMinutes() const override;
 
   // Turns the device a quarter: the screen size swaps, `onScreenResize` runs, then the app
   // hears of the new orientation.

@@ -97,8 +97,6 @@ TEST(GiveEntries, DateTimeTexts) {
   EXPECT_EQ(shownDate("2027-01-05-08-30", true, true), "05/01/70");
   EXPECT_EQ(shownTime("2027-01-05-08-30"), "08:30");
   EXPECT_EQ(shownDate("", false, false), "");
-  // 2026-12-31 17:30 UTC is 2027-01-01 00:30 at the school.
-  EXPECT_EQ(dateTimeAt(1798738200000LL, 7 * 60), "2027-01-01-00-30");
 }
 
 }  // namespace

@@ -166,6 +166,15 @@ TEST_F(Pickers, TheDateTimeDialogAndTheDateEveryAddedHabitCarries) {
   EXPECT_EQ(give().rows(GiveHabitPopup::kHabits)[0]->child("t2")->textContent(), "03/11/2026");
 }
 
+TEST_F(Pickers, TheFirstDateTimeIsTheDevicesLocalNow) {
+  // 2026-12-31 17:30 UTC is 2027-01-01 00:30 in Bangkok.
+  h.fake.timers.setNow(1798738200000LL);
+  h.fake.device.utcOffset = 7 * 60;
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-01-00-30");
+  EXPECT_EQ(habitPicker().d2.textContent(), "00:30");
+}
+
 TEST_F(Pickers, BuddhistYearsInThai) {
   h.app->LANG = 1;
   h.app->YEARTHAI = 1;

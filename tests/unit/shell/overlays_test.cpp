@@ -313,7 +313,7 @@ TEST(Popup, CoverClosesTheAccountPanelOnlyWhenItCloses) {
 TEST(Popup, UnknownContentOpensNothing) {
   Harness h;
   AppShell& app = *h.app;
-  app.overlays.PopOn(1);
+  app.overlays.PopOn(9);  // no content has this id
   EXPECT_EQ(app.overlays.popon, 0);
   EXPECT_FALSE(app.coverall.visible);
   app.overlays.PopOff();

@@ -1,0 +1,48 @@
+// crlistbox: one student row of the day list: photo with status badge, texts, row body and
+// the action buttons.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classroom/classroom_art.h"
+#include "classroom/classroom_row_actions.h"
+#include "platform/display/node.h"
+
+namespace kelo {
+
+class AppShell;
+
+class crlistbox : public ui::Node {
+ public:
+  // A row `height` tall across `width`, centred on x = 0.
+  crlistbox(AppShell& app, float width, float height, const classroom_art::Type& type);
+  std::string_view className() const override { return "crlistbox"; }
+
+  // The student photo of `id` (image cache, indicator style).
+  void PFLoad(const std::string& id);
+  // The badge of status `code` (0 to 6), or no mark for any other code.
+  void showStatus(int code);
+  // The status whose mark shows; -1 for none.
+  int shownStatus() const;
+
+  ui::Node& cdarea;
+  ui::Node& pf;
+  ui::Node& imgplace;
+  ui::Node& loadshow;
+  ui::Node& sta;
+  ui::Node& t1;
+  ui::Node& t2;
+  ui::Node& t3;
+  ui::Node& t4;
+  ui::Node& t5;
+  ClassroomRowActions& addon;
+  std::string t;                    // the student's day records
+  std::vector<std::string> record;  // the student record
+
+ private:
+  AppShell& app;
+};
+
+}  // namespace kelo

@@ -1,0 +1,117 @@
+// Tilt parallax: orientation mapping of the sensor's readings and the aim of a tilting picture.
+#include "shell/tilt_parallax.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "shell/app_shell.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace kelo {
+namespace {
+
+constexpr double kMaxPitch = 120;
+constexpr double kMaxRoll = 50;
+constexpr float kEnterRise = 691;
+
+double number(const std::string& text) {
+  double v = 0;
+  const char* first = text.data();
+  while (first < text.data() + text.size() && *first == ' ') ++first;
+  const auto r = std::from_chars(first, text.data() + text.size(), v);
+  return r.ec == std::errc() && std::isfinite(v) ? v : 0;
+}
+
+// Orientation codes of Layout (ORI): 2 and 3 are the two landscape ones.
+bool landscape(int orientation) { return orientation == 2 || orientation == 3; }
+
+}  // namespace
+
+TiltFeed::TiltFeed(AppShell& appShell) : app(appShell) {
+  app.ops.add("gylo", [this](const std::string& reading) { gylo(reading); });
+}
+
+void TiltFeed::gylo(const std::string& reading) {
+  const std::vector<std::string> f = wire::split(reading, wire::kField);
+  const double pitch = number(f[0]);
+  const double roll = f.size() > 1 ? number(f[1]) : 0;
+  const bool turned = landscape(app.ORI);
+  GYLO_roll = std::clamp(turned ? pitch : roll, -kMaxRoll, kMaxRoll);
+  GYLO_pitch = std::clamp(turned ? roll : pitch, -kMaxPitch, kMaxPitch);
+  const auto it = subscribers_.find(app.nowM);
+  if (it != subscribers_.end() && it->second) it->second();
+}
+
+void TiltFeed::subscribe(int screenCode, std::function<void()> onReading) {
+  subscribers_[screenCode] = std::move(onReading);
+}
+
+void TiltFeed::unsubscribe(int screenCode) { subscribers_.erase(screenCode); }
+
+TiltParallax::TiltParallax(AppShell& appShell, int screenCode, ui::Node& picture, std::function<float()> offset)
+    : app(appShell), code_(screenCode), picture_(picture), offset_(std::move(offset)) {
+  app.tilt.subscribe(code_, [this] {
+    if (ready == 1) glide(offset_ ? offset_() : 0);
+  });
+}
+
+TiltParallax::~TiltParallax() { app.tilt.unsubscribe(code_); }
+
+TiltParallax::Aim TiltParallax::followAim(double pitch, double roll, float offset) {
+  const double p = std::floor(std::clamp(pitch, -kMaxPitch, kMaxPitch));
+  const double r = std::floor(std::clamp(roll, -kMaxRoll, kMaxRoll));
+  Aim a;
+  a.rotationX = static_cast<float>(p / 180 / 3 * 150);
+  a.rotationY = static_cast<float>(r / 50 * -25);
+  a.x = static_cast<float>(r / 50 * -300);
+  a.y = static_cast<float>(150 + (p - 25) / 180 * -300) - offset;
+  return a;
+}
+
+TiltParallax::Aim TiltParallax::settleAim(double pitch, double roll, float offset) {
+  Aim a = followAim(pitch, roll, offset);
+  const double p = std::floor(std::clamp(pitch, -kMaxPitch, kMaxPitch));
+  const double r = std::floor(std::clamp(roll, -kMaxRoll, kMaxRoll));
+  a.rotationX = static_cast<float>(p / 180 / 3 * 200);
+  a.rotationY = static_cast<float>(r / 50 * -20);
+  a.x = static_cast<float>(r / 50 * -200);
+  return a;
+}
+
+void TiltParallax::apply(const Aim& aim, int frames, ui::Ease ease, std::function<void()> done) {
+  ui::Props to;
+  to.rotationX = aim.rotationX;
+  to.rotationY = aim.rotationY;
+  to.x = aim.x;
+  to.y = aim.y;
+  app.tween.to(picture_, frames, to, ease, 0, std::move(done));
+}
+
+void TiltParallax::follow(float offset) {
+  app.tween.kill(picture_);
+  const Aim a = followAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset);
+  picture_.rotationX = a.rotationX;
+  picture_.rotationY = a.rotationY;
+  picture_.x = a.x;
+  picture_.y = a.y;
+}
+
+void TiltParallax::glide(float offset) {
+  apply(followAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset), 30, ui::Ease::QuintOut);
+}
+
+void TiltParallax::settle(float offset, int frames, ui::Ease ease) {
+  ready = 0;
+  apply(settleAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset), frames, ease, [this] { ready = 1; });
+}
+
+void TiltParallax::enter(float offset) {
+  const Aim a = settleAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset);
+  app.tween.kill(picture_);
+  picture_.y = a.y - kEnterRise;
+  apply(a, 60, ui::Ease::QuintOut);
+}
+
+}  // namespace kelo

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""The attendance screen end to end: kelo-school-server with the demo school on loopback, the
+demo parent's device in `kelo --offscreen --script`.
+
+From the bottom menu: switch to the second card, swipe the terms, open and close a category
+box, drag the graph, pull to refresh; from the dashboard tile; then `--offline` with the same
+documents folder shows the cached screen with the offline banner. Exit status: 0 passed,
+1 failed, 77 skipped (a program is not built).
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import Client, SchoolServer, check, has_value, parsed, run_scenario, seen, state  # noqa: E402
+
+VIEW = "time/AttendanceView"
+
+
+def find(node, path):
+    for name in path.split("/"):
+        node = next((c for c in node.get("children", []) if c.get("name") == name), None)
+        check(node is not None, "no node %s in the dump" % path)
+    return node
+
+
+def text(dump, path):
+    return find(dump["stage"], path).get("text", "")
+
+
+def attendance_requests(events):
+    return [e for e in map(parsed, events)
+            if isinstance(e, dict) and e.get("endpoint") == "App_Core.php" and has_value(e.get("fields"), "mode", "4")]
+
+
+def centre(node):
+    b = node["bounds"]
+    return "@%d,%d" % (b["x"] + b["w"] / 2, b["y"] + b["h"] / 2)
+
+
+def attendance_button(dump):
+    mlist = state(dump, "MList")
+    check("4" in mlist, "the demo parent's menu %r has no attendance entry" % (mlist,))
+    return "m%d" % (mlist.index("4") + 1)
+
+
+def attendance_tile(dump):
+    holder = find(dump["stage"], "dash/holder")
+    tile = next((c for c in holder["children"] if c.get("kind") == "dashbox" and c.get("face") == 3), None)
+    check(tile is not None, "the dashboard has no attendance tile")
+    return centre(find(tile, "l"))
+
+
+def parent_attendance(args, work):
+    with SchoolServer(args.school_server, work) as server:
+        uid = server.demo_parent()
+        client = Client(args.kelo, work, "parent")
+        dumps, _ = client.run(uid, ["until **/dashbox/darea visible 30000", "frames 90", "dump dash.json"], server.url)
+        button = attendance_button(dumps["dash.json"])
+        tile = attendance_tile(dumps["dash.json"])
+
+        dumps, events = client.run(uid, [
+            "until m1 visible 30000", "frames 70",
+            "tap " + button,
+            "until %s/graph visible 15000" % VIEW, "frames 70", "dump menu.json",
+            "tap %s/headbtn" % VIEW, "frames 40", "dump list.json",
+            "tap **/timelistplace/row1", "frames 70", "dump second.json",
+            "drag %s/graph -360 0 12" % VIEW, "frames 40", "dump graph.json",
+            "drag %s/graph 720 0 12" % VIEW, "frames 40", "dump graph2.json",
+            "drag %s/t1 0 900 24" % VIEW, "frames 90", "dump refreshed.json",
+            # Up to the terms and the boxes.
+            "drag %s/t5 0 -800 16" % VIEW, "frames 80",
+            "drag **/termbar/term1 320 0 12", "frames 70", "dump term.json",
+            "tap **/boxplace/timeheader/darealist", "frames 40", "dump boxopen.json",
+            "tap **/boxplace/timeheader/darealist", "frames 40", "dump boxclosed.json",
+        ], server.url)
+
+        menu = dumps["menu.json"]
+        check(state(menu, "nowM") == 4, "nowM is %r after the menu button" % state(menu, "nowM"))
+        check(seen(menu, VIEW + "/graph"), "the graph is not showing")
+        check(text(menu, VIEW + "/nametxt"), "no holder's name on the screen")
+        check(len(attendance_requests(events)) >= 1, "no mode 4 request in the event log")
+        first = text(menu, VIEW + "/nametxt")
+        check(find(menu["stage"], VIEW + "/listclip/timelistplace/row1") is not None, "the selector has no second row")
+
+        check(find(dumps["list.json"]["stage"], VIEW + "/headbtn/liststa")["face"] == 2, "the selector did not open")
+        second = dumps["second.json"]
+        check(state(second, "nowsetime") == 1, "nowsetime is %r after the second row" % state(second, "nowsetime"))
+        check(text(second, VIEW + "/nametxt") != first, "the second card shows the first card's name %r" % first)
+        check(find(second["stage"], VIEW + "/headbtn/liststa")["face"] == 1, "the selector stayed open")
+
+        strip_before = find(second["stage"], VIEW + "/termclip/termbar")["x"]
+        strip_after = find(dumps["term.json"]["stage"], VIEW + "/termclip/termbar")["x"]
+        check(strip_after > strip_before, "the term strip did not go back a term (%r to %r)" % (strip_before, strip_after))
+        check(state(dumps["term.json"], "timeon") == 0, "timeon is %r after the swipe" % state(dumps["term.json"], "timeon"))
+
+        opened = find(dumps["boxopen.json"]["stage"], VIEW + "/boxplace/timeheader")
+        check(find(opened, "btn")["face"] == 2 and find(opened, "maskbox")["visible"], "the category box did not open")
+        closed = find(dumps["boxclosed.json"]["stage"], VIEW + "/boxplace/timeheader")
+        check(find(closed, "btn")["face"] == 1, "the category box did not close")
+
+        line_before = find(second["stage"], VIEW + "/graph/window/graphline")["x"]
+        # The strip may start at either end: one of the two drags moves it.
+        line_after = [find(dumps[d]["stage"], VIEW + "/graph/window/graphline")["x"] for d in ("graph.json", "graph2.json")]
+        check(line_after[0] < line_before or line_after[1] > line_after[0],
+              "dragging the graph did not move its strip (%r, then %r)" % (line_before, line_after))
+
+        check(len(attendance_requests(events)) >= 2, "pulling the screen down sent no second mode 4 request")
+        refreshed = dumps["refreshed.json"]
+        check(text(refreshed, VIEW + "/nametxt") == text(second, VIEW + "/nametxt"),
+              "the refresh changed the selected card")
+
+        dumps, _ = client.run(uid, [
+            "until **/dashbox/darea visible 30000", "frames 90",
+            "tap " + tile,
+            "until %s/graph visible 15000" % VIEW, "frames 70", "dump tile.json",
+        ], server.url)
+        check(state(dumps["tile.json"], "nowM") == 4, "the dashboard tile did not open the attendance screen")
+
+        dumps, events = client.run(uid, [
+            "until m1 visible 30000", "frames 70",
+            "tap " + button,
+            "until %s/graph visible 15000" % VIEW, "until nonet visible 5000", "dump offline.json",
+        ], server.url, ["--offline"])
+        offline = dumps["offline.json"]
+        check(state(offline, "OFFLINE") == 1, "OFFLINE is not 1 on an offline start")
+        check(seen(offline, "nonet"), "no offline banner over the cached screen")
+        check(text(offline, VIEW + "/nametxt"), "the cached screen shows no holder")
+        check(not attendance_requests(events), "the offline start asked the server for attendance")
+
+
+SCENARIOS = {f.__name__: f for f in (parent_attendance,)}
+
+
+def main():
+    return run_scenario(__doc__, SCENARIOS)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,155 @@
+// The check-in status popup: opening for a row, the press and release rules, confirm and clear.
+#include "classroom_fixture.h"
+
+namespace kelo {
+namespace {
+
+using test::ClassroomFixture;
+using test::dayRecord;
+using test::kToday;
+using test::kYesterday;
+using test::studentRecord;
+
+class StatusPopup : public ClassroomFixture {
+ protected:
+  void SetUp() override {
+    serveOne({studentRecord("41001", "1", {dayRecord(kToday, "07:42", "4")}), studentRecord("41002", "2", {})});
+    open();
+  }
+  std::vector<int> hiddenMarks() {
+    std::vector<int> out;
+    for (int i = 0; i < 7; ++i) {
+      if (!popup().l(i).visible) out.push_back(i);
+    }
+    return out;
+  }
+};
+
+TEST_F(StatusPopup, OpensWithTheRecordsStatusChosenAndItsTime) {
+  openPopup(0);
+  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_TRUE(popup().visible);
+  EXPECT_EQ(popup().nameshow.textContent(), "มะลิ1");
+  EXPECT_EQ(popup().idshow.textContent(), "41001 No.1");
+  EXPECT_EQ(popup().timeshow.textContent(), "15/01/2027 07:42");
+  EXPECT_EQ(hiddenMarks(), std::vector<int>{4});
+  EXPECT_TRUE(popup().ls.visible);
+  EXPECT_EQ(popup().idse, "41001");
+  EXPECT_EQ(popup().dse, kToday);
+  // Pressing the chosen status does nothing.
+  const size_t haptics = h.fake.haptics.log.size();
+  h.press("pop/checkstatus/b4");
+  EXPECT_EQ(popup().b(4).alpha, 0);
+  EXPECT_EQ(h.fake.haptics.log.size(), haptics);
+  h.release();
+  EXPECT_EQ(hiddenMarks(), std::vector<int>{4});
+}
+
+TEST_F(StatusPopup, AStudentWithoutARecordShowsOnlyTheDate) {
+  openPopup(1);
+  EXPECT_EQ(popup().timeshow.textContent(), "15/01/2027");
+  EXPECT_TRUE(hiddenMarks().empty());
+}
+
+TEST_F(StatusPopup, AReleaseOnAnotherButtonOnlyClears) {
+  openPopup(0);
+  h.press("pop/checkstatus/b1");
+  EXPECT_FLOAT_EQ(popup().b(1).alpha, 0.2f);
+  EXPECT_EQ(popup().bobj, &popup().b(1));
+  h.release(h.centre("pop/checkstatus/b3").x, h.centre("pop/checkstatus/b3").y);
+  EXPECT_EQ(popup().b(1).alpha, 0);
+  EXPECT_EQ(popup().bobj, nullptr);
+  EXPECT_EQ(hiddenMarks(), std::vector<int>{4});
+  EXPECT_TRUE(popup().ls.visible);
+  // A release on the dimming cover clears too and keeps the popup up.
+  h.press("pop/checkstatus/b1");
+  h.app->overlays.coverallcup();
+  EXPECT_EQ(popup().b(1).alpha, 0);
+  EXPECT_EQ(h.app->overlays.popon, 1);
+}
+
+TEST_F(StatusPopup, ChoosingAndConfirmingSendsTheStatus) {
+  openPopup(0);
+  const int impacts = h.fake.haptics.count("impact");
+  tapPopup("b1");
+  EXPECT_EQ(h.fake.haptics.count("impact"), impacts + 1);
+  EXPECT_EQ(hiddenMarks(), std::vector<int>{1});
+  EXPECT_FALSE(popup().ls.visible);
+  tapPopup("c1");
+  const auto sent = h.fake.http.withMode(7001);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]->field("val"), "41001|" + kToday + "|1");
+  EXPECT_EQ(h.app->overlays.popon, 0);
+  h.frames(31);
+  EXPECT_FALSE(h.app->pop.visible);
+}
+
+TEST_F(StatusPopup, ConfirmWithoutAChoiceSendsNothingAndClearSendsMinusOne) {
+  openPopup(1);
+  tapPopup("c1");
+  EXPECT_TRUE(h.fake.http.withMode(7001).empty());
+  EXPECT_EQ(h.app->overlays.popon, 0);
+  h.frames(31);
+  openPopup(0);
+  tapPopup("c2");
+  const auto sent = h.fake.http.withMode(7001);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]->field("val"), "41001|" + kToday + "|-1");
+  h.frames(31);
+  // Close sends nothing.
+  openPopup(1);
+  tapPopup("b2");
+  tapPopup("c0");
+  EXPECT_EQ(h.fake.http.withMode(7001).size(), 1u);
+}
+
+TEST_F(StatusPopup, EachOpeningStartsAfreshForTheChosenDay) {
+  openPopup(0);
+  tapPopup("b6");
+  tapPopup("c0");
+  h.frames(31);
+  room().CRCALSE(kYesterday + " 8:00");
+  openPopup(0);
+  EXPECT_TRUE(hiddenMarks().empty());
+  EXPECT_TRUE(popup().ls.visible);
+  EXPECT_EQ(popup().dse, kYesterday);
+  EXPECT_EQ(popup().timeshow.textContent(), "14/01/2027");
+}
+
+class ThaiStatusPopup : public ClassroomFixture {
+ protected:
+  ThaiStatusPopup() : ClassroomFixture(thai()) {}
+  static test::DeviceProfile thai() {
+    test::DeviceProfile p;
+    p.language = "th";
+    p.localeId = "th_TH@calendar=buddhist";
+    return p;
+  }
+};
+
+TEST_F(ThaiStatusPopup, TheCalendarShowsBuddhistYearsWhileTheDayStaysGregorian) {
+  h.app->LANG = 1;
+  h.app->YEARTHAI = 1;
+  serveOne({studentRecord("41001", "1", {dayRecord(kYesterday, "07:42", "2")})});
+  open();
+  h.tap("classroom/listplace/list/calbtn");
+  test::FakeDialogs::Shown* picker = h.fake.dialogs.open();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->picker.buddhistEra);
+  EXPECT_EQ(picker->picker.okLabel, "เลือกวัน");
+  EXPECT_EQ(picker->picker.cancelLabel, "ปิด");
+  // The picker answers on the Gregorian calendar; that is what the register keeps and sends.
+  h.fake.dialogs.pickMoment(platform::Moment{2027, 1, 14, 8, 0});
+  EXPECT_EQ(room().CRinval, kYesterday);
+  EXPECT_FALSE(list().t1.visible);
+  EXPECT_TRUE(list().t2.visible);
+  EXPECT_EQ(list().t2.textContent(), "14 มกราคม 2027");
+  openPopup(0);
+  EXPECT_EQ(popup().face(), 2);
+  EXPECT_EQ(popup().dse, kYesterday);
+  tapPopup("c2");
+  EXPECT_EQ(h.fake.http.withMode(7001).at(0)->field("val"), "41001|" + kYesterday + "|-1");
+}
+
+}  // namespace
+}  // namespace kelo
