@@ -55,7 +55,7 @@ TEST_F(GiveHabitsTest, SearchTextsAreMatchedLiterally) {
       split(core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41001"}})["ret"], wire::kField);
   ASSERT_EQ(record.size(), 1u);
   EXPECT_EQ(split(record[0], wire::kStudent).size(), 8u);
-  EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-PARENT-01"}, {"val", "Mali"}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-PARENT-01"}, {"val", "Mali"}})["ret"], "");
 }
 
 TEST_F(GiveHabitsTest, HabitSearchStaysWithinTheCategory) {
