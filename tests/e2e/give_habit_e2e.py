@@ -73,6 +73,11 @@ def texts(node):
     return out
 
 
+def on_screen(text, shown):
+    """`text` among the shown texts, whole or cut with an ellipsis to fit its row."""
+    return any(s == text or (s.endswith("\u2026") and text.startswith(s[:-1])) for s in shown)
+
+
 def script(path, lines, work, tag):
     """Writes a script with its dump lines pointed into `work`; returns the dump paths by name."""
     dumps = {}
@@ -133,10 +138,10 @@ def teacher_gives(args, work):
             "tap **/popb/c2", "until system/picker visible 10000", "dump picker.json", "choose 1", "frames 20",
             "dump habits.json",
             "tap **/popb/c3", "frames 40",
-            # Combine, delete the first pending entry, send.
+            # Combine, delete the newest pending entry (in view at the list's end), send.
             "tap %sc2" % PANEL, "frames 40", "dump pending.json",
-            "tap %sbclip/boxplace/row0/cdarea" % PANEL, "frames 45",
-            "tap %sbclip/boxplace/row0/addon/delbtn" % PANEL, "frames 20", "dump pruned.json",
+            "tap %sbclip/boxplace/row5/cdarea" % PANEL, "frames 45",
+            "tap %sbclip/boxplace/row5/addon/delbtn" % PANEL, "frames 20", "dump pruned.json",
             "tap %sc1" % PANEL,
             # Held open until the test has seen the send and the refresh; then ended.
             "until **/never-shown visible 80000",
@@ -189,7 +194,7 @@ def teacher_gives(args, work):
             server.url)
         shown = texts(find(dumps2["view.json"]["stage"], "habit"))
         new_texts = {t for (_, t, _) in after[len(before):]}
-        check(all(any(t in s for s in shown) for t in new_texts), "the teacher view lacks %r" % new_texts)
+        check(all(on_screen(t, shown) for t in new_texts), "the teacher view lacks %r" % new_texts)
         mine = [r for r in records(server, PARENT) if r[0] == "41001"]
         check(any(t in {x[1] for x in mine} for t in new_texts), "the parent's student view lacks the new records")
         dumps3, _ = Client(args.kelo, work, "parent2").run(PARENT, [
@@ -197,7 +202,7 @@ def teacher_gives(args, work):
             "until **/habit/slide/l/clip/boxplace/habitbox visible 20000", "frames 100", "dump student.json"],
             server.url)
         shown = texts(find(dumps3["student.json"]["stage"], "habit"))
-        check(any(any(t in s for s in shown) for t in new_texts), "the parent's screen lacks the new records")
+        check(any(on_screen(t, shown) for t in new_texts), "the parent's screen lacks the new records")
 
 
 SCENARIOS = {f.__name__: f for f in (teacher_gives,)}
