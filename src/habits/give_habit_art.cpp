@@ -16,7 +16,14 @@ constexpr ui::Color kTint = ui::Color::rgb(0xF2F2F4);
 
 }  // namespace
 
+ui::Rect pressArea(AppShell& app, ui::Rect r) {
+  const float h = std::max(r.h, app.layout.minTarget());
+  return {r.x, r.y + r.h / 2 - h / 2, r.w, h};
+}
+
 void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* th, bool light) {
+  // A finger-high press area around the drawn button.
+  n.addRect(pressArea(app, r), kClear);
   n.addRect({r.x + 2, r.y + 5, r.w - 4, r.h}, theme::kShadow, r.h / 2);
   n.addRect(r, light ? theme::kCard : theme::kPrimary, r.h / 2);
   ui::Node& label = art::bilingual(n, "label", en, th, {r.x + 12, r.y, r.w - 24, r.h}, app.layout.pt(theme::kBodyPt),
@@ -28,7 +35,8 @@ void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const ch
   l.touchable = false;
 }
 
-void lockCover(ui::Node& n, ui::Rect r) {
+void lockCover(AppShell& app, ui::Node& n, ui::Rect r) {
+  n.addRect(pressArea(app, r), kClear);
   n.addRect(r, kLock, r.h / 2);
   n.onPress = [](ui::PointerEvent&) {};
 }

@@ -20,8 +20,11 @@ inline constexpr float kBottom = 700;
 // A button in `r`: a red (or, with `light`, white) rounded card with an English and a Thai
 // label, and its highlight `l` at 0 opacity.
 void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* th, bool light = false);
-// A lock cover over `r`: while shown it takes the presses meant for the control beneath.
-void lockCover(ui::Node& n, ui::Rect r);
+// A finger-high press area around `r` (at least Layout::minTarget high, centred on it).
+ui::Rect pressArea(AppShell& app, ui::Rect r);
+// A lock cover over `r` and its press area: while shown it takes the presses meant for the
+// control beneath.
+void lockCover(AppShell& app, ui::Node& n, ui::Rect r);
 // A bilingual notice centred in `r`.
 void notice(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* th);
 // A text run for server or counter text; fitted later with art::fitText.

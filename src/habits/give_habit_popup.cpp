@@ -140,8 +140,8 @@ void GiveHabitPopup::drawArtwork() {
   const ui::Rect combineRect{-464, 50, 928, 120}, sendRect{-464, 580, 928, 120};
   give_art::drawButton(app, this->button(2), combineRect, "Combine into entries", "รวมเป็นรายการ");
   give_art::drawButton(app, this->button(1), sendRect, "Send", "ส่งบันทึก");
-  lockCover(la, combineRect);
-  lockCover(ls, sendRect);
+  give_art::lockCover(app, la, combineRect);
+  give_art::lockCover(app, ls, sendRect);
   const struct {
     ui::Node* node;
     const char* en;

@@ -64,7 +64,7 @@ void HabitSearchPanel::drawArtwork() {
   setRows(kPitch, 1, 4);
   const ui::Rect search{280, -545, 184, 120};
   give_art::drawButton(app, button(1), search, "Search", "ค้นหา");
-  lockCover(*searchLock_, search);
+  give_art::lockCover(app, *searchLock_, search);
   hclip.setMask([] {
     auto m = std::make_unique<ui::Node>("m");
     m->addRect({-kHalfW, kStripY - 10, 2 * kHalfW, kTile + 20}, theme::kCard);
@@ -79,7 +79,7 @@ void HabitSearchPanel::drawArtwork() {
   give_art::ownText(app, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
   const ui::Rect add{-464, 580, 928, 120};
   give_art::drawButton(app, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
-  lockCover(*addLock_, add);
+  give_art::lockCover(app, *addLock_, add);
   for (ui::Node* n : {searchLock_, addLock_}) moveToTop(*n);
 }
 

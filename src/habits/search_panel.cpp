@@ -58,7 +58,9 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
                              const char* noneTh) {
   using namespace give_art;
   bg.addRect({-kHalfW, -560, 2 * kHalfW, kBottom + 560}, theme::kBackground, theme::kCornerRadius);
-  txt.addRect({-kHalfW + 16, kFieldTop, fieldRight + kHalfW - 16, kFieldH}, theme::kCard, kFieldH / 2);
+  const ui::Rect field{-kHalfW + 16, kFieldTop, fieldRight + kHalfW - 16, kFieldH};
+  txt.addRect(pressArea(app, field), ui::Color::rgb(0xFFFFFF, 0));
+  txt.addRect(field, theme::kCard, kFieldH / 2);
   ui::TextField& f = *txt.field();
   f.style.box = {-kHalfW + 56, kFieldTop, fieldRight + kHalfW - 96, kFieldH};
   f.style.size = app.layout.pt(theme::kBodyPt);

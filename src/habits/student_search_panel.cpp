@@ -34,14 +34,14 @@ void StudentSearchPanel::drawArtwork() {
   setRows(kPitch, 2, 5);
   const ui::Rect search{120, -545, 170, 120}, scan{310, -545, 154, 120};
   give_art::drawButton(app, button(2), search, "Search", "ค้นหา");
-  lockCover(*searchLock_, search);
+  give_art::lockCover(app, *searchLock_, search);
   give_art::drawButton(app, button(1), scan, "Scan", "สแกน", true);
   give_art::drawButton(app, button(3), {-464, -405, 280, 120}, "Tick all", "เลือกทั้งหมด", true);
   give_art::drawButton(app, button(4), {-164, -405, 280, 120}, "Untick all", "ไม่เลือก", true);
   give_art::ownText(app, fcount, {136, -405, 328, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
   const ui::Rect add{-464, 580, 928, 120};
   give_art::drawButton(app, button(5), add, "Add students", "เพิ่มนักเรียน");
-  lockCover(*addLock_, add);
+  give_art::lockCover(app, *addLock_, add);
   for (ui::Node* n : {searchLock_, addLock_}) moveToTop(*n);
 }
 
