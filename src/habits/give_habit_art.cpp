@@ -105,10 +105,10 @@ ui::Node& bannerHolder(ui::Node& row, const char* name, ui::Rect r) {
   return b;
 }
 
-void categoryMark(ui::Node& n, int category, float size) {
+void categoryMark(ui::Node& n, int category, float size, float textSize) {
   const ui::Color c = category >= 5 ? theme::kGood : theme::kBad;
   n.addEllipse({-size / 2, -size / 2, size, size}, c);
-  n.addText(std::to_string(category), {-size / 2, -size / 2, size, size}, size * 0.5f, theme::kOnPrimary,
+  n.addText(std::to_string(category), {-size / 2, -size / 2, size, size}, textSize, theme::kOnPrimary,
             ui::Align::Center, ui::FontRole::Bold);
 }
 

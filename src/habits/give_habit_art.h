@@ -42,8 +42,8 @@ ui::Node& photoHolder(ui::Node& row, float x, float y, float height, float photo
 // A habit banner holder `name` of `w` x `h` at (x, y), on a light tint.
 ui::Node& bannerHolder(ui::Node& row, const char* name, ui::Rect r);
 // The category icon of a category tile, drawn in code: a disc in the category's colour with
-// its number; good categories (5 to 8) green, bad ones red.
-void categoryMark(ui::Node& n, int category, float size);
+// its number in `textSize`; good categories (5 to 8) green, bad ones red.
+void categoryMark(ui::Node& n, int category, float size, float textSize);
 
 }  // namespace give_art
 }  // namespace kelo

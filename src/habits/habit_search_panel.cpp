@@ -67,7 +67,7 @@ void HabitSearchPanel::drawArtwork() {
   give_art::lockCover(app, *searchLock_, search);
   hclip.setMask([] {
     auto m = std::make_unique<ui::Node>("m");
-    m->addRect({-kHalfW, kStripY - 10, 2 * kHalfW, kTile + 20}, theme::kCard);
+    m->addRect({-kHalfW, kStripY - 20, 2 * kHalfW, kTile + 40}, theme::kCard);
     return m;
   }());
   hplace.x = -kHalfW + 16;
@@ -147,13 +147,15 @@ void HabitSearchPanel::showH() {
     ui::Node& icon = inner.addNode("icon");
     icon.x = kTile / 2;
     icon.y = kTile / 2;
-    give_art::categoryMark(icon, i, kTile * 0.62f);
+    give_art::categoryMark(icon, i, kTile * 0.62f, std::max(kTile * 0.31f, app.layout.pt(theme::kBodyPt)));
     ui::Node& l = inner.addNode("l");
     l.addRect({0, 0, kTile, kTile}, theme::kHighlight, theme::kCornerRadius);
     l.alpha = 0;
     for (ui::Node* n : {&inner, &mark, &icon, &l}) n->touchable = false;
     ui::Node& area = tile.addNode("darea");
-    area.addRect({0, 0, kTile, std::max(kTile, app.layout.minTarget())}, ui::Color::rgb(0xFFFFFF, 0));
+    // At least a finger wide and high, centred on the tile (neighbours' edges may overlap).
+    const float press = std::max(kTile, app.layout.minTarget());
+    area.addRect({kTile / 2 - press / 2, kTile / 2 - press / 2, press, press}, ui::Color::rgb(0xFFFFFF, 0));
     const int index = i - 1;
     area.onPress = [this, index](ui::PointerEvent& e) { Hdown(e, index); };
   }

@@ -30,9 +30,9 @@ StudentSearchPanel::StudentSearchPanel(AppShell& appShell, GiveHabitPopup& giveH
 
 void StudentSearchPanel::drawArtwork() {
   using namespace give_art;
-  drawCommon(100, kListTop, kListBottom, "No student found", "ไม่พบข้อมูลนักเรียน");
+  drawCommon(60, kListTop, kListBottom, "No student found", "ไม่พบข้อมูลนักเรียน");
   setRows(kPitch, 2, 5);
-  const ui::Rect search{120, -545, 170, 120}, scan{310, -545, 154, 120};
+  const ui::Rect search{80, -545, 190, 120}, scan{290, -545, 174, 120};
   give_art::drawButton(app, button(2), search, "Search", "ค้นหา");
   give_art::lockCover(app, *searchLock_, search);
   give_art::drawButton(app, button(1), scan, "Scan", "สแกน", true);
