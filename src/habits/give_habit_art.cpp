@@ -29,6 +29,12 @@ void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const ch
   ui::Node& label = art::bilingual(n, "label", en, th, {r.x + 12, r.y, r.w - 24, r.h}, app.layout.pt(theme::kBodyPt),
                                    light ? theme::kPrimary : theme::kOnPrimary, ui::Align::Center);
   label.touchable = false;
+  // Each face on one line within the button: shrunk within the type scale, then cut.
+  const char* faces[] = {en, th};
+  for (int f = 1; f <= 2; ++f) {
+    art::fitText(*label.faceNode(f), app.stage, faces[f - 1], app.layout.pt(theme::kBodyPt),
+                 app.layout.pt(theme::kMinPt));
+  }
   ui::Node& l = n.addNode("l");
   l.addRect(r, theme::kHighlight, r.h / 2);
   l.alpha = 0;
