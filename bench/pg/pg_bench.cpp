@@ -98,11 +98,15 @@ void run(benchmark::State& state, const std::string& body) {
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
   client.set_decompress(false);
+  client.set_read_timeout(30, 0);
   for (auto _ : state) {
     auto res = client.Post("/App_Core.php", body, "application/x-www-form-urlencoded");
     // A refusal ("dash=-1...", "ret=-1") would measure the wrong path.
     if (!res || res->status != 200 || res->body.rfind("dash=-1", 0) == 0 || res->body == "ret=-1") {
-      state.SkipWithError("request failed");
+      const std::string why =
+          res ? "request failed: HTTP " + std::to_string(res->status) + " " + res->body.substr(0, 80)
+              : "request failed: " + httplib::to_string(res.error());
+      state.SkipWithError(why.c_str());
       break;
     }
     benchmark::DoNotOptimize(res->body.data());
