@@ -1,12 +1,17 @@
 // Requests per second over loopback: the dashboard (mode 1) of a demo device against the
-// trivial /health answer of the same server, in the same run.
+// trivial /health answer of the same server, in the same run; and mode 1 again while 64 idle
+// keep-alive connections and 64 with an unfinished request head are open.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "clock.h"
 #include "demo_seed.h"
@@ -76,11 +81,35 @@ void post(benchmark::State& state, const char* path, const std::string& body) {
 
 const std::string kModeOne = wire::encodeForm({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
 
+// A connection that sends `bytes` and then stays open, reading nothing.
+struct OpenConnection {
+  explicit OpenConnection(int port, const std::string& bytes) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+  }
+  ~OpenConnection() { ::close(fd); }
+  int fd;
+};
+
 void BM_TrivialHandler(benchmark::State& state) { post(state, "/health", kModeOne); }
 void BM_DashboardMode1(benchmark::State& state) { post(state, "/App_Core.php", kModeOne); }
+void BM_DashboardMode1BesideIdleAndSlowConnections(benchmark::State& state) {
+  std::vector<std::unique_ptr<OpenConnection>> others;
+  for (int i = 0; i < 64; ++i) {
+    others.push_back(std::make_unique<OpenConnection>(server().port, "GET /health HTTP/1.1\r\nHost: b\r\n\r\n"));
+    others.push_back(std::make_unique<OpenConnection>(server().port, "POST /App_Core.php HTTP/1.1\r\nHost: b\r\n"));
+  }
+  post(state, "/App_Core.php", kModeOne);
+}
 
 BENCHMARK(BM_TrivialHandler)->UseRealTime()->Threads(1)->Threads(4);
 BENCHMARK(BM_DashboardMode1)->UseRealTime()->Threads(1)->Threads(4);
+BENCHMARK(BM_DashboardMode1BesideIdleAndSlowConnections)->UseRealTime()->Iterations(2000);
 
 }  // namespace
 

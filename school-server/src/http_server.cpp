@@ -1,18 +1,120 @@
-// HTTP routes of the school server.
+// HTTP routes of the school server, and the library's server handed whole requests by the gate.
 #include "http_server.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace school {
 namespace {
+
+constexpr const char* kUploadPath = "/App_Upload.php";
 
 void send(httplib::Response& res, const Answer& a) {
   res.status = a.status;
   res.set_content(a.body, a.contentType.c_str());
 }
 
+// The whole body, or nullopt with a 413 once it grows past `limit`.
+std::optional<std::string> readBody(const httplib::ContentReader& reader, size_t limit, httplib::Response& res) {
+  std::string body;
+  bool tooLarge = false;
+  const bool complete = reader([&](const char* data, size_t length) {
+    tooLarge = body.size() + length > limit;
+    if (!tooLarge) body.append(data, length);
+    return !tooLarge;
+  });
+  if (complete) return body;
+  if (tooLarge) {
+    res.status = 413;
+    res.set_header("Connection", "close");
+  } else {
+    res.status = 400;
+  }
+  return std::nullopt;
+}
+
+// Numeric host and port of a socket address.
+void describe(const sockaddr_storage& addr, socklen_t length, std::string& ip, int& port) {
+  char host[NI_MAXHOST] = {}, service[NI_MAXSERV] = {};
+  if (::getnameinfo(reinterpret_cast<const sockaddr*>(&addr), length, host, sizeof host, service, sizeof service,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+    return;
+  }
+  ip = host;
+  port = std::atoi(service);
+}
+
+// One whole request in memory as the library reads it, and its answer collected for the gate.
+class WholeRequestStream final : public httplib::Stream {
+ public:
+  WholeRequestStream(const std::string& request, int fd) : request_(request), fd_(fd) {}
+  bool is_readable() const override { return read_ < request_.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, request_.size() - read_);
+    std::memcpy(ptr, request_.data() + read_, n);
+    read_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    out_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage addr{};
+    socklen_t length = sizeof addr;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&addr), &length) == 0) describe(addr, length, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage addr{};
+    socklen_t length = sizeof addr;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) == 0) describe(addr, length, ip, port);
+  }
+  socket_t socket() const override { return fd_; }
+  std::string takeAnswer() { return std::move(out_); }
+
+ private:
+  const std::string& request_;
+  size_t read_ = 0;
+  int fd_;
+  std::string out_;
+};
+
+// Runs each accepted connection's task at once on the accepting thread: the task only hands
+// the socket to the gate.
+class HandOver final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {}
+};
+
 }  // namespace
+
+// The library's server with its connection handling replaced: accepted sockets go to the
+// gate, and the gate's workers run the library's request handling on one whole request.
+class HttpServer::Front final : public httplib::Server {
+ public:
+  void handTo(RequestGate& gate) { gate_ = &gate; }
+  RequestGate::Answer serve(const std::string& request, int fd, bool last) {
+    WholeRequestStream stream(request, fd);
+    bool closed = false;
+    process_request(stream, last, closed, [](httplib::Request&) {});
+    return {stream.takeAnswer(), closed};
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    gate_->admit(sock);
+    return true;
+  }
+  RequestGate* gate_ = nullptr;
+};
 
 std::string refusalLine(const std::string& method, const std::string& path, int status) {
   const std::string code = "HTTP " + std::to_string(status);
@@ -23,48 +125,32 @@ std::string refusalLine(const std::string& method, const std::string& path, int 
   return "refused " + method + " " + path.substr(0, kMaxPath) + ": " + code;
 }
 
-HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(service), limits_(limits) {
-  const int threads = limits_.threads > 0 ? limits_.threads : 1;
-  server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  server_.set_tcp_nodelay(true);
-  server_.set_read_timeout(limits_.readTimeoutSeconds, 0);
-  server_.set_write_timeout(limits_.writeTimeoutSeconds, 0);
-  server_.set_keep_alive_max_count(1000);
-  server_.set_keep_alive_timeout(5);
-  server_.set_payload_max_length(limits_.maxUploadBody);
-
-  // Form endpoints take far less than an upload; refuse a large one before reading it.
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const size_t limit = req.path == "/App_Upload.php" ? limits_.maxUploadBody : limits_.maxFormBody;
-    const std::string length = req.get_header_value("Content-Length");
-    if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit) {
-      // The client is told to close rather than send the rest of the body.
-      res.status = 413;
-      res.set_header("Connection", "close");
-      res.set_content("request body too large", "text/plain");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
+    : service_(service), limits_(limits), server_(std::make_unique<Front>()) {
+  gate_ = std::make_unique<RequestGate>(
+      limits_,
+      [this](const std::string& path) { return path == kUploadPath ? limits_.maxUploadBody : limits_.maxFormBody; },
+      [this](const std::string& request, int fd, bool last) { return server_->serve(request, fd, last); });
+  server_->handTo(*gate_);
+  server_->new_task_queue = [] { return new HandOver; };
+  server_->set_keep_alive_max_count(limits_.keepAliveRequests);
+  server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.keepAliveIdle).count());
+  server_->set_payload_max_length(limits_.maxUploadBody);
+  server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     if (res.status >= 400) std::fprintf(stderr, "%s\n", refusalLine(req.method, req.path, res.status).c_str());
   });
 
-  server_.Post("/App_Core.php", [this](const httplib::Request& req, httplib::Response& res) {
-    if (req.body.size() > limits_.maxFormBody) {
-      res.status = 413;
-      return;
-    }
-    send(res, service_.core(req.body));
-  });
-  server_.Post("/APP_Reg.php", [this](const httplib::Request& req, httplib::Response& res) {
-    if (req.body.size() > limits_.maxFormBody) {
-      res.status = 413;
-      return;
-    }
-    send(res, service_.registration(req.body));
-  });
-  server_.Post("/App_Upload.php", [this](const httplib::Request& req, httplib::Response& res) {
+  // Form bodies are read here rather than by the library, whose own form limit is 8 KiB.
+  server_->Post("/App_Core.php",
+                [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+                  if (const auto body = readBody(reader, limits_.maxFormBody, res)) send(res, service_.core(*body));
+                });
+  server_->Post("/APP_Reg.php",
+                [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+                  if (const auto body = readBody(reader, limits_.maxFormBody, res))
+                    send(res, service_.registration(*body));
+                });
+  server_->Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res) {
     if (!req.is_multipart_form_data()) {
       res.status = 400;
       res.set_content("ret=-1", "application/x-www-form-urlencoded");
@@ -81,32 +167,44 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits) : service_(ser
     }
     send(res, service_.upload(fields, file));
   });
-  server_.Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
+  server_->Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, service_.graphMe(req.get_param_value("access_token")));
   });
   // The stand-ins' pictures of their identities, the addresses a social sign-in hands over.
-  server_.Get(R"(/graph/([0-9A-Za-z]{1,64})/picture)", [this](const httplib::Request& req, httplib::Response& res) {
+  server_->Get(R"(/graph/([0-9A-Za-z]{1,64})/picture)", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, service_.socialPicture("facebook", req.matches[1]));
   });
-  server_.Get(R"(/line/picture/([0-9A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
+  server_->Get(R"(/line/picture/([0-9A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, service_.socialPicture("line", req.matches[1]));
   });
   // A trivial answer for health checks and as the benchmark's baseline.
-  server_.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  server_.Post("/health",
-               [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
-  server_.Get(
+  server_->Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server_->Post("/health",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
+  server_->Get(
       R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
       [this](const httplib::Request& req, httplib::Response& res) { send(res, service_.picture(req.matches[1])); });
 }
 
-int HttpServer::bind(const std::string& host, int port) {
-  if (port == 0) return server_.bind_to_any_port(host);
-  return server_.bind_to_port(host, port) ? port : -1;
+HttpServer::~HttpServer() {
+  server_->stop();
+  gate_->stop();
 }
 
-bool HttpServer::run() { return server_.listen_after_bind(); }
+int HttpServer::bind(const std::string& host, int port) {
+  if (port == 0) return server_->bind_to_any_port(host);
+  return server_->bind_to_port(host, port) ? port : -1;
+}
 
-void HttpServer::stop() { server_.stop(); }
+// The gate closes once the listener has stopped, so that no connection arrives at a closed gate.
+bool HttpServer::run() {
+  const bool ok = server_->listen_after_bind();
+  gate_->stop();
+  return ok;
+}
+
+void HttpServer::stop() { server_->stop(); }
+
+bool HttpServer::running() const { return server_->is_running(); }
 
 }  // namespace school

@@ -1,23 +1,16 @@
-// The HTTP front of the school server (cpp-httplib): routes, size limits, time-outs, a
-// bounded pool of workers, TCP_NODELAY, and a log line for every refused request.
+// The HTTP front of the school server: cpp-httplib's request handling and routes behind the
+// request gate, which holds every connection until a whole request has arrived; size limits,
+// deadlines, keep-alive, a bounded pool of workers, and a log line for every refused request.
 #pragma once
 
-#include <httplib.h>
-
-#include <cstddef>
+#include <memory>
 #include <string>
 
+#include "http_limits.h"
+#include "request_gate.h"
 #include "school_service.h"
 
 namespace school {
-
-struct HttpLimits {
-  size_t maxFormBody = 64 * 1024;          // App_Core.php and APP_Reg.php
-  size_t maxUploadBody = 8 * 1024 * 1024;  // App_Upload.php, the whole multipart body
-  int threads = 8;
-  int readTimeoutSeconds = 10;
-  int writeTimeoutSeconds = 10;
-};
 
 // The multipart field that carries the uploaded picture.
 inline constexpr const char* kUploadField = "Filedata";
@@ -29,17 +22,22 @@ std::string refusalLine(const std::string& method, const std::string& path, int 
 class HttpServer {
  public:
   HttpServer(SchoolService& service, HttpLimits limits = {});
+  ~HttpServer();
   // Binds to host:port (0 picks a free port); the bound port, or -1.
   int bind(const std::string& host, int port);
   // Serves until stop(); returns false when the listener failed.
   bool run();
+  // Stops the listener (all a signal handler may do); run() then closes every connection.
   void stop();
-  bool running() const { return server_.is_running(); }
+  bool running() const;
 
  private:
+  class Front;
+
   SchoolService& service_;
   HttpLimits limits_;
-  httplib::Server server_;
+  std::unique_ptr<Front> server_;
+  std::unique_ptr<RequestGate> gate_;
 };
 
 }  // namespace school

@@ -269,6 +269,13 @@ std::optional<ImageInfo> inspectImage(std::string_view bytes) {
   return inspectJpeg(bytes);
 }
 
+bool showableOnDevices(const ImageInfo& info) {
+  constexpr int kMaxShownSide = 8192;
+  constexpr int64_t kMaxShownPixels = 16 * 1024 * 1024;
+  return info.width <= kMaxShownSide && info.height <= kMaxShownSide &&
+         static_cast<int64_t>(info.width) * info.height <= kMaxShownPixels;
+}
+
 std::string contentTypeOf(std::string_view bytes) {
   if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0) {
     return "image/png";

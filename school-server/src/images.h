@@ -51,6 +51,11 @@ struct ImageInfo {
 // progressive JPEG picture of sane dimensions; nullopt otherwise.
 std::optional<ImageInfo> inspectImage(std::string_view bytes);
 
+// Whether the devices can show the picture: at most 8192 pixels a side and 16 Mi pixels, which
+// decode to 64 MiB at four bytes a pixel: half the phone runtime's 128 MB decoder limit, so a
+// converted copy fits too.
+bool showableOnDevices(const ImageInfo& info);
+
 // Content type for served picture bytes, by their signature.
 std::string contentTypeOf(std::string_view bytes);
 

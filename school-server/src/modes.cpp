@@ -13,6 +13,8 @@ namespace school {
 namespace {
 
 Reply refusedRet(ModeContext&) { return {{"ret", "-1"}}; }
+// A search that finds nothing answers no rows.
+Reply refusedSearch(ModeContext&) { return {{"ret", ""}}; }
 Reply refusedConfig(ModeContext&) { return {{"mlist", "-1"}, {"apple", "0"}}; }
 Reply refusedDash(ModeContext&) { return {{"dash", "-1"}, {"dashvar", ""}}; }
 Reply refusedCards(ModeContext&) { return {{"cardlist", "-1"}, {"cardvar", ""}}; }
@@ -40,8 +42,8 @@ constexpr std::array kModes = {
     ModeEntry{2005, true, modeRemoveBackgroundPicture, refusedRet},
     ModeEntry{2010, true, modeMoveMainLink, refusedMove},
     ModeEntry{2701, true, modeRemoveClassroomPicture, refusedRet},
-    ModeEntry{5001, true, modeSearchHabits, refusedRet},
-    ModeEntry{5002, true, modeSearchStudents, refusedRet},
+    ModeEntry{5001, true, modeSearchHabits, refusedSearch},
+    ModeEntry{5002, true, modeSearchStudents, refusedSearch},
     ModeEntry{5003, true, modeScannedStudent, refusedQr},
     ModeEntry{5010, true, modeGiveHabits, refusedRet},
     ModeEntry{5011, true, modeRemoveHabit, refusedRet},
@@ -86,6 +88,8 @@ std::string cardValues(const ModeContext& c, const Card& card) {
   return plain(c.tr(card.nameEn, card.nameTh)) + std::string(wire::kSub) + plain(c.tr(card.value2En, card.value2Th)) +
          std::string(wire::kSub) + plain(card.value3);
 }
+
+std::string firstEntry(size_t entries) { return entries ? "0" : "-1"; }
 
 std::string studentRecord(const Student& s) {
   const std::string sep(wire::kStudent);

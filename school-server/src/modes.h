@@ -54,6 +54,8 @@ std::string updateText(const ModeContext& c);
 std::string dateText(const ModeContext& c, int stored);
 // A card's three display values joined by "¯".
 std::string cardValues(const ModeContext& c, const Card& card);
+// The entry a screen selects first among `entries` listed cards: "0", or "-1" for none.
+std::string firstEntry(size_t entries);
 // The student search record (fields joined by "]").
 std::string studentRecord(const Student& s);
 

@@ -68,7 +68,7 @@ Reply modeAttendance(ModeContext& c) {
     if (t.firstDay <= today) current = &t;
   }
 
-  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> graphs, blocks;
   for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
     if (l.card.studentId.empty() && l.card.staffId.empty()) continue;
@@ -108,6 +108,7 @@ Reply modeAttendance(ModeContext& c) {
     }
     blocks.push_back(wire::join(termBlocks, wire::kRecord));
   }
+  list[0] = firstEntry(list.size() - 2);
   return {{"timelist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
           {"timevar", wire::join(blocks, wire::kBlock)}};
 }

@@ -111,13 +111,14 @@ Reply modeDashboard(ModeContext& c) {
 }
 
 Reply modeCards(ModeContext& c) {
-  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> blocks;
   for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
     list.push_back(cardValues(c, l.card) + "|" + plain(l.card.id) + "|" + number(l.card.balance) + "|" +
                    std::to_string(l.card.type));
     blocks.push_back(cardPages(c, l.card));
   }
+  list[0] = firstEntry(list.size() - 2);
   return {{"cardlist", wire::join(list, wire::kRecord)}, {"cardvar", wire::join(blocks, wire::kBlock)}};
 }
 

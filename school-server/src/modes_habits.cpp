@@ -15,7 +15,21 @@ constexpr size_t kMaxSearch = 100;
 constexpr size_t kMaxGiven = 500;
 constexpr int kFullScore = 100;
 
-bool teaches(const ModeContext& c) { return !c.account->staffId.empty(); }
+// One rule for the teacher view and the teacher modes: a staff card linked to this device's
+// account shows the teacher view, and its holder is the one this device gives habits as and
+// removes records for.
+bool showsTeacherView(const Card& card) { return !card.staffId.empty(); }
+
+// The staff numbers of the account's teacher-view cards, in display order.
+std::vector<std::string> teachersHere(const ModeContext& c) {
+  std::vector<std::string> staff;
+  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
+    if (showsTeacherView(l.card)) staff.push_back(l.card.staffId);
+  }
+  return staff;
+}
+
+bool teaches(const ModeContext& c) { return !teachersHere(c).empty(); }
 
 std::string record(const ModeContext& c, const HabitRecord& h) {
   return dateText(c, h.day) + "," + clockText(h.minute * 60, false) + "," + std::to_string(h.category) + "," +
@@ -39,10 +53,10 @@ Reply modeHabits(ModeContext& c) {
   for (const Term& t : c.store.terms()) {
     if (t.firstDay <= today) terms.push_back(t);
   }
-  std::vector<std::string> list = {"0", updateText(c)};
+  std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> graphs, sections;
   for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
-    const bool teacherView = !l.card.staffId.empty();
+    const bool teacherView = showsTeacherView(l.card);
     if (!teacherView && l.card.studentId.empty()) continue;
     const auto records = teacherView ? c.store.habitsGiven(l.card.staffId) : c.store.habitsReceived(l.card.studentId);
     int good = 0, bad = 0;
@@ -67,6 +81,7 @@ Reply modeHabits(ModeContext& c) {
     graphs.push_back("good|" + std::to_string(good) + "||bad|" + std::to_string(bad) + "||");
     sections.push_back(wire::join(blocks, wire::kRecord));
   }
+  list[0] = firstEntry(list.size() - 2);
   return {
       {"habitlist", wire::join(list, wire::kRecord) + std::string(wire::kGraph) + wire::join(graphs, wire::kRecord)},
       {"habitvar", wire::join(sections, wire::kBlock)}};
@@ -80,7 +95,7 @@ Reply modeSearchHabits(ModeContext& c) {
   const bool catOk = cat.empty() || (cat.size() == 1 && cat[0] >= '1' && cat[0] <= '8');
   if (!teaches(c) || !catOk || text.size() > kMaxSearch) {
     c.refuse("habit search refused");
-    return {{"ret", "-1"}};
+    return {{"ret", ""}};
   }
   std::vector<std::string> rows;
   for (const HabitType& h : c.store.searchHabits(text, cat.empty() ? 0 : cat[0] - '0')) {
@@ -94,7 +109,7 @@ Reply modeSearchHabits(ModeContext& c) {
 Reply modeSearchStudents(ModeContext& c) {
   if (!teaches(c) || c.val().size() > kMaxSearch) {
     c.refuse("student search refused");
-    return {{"ret", "-1"}};
+    return {{"ret", ""}};
   }
   std::vector<std::string> rows;
   for (const Student& s : c.store.searchStudents(c.val(), 60)) rows.push_back(studentRecord(s));
@@ -111,8 +126,9 @@ Reply modeScannedStudent(ModeContext& c) {
 }
 
 Reply modeGiveHabits(ModeContext& c) {
-  if (!teaches(c)) {
-    c.refuse("not a teacher");
+  const auto teachers = teachersHere(c);
+  if (teachers.empty()) {
+    c.refuse("no staff card on this device");
     return {{"ret", "-1"}};
   }
   std::vector<NewHabitRecord> records;
@@ -136,7 +152,8 @@ Reply modeGiveHabits(ModeContext& c) {
     records.push_back(NewHabitRecord{static_cast<int>(toInteger(f[0])), f[1], c.calendar.toStored(*day),
                                      static_cast<int>(hour * 60 + minute)});
   }
-  if (!ok || !c.store.addHabitRecords(c.account->staffId, records)) {
+  // The request names no card: the first staff card gives.
+  if (!ok || !c.store.addHabitRecords(teachers.front(), records)) {
     c.refuse("malformed or unknown habit entries");
     return {{"ret", "-1"}};
   }
@@ -144,11 +161,13 @@ Reply modeGiveHabits(ModeContext& c) {
 }
 
 Reply modeRemoveHabit(ModeContext& c) {
-  if (!teaches(c) || !isInteger(c.val()) || !c.store.removeHabitRecord(toInteger(c.val()), c.account->staffId)) {
-    c.refuse("habit record not removable");
-    return {{"ret", "-1"}};
+  if (isInteger(c.val())) {
+    for (const std::string& staffId : teachersHere(c)) {
+      if (c.store.removeHabitRecord(toInteger(c.val()), staffId)) return {{"ret", "1"}};
+    }
   }
-  return {{"ret", "1"}};
+  c.refuse("habit record not removable");
+  return {{"ret", "-1"}};
 }
 
 }  // namespace school

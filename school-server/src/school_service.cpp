@@ -102,6 +102,10 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
     c.refuse("file is not a JPEG or PNG picture");
     return formAnswer({{"ret", "-1"}}, 415);
   }
+  if (!showableOnDevices(*info)) {
+    c.refuse("picture too large for the devices to show");
+    return formAnswer({{"ret", "-1"}}, 413);
+  }
   try {
     Reply reply = {{"ret", "1"}};
     store_.asOneTransaction([&] {

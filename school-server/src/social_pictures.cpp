@@ -29,7 +29,9 @@ bool SocialPictures::allowed(const std::string& url) const {
 std::optional<std::string> SocialPictures::fetch(const std::string& url) const {
   if (!allowed(url)) return std::nullopt;
   auto bytes = fetch_(url, kMaxBytes);
-  if (!bytes || bytes->size() > kMaxBytes || !inspectImage(*bytes)) return std::nullopt;
+  if (!bytes || bytes->size() > kMaxBytes) return std::nullopt;
+  const auto info = inspectImage(*bytes);
+  if (!info || !showableOnDevices(*info)) return std::nullopt;
   return bytes;
 }
 

@@ -22,7 +22,7 @@ class SocialPictures {
 
   // Whether `url` lies under an allowed prefix (no "..", "@", "\\", "#", "%" or control bytes).
   bool allowed(const std::string& url) const;
-  // The picture at `url`, when it is allowed, arrives and is a JPEG or PNG.
+  // The picture at `url`, when it is allowed, arrives and is a JPEG or PNG the devices can show.
   std::optional<std::string> fetch(const std::string& url) const;
 
  private:

@@ -21,7 +21,7 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 }
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
-const char* const kPendingOperations[] = {"PROFILELOAD"};
+const char* const kPendingOperations[] = {"PROFILELOAD", "habitqrcomplete"};
 
 }  // namespace
 

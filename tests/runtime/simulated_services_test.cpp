@@ -181,16 +181,13 @@ TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   AppThread thread;
   UnavailableCamera camera(thread);
   UnavailablePhotoLibrary photos(thread);
-  UnavailableScanner scanner(thread);
-  EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
+  EXPECT_FALSE(camera.available() || photos.available());
   int answers = 0;
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
   photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
-  scanner.scan(
-      {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
-  ASSERT_TRUE(spinUntil([&] { return answers >= 3; }));
+  ASSERT_TRUE(spinUntil([&] { return answers >= 2; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(answers, 2);
 }
 
 }  // namespace

@@ -1,9 +1,4 @@
 // Malformed, unknown and oversized requests change nothing.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "server_fixture.h"
 
 namespace school::testing {
@@ -11,23 +6,16 @@ namespace {
 
 class BadInputTest : public SchoolServerTest {
  protected:
-  // Sends only the request head announcing `length` body bytes; the status line's code.
+  // Sends only the request head announcing `length` body bytes; the answer's status.
   int statusOfHeadersOnly(const std::string& path, size_t length) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port_));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-    const std::string head = "POST " + path +
-                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
-                             "Content-Length: " +
-                             std::to_string(length) + "\r\n\r\n";
-    ::send(fd, head.data(), head.size(), 0);
-    char buf[64] = {};
-    const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
-    ::close(fd);
-    return n > 12 ? std::atoi(buf + 9) : -1;
+    RawConnection raw(port_);
+    raw.send("POST " + path +
+             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
+             "Content-Length: " +
+             std::to_string(length) + "\r\n\r\n");
+    raw.receiveUntil("\r\n\r\n");
+    const auto codes = raw.statuses();
+    return codes.empty() ? -1 : codes.front();
   }
 };
 
@@ -60,7 +48,8 @@ TEST_F(BadInputTest, RefusedRequestsGetMinusOneAndChangeNothing) {
       {{{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|9"}}, "ret", "-1"},
       {{{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|yesterday|1"}}, "ret", "-1"},
       {{{"mode", "2701"}, {"uid", "DEMO-TEACHER-01"}, {"val", "../M1-2"}}, "ret", "-1"},
-      {{{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}}, "ret", "-1"},
+      // A refused search answers no rows.
+      {{{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}}, "ret", ""},
   };
   for (const Case& c : cases) {
     int status = 0;

@@ -196,7 +196,55 @@ TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
   EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0],
             "12007");
   EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
-  EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}})["ret"], "-1");
+}
+
+TEST_F(CoreModesTest, SearchesThatFindNothingOrAreRefusedAnswerNoRows) {
+  registerSkippedDevice("SKIPPED-DEVICE");
+  const std::vector<wire::Fields> cases = {
+      {{"mode", "5001"}, {"uid", "DEMO-PARENT-01"}, {"val", "|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-PARENT-01"}, {"val", "Ma"}},
+      {{"mode", "5001"}, {"uid", "SKIPPED-DEVICE"}, {"val", "|"}},
+      {{"mode", "5002"}, {"uid", "UNKNOWN-DEVICE"}, {"val", "Ma"}},
+      {{"mode", "5001"}, {"uid", "not a token"}, {"val", "|"}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "x|9"}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", std::string(101, 'a') + "|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", std::string(101, 'a')}},
+      {{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "no habit like this|"}},
+      {{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}},
+  };
+  for (const wire::Fields& f : cases) {
+    const auto reply = core(f);
+    EXPECT_TRUE(reply.has("ret")) << wire::encodeForm(f);
+    EXPECT_EQ(reply["ret"], "") << wire::encodeForm(f);
+  }
+}
+
+TEST_F(CoreModesTest, ScreensOfADeviceWithoutCardsSelectNoEntry) {
+  registerSkippedDevice("SKIPPED-DEVICE");
+  struct Case {
+    const char* mode;
+    const char* list;
+    const char* detail;
+    bool graph;
+  };
+  for (const Case& c : {Case{"2", "cardlist", "cardvar", false}, Case{"4", "timelist", "timevar", true},
+                        Case{"5", "habitlist", "habitvar", true}}) {
+    const auto reply = core({{"mode", c.mode}, {"uid", "SKIPPED-DEVICE"}, {"lang", "0"}});
+    const auto parts = split(reply[c.list], wire::kGraph);
+    ASSERT_EQ(parts.size(), c.graph ? 2u : 1u) << c.mode;
+    if (c.graph) {
+      EXPECT_EQ(parts[1], "") << c.mode;
+    }
+    const auto list = split(parts[0], wire::kRecord);
+    ASSERT_EQ(list.size(), 2u) << c.mode;
+    EXPECT_EQ(list[0], "-1") << c.mode;
+    EXPECT_FALSE(list[1].empty()) << c.mode;
+    EXPECT_TRUE(reply.has(c.detail)) << c.mode;
+    EXPECT_EQ(reply[c.detail], "") << c.mode;
+    // A device with cards selects its first one.
+    const auto withCards = core({{"mode", c.mode}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+    EXPECT_EQ(split(withCards[c.list], wire::kRecord)[0], "0") << c.mode;
+  }
 }
 
 TEST_F(CoreModesTest, GivingAndRemovingHabitsShowsInTheTeacherView) {

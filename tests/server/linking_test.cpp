@@ -57,6 +57,34 @@ TEST_F(LinkingTest, MainCardElsewhereNeedsTheGrantToMove) {
   EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-02"}, {"val", "41002"}})["res"], "-1");
 }
 
+TEST_F(LinkingTest, AStaffCardMovedToASkippedDeviceBringsTheTeacherViewAndItsRights) {
+  registerSkippedDevice("NEW-PHONE");
+  EXPECT_EQ(core({{"mode", "5010"}, {"uid", "NEW-PHONE"}, {"val", "13|41005|2026-03-10-09-15"}})["ret"], "-1");
+  EXPECT_EQ(verify("NEW-PHONE", mint("T10231", 600)), "-3");
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "NEW-PHONE"}, {"val", "T10231"}})["res"], "T10231|0");
+  const auto newestRecords = [&](const std::string& uid) {
+    const auto r = core({{"mode", "5"}, {"uid", uid}, {"lang", "0"}});
+    return wire::split(wire::split(wire::split(r["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField);
+  };
+  EXPECT_EQ(wire::split(newestRecords("NEW-PHONE")[0], ",")[0], "-1");
+  EXPECT_NE(core({{"mode", "5001"}, {"uid", "NEW-PHONE"}, {"val", "|5"}})["ret"], "");
+  EXPECT_NE(core({{"mode", "5002"}, {"uid", "NEW-PHONE"}, {"val", "4100"}})["ret"], "");
+  EXPECT_NE(core({{"mode", "5003"}, {"uid", "NEW-PHONE"}, {"val", "12007"}})["QR"], "-1");
+  EXPECT_EQ(core({{"mode", "5010"}, {"uid", "NEW-PHONE"}, {"val", "13|41005|2026-03-10-09-15"}})["ret"], "1");
+  std::string tran;
+  for (const std::string& record : newestRecords("NEW-PHONE")) {
+    const auto v = wire::split(record, ",");
+    if (v.size() == 8 && v[3] == "13" && v[6] == "41005" && v[0] == "10 Mar 2026") tran = v[5];
+  }
+  ASSERT_FALSE(tran.empty());
+  // The phone the card left shows no teacher view and has no teacher rights.
+  EXPECT_EQ(core({{"mode", "5011"}, {"uid", "DEMO-TEACHER-01"}, {"val", tran}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-03-10-09-15"}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "|5"}})["ret"], "");
+  EXPECT_EQ(wire::split(core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}})["habitlist"], wire::kRecord)[0], "-1");
+  EXPECT_EQ(core({{"mode", "5011"}, {"uid", "NEW-PHONE"}, {"val", tran}})["ret"], "1");
+}
+
 TEST_F(LinkingTest, RemovingCardsNamesTheNextIndexThenMinusOne) {
   EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "12002"}})["ret"], "1");
   EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "12002"}})["ret"], "-1");

@@ -96,6 +96,28 @@ TEST_F(PicturesTest, JpegUploadsAreTakenAndTruncatedOnesRefused) {
   EXPECT_EQ(info->height, 30);
 }
 
+TEST_F(PicturesTest, OnlyPicturesTheDevicesCanShowAreTaken) {
+  struct Case {
+    int width, height, status;
+  };
+  const std::vector<Case> cases = {
+      {8192, 16, 200}, {16, 8192, 200},   {4096, 4096, 200},  {8193, 16, 413},
+      {16, 8193, 413}, {4097, 4096, 413}, {10000, 4000, 413},
+  };
+  for (const Case& c : cases) {
+    const std::string before = dump();
+    const std::string bytes =
+        encodeGreyPng(c.width, c.height, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 90));
+    auto res = upload("2", "DEMO-PARENT-02", bytes);
+    ASSERT_TRUE(res) << c.width << "x" << c.height;
+    EXPECT_EQ(res->status, c.status) << c.width << "x" << c.height;
+    EXPECT_EQ(res->body, c.status == 200 ? "ret=1" : "ret=-1") << c.width << "x" << c.height;
+    if (c.status != 200) {
+      EXPECT_EQ(dump(), before) << c.width << "x" << c.height;
+    }
+  }
+}
+
 TEST_F(PicturesTest, ClassroomPictureOnlyForItsTeacher) {
   EXPECT_EQ(upload("72", "DEMO-TEACHER-02", png(100, 50), "P4-1")->body, "ret=1");  // the assistant
   EXPECT_EQ(upload("72", "DEMO-PARENT-01", png(100, 50), "P4-1")->body, "ret=-1");

@@ -1,11 +1,16 @@
 // The seeded server fixture: one demo school seeded per run, copied for every test.
 #include "server_fixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <regex>
 
 #include "demo_seed.h"
 #include "pg_store.h"
@@ -14,6 +19,76 @@
 namespace fs = std::filesystem;
 
 namespace school::testing {
+
+namespace {
+constexpr std::chrono::milliseconds kSafetyLimit{20'000};
+}  // namespace
+
+RawConnection::RawConnection(int port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) closed_ = true;
+}
+
+RawConnection::~RawConnection() { ::close(fd_); }
+
+bool RawConnection::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void RawConnection::endSending() { ::shutdown(fd_, SHUT_WR); }
+
+long RawConnection::receive(std::chrono::milliseconds wait) {
+  if (closed_) return 0;
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return -1;
+  char buffer[4096];
+  const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+  if (n <= 0) {
+    closed_ = true;
+    return 0;
+  }
+  received_.append(buffer, static_cast<size_t>(n));
+  return n;
+}
+
+bool RawConnection::receiveUntil(std::string_view text) {
+  const auto until = std::chrono::steady_clock::now() + kSafetyLimit;
+  while (received_.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || receive(left) <= 0) return false;
+  }
+  return true;
+}
+
+bool RawConnection::receiveUntilClosed() { return closedWithin(kSafetyLimit); }
+
+bool RawConnection::closedWithin(std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (!closed_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || receive(left) < 0) return closed_;
+  }
+  return true;
+}
+
+std::vector<int> RawConnection::statuses() const {
+  std::vector<int> codes;
+  static const std::regex statusLine(R"((?:^|\n)HTTP/1\.[01] (\d{3}) )");
+  for (auto it = std::sregex_iterator(received_.begin(), received_.end(), statusLine); it != std::sregex_iterator();
+       ++it) {
+    codes.push_back(std::stoi((*it)[1]));
+  }
+  return codes;
+}
 
 fs::path SchoolServerTest::templateDir_;
 
@@ -108,6 +183,28 @@ wire::Form SchoolServerTest::reg(const wire::Fields& fields) {
   auto res = post("/APP_Reg.php", wire::encodeForm(fields));
   if (!res) return {};
   return wire::decodeForm(res->body).value_or(wire::Form{});
+}
+
+void SchoolServerTest::registerSkippedDevice(const std::string& uid) {
+  const auto r = reg({{"UID", uid},
+                      {"VER", "1.0.0"},
+                      {"Phone", ""},
+                      {"FBID", ""},
+                      {"Uname", ""},
+                      {"Ulname", ""},
+                      {"Uemail", ""},
+                      {"Token", ""},
+                      {"SCAN", ""},
+                      {"usern", ""},
+                      {"pwd", ""},
+                      {"lineuid", ""},
+                      {"linedisplay", ""},
+                      {"linemsg", ""},
+                      {"notitoken", ""},
+                      {"notitype", "2"},
+                      {"socialimg", ""}});
+  ASSERT_EQ(r["haspf"], "0");
+  ASSERT_NE(core({{"mode", "0"}, {"uid", uid}})["mlist"], "-1");
 }
 
 std::string SchoolServerTest::dump() {

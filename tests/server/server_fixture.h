@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "clock.h"
 #include "http_server.h"
@@ -24,6 +27,37 @@ namespace school::testing {
 inline constexpr int64_t kStartTime = 1773111600;
 inline constexpr int64_t kOffset = 7 * 3600;
 
+// A plain TCP connection to the server, for requests an HTTP client would not send. Reads
+// give up after a safety limit far beyond any answer's time.
+class RawConnection {
+ public:
+  explicit RawConnection(int port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool send(std::string_view bytes);
+  // Closes the sending side, as a client does that has nothing more to send.
+  void endSending();
+  // Reads until `text` has arrived since the last clear(); false when the server closed first.
+  bool receiveUntil(std::string_view text);
+  // Reads until the server closes the connection; false when it is still open at the limit.
+  bool receiveUntilClosed();
+  // Whether the server has closed the connection, waiting at most `wait` for it.
+  bool closedWithin(std::chrono::milliseconds wait);
+  // The status codes of the answers received since the last clear(), in order.
+  std::vector<int> statuses() const;
+  const std::string& received() const { return received_; }
+  void clear() { received_.clear(); }
+
+ private:
+  // Waits up to `wait` for bytes; -1 on a fault, 0 when the server closed, else the count.
+  long receive(std::chrono::milliseconds wait);
+  int fd_ = -1;
+  bool closed_ = false;
+  std::string received_;
+};
+
 class SchoolServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -33,6 +67,8 @@ class SchoolServerTest : public ::testing::Test {
   // POST App_Core.php with `fields`; the decoded reply (empty when the body is no form).
   wire::Form core(const wire::Fields& fields, int* status = nullptr);
   wire::Form reg(const wire::Fields& fields);
+  // Registers `uid` as a device whose user skipped sign-in: a guest account with no card.
+  void registerSkippedDevice(const std::string& uid);
   httplib::Result post(const std::string& path, const std::string& body);
   // A fingerprint of every row of every table.
   std::string dump();

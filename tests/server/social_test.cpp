@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "demo_seed.h"
+#include "images.h"
 #include "picture_store.h"
 #include "server_fixture.h"
 #include "social_pictures.h"
@@ -136,6 +137,17 @@ TEST(SocialPictures, OnlyAddressesUnderAnAllowedPrefix) {
   EXPECT_EQ(fetched, 0);
   EXPECT_FALSE(pictures.fetch("http://127.0.0.1:8780/graph/1/picture"));
   EXPECT_EQ(fetched, 1);
+}
+
+TEST(SocialPictures, OnlyPicturesTheDevicesCanShowAreTaken) {
+  std::string served;
+  const SocialPictures pictures({"http://127.0.0.1:8780/graph/"},
+                                [&](const std::string&, size_t) -> std::optional<std::string> { return served; });
+  const std::string url = "http://127.0.0.1:8780/graph/1/picture";
+  served = encodeGreyPng(64, 64, std::vector<uint8_t>(64 * 64, 90));
+  EXPECT_TRUE(pictures.fetch(url));
+  served = encodeGreyPng(8193, 16, std::vector<uint8_t>(8193 * 16, 90));
+  EXPECT_FALSE(pictures.fetch(url));
 }
 
 TEST_F(SocialSignInTest, TheDemoAccountsFileOffersEveryStandInIdentity) {

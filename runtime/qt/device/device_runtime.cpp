@@ -136,7 +136,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       line_(system_, socialAccounts(options)),
       camera_(thread_),
       photos_(thread_),
-      scanner_(thread_),
+      scanner_(stage_, thread_, system_, options.device.dpi / 160.0, options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
@@ -319,10 +319,22 @@ void DeviceRuntime::onKey(QKeyEvent& e) {
 int DeviceRuntime::run() {
   if (!options_.script.empty()) {
     ScriptRunner::Hooks hooks;
-    hooks.shot = [this](const std::string& file) -> std::string {
+    hooks.shot = [this](const std::string& rest) -> std::string {
+      // "FILE" for the screen, "FILE TARGET" for the part of it a node covers.
+      std::string file = rest;
+      QImage picture = snapshot();
+      const size_t space = rest.rfind(' ');
+      std::string missing;
+      if (space != std::string::npos) {
+        if (const ui::Node* n = ScriptRunner::findNode(stage_, rest.substr(space + 1), missing)) {
+          file = rest.substr(0, space);
+          const ui::Rect r = n->stageBounds();
+          picture = picture.copy(QRectF(r.x, r.y, r.w, r.h).toAlignedRect());
+        }
+      }
       const QString path = QString::fromStdString(file);
       const QString dir = QFileInfo(path).absolutePath();
-      if (!QDir().mkpath(dir) || !snapshot().save(path, "PNG")) return "cannot write the picture " + file;
+      if (!QDir().mkpath(dir) || !picture.save(path, "PNG")) return "cannot write the picture " + file;
       std::cout << "shot " << file << "\n" << std::flush;
       return {};
     };
@@ -336,6 +348,8 @@ int DeviceRuntime::run() {
       std::cout << text << "\n" << std::flush;
       log_.write("script", {{"text", wire::jsonString(text)}});
     };
+    hooks.scan = [this](const std::string& file) { return scanner_.aimAt(file); };
+    hooks.scanText = [this](const std::string& text) { return scanner_.readText(text); };
     hooks.notify = [this](const std::string& text) { push_.notify(text); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     std::string error;

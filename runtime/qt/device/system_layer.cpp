@@ -500,11 +500,26 @@ ui::Node& SystemLayer::button(ui::Node& parent, const std::string& name, const s
   return b;
 }
 
+ui::Node& SystemLayer::addView(std::unique_ptr<ui::Node> view) {
+  ui::Node& v = root_->add(std::move(view));
+  views_.push_back(&v);
+  rebuild();
+  return v;
+}
+
+void SystemLayer::removeView(ui::Node& view) {
+  std::erase(views_, &view);
+  root_->remove(view);
+  keepOnTop();
+  stage_.markDirty();
+}
+
 void SystemLayer::rebuild() {
   if (!root_) return;
   std::vector<ui::Node*> old;
   for (const auto& c : root_->children()) {
-    if (c.get() != haptic_ && c.get() != banner_) old.push_back(c.get());
+    if (c.get() != haptic_ && c.get() != banner_ && std::find(views_.begin(), views_.end(), c.get()) == views_.end())
+      old.push_back(c.get());
   }
   for (ui::Node* n : old) root_->remove(*n);
   for (auto& d : dialogs_) root_->add(build(*d));

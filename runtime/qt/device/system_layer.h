@@ -59,6 +59,10 @@ class SystemLayer : public platform::Dialogs {
   void banner(const std::string& app, const std::string& text);
   // A brief mark of a haptic at the top of the screen.
   void hapticMark(const std::string& kind);
+  // A full-screen view of a simulated service (the scanner's camera view), kept under the
+  // dialogs until it is removed.
+  ui::Node& addView(std::unique_ptr<ui::Node> view);
+  void removeView(ui::Node& view);
 
   // Answers the topmost dialog that takes answers: option `position` (1-based; a picker's
   // 1 accepts the shown moment), or a dismissal.
@@ -112,6 +116,7 @@ class SystemLayer : public platform::Dialogs {
   bool thai_;
   ui::Node* root_ = nullptr;
   ui::Node* haptic_ = nullptr;
+  std::vector<ui::Node*> views_;
   ui::Node* banner_ = nullptr;
   std::vector<std::unique_ptr<Dialog>> dialogs_;  // bottom to top
   std::string pressed_;

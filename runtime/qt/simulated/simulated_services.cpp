@@ -139,11 +139,4 @@ void UnavailablePhotoLibrary::pick(std::function<void(std::vector<platform::Capt
   });
 }
 
-void UnavailableScanner::scan(const platform::ScanOptions&, std::function<void(std::string)>,
-                              std::function<void()> onStopped) {
-  thread_.post([onStopped = std::move(onStopped)] {
-    if (onStopped) onStopped();
-  });
-}
-
 }  // namespace runtime

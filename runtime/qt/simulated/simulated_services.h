@@ -1,5 +1,5 @@
 // Simulated device services: push, biometrics, permissions and social sign-in through the
-// system layer, and the services this desktop lacks (camera, photos, scanner).
+// system layer, and the services this desktop lacks (camera, photos).
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 #include "platform/camera.h"
 #include "platform/permissions.h"
 #include "platform/push.h"
-#include "platform/scanner.h"
 #include "platform/social_login.h"
 #include "platform/timers.h"
 #include "system_layer.h"
@@ -144,17 +143,6 @@ class UnavailablePhotoLibrary : public platform::PhotoLibrary {
   explicit UnavailablePhotoLibrary(AppThread& thread) : thread_(thread) {}
   bool available() const override { return false; }
   void pick(std::function<void(std::vector<platform::CapturedPicture>)> done) override;
-
- private:
-  AppThread& thread_;
-};
-
-class UnavailableScanner : public platform::Scanner {
- public:
-  explicit UnavailableScanner(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void scan(const platform::ScanOptions&, std::function<void(std::string)>, std::function<void()> onStopped) override;
-  void stop() override {}
 
  private:
   AppThread& thread_;

@@ -241,5 +241,27 @@ TEST_F(Carousel, RemoveButtonSetsTheRemovalFunctionList) {
   EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→512¦");
 }
 
+TEST_F(Carousel, ConfirmedRemovalRemovesTheCardAndReopensTheDashboard) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  tapCard(0);
+  h.frames(30);
+  h.tap(*wide().slots()[0]->inside.cover.child("b1"));
+  h.fake.biometrics.pending(true);
+  h.fake.dialogs.choose(1);
+  ASSERT_EQ(h.fake.http.withMode(2001).size(), 1u);
+  EXPECT_EQ(h.fake.http.withMode(2001)[0]->field("val"), "512");
+  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"ret", "0"}}));
+  h.deliver();
+  EXPECT_EQ(h.fake.dialogs.shown.back().title, "Card Removed");
+  // The configuration is fetched again; its reply reopens the dashboard from the server.
+  ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);
+  const size_t before = modeOneRequests();
+  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"mlist", "1¦2"}}));
+  h.deliver();
+  EXPECT_EQ(modeOneRequests(), before + 1);
+  EXPECT_EQ(h.app->nowM, 1);
+}
+
 }  // namespace
 }  // namespace kelo

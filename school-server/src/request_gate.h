@@ -1,0 +1,83 @@
+// Every connection of the server waits here, on one thread, until a whole request has
+// arrived within its deadline; only then does a worker take the request, and the worker's
+// answer is written back from here too. So an idle, slow or stalled client holds one slot
+// and its own bytes, never a worker: no connection can keep another from being answered.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http_limits.h"
+
+namespace school {
+
+class RequestGate {
+ public:
+  struct Answer {
+    std::string bytes;  // the whole HTTP response
+    bool close = true;  // close the connection after it
+  };
+  // Runs on a worker: answers one whole request (head and body) that came on `fd`.
+  using Serve = std::function<Answer(const std::string& request, int fd, bool lastOnConnection)>;
+  // The largest body taken for a path.
+  using BodyLimit = std::function<size_t(const std::string& path)>;
+
+  RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve);
+  ~RequestGate();
+  RequestGate(const RequestGate&) = delete;
+  RequestGate& operator=(const RequestGate&) = delete;
+
+  // Takes over a newly accepted connection (any thread).
+  void admit(int fd);
+  // Closes every connection; answers under way are finished first.
+  void stop();
+
+ private:
+  struct Connection;
+  using Clock = std::chrono::steady_clock;
+
+  void loop();
+  void takeInbox(Clock::time_point now);
+  void onReadable(Connection& c, Clock::time_point now);
+  void advance(Connection& c, Clock::time_point now);
+  void dispatch(Connection& c);
+  // `sent` bytes of the answer have gone out already.
+  void answer(Connection& c, std::string bytes, size_t sent, bool close, Clock::time_point now);
+  void refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now);
+  void onWritable(Connection& c, Clock::time_point now);
+  void expire(Connection& c, Clock::time_point now);
+  void close(Connection& c);
+  // Tells the poller what `c` waits for in its state.
+  void watch(Connection& c);
+  void wake();
+
+  const HttpLimits limits_;
+  BodyLimit bodyLimit_;
+  Serve serve_;
+  int wakeRead_ = -1, wakeWrite_ = -1;
+  int poller_ = -1;  // epoll: its work grows with the connections that are ready, not all
+  size_t held_ = 0;  // gate thread only
+  std::vector<std::unique_ptr<Connection>> open_;
+
+  std::mutex mutex_;  // guards the two inboxes and stopping_
+  std::vector<int> admitted_;
+  struct Answered {
+    Connection* connection;
+    Answer answer;
+    size_t sent;
+  };
+  std::vector<Answered> answered_;
+  bool stopping_ = false;
+
+  httplib::ThreadPool workers_;
+  std::thread thread_;
+};
+
+}  // namespace school

@@ -1,0 +1,174 @@
+// Connections: idle, slow and stalled clients never keep another one waiting; deadlines cut
+// them off; request framing the server cannot trust is refused.
+#include <atomic>
+
+#include "server_fixture.h"
+
+namespace school::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kHealth = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+class ConnectionsTest : public SchoolServerTest {
+ protected:
+  // Serves the same school with `limits` on a port of its own while `body` runs.
+  void withServer(const HttpLimits& limits, const std::function<void(int port)>& body) {
+    HttpServer server(*service_, limits);
+    const int port = server.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { server.run(); });
+    body(port);
+    server.stop();
+    thread.join();
+  }
+};
+
+TEST_F(ConnectionsTest, IdleAndSlowConnectionsNeverKeepAnotherClientWaiting) {
+  constexpr int kEach = 64;
+  std::vector<std::unique_ptr<RawConnection>> idle, slow;
+  for (int i = 0; i < kEach; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(idle.back()->send(kHealth));
+    ASSERT_TRUE(idle.back()->receiveUntil("\r\n\r\nok"));
+    idle.back()->clear();
+    slow.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(slow.back()->send("POST /App_Core.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  }
+  // The slow ones send a header line every 100 ms and never end their head.
+  struct Dribbler {
+    std::atomic<bool> on{true};
+    std::thread thread;
+    ~Dribbler() {
+      on = false;
+      thread.join();
+    }
+  } dribbler;
+  dribbler.thread = std::thread([&] {
+    for (int line = 0; dribbler.on; ++line) {
+      for (auto& s : slow) s->send("X-Line-" + std::to_string(line) + ": 1\r\n");
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+
+  httplib::Client normal("127.0.0.1", port_);
+  auto slowest = std::chrono::steady_clock::duration::zero();
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    auto res = normal.Post("/App_Core.php", "mode=1&uid=DEMO-PARENT-01&lang=0", "application/x-www-form-urlencoded");
+    slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  // A ceiling far above a normal answer's time, far below an idle connection's keep-alive.
+  EXPECT_LT(slowest, 1s);
+
+  // Every idle connection was kept, and answers again.
+  for (auto& c : idle) {
+    ASSERT_TRUE(c->send(kHealth));
+    EXPECT_TRUE(c->receiveUntil("\r\n\r\nok"));
+  }
+  // The slow ones were still open all along.
+  for (auto& s : slow) EXPECT_FALSE(s->closedWithin(0ms));
+}
+
+TEST_F(ConnectionsTest, DeadlinesCutOffADribblingHeadAndAnIdleConnection) {
+  HttpLimits limits;
+  limits.requestDeadline = 300ms;
+  limits.keepAliveIdle = 300ms;
+  withServer(limits, [](int port) {
+    RawConnection dribbling(port);
+    dribbling.send("POST /App_Core.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    // Each line comes well within any per-read time-out; the whole head never does.
+    bool closed = false;
+    for (int line = 0; line < 400 && !closed; ++line) {
+      dribbling.send("X-Line-" + std::to_string(line) + ": 1\r\n");
+      closed = dribbling.closedWithin(50ms);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(dribbling.statuses(), std::vector<int>{408});
+
+    RawConnection idle(port);
+    ASSERT_TRUE(idle.send(kHealth));
+    ASSERT_TRUE(idle.receiveUntil("\r\n\r\nok"));
+    EXPECT_TRUE(idle.receiveUntilClosed());
+  });
+}
+
+TEST_F(ConnectionsTest, TooManyConnectionsAreTurnedAwayAndTheOthersStillAnswered) {
+  HttpLimits limits;
+  limits.maxConnections = 4;
+  withServer(limits, [](int port) {
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int i = 0; i < 4; ++i) {
+      open.push_back(std::make_unique<RawConnection>(port));
+      ASSERT_TRUE(open.back()->send(kHealth));
+      ASSERT_TRUE(open.back()->receiveUntil("\r\n\r\nok"));
+    }
+    RawConnection extra(port);
+    EXPECT_TRUE(extra.receiveUntilClosed());
+    EXPECT_EQ(extra.statuses(), std::vector<int>{503});
+    open.front()->clear();
+    ASSERT_TRUE(open.front()->send(kHealth));
+    EXPECT_TRUE(open.front()->receiveUntil("\r\n\r\nok"));
+  });
+}
+
+TEST_F(ConnectionsTest, RequestFramingTheServerCannotTrustIsRefused) {
+  const std::string body = "mode=0&uid=DEMO-PARENT-01";
+  const std::string head =
+      "POST /App_Core.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n";
+  const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  struct Case {
+    std::string request;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {head + length + "\r\n" + body, 200},
+      {head + length + length + "\r\n" + body, 200},
+      {head + length + "Content-Length: " + std::to_string(body.size() + 1) + "\r\n\r\n" + body + "&", 400},
+      {head + "Content-Length: " + std::to_string(body.size() + 1) + "\r\n" + length + "\r\n" + body + "&", 400},
+      {head + "Content-Length: 25, 25\r\n\r\n" + body, 400},
+      {head + "Content-Length: -25\r\n\r\n" + body, 400},
+      {head + "Content-Length: 0x19\r\n\r\n" + body, 400},
+      {head + "Transfer-Encoding: chunked\r\n\r\n19\r\n" + body + "\r\n0\r\n\r\n", 411},
+      {head + length + "Transfer-Encoding: chunked\r\n\r\n" + body, 400},
+      {head + " folded: line\r\n" + length + "\r\n" + body, 400},
+      {head + "X-Big: " + std::string(17 * 1024, 'a') + "\r\n" + length + "\r\n" + body, 431},
+      {"POST /App_Core.php HTTP/2.0\r\n" + length + "\r\n" + body, 400},
+  };
+  const std::string before = dump();
+  for (const Case& c : cases) {
+    RawConnection raw(port_);
+    ASSERT_TRUE(raw.send(c.request));
+    raw.receiveUntil("\r\n\r\n");
+    EXPECT_EQ(raw.statuses(), std::vector<int>{c.status}) << c.request.substr(0, 300);
+  }
+  EXPECT_EQ(dump(), before);
+}
+
+TEST_F(ConnectionsTest, ARequestIsAnsweredAlsoWhenTheClientClosedItsSideAfterIt) {
+  RawConnection raw(port_);
+  ASSERT_TRUE(raw.send(kHealth));
+  raw.endSending();
+  EXPECT_TRUE(raw.receiveUntilClosed());
+  EXPECT_EQ(raw.statuses(), std::vector<int>{200});
+}
+
+TEST_F(ConnectionsTest, ExpectContinueIsAnsweredOnceBeforeTheBody) {
+  const std::string body = "mode=0&uid=DEMO-PARENT-01";
+  RawConnection raw(port_);
+  ASSERT_TRUE(
+      raw.send("POST /App_Core.php HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n"));
+  ASSERT_TRUE(raw.receiveUntil("100 Continue\r\n\r\n"));
+  ASSERT_TRUE(raw.send(body));
+  ASSERT_TRUE(raw.receiveUntil("mlist="));
+  EXPECT_EQ(raw.statuses(), (std::vector<int>{100, 200}));
+}
+
+}  // namespace
+}  // namespace school::testing
