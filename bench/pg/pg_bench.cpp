@@ -35,6 +35,13 @@ struct Servers {
     fs::remove_all(dir);
     fs::create_directories(dir);
     state = dir / "cluster.state";
+    const std::vector<std::string> common = {"--threads", "16", "--seed", "demo"};
+    auto start = [&](std::vector<std::string> args, const std::string& name) {
+      args.insert(args.end(), common.begin(), common.end());
+      return std::make_unique<ServerProcess>(KELO_SCHOOL_SERVER_BIN, args, dir / (name + ".log"));
+    };
+    sqlite.push_back(start({"--db", (dir / "school.db").string(), "--data", (dir / "sqlite-data").string()}, "sqlite"));
+    // Without PostgreSQL the script says so and the PostgreSQL benchmarks report an error.
     const std::string script = KELO_PG_TEST_CLUSTER;
     if (std::system((script + " start " + state.string()).c_str()) != 0) return;
     std::ifstream in(state);
@@ -44,12 +51,6 @@ struct Servers {
     PQclear(PQexec(c, "CREATE DATABASE bench"));
     PQfinish(c);
     const std::string url = admin.substr(0, admin.rfind('/') + 1) + "bench";
-    const std::vector<std::string> common = {"--threads", "16", "--seed", "demo"};
-    auto start = [&](std::vector<std::string> args, const std::string& name) {
-      args.insert(args.end(), common.begin(), common.end());
-      return std::make_unique<ServerProcess>(KELO_SCHOOL_SERVER_BIN, args, dir / (name + ".log"));
-    };
-    sqlite.push_back(start({"--db", (dir / "school.db").string(), "--data", (dir / "sqlite-data").string()}, "sqlite"));
     for (int i = 0; i < 3; ++i)
       pg.push_back(start({"--db", url, "--data", (dir / "pg-data").string()}, "pg" + std::to_string(i)));
   }
