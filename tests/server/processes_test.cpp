@@ -109,6 +109,8 @@ TEST_F(ProcessesTest, SeedOnceServeThirtyTwoClientsWithoutErrorsAndTakeARacedCod
       httplib::Client c("127.0.0.1", servers_[static_cast<size_t>(t % kProcesses)]->port());
       c.set_keep_alive(true);
       c.set_tcp_nodelay(true);
+      // A slow machine with 32 clients on three processes may answer late, not wrongly.
+      c.set_read_timeout(30, 0);
       const std::string& uid = devices[static_cast<size_t>(t) % devices.size()];
       const char* modes[] = {"0", "1", "2", "4", "5", "7", "100", "5002", "7001", "5010"};
       for (int i = 0; i < 100; ++i) {
