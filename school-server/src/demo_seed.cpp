@@ -112,6 +112,7 @@ class Seeder {
     d_.meta.emplace_back(kCalendarAnchorKey, std::to_string(today_));
     d_.meta.emplace_back("school_name_en", kSchoolEn);
     d_.meta.emplace_back("school_name_th", kSchoolTh);
+    d_.meta.emplace_back(kAlternativePanelKey, "DEMO-APPLE-NEW");
     terms();
     staff();
     classrooms();
@@ -372,6 +373,8 @@ class Seeder {
     device("DEMO-STAFF-01", 6, "staff", "Pranee Kaewmanee: canteen and finance officer, card T10415", false, false);
     link("T10415", 6, "DEMO-STAFF-01");
 
+    // A device without account that the school offers the alternative sign-in panel.
+    device("DEMO-APPLE-NEW", 0, "new", "a device without account, offered the alternative sign-in panel", false, false);
     // A student with her own device.
     account(7, "guest", "student", "", "", firstName("41002"), "P.4/1 No.2", "", "");
     device("DEMO-STUDENT-01", 7, "student", firstName("41002") + ": student of P.4/1 with her own card 41002", false,

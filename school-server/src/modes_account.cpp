@@ -5,14 +5,28 @@
 
 #include "crypto.h"
 #include "modes.h"
+#include "school_service.h"
 #include "texts.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
 namespace school {
+namespace {
+
+// "1" when the school offers this device the alternative sign-in panel.
+std::string alternativePanel(ModeContext& c) {
+  const std::optional<std::string> listed = c.store.meta(kAlternativePanelKey);
+  if (!listed || c.uid.empty()) return "0";
+  for (std::string_view uid : wire::splitViews(*listed, " ")) {
+    if (uid == c.uid) return "1";
+  }
+  return "0";
+}
+
+}  // namespace
 
 Reply modeConfig(ModeContext& c) {
-  if (!c.account) return {{"mlist", "-1"}, {"apple", "0"}};
+  if (!c.account) return {{"mlist", "-1"}, {"apple", alternativePanel(c)}};
   const Account& a = *c.account;
   std::vector<std::string> codes;
   for (int code : c.store.menu(a.role)) codes.push_back(std::to_string(code));
@@ -30,7 +44,7 @@ Reply modeConfig(ModeContext& c) {
           {"lineuid", a.lineUid},
           {"pf", std::to_string(c.device->pfTime)},
           {"pb", std::to_string(c.device->pbTime)},
-          {"apple", "0"}};
+          {"apple", alternativePanel(c)}};
 }
 
 Reply modeProfile(ModeContext& c) {

@@ -128,10 +128,13 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, thread_, renderer_, options.device.dpi / 160.0, options.language == "th"),
+      system_(stage_, thread_, renderer_, std::max(1.0, std::round(options.device.dpi / 160.0)),
+              options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
-      biometrics_(thread_, system_, !options.noBiometrics, options.device.brand == "Apple"),
-      permissions_(system_, options.device.brand != "Apple", options.grantPermissions),
+      biometrics_(
+          thread_, system_, !options.noBiometrics,
+          biometricName(options.device.brand, options.device.width, options.device.height, options.language == "th")),
+      permissions_(system_, options.device.brand != "Apple", options.grantPermissions, options.language == "th"),
       facebook_(system_, socialAccounts(options)),
       line_(system_, socialAccounts(options)),
       camera_(thread_),
@@ -148,7 +151,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
                             const platform::HttpResult& result) { logHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {
     log_.write("haptic", {{"haptic", wire::jsonString(kind)}});
-    system_.hapticMark(kind);
+    if (!options_.offscreen) system_.hapticMark(kind);  // a marker for the eye, in a window only
   };
   system_.onEvent = [this](const std::string& event, const SystemLayer::EventMembers& members) {
     SystemLayer::EventMembers m = {{"event", wire::jsonString(event)}};
@@ -269,6 +272,7 @@ QImage DeviceRuntime::snapshot() {
   QImage image(static_cast<int>(stage_.width()), static_cast<int>(stage_.height()),
                QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
+  system_.hideHapticMark();  // the marker is for the eye on the desktop, never part of a picture
   QPainter painter(&image);
   renderer_.paint(painter, stage_);
   return image;

@@ -46,6 +46,8 @@ class SystemLayer : public platform::Dialogs {
 
   // Sheets of the simulated services: Succeed/Fail with the reason; Allow/Deny.
   void biometricPrompt(const std::string& title, const std::string& reason, std::function<void(bool)> done);
+  // Ends the haptic marker at once (pictures of the screen never show it).
+  void hideHapticMark();
   void permissionPrompt(const std::string& text, std::function<void(bool granted)> done);
   // A social sign-in sheet of `service` ("facebook" or "line"): the accounts to continue
   // as, and Cancel; `done` gets the chosen account's position, 0 for Cancel.

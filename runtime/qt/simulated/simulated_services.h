@@ -59,11 +59,15 @@ class SimPush : public platform::Push {
   std::function<void(platform::PushAuthorisation)> changed_;
 };
 
-// Biometrics: a sheet with the reason and Succeed / Fail.
+// The name of the device's biometric check: Face ID on an Apple phone without a home button
+// (a screen over twice as tall as wide), Touch ID on other Apple devices, else the fingerprint.
+std::string biometricName(const std::string& brand, int width, int height, bool thai);
+
+// Biometrics: a sheet titled with the device's check, the reason and Succeed / Fail.
 class SimBiometrics : public platform::Biometrics {
  public:
-  SimBiometrics(AppThread& thread, SystemLayer& layer, bool available, bool apple)
-      : thread_(thread), layer_(layer), available_(available), apple_(apple) {}
+  SimBiometrics(AppThread& thread, SystemLayer& layer, bool available, std::string name)
+      : thread_(thread), layer_(layer), available_(available), name_(std::move(name)) {}
   bool canAuthenticate() const override { return available_; }
   void authenticate(const std::string& reason, std::function<void(bool)> done) override;
 
@@ -71,15 +75,16 @@ class SimBiometrics : public platform::Biometrics {
   AppThread& thread_;
   SystemLayer& layer_;
   bool available_;
-  bool apple_;
+  std::string name_;
 };
 
 // Runtime permissions on Android profiles: a prompt to allow or deny the declared set.
 class SimPermissions : public platform::Permissions {
  public:
-  SimPermissions(SystemLayer& layer, bool android, bool grantedAhead)
+  SimPermissions(SystemLayer& layer, bool android, bool grantedAhead, bool thai)
       : layer_(layer),
         android_(android),
+        thai_(thai),
         status_(grantedAhead ? platform::PermissionStatus::Granted : platform::PermissionStatus::Unknown) {}
   bool available() const override { return android_; }
   void declare(const std::vector<std::string>& permissions) override { declared_ = permissions; }
@@ -90,6 +95,7 @@ class SimPermissions : public platform::Permissions {
  private:
   SystemLayer& layer_;
   bool android_;
+  bool thai_;  // the prompt in the device's language
   platform::PermissionStatus status_;
   std::vector<std::string> declared_;
   std::function<void(platform::PermissionStatus)> handler_;

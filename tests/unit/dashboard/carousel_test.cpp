@@ -2,6 +2,11 @@
 // position, and the back-side buttons.
 #include "dash_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "dashboard/qr_sheet.h"
+
 namespace kelo {
 namespace {
 
@@ -151,6 +156,58 @@ TEST_F(Carousel, TapFlipsACardAndATapDuringTheFlipDoesNothing) {
   h.frames(30);
   EXPECT_EQ(card.state(), State::FrontAtRest);
   EXPECT_EQ(wide().nowon, 0);
+}
+
+TEST_F(Carousel, APressHeldOnTheCodeShowsItLargeAndATapClosesIt) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  cardselect& card = *wide().slots()[0];
+  const ui::Node* code = card.inside.child("qrplace");
+  ASSERT_TRUE(code && !code->content.empty());
+  const ui::Point at = h.centre(*code);
+  const ui::Node* sheet = h.app->overlays.popContent(QrSheet::kPopId);
+  ASSERT_NE(sheet, nullptr);
+
+  // Released before the hold time: a plain tap, the card flips.
+  h.press(at.x, at.y);
+  h.advance(QrSheet::kHoldMs - 100);
+  h.release(at.x, at.y);
+  EXPECT_EQ(card.state(), State::FlipToBack);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+  h.frames(31);
+  tapCard(0);  // back to the front
+  h.frames(31);
+  ASSERT_EQ(card.state(), State::FrontAtRest);
+
+  // Held: the code opens large on the white sheet, and the release flips nothing.
+  h.press(at.x, at.y);
+  h.advance(QrSheet::kHoldMs);
+  h.release(at.x, at.y);
+  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(card.state(), State::FrontAtRest);
+  h.frames(61);
+  const ui::Rect onStage = sheet->find("code")->stageBounds();
+  // Four fifths of the screen's shorter side, whole pixels a module.
+  const float modules = static_cast<float>(std::get<ui::Bitmap>(code->content.front()).image->width);
+  EXPECT_GT(onStage.w, 0.8f * std::min(h.app->W, h.app->H) - modules);
+  EXPECT_NEAR(std::fmod(onStage.w + 0.5f, modules), 0.5f, 0.6f);
+  EXPECT_GE(sheet->stageBounds().w, h.app->W - 1);  // the sheet covers the screen
+  // A tap anywhere closes it.
+  h.press(10, 10);
+  h.release(10, 10);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(card.state(), State::FrontAtRest);
+}
+
+TEST_F(Carousel, AHeldPressThatMovesSwipesInstead) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  const ui::Point at = h.centre(*wide().slots()[0]->inside.child("qrplace"));
+  h.press(at.x, at.y);
+  h.move(at.x - 200, at.y);
+  h.advance(QrSheet::kHoldMs);
+  h.release(at.x - 200, at.y);
+  EXPECT_EQ(h.app->overlays.popon, 0);
 }
 
 TEST_F(Carousel, TappingTheCardUnderTheFingerMakesItCurrent) {
