@@ -129,6 +129,11 @@ CREATE TABLE role_tiles(
   PRIMARY KEY (role, position));
 CREATE TABLE demo_listing(position INTEGER PRIMARY KEY, line TEXT NOT NULL);
 )sql",
+    // 2: students' nicknames, which teachers search by.
+    R"sql(
+ALTER TABLE students ADD COLUMN nick_en TEXT NOT NULL DEFAULT '';
+ALTER TABLE students ADD COLUMN nick_th TEXT NOT NULL DEFAULT '';
+)sql",
 };
 
 // Any lock number of our own: it only has to be the same in every server process.
