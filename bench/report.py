@@ -149,6 +149,15 @@ def main():
         table.append((f"server mode 1, {clients} clients", mode1, "req/s", f">= 0.5 x trivial ({0.5 * trivial:.0f})",
                       clients == 4 or mode1 >= 0.5 * trivial))
 
+    for mode in ("1", "5010"):
+        sqlite = figure(rows, f"BM_Mode{mode}/pg_processes:0/real_time/threads:16", "requests_per_second")
+        for processes in (1, 3):
+            pg = figure(rows, f"BM_Mode{mode}/pg_processes:{processes}/real_time/threads:16", "requests_per_second")
+            if pg is None or sqlite is None:
+                continue
+            table.append((f"server mode {mode} on PostgreSQL, {processes} process(es), 16 clients", pg, "req/s",
+                          f"no goal; 1 process on SQLite {sqlite:.0f}", True))
+
     beside = figure(rows, "BM_DashboardMode1BesideIdleAndSlowConnections/iterations:2000/real_time",
                     "requests_per_second")
     alone = figure(rows, "BM_DashboardMode1/real_time/threads:1", "requests_per_second")

@@ -564,8 +564,7 @@ class Seeder {
 
 bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::path& dataDir) {
   if (!store.empty()) return false;
-  store.importSchool(Seeder(clock, dataDir).build());
-  return true;
+  return store.importSchool(Seeder(clock, dataDir).build());
 }
 
 std::vector<std::string> demoSocialAccounts(Store& store, const std::string& serverUrl) {

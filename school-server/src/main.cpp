@@ -14,8 +14,8 @@
 #include "demo_seed.h"
 #include "http_server.h"
 #include "link_codes.h"
+#include "open_store.h"
 #include "school_service.h"
-#include "sqlite_store.h"
 #include "texts.h"
 
 namespace {
@@ -24,10 +24,11 @@ using Options = std::map<std::string, std::string>;
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  kelo-school-server serve --db FILE --data DIR [--host H] [--port P] [--seed demo] [--threads N]\n"
+    "  kelo-school-server serve --db FILE|postgresql://... --data DIR [--host H] [--port P] [--seed demo] [--threads "
+    "N]\n"
     "                           [--social-pictures PREFIX,...]\n"
-    "  kelo-school-server mint-code --db FILE --data DIR --card CARD_ID [--expires-in SECONDS]\n"
-    "  kelo-school-server demo-devices --db FILE [--social-accounts FILE --server URL]\n";
+    "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS]\n"
+    "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n";
 
 bool parse(int argc, char** argv, Options& out) {
   for (int i = 2; i < argc; i += 2) {
@@ -71,7 +72,8 @@ int serve(const Options& o) {
     limits.threads = static_cast<int>(school::toInteger(o.at("threads")));
   }
   school::SystemClock clock;
-  school::SqliteStore store(o.at("db"), limits.threads + 1);
+  const auto opened = school::openStore(o.at("db"), limits.threads + 1);
+  school::Store& store = *opened;
   if (o.count("seed")) {
     if (o.at("seed") != "demo") {
       std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
@@ -124,7 +126,8 @@ int mintCode(const Options& o) {
     expiresIn = school::toInteger(o.at("expires-in"));
   }
   school::SystemClock clock;
-  school::SqliteStore store(o.at("db"), 1);
+  const auto opened = school::openStore(o.at("db"), 1);
+  school::Store& store = *opened;
   if (!store.card(o.at("card"))) {
     std::fprintf(stderr, "no card %s\n", o.at("card").c_str());
     return 1;
@@ -140,7 +143,8 @@ int mintCode(const Options& o) {
 
 int demoDevices(const Options& o) {
   if (!require(o, {"db"})) return 2;
-  school::SqliteStore store(o.at("db"), 1);
+  const auto opened = school::openStore(o.at("db"), 1);
+  school::Store& store = *opened;
   for (const std::string& line : store.demoListing()) std::printf("%s\n", line.c_str());
   if (o.count("social-accounts")) {
     // The accounts the app's simulated Facebook and LINE sheets offer, with picture

@@ -13,8 +13,6 @@
 namespace school {
 namespace {
 
-int64_t laterStamp(int64_t now, int64_t previous) { return std::max(now, previous + 1); }
-
 // "1" when the school offers this device the alternative sign-in panel.
 std::string alternativePanel(ModeContext& c) {
   const std::optional<std::string> listed = c.store.meta(kAlternativePanelKey);
@@ -98,21 +96,21 @@ Reply modeSignIn(ModeContext& c) {
 Reply modeRemoveAccount(ModeContext& c) {
   c.pictures.remove(PictureStore::profilePath(c.uid));
   c.pictures.remove(PictureStore::backgroundPath(c.uid));
-  c.store.setPictureTime(c.uid, PictureSlot::Profile, laterStamp(c.now(), c.device->pfTime));
-  c.store.setPictureTime(c.uid, PictureSlot::Background, laterStamp(c.now(), c.device->pbTime));
+  c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
+  c.store.advancePictureTime(c.uid, PictureSlot::Background, c.now());
   c.store.detachDevice(c.uid);
   return {{"ret", "1"}};
 }
 
 Reply modeRemoveProfilePicture(ModeContext& c) {
   c.pictures.remove(PictureStore::profilePath(c.uid));
-  c.store.setPictureTime(c.uid, PictureSlot::Profile, laterStamp(c.now(), c.device->pfTime));
+  c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
   return {{"ret", "1"}};
 }
 
 Reply modeRemoveBackgroundPicture(ModeContext& c) {
   c.pictures.remove(PictureStore::backgroundPath(c.uid));
-  c.store.setPictureTime(c.uid, PictureSlot::Background, laterStamp(c.now(), c.device->pbTime));
+  c.store.advancePictureTime(c.uid, PictureSlot::Background, c.now());
   return {{"ret", "1"}};
 }
 

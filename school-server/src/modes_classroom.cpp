@@ -115,7 +115,7 @@ Reply modeRemoveClassroomPicture(ModeContext& c) {
     return {{"ret", "-1"}};
   }
   c.pictures.remove(PictureStore::classroomPath(room->key));
-  c.store.setClassroomPictureTime(room->id, std::max(c.now(), room->picTime + 1));
+  c.store.advanceClassroomPictureTime(room->id, c.now());
   return {{"ret", "1"}};
 }
 

@@ -160,12 +160,14 @@ Reply registration(ModeContext& c) {
 // picture when it comes from an allowed host and is a JPEG or PNG of bounded size.
 Reply socialPicture(ModeContext& c, const SocialPictures& socialPictures) {
   const std::string& address = c.field("socialimg");
+  // Fetched before the first write, so that the request's transaction is not held open
+  // across the network.
+  const auto bytes = socialPictures.fetch(address);
   c.store.touchDevice(c.uid, nullptr);
   c.store.setSocialImage(c.uid, address);
-  if (const auto bytes = socialPictures.fetch(address)) {
+  if (bytes) {
     c.pictures.write(PictureStore::profilePath(c.uid), *bytes);
-    const int64_t previous = c.device ? c.device->pfTime : 0;
-    c.store.setPictureTime(c.uid, PictureSlot::Profile, std::max(c.now(), previous + 1));
+    c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
   } else {
     c.refuse("social picture not taken (host not allowed, no reply or no picture)");
   }

@@ -17,11 +17,6 @@ namespace {
 
 constexpr size_t kMaxUid = 128;
 
-int anchorOf(Store& store) {
-  const auto text = store.meta(kCalendarAnchorKey);
-  return text && isInteger(*text) ? static_cast<int>(toInteger(*text)) : 0;
-}
-
 Answer formAnswer(const Reply& reply, int status = 200) { return Answer{status, wire::encodeForm(reply)}; }
 
 Answer transportFault(const char* endpoint, const char* reason) {
@@ -40,16 +35,23 @@ void identify(ModeContext& c) {
 }  // namespace
 
 SchoolService::SchoolService(Store& store, const Clock& clock, const std::filesystem::path& dataDir)
-    : store_(store),
-      clock_(clock),
-      pictures_(dataDir),
-      calendar_(clock, anchorOf(store), store.meta(kCalendarAnchorKey).has_value()) {}
+    : store_(store), clock_(clock), pictures_(dataDir) {}
+
+SchoolCalendar SchoolService::calendar() {
+  if (!anchorKnown_) {
+    if (const auto text = store_.meta(kCalendarAnchorKey)) {
+      anchor_ = isInteger(*text) ? static_cast<int>(toInteger(*text)) : 0;
+      anchorKnown_ = true;
+    }
+  }
+  return SchoolCalendar(clock_, anchor_, anchorKnown_);
+}
 
 Answer SchoolService::core(const std::string& body) {
   const auto form = wire::decodeForm(body);
   if (!form) return transportFault("App_Core.php", "body is not a form");
-  ModeContext c{store_, calendar_, pictures_, *form, "App_Core.php", form->get("uid"), form->get("lang") == "1",
-                {},     {}};
+  const SchoolCalendar calendar = this->calendar();
+  ModeContext c{store_, calendar, pictures_, *form, "App_Core.php", form->get("uid"), form->get("lang") == "1", {}, {}};
   const std::string& modeText = form->get("mode");
   const ModeEntry* entry = isInteger(modeText) ? findMode(static_cast<int>(toInteger(modeText))) : nullptr;
   if (!entry) {
@@ -61,12 +63,17 @@ Answer SchoolService::core(const std::string& body) {
       c.refuse("missing or malformed device identifier");
       return formAnswer(entry->refused(c));
     }
-    identify(c);
-    if (entry->needsAccount && !c.account) {
-      c.refuse("device has no account");
-      return formAnswer(entry->refused(c));
-    }
-    return formAnswer(entry->handler(c));
+    Reply reply;
+    store_.asOneTransaction([&] {
+      identify(c);
+      if (entry->needsAccount && !c.account) {
+        c.refuse("device has no account");
+        reply = entry->refused(c);
+      } else {
+        reply = entry->handler(c);
+      }
+    });
+    return formAnswer(reply);
   } catch (const std::exception& e) {
     c.refuse(std::string("internal error: ") + e.what());
     return formAnswer(entry->refused(c), 500);
@@ -74,7 +81,8 @@ Answer SchoolService::core(const std::string& body) {
 }
 
 Answer SchoolService::upload(const wire::Form& fields, const std::string* file) {
-  ModeContext c{store_, calendar_, pictures_, fields, "App_Upload.php", fields.get("uid"), fields.get("lang") == "1",
+  const SchoolCalendar calendar = this->calendar();
+  ModeContext c{store_, calendar, pictures_, fields, "App_Upload.php", fields.get("uid"), fields.get("lang") == "1",
                 {},     {}};
   const std::string& mode = fields.get("mode");
   if (mode != "1" && mode != "2" && mode != "72") {
@@ -99,28 +107,33 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
     return formAnswer({{"ret", "-1"}}, 413);
   }
   try {
-    identify(c);
-    if (!c.account) {
-      c.refuse("device has no account");
-      return formAnswer({{"ret", "-1"}});
-    }
-    const int64_t now = clock_.now();
-    if (mode == "72") {
-      const auto room = teacherClassroom(c, fields.get("val"));
-      if (!room) {
-        c.refuse("not this teacher's classroom");
-        return formAnswer({{"ret", "-1"}});
+    Reply reply = {{"ret", "1"}};
+    store_.asOneTransaction([&] {
+      identify(c);
+      if (!c.account) {
+        c.refuse("device has no account");
+        reply = {{"ret", "-1"}};
+        return;
       }
-      pictures_.write(PictureStore::classroomPath(room->key), *file);
-      store_.setClassroomPictureTime(room->id, std::max(now, room->picTime + 1));
-    } else if (mode == "1") {
-      pictures_.write(PictureStore::profilePath(c.uid), *file);
-      store_.setPictureTime(c.uid, PictureSlot::Profile, std::max(now, c.device->pfTime + 1));
-    } else {
-      pictures_.write(PictureStore::backgroundPath(c.uid), *file);
-      store_.setPictureTime(c.uid, PictureSlot::Background, std::max(now, c.device->pbTime + 1));
-    }
-    return formAnswer({{"ret", "1"}});
+      const int64_t now = clock_.now();
+      if (mode == "72") {
+        const auto room = teacherClassroom(c, fields.get("val"));
+        if (!room) {
+          c.refuse("not this teacher's classroom");
+          reply = {{"ret", "-1"}};
+          return;
+        }
+        pictures_.write(PictureStore::classroomPath(room->key), *file);
+        store_.advanceClassroomPictureTime(room->id, now);
+      } else if (mode == "1") {
+        pictures_.write(PictureStore::profilePath(c.uid), *file);
+        store_.advancePictureTime(c.uid, PictureSlot::Profile, now);
+      } else {
+        pictures_.write(PictureStore::backgroundPath(c.uid), *file);
+        store_.advancePictureTime(c.uid, PictureSlot::Background, now);
+      }
+    });
+    return formAnswer(reply);
   } catch (const std::exception& e) {
     c.refuse(std::string("internal error: ") + e.what());
     return formAnswer({{"ret", "-1"}}, 500);
@@ -130,14 +143,19 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
 Answer SchoolService::registration(const std::string& body) {
   const auto form = wire::decodeForm(body);
   if (!form) return transportFault("APP_Reg.php", "body is not a form");
-  ModeContext c{store_, calendar_, pictures_, *form, "APP_Reg.php", form->get("UID"), false, {}, {}};
+  const SchoolCalendar calendar = this->calendar();
+  ModeContext c{store_, calendar, pictures_, *form, "APP_Reg.php", form->get("UID"), false, {}, {}};
   if (!isToken(c.uid, kMaxUid)) {
     c.refuse("missing or malformed device identifier");
     return formAnswer({{"haspf", "0"}, {"ret", "-1"}});
   }
   try {
-    identify(c);
-    return formAnswer(handleRegistration(c, socialPictures_));
+    Reply reply;
+    store_.asOneTransaction([&] {
+      identify(c);
+      reply = handleRegistration(c, socialPictures_);
+    });
+    return formAnswer(reply);
   } catch (const std::exception& e) {
     c.refuse(std::string("internal error: ") + e.what());
     return formAnswer({{"haspf", "0"}, {"ret", "-1"}}, 500);

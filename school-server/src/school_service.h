@@ -2,6 +2,7 @@
 // takes the request's parts and gives status, body and content type.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -40,10 +41,15 @@ class SchoolService {
   void allowSocialPictures(SocialPictures pictures) { socialPictures_ = std::move(pictures); }
 
  private:
+  // The calendar of the school in the store. The anchor is read from the store until it is
+  // there (a seed in another process may write it later); once written it never changes.
+  SchoolCalendar calendar();
+
   Store& store_;
   const Clock& clock_;
   PictureStore pictures_;
-  SchoolCalendar calendar_;
+  std::atomic<int> anchor_{0};
+  std::atomic<bool> anchorKnown_{false};
   SocialPictures socialPictures_;
 };
 

@@ -56,6 +56,10 @@ class SqliteStore::Connection {
 
   sqlite3* db() { return db_; }
 
+  // Within asOneTransaction: whether the request's transaction has begun.
+  bool inRequest = false;
+  bool begun = false;
+
  private:
   sqlite3* db_ = nullptr;
   // Keyed by the address of the SQL text: every statement is a string literal.
@@ -65,6 +69,13 @@ class SqliteStore::Connection {
 namespace {
 
 using Connection = SqliteStore::Connection;
+
+// The connection bound to this thread by asOneTransaction, and its store.
+struct Binding {
+  const SqliteStore* store = nullptr;
+  Connection* connection = nullptr;
+};
+thread_local Binding tBound;
 
 // Optional references: the empty text and the row id 0 are bound as NULL.
 struct NullIfEmpty {
@@ -144,24 +155,44 @@ class Query {
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception or without commit().
+// Inside a request's transaction the first one begins it (its commit waits for the
+// request's end) and later ones are savepoints.
 class Transaction {
  public:
-  explicit Transaction(Connection& c) : c_(c) { c_.exec("BEGIN IMMEDIATE"); }
+  explicit Transaction(Connection& c) : c_(c) {
+    if (!c_.inRequest || !c_.begun) {
+      c_.exec("BEGIN IMMEDIATE");
+      c_.begun = c_.inRequest;
+    } else {
+      c_.exec("SAVEPOINT part");
+      savepoint_ = true;
+    }
+  }
   ~Transaction() {
-    if (!done_) {
-      try {
+    if (done_) return;
+    try {
+      if (savepoint_) {
+        c_.exec("ROLLBACK TO part");
+        c_.exec("RELEASE part");
+      } else {
         c_.exec("ROLLBACK");
-      } catch (...) {
+        c_.begun = false;
       }
+    } catch (...) {
     }
   }
   void commit() {
-    c_.exec("COMMIT");
+    if (savepoint_) {
+      c_.exec("RELEASE part");
+    } else if (!c_.inRequest) {
+      c_.exec("COMMIT");
+    }
     done_ = true;
   }
 
  private:
   Connection& c_;
+  bool savepoint_ = false;
   bool done_ = false;
 };
 
@@ -270,16 +301,21 @@ std::string likePattern(const std::string& text) {
 
 }  // namespace
 
+// The connection of this thread's request when one is bound, else one from the pool.
 class SqliteStore::Lease {
  public:
-  explicit Lease(SqliteStore& store) : store_(store), c_(store.acquire()) {}
-  ~Lease() { store_.release(c_); }
+  explicit Lease(SqliteStore& store)
+      : store_(store), bound_(tBound.store == &store), c_(bound_ ? tBound.connection : store.acquire()) {}
+  ~Lease() {
+    if (!bound_) store_.release(c_);
+  }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
   Connection& operator*() { return *c_; }
 
  private:
   SqliteStore& store_;
+  bool bound_;
   Connection* c_;
 };
 
@@ -309,6 +345,36 @@ void SqliteStore::release(Connection* connection) {
   available_.notify_one();
 }
 
+void SqliteStore::asOneTransaction(const std::function<void()>& work) {
+  if (tBound.store == this) {
+    work();
+    return;
+  }
+  Lease lease(*this);
+  Connection& c = *lease;
+  c.inRequest = true;
+  tBound = Binding{this, &c};
+  const auto unbind = [&] {
+    tBound = Binding{};
+    c.inRequest = false;
+    c.begun = false;
+  };
+  try {
+    work();
+    if (c.begun) c.exec("COMMIT");
+  } catch (...) {
+    if (c.begun) {
+      try {
+        c.exec("ROLLBACK");
+      } catch (...) {
+      }
+    }
+    unbind();
+    throw;
+  }
+  unbind();
+}
+
 int SqliteStore::schemaVersion() {
   Lease c(*this);
   Query q(*c, "PRAGMA user_version");
@@ -334,17 +400,26 @@ std::optional<std::string> SqliteStore::meta(const std::string& key) {
   return q.text(0);
 }
 
-bool SqliteStore::empty() {
-  Lease c(*this);
-  Query q(*c,
+namespace {
+
+bool storeEmpty(Connection& c) {
+  Query q(c,
           "SELECT (SELECT COUNT(*) FROM accounts) + (SELECT COUNT(*) FROM cards) + "
           "(SELECT COUNT(*) FROM devices)");
   return q.step() && q.int64(0) == 0;
 }
 
-void SqliteStore::importSchool(const SchoolData& d) {
+}  // namespace
+
+bool SqliteStore::empty() {
+  Lease c(*this);
+  return storeEmpty(*c);
+}
+
+bool SqliteStore::importSchool(const SchoolData& d) {
   Lease c(*this);
   Transaction tx(*c);
+  if (!storeEmpty(*c)) return false;
   for (const auto& [key, value] : d.meta) {
     Query(*c, "INSERT OR REPLACE INTO meta(key, value) VALUES (?, ?)").with(key, value).run();
   }
@@ -490,6 +565,7 @@ void SqliteStore::importSchool(const SchoolData& d) {
     Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)").with(static_cast<int>(i), d.listing[i]).run();
   }
   tx.commit();
+  return true;
 }
 
 std::vector<std::string> SqliteStore::demoListing() {
@@ -536,6 +612,7 @@ std::optional<Account> SqliteStore::account(int64_t id) {
 
 void SqliteStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "INSERT OR IGNORE INTO devices(uid) VALUES (?)").with(uid).run();
   if (f) {
     Query(*c,
@@ -544,51 +621,65 @@ void SqliteStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
         .with(f->ver, f->dname, f->dbrand, f->dmanu, f->dtype, f->dmodel, f->dsku, f->dcountry, f->dlang, f->phone, uid)
         .run();
   }
+  tx.commit();
 }
 
 void SqliteStore::setPushToken(const std::string& uid, const std::string& token, int type) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?").with(token, type, uid).run();
+  tx.commit();
 }
 
 void SqliteStore::setSocialImage(const std::string& uid, const std::string& address) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "UPDATE devices SET social_img=? WHERE uid=?").with(address, uid).run();
+  tx.commit();
 }
 
-void SqliteStore::setPictureTime(const std::string& uid, PictureSlot slot, int64_t time) {
+void SqliteStore::advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) {
   Lease c(*this);
+  Transaction tx(*c);
   if (slot == PictureSlot::Profile) {
-    Query(*c, "UPDATE devices SET pf_time=? WHERE uid=?").with(time, uid).run();
+    Query(*c, "UPDATE devices SET pf_time = MAX(?, pf_time + 1) WHERE uid=?").with(now, uid).run();
   } else {
-    Query(*c, "UPDATE devices SET pb_time=? WHERE uid=?").with(time, uid).run();
+    Query(*c, "UPDATE devices SET pb_time = MAX(?, pb_time + 1) WHERE uid=?").with(now, uid).run();
   }
+  tx.commit();
 }
 
 void SqliteStore::attachDevice(const std::string& uid, int64_t accountId) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "UPDATE devices SET account_id=? WHERE uid=?").with(accountId, uid).run();
+  tx.commit();
 }
 
 int64_t SqliteStore::createAccount(const Account& a) {
   Lease c(*this);
+  Transaction tx(*c);
   Query q(*c,
           "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
           "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
   q.with(a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken,
          a.lineUid, a.lineDisplay, a.lineMsg)
       .run();
-  return sqlite3_last_insert_rowid((*c).db());
+  const int64_t id = sqlite3_last_insert_rowid((*c).db());
+  tx.commit();
+  return id;
 }
 
 void SqliteStore::updateSocialProfile(int64_t accountId, const Account& p) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c,
         "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
         "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?")
       .with(p.displayName, p.displayMsg, p.firstName, p.lastName, p.email, p.fbToken, p.lineUid, p.lineDisplay,
             p.lineMsg, accountId)
       .run();
+  tx.commit();
 }
 
 std::optional<PasswordRecord> SqliteStore::passwordRecord(const std::string& username) {
@@ -624,9 +715,11 @@ std::optional<SocialIdentity> SqliteStore::socialIdentityByToken(const std::stri
 
 void SqliteStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?")
       .with(accountId, provider, externalId)
       .run();
+  tx.commit();
 }
 
 std::vector<SocialIdentity> SqliteStore::socialIdentities() {
@@ -718,9 +811,11 @@ std::optional<Card> SqliteStore::card(const std::string& id) {
 void SqliteStore::addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
                               int64_t expires) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
       .with(tokenHash, cardId, created, expires)
       .run();
+  tx.commit();
 }
 
 namespace {
@@ -941,10 +1036,13 @@ bool SqliteStore::addHabitRecords(const std::string& giverStaffId, const std::ve
 
 bool SqliteStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0")
       .with(tran, giverStaffId)
       .run();
-  return sqlite3_changes((*c).db()) > 0;
+  const bool removed = sqlite3_changes((*c).db()) > 0;
+  tx.commit();
+  return removed;
 }
 
 std::optional<Student> SqliteStore::student(const std::string& id) {
@@ -1017,9 +1115,11 @@ std::optional<Classroom> SqliteStore::classroomByKey(const std::string& key) {
   return readClassroom(q);
 }
 
-void SqliteStore::setClassroomPictureTime(int64_t classroomId, int64_t time) {
+void SqliteStore::advanceClassroomPictureTime(int64_t classroomId, int64_t now) {
   Lease c(*this);
-  Query(*c, "UPDATE classrooms SET pic_time = ? WHERE id = ?").with(time, classroomId).run();
+  Transaction tx(*c);
+  Query(*c, "UPDATE classrooms SET pic_time = MAX(?, pic_time + 1) WHERE id = ?").with(now, classroomId).run();
+  tx.commit();
 }
 
 std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fromDay) {
@@ -1036,16 +1136,20 @@ std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fr
 
 void SqliteStore::setClassroomDay(const ClassroomDay& d) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c,
         "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
         "ON CONFLICT(student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status")
       .with(d.studentId, d.day, d.time, d.status)
       .run();
+  tx.commit();
 }
 
 void SqliteStore::clearClassroomDay(const std::string& studentId, int day) {
   Lease c(*this);
+  Transaction tx(*c);
   Query(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?").with(studentId, day).run();
+  tx.commit();
 }
 
 }  // namespace school

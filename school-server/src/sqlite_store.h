@@ -28,9 +28,11 @@ class SqliteStore final : public Store {
   // "ok" when the database file is sound.
   std::string integrityCheck();
 
+  void asOneTransaction(const std::function<void()>& work) override;
+
   std::optional<std::string> meta(const std::string& key) override;
   bool empty() override;
-  void importSchool(const SchoolData& data) override;
+  bool importSchool(const SchoolData& data) override;
   std::vector<std::string> demoListing() override;
 
   std::optional<Device> device(const std::string& uid) override;
@@ -39,7 +41,7 @@ class SqliteStore final : public Store {
   void touchDevice(const std::string& uid, const DeviceFacts* facts) override;
   void setPushToken(const std::string& uid, const std::string& token, int type) override;
   void setSocialImage(const std::string& uid, const std::string& address) override;
-  void setPictureTime(const std::string& uid, PictureSlot slot, int64_t time) override;
+  void advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) override;
   void attachDevice(const std::string& uid, int64_t accountId) override;
   int64_t createAccount(const Account& account) override;
   void updateSocialProfile(int64_t accountId, const Account& profile) override;
@@ -79,7 +81,7 @@ class SqliteStore final : public Store {
   std::optional<Staff> staff(const std::string& id) override;
   std::vector<Classroom> classroomsOf(const std::string& staffId) override;
   std::optional<Classroom> classroomByKey(const std::string& key) override;
-  void setClassroomPictureTime(int64_t classroomId, int64_t time) override;
+  void advanceClassroomPictureTime(int64_t classroomId, int64_t now) override;
   std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) override;
   void setClassroomDay(const ClassroomDay& day) override;
   void clearClassroomDay(const std::string& studentId, int day) override;

@@ -2,6 +2,7 @@
 // through it, so that another database can stand beside the SQLite one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,17 @@ class Store {
  public:
   virtual ~Store() = default;
 
+  // Runs `work` with every store call it makes on this thread on one connection; the writes
+  // among them form one transaction, committed when `work` returns and rolled back when it
+  // throws. A method's own all-or-nothing part becomes a savepoint inside it.
+  virtual void asOneTransaction(const std::function<void()>& work) = 0;
+
   // Meta values and the whole-school import of a seed.
   virtual std::optional<std::string> meta(const std::string& key) = 0;
   virtual bool empty() = 0;
-  virtual void importSchool(const SchoolData& data) = 0;
+  // Imports into an empty store only (checked inside the import's transaction, so that two
+  // processes seeding at once import once); false when the store already held anything.
+  virtual bool importSchool(const SchoolData& data) = 0;
   virtual std::vector<std::string> demoListing() = 0;
 
   // Devices and accounts.
@@ -39,7 +47,9 @@ class Store {
   virtual void touchDevice(const std::string& uid, const DeviceFacts* facts) = 0;
   virtual void setPushToken(const std::string& uid, const std::string& token, int type) = 0;
   virtual void setSocialImage(const std::string& uid, const std::string& address) = 0;
-  virtual void setPictureTime(const std::string& uid, PictureSlot slot, int64_t time) = 0;
+  // Moves the picture's time-stamp to `now`, or one past the stored one when that is not
+  // earlier, in one statement: stamps only move forward, also under concurrent requests.
+  virtual void advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) = 0;
   virtual void attachDevice(const std::string& uid, int64_t accountId) = 0;
   virtual int64_t createAccount(const Account& account) = 0;
   virtual void updateSocialProfile(int64_t accountId, const Account& profile) = 0;
@@ -97,7 +107,7 @@ class Store {
   // The classrooms the staff member teaches, their own homeroom first.
   virtual std::vector<Classroom> classroomsOf(const std::string& staffId) = 0;
   virtual std::optional<Classroom> classroomByKey(const std::string& key) = 0;
-  virtual void setClassroomPictureTime(int64_t classroomId, int64_t time) = 0;
+  virtual void advanceClassroomPictureTime(int64_t classroomId, int64_t now) = 0;
   virtual std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) = 0;
   virtual void setClassroomDay(const ClassroomDay& day) = 0;
   virtual void clearClassroomDay(const std::string& studentId, int day) = 0;

@@ -35,7 +35,7 @@ TEST_F(ConcurrencyTest, EightClientsFiveHundredMixedRequestsEach) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(errors.load(), 0);
-  EXPECT_EQ(store_->integrityCheck(), "ok");
+  EXPECT_EQ(integrityCheck(), "ok");
 }
 
 }  // namespace

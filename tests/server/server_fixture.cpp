@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <regex>
 
 #include "demo_seed.h"
+#include "pg_store.h"
+#include "sqlite_store.h"
 
 namespace fs = std::filesystem;
 
@@ -88,8 +92,23 @@ std::vector<int> RawConnection::statuses() const {
 
 fs::path SchoolServerTest::templateDir_;
 
+namespace {
+
+// The test's own name, usable as a database name.
+std::string databaseName(const ::testing::TestInfo& info) {
+  std::string name = "t" + std::to_string(::getpid()) + "_" + info.test_suite_name() + "_" + info.name();
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name.substr(0, 63);
+}
+
+}  // namespace
+
 void SchoolServerTest::SetUpTestSuite() {
-  if (!templateDir_.empty()) return;
+  std::string ignored;
+  if (!templateDir_.empty() || PgCluster::fromEnvironment(&ignored)) return;
   templateDir_ = fs::temp_directory_path() / ("kelo-school-template-" + std::to_string(::getpid()));
   fs::remove_all(templateDir_);
   fs::create_directories(templateDir_);
@@ -100,15 +119,25 @@ void SchoolServerTest::SetUpTestSuite() {
 
 void SchoolServerTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string skipReason;
+  pg_ = PgCluster::fromEnvironment(&skipReason);
+  if (!pg_ && std::getenv("KELO_TEST_PG")) GTEST_SKIP() << skipReason;
   dir_ = fs::temp_directory_path() /
          ("kelo-school-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
   fs::remove_all(dir_);
   fs::create_directories(dir_);
-  fs::copy_file(templateDir_ / "school.db", dir_ / "school.db");
-  fs::copy(templateDir_ / "data", dir_ / "data", fs::copy_options::recursive);
   dataDir_ = dir_ / "data";
   clock_ = std::make_unique<ManualClock>(kStartTime + 60, kOffset);
-  store_ = std::make_unique<SqliteStore>((dir_ / "school.db").string(), 9);
+  if (pg_) {
+    database_ = databaseName(*info);
+    const std::string url = pg_->createSeededDatabase(database_);
+    fs::copy(pg_->templatePictures(), dataDir_, fs::copy_options::recursive);
+    store_ = std::make_unique<PgStore>(url, 9);
+  } else {
+    fs::copy_file(templateDir_ / "school.db", dir_ / "school.db");
+    fs::copy(templateDir_ / "data", dataDir_, fs::copy_options::recursive);
+    store_ = std::make_unique<SqliteStore>((dir_ / "school.db").string(), 9);
+  }
   service_ = std::make_unique<SchoolService>(*store_, *clock_, dataDir_);
   HttpLimits limits;
   limits.maxUploadBody = 1024 * 1024;
@@ -129,8 +158,14 @@ void SchoolServerTest::TearDown() {
   http_.reset();
   service_.reset();
   store_.reset();
+  if (pg_ && !database_.empty()) pg_->dropDatabase(database_);
   std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+  if (!dir_.empty()) fs::remove_all(dir_, ignored);
+}
+
+std::string SchoolServerTest::integrityCheck() {
+  if (pg_) return pg_->integrityCheck(database_);
+  return static_cast<SqliteStore&>(*store_).integrityCheck();
 }
 
 httplib::Result SchoolServerTest::post(const std::string& path, const std::string& body) {
@@ -173,6 +208,7 @@ void SchoolServerTest::registerSkippedDevice(const std::string& uid) {
 }
 
 std::string SchoolServerTest::dump() {
+  if (pg_) return pg_->dump(database_);
   sqlite3* db = nullptr;
   sqlite3_open_v2((dir_ / "school.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   std::string out;

@@ -1,4 +1,5 @@
 // A seeded demo school served over real HTTP on a free loopback port, with a manual clock.
+// The school is in SQLite, or in PostgreSQL when the run names a test cluster (the pg. tests).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -14,8 +16,9 @@
 
 #include "clock.h"
 #include "http_server.h"
+#include "pg_cluster.h"
 #include "school_service.h"
-#include "sqlite_store.h"
+#include "store.h"
 #include "wire/form.h"
 
 namespace school::testing {
@@ -69,16 +72,22 @@ class SchoolServerTest : public ::testing::Test {
   httplib::Result post(const std::string& path, const std::string& body);
   // A fingerprint of every row of every table.
   std::string dump();
+  // "ok" when the database passes its engine's own checks.
+  std::string integrityCheck();
 
   std::filesystem::path dir_;
   std::filesystem::path dataDir_;
   std::unique_ptr<ManualClock> clock_;
-  std::unique_ptr<SqliteStore> store_;
+  std::unique_ptr<Store> store_;
   std::unique_ptr<SchoolService> service_;
   std::unique_ptr<HttpServer> http_;
   std::thread thread_;
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
+
+  // Set in a PostgreSQL run: the cluster and this test's database.
+  std::optional<PgCluster> pg_;
+  std::string database_;
 
   static std::filesystem::path templateDir_;
 };

@@ -1,9 +1,14 @@
-// The SQLite store's schema migrations.
+// The schema migrations of both stores.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <thread>
 
+#include "pg_cluster.h"
+#include "pg_schema.h"
+#include "pg_store.h"
 #include "schema.h"
 #include "sqlite_store.h"
 
@@ -30,6 +35,32 @@ TEST(SqliteStoreTest, NewDatabaseGetsEveryMigrationAndReopensUnchanged) {
   std::filesystem::remove(path);
   std::filesystem::remove(path.string() + "-wal");
   std::filesystem::remove(path.string() + "-shm");
+}
+
+TEST(PgStoreTest, NewDatabaseGetsEveryMigrationOnceAndReopensUnchanged) {
+  std::string skipReason;
+  const auto cluster = testing::PgCluster::fromEnvironment(&skipReason);
+  if (!cluster) GTEST_SKIP() << skipReason;
+  const std::string name = "store_" + std::to_string(::getpid());
+  const std::string url = cluster->createEmptyDatabase(name);
+  {
+    // Two stores opening a new database at once migrate it once.
+    std::optional<PgStore> a, b;
+    std::thread other([&] { b.emplace(url, 1); });
+    a.emplace(url, 2);
+    other.join();
+    EXPECT_EQ(a->schemaVersion(), latestPgMigration());
+    EXPECT_TRUE(a->empty());
+    a->touchDevice("D1", nullptr);
+    EXPECT_FALSE(b->empty());
+  }
+  {
+    PgStore store(url, 1);
+    EXPECT_EQ(store.schemaVersion(), latestPgMigration());
+    EXPECT_TRUE(store.device("D1").has_value());
+    EXPECT_FALSE(store.identity("D1")->second.has_value());
+  }
+  cluster->dropDatabase(name);
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The PostgreSQL store: a pool of libpq connections per process, each with its own prepared
+// statements, and the numbered schema migrations. Several server processes may share one
+// database: every fact a request needs lives in it.
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "store.h"
+
+typedef struct pg_conn PGconn;
+
+namespace school {
+
+class PgStore final : public Store {
+ public:
+  // Connects to `url` (postgresql://...) and brings the schema up to date.
+  explicit PgStore(const std::string& url, int connections = 8);
+  ~PgStore() override;
+  PgStore(const PgStore&) = delete;
+  PgStore& operator=(const PgStore&) = delete;
+
+  // The number of the newest migration applied.
+  int schemaVersion();
+
+  void asOneTransaction(const std::function<void()>& work) override;
+
+  std::optional<std::string> meta(const std::string& key) override;
+  bool empty() override;
+  bool importSchool(const SchoolData& data) override;
+  std::vector<std::string> demoListing() override;
+
+  std::optional<Device> device(const std::string& uid) override;
+  std::optional<std::pair<Device, std::optional<Account>>> identity(const std::string& uid) override;
+  std::optional<Account> account(int64_t id) override;
+  void touchDevice(const std::string& uid, const DeviceFacts* facts) override;
+  void setPushToken(const std::string& uid, const std::string& token, int type) override;
+  void setSocialImage(const std::string& uid, const std::string& address) override;
+  void advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) override;
+  void attachDevice(const std::string& uid, int64_t accountId) override;
+  int64_t createAccount(const Account& account) override;
+  void updateSocialProfile(int64_t accountId, const Account& profile) override;
+  std::optional<PasswordRecord> passwordRecord(const std::string& username) override;
+  std::optional<SocialIdentity> socialIdentity(const std::string& provider, const std::string& externalId) override;
+  std::optional<SocialIdentity> socialIdentityByToken(const std::string& provider, const std::string& token) override;
+  void bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) override;
+  std::vector<SocialIdentity> socialIdentities() override;
+  void detachDevice(const std::string& uid) override;
+  std::vector<int> menu(const std::string& role) override;
+  std::vector<Tile> tiles(const std::string& role) override;
+
+  std::vector<LinkedCard> linkedCards(int64_t accountId) override;
+  std::optional<Card> card(const std::string& id) override;
+  void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) override;
+  RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId, int64_t now,
+                              int64_t grantUntil) override;
+  std::optional<int> moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
+                                  int64_t now) override;
+  std::optional<int> unlinkCard(int64_t accountId, const std::string& cardId) override;
+  std::vector<Purchase> purchases(const std::string& cardId) override;
+  std::vector<TopUp> topUps(const std::string& cardId) override;
+
+  std::vector<Term> terms() override;
+  std::vector<AttendanceRecord> attendance(const std::string& cardId) override;
+  std::vector<Arrival> arrivals(int day) override;
+
+  std::vector<HabitType> searchHabits(const std::string& text, int category) override;
+  std::vector<HabitRecord> habitsReceived(const std::string& studentId) override;
+  std::vector<HabitRecord> habitsGiven(const std::string& staffId) override;
+  bool addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) override;
+  bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) override;
+
+  std::optional<Student> student(const std::string& id) override;
+  std::vector<Student> searchStudents(const std::string& staffId, const std::string& text, int limit) override;
+  std::vector<Student> students(int64_t classroomId) override;
+  std::optional<Staff> staff(const std::string& id) override;
+  std::vector<Classroom> classroomsOf(const std::string& staffId) override;
+  std::optional<Classroom> classroomByKey(const std::string& key) override;
+  void advanceClassroomPictureTime(int64_t classroomId, int64_t now) override;
+  std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) override;
+  void setClassroomDay(const ClassroomDay& day) override;
+  void clearClassroomDay(const std::string& studentId, int day) override;
+
+  class Connection;
+
+ private:
+  class Lease;
+  Connection* acquire();
+  void release(Connection* connection);
+
+  // Menus and tiles change only with an import; they are read on every dashboard.
+  std::mutex rolesMutex_;
+  std::map<std::string, std::vector<int>> menus_;
+  std::map<std::string, std::vector<Tile>> tiles_;
+
+  std::vector<std::unique_ptr<Connection>> all_;
+  std::vector<Connection*> free_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+};
+
+}  // namespace school

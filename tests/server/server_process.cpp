@@ -1,0 +1,49 @@
+// Starting and stopping a server process.
+#include "server_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+
+namespace school::testing {
+
+ServerProcess::ServerProcess(const std::string& bin, const std::vector<std::string>& args,
+                             const std::filesystem::path& errorLog) {
+  std::vector<std::string> argv = {bin, "serve", "--port", "0"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(pipeFd[1], 1);
+    const int err = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err >= 0) dup2(err, 2);
+    close(pipeFd[0]);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(bin.c_str(), raw.data());
+    _exit(127);
+  }
+  close(pipeFd[1]);
+  FILE* out = fdopen(pipeFd[0], "r");
+  char line[256] = {};
+  if (out && fgets(line, sizeof line, out)) {
+    std::cmatch m;
+    if (std::regex_search(line, m, std::regex(R"(http://127\.0\.0\.1:(\d+)/)"))) port_ = std::stoi(m[1]);
+  }
+  if (out) fclose(out);
+}
+
+ServerProcess::~ServerProcess() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+}  // namespace school::testing

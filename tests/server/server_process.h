@@ -1,0 +1,29 @@
+// A kelo-school-server process: started with `serve` on a free loopback port, stopped with
+// SIGTERM when destroyed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace school::testing {
+
+class ServerProcess {
+ public:
+  // Runs `bin serve --port 0 ARGS...` with its stderr in `errorLog`; returns once it has
+  // printed its address (port() is 0 when it never did).
+  ServerProcess(const std::string& bin, const std::vector<std::string>& args, const std::filesystem::path& errorLog);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace school::testing
