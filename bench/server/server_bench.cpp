@@ -139,9 +139,17 @@ class LoadClient {
   LoadClient(const LoadClient&) = delete;
   LoadClient& operator=(const LoadClient&) = delete;
 
-  // Sends requests until `count` answers have come; false when one failed.
+  // Sends requests until `count` answers have come, each thread its connections' share;
+  // false when one failed.
   bool run(long count) {
-    left_ = count;
+    size_t connections = 0;
+    for (const auto& s : shares_) connections += s->connections.size();
+    long given = 0;
+    for (auto& s : shares_) {
+      s->left = count * static_cast<long>(s->connections.size()) / static_cast<long>(connections);
+      given += s->left;
+    }
+    shares_.front()->left += count - given;
     failed_ = false;
     std::vector<std::thread> threads;
     for (auto& s : shares_) threads.emplace_back([this, &s] { drive(*s); });
@@ -167,6 +175,7 @@ class LoadClient {
   struct Share {
     int poller = -1;
     std::vector<Conn> connections;
+    long left = 0;  // requests of the run still to send
     double cpu = 0, wall = 0;
   };
 
@@ -180,9 +189,10 @@ class LoadClient {
     e.data.ptr = &c;
     ::epoll_ctl(s.poller, EPOLL_CTL_ADD, c.fd, &e);
   }
-  // Claims one request of the run and sends it; false when the run has none left.
-  bool send(Conn& c) {
-    if (left_.fetch_sub(1) <= 0) return false;
+  // Takes one request of the share's run and sends it; false when the run has none left.
+  bool send(Share& s, Conn& c) {
+    if (s.left <= 0) return false;
+    --s.left;
     if (::send(c.fd, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
       failed_ = true;
       return false;
@@ -200,7 +210,15 @@ class LoadClient {
     const double cpu0 = threadSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     size_t busy = 0;
-    for (auto& c : s.connections) busy += c.fd >= 0 && send(c);
+    for (auto& c : s.connections) {
+      // The server closes a keep-alive connection left idle between runs: open it anew.
+      char byte;
+      if (::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+        ::close(c.fd);
+        open(s, c);
+      }
+      busy += c.fd >= 0 && send(s, c);
+    }
     epoll_event events[64];
     char buffer[64 * 1024];
     while (busy > 0 && !failed_) {
@@ -232,7 +250,7 @@ class LoadClient {
           ::close(c.fd);
           open(s, c);
         }
-        if (c.fd >= 0 && send(c)) ++busy;
+        if (c.fd >= 0 && send(s, c)) ++busy;
       }
     }
     s.cpu += threadSeconds() - cpu0;
@@ -242,7 +260,6 @@ class LoadClient {
   const int port_;
   const std::string request_;
   std::vector<std::unique_ptr<Share>> shares_;
-  std::atomic<long> left_{0};
   std::atomic<bool> failed_{false};
 };
 
@@ -298,6 +315,13 @@ void BM_ModeOneAgainstTrivial(benchmark::State& state) {
   state.counters["client_busy"] = std::max(trivial.busy(), dashboard.busy());
 }
 
+// The dashboard's own cost, without HTTP: one call of the service a request.
+void BM_DashboardMode1Service(benchmark::State& state) {
+  school::SchoolService& service = *server().service;
+  const std::string body = modeOne(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(service.core(body));
+}
+
 // A connection that sends `bytes` and then stays open, reading nothing.
 struct OpenConnection {
   OpenConnection(int port, const std::string& bytes) : fd(connectTo(port)) {
@@ -336,6 +360,7 @@ BENCHMARK(BM_ModeOneAgainstTrivial)
     ->ArgsProduct({{1, 16, 64}, {BenchServer::kManyCards}})
     ->Iterations(15)
     ->UseRealTime();
+BENCHMARK(BM_DashboardMode1Service)->ArgName("cards")->Arg(3)->Arg(BenchServer::kManyCards);
 BENCHMARK(BM_DashboardMode1BesideIdleAndSlowConnections)->Iterations(7)->UseRealTime();
 
 }  // namespace
