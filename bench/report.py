@@ -79,6 +79,14 @@ def main():
     v = need("BM_DashCreate/cards:50", "real_time")
     if v is not None:
         table.append(("dashboard build from cache, 50 cards", v, "ms", "<= 5", v <= 5))
+    v = need("BM_CardBuildFromCache", "real_time")
+    if v is not None:
+        table.append(("card screen build from cache, 3 cards x 3 pages x 31 days", v, "ms", "<= 5", v <= 5))
+    med = need("BM_CardPageSwipeFrames/min_time:2.000", "median_ms")
+    p99 = need("BM_CardPageSwipeFrames/min_time:2.000", "p99_ms")
+    if med is not None and p99 is not None:
+        table.append(("card page swipe frame 1080x1920, median", med, "ms", "<= 4", med <= 4))
+        table.append(("card page swipe frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
     for name, what in (("BM_ClassroomCreate", "classroom build from cache, 40 students x 200 days"),
                        ("BM_ClassroomDayChange", "classroom day change (filter and rebuild)")):
         v = need(name, "real_time")

@@ -1,4 +1,5 @@
-// Start-up time of the whole `kelo` process against a bare Qt program, measured in one run.
+// Start-up time of the whole `kelo` process against a bare Qt program, measured in one run:
+// to the first frame of the fade (kelo_ms) and to the main screens fully shown (shown_ms).
 //
 // kelo starts offscreen and offline with a documents folder that holds the cached
 // configuration, and its script ends once the bottom menu of the main screens is up: in the
@@ -52,12 +53,16 @@ struct Fixture {
     std::ofstream(root / "docs" / "KELO" / "Caches" / "config.cache") << "1\u00A62\u00A64\u00A65\u2192";
     std::ofstream(root / "docs" / "KELO" / "Caches" / "pf.cache") << "parent\u00A6Parent\u00A6\u00A60\u00A60";
     std::ofstream(root / "start.kelo") << "until m1 visible 20000\n";
+    // The launch screen fades out over the main screens in 60 frames, then hides.
+    std::ofstream(root / "shown.kelo") << "until m1 visible 20000\nuntil firstscreen hidden 20000\n";
   }
   ~Fixture() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  std::vector<std::string> kelo() const {
+  // kelo to the first frame of the main screens, under the launch screen as its fade begins;
+  // with `shown`, to the frame where the fade has finished and the main screens are all there.
+  std::vector<std::string> kelo(bool shown = false) const {
     return {KELO_BIN,
             "--offscreen",
             "--offline",
@@ -66,7 +71,7 @@ struct Fixture {
             "--docs",
             (root / "docs").string(),
             "--script",
-            (root / "start.kelo").string()};
+            (root / (shown ? "shown.kelo" : "start.kelo")).string()};
   }
   std::vector<std::string> bare() const { return {BARE_BIN}; }
   fs::path root;
@@ -91,21 +96,24 @@ void BM_KeloFirstMainScreenFrameFromCaches(benchmark::State& state) { timeOne(st
 // Both programs in turn in every iteration; the ratio is the start-up goal (at most 2).
 void BM_KeloAgainstBareQt(benchmark::State& state) {
   Fixture f;
-  double bareTotal = 0, keloTotal = 0;
+  double bareTotal = 0, keloTotal = 0, shownTotal = 0;
   for (auto _ : state) {
     const double bare = runProcess(f.bare());
     const double kelo = runProcess(f.kelo());
-    if (bare < 0 || kelo < 0) {
+    const double shown = runProcess(f.kelo(true));
+    if (bare < 0 || kelo < 0 || shown < 0) {
       state.SkipWithError("a program did not finish cleanly");
       return;
     }
     bareTotal += bare;
     keloTotal += kelo;
+    shownTotal += shown;
     state.SetIterationTime(kelo);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["bare_ms"] = bareTotal / n * 1000;
   state.counters["kelo_ms"] = keloTotal / n * 1000;
+  state.counters["shown_ms"] = shownTotal / n * 1000;
   state.counters["ratio"] = keloTotal / bareTotal;
 }
 

@@ -2,6 +2,7 @@
 #include "demo_seed.h"
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,7 @@ class Seeder {
     d_.meta.emplace_back(kCalendarAnchorKey, std::to_string(today_));
     d_.meta.emplace_back("school_name_en", kSchoolEn);
     d_.meta.emplace_back("school_name_th", kSchoolTh);
+    d_.meta.emplace_back(kAlternativePanelKey, "DEMO-APPLE-NEW");
     terms();
     staff();
     classrooms();
@@ -118,6 +120,7 @@ class Seeder {
     menus();
     people();
     records();
+    canteenMonths();
     drawCatalogue();
     return std::move(d_);
   }
@@ -370,6 +373,8 @@ class Seeder {
     device("DEMO-STAFF-01", 6, "staff", "Pranee Kaewmanee: canteen and finance officer, card T10415", false, false);
     link("T10415", 6, "DEMO-STAFF-01");
 
+    // A device without account that the school offers the alternative sign-in panel.
+    device("DEMO-APPLE-NEW", 0, "new", "a device without account, offered the alternative sign-in panel", false, false);
     // A student with her own device.
     account(7, "guest", "student", "", "", firstName("41002"), "P.4/1 No.2", "", "");
     device("DEMO-STUDENT-01", 7, "student", firstName("41002") + ": student of P.4/1 with her own card 41002", false,
@@ -465,6 +470,44 @@ class Seeder {
       d_.purchases.push_back({card, day, minute, random(1, static_cast<int>(std::size(kItems)))});
       minute += random(40, 130);
     }
+  }
+
+  // The card screen's three months of canteen spending for every card: the weeks before the
+  // attendance records' spending for student and staff cards, snacks and drinks with top-ups for
+  // user cards, and school days on which a holder bought nothing. A generator of its own keeps
+  // every other record of the demo school as it was.
+  void canteenMonths() {
+    std::mt19937 gen(20261224);
+    auto pick = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    constexpr int kMonthsBack = 92;                   // covers the first day of the month two months ago
+    constexpr int kRecordsBack = 80;                  // the first spending day of the attendance records
+    constexpr int kSnacks[] = {7, 8, 9, 10, 11, 12};  // milk, juice, water, banana, toast, iced tea
+    std::set<std::pair<std::string, int>> noPurchases;
+    for (const Card& card : d_.cards) {
+      const bool holder = !card.studentId.empty() || !card.staffId.empty();
+      int nextTopUp = today_ - kMonthsBack + pick(0, 6);
+      for (int day = today_ - kMonthsBack; day <= today_; ++day) {
+        if (!schoolDay(day)) continue;
+        if (day >= nextTopUp && (!holder || day < today_ - kRecordsBack)) {
+          d_.topUps.push_back({card.id, TopUp{day, static_cast<double>(pick(2, holder ? 10 : 6) * 50)}});
+          nextTopUp = day + pick(holder ? 10 : 18, holder ? 16 : 28);
+        }
+        if (holder && day >= today_ - kRecordsBack) {
+          // A tenth of the days the holder brought lunch from home.
+          if (day != today_ && pick(0, 9) == 0) noPurchases.insert({card.id, day});
+          continue;
+        }
+        if (!holder && pick(0, 9) >= 3) continue;
+        const int count = holder ? pick(1, 3) : 1;
+        int minute = pick(9 * 60 + 50, 10 * 60 + 20);
+        for (int i = 0; i < count; ++i) {
+          const int item = holder ? pick(1, static_cast<int>(std::size(kItems))) : kSnacks[pick(0, 5)];
+          d_.purchases.push_back({card.id, day, minute, item});
+          minute += pick(40, 130);
+        }
+      }
+    }
+    std::erase_if(d_.purchases, [&](const auto& p) { return noPurchases.count({p.cardId, p.day}) > 0; });
   }
 
   void habitsOf(const std::string& studentId) {

@@ -5,6 +5,7 @@
 
 #include "crypto.h"
 #include "modes.h"
+#include "school_service.h"
 #include "texts.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -14,10 +15,20 @@ namespace {
 
 int64_t laterStamp(int64_t now, int64_t previous) { return std::max(now, previous + 1); }
 
+// "1" when the school offers this device the alternative sign-in panel.
+std::string alternativePanel(ModeContext& c) {
+  const std::optional<std::string> listed = c.store.meta(kAlternativePanelKey);
+  if (!listed || c.uid.empty()) return "0";
+  for (std::string_view uid : wire::splitViews(*listed, " ")) {
+    if (uid == c.uid) return "1";
+  }
+  return "0";
+}
+
 }  // namespace
 
 Reply modeConfig(ModeContext& c) {
-  if (!c.account) return {{"mlist", "-1"}, {"apple", "0"}};
+  if (!c.account) return {{"mlist", "-1"}, {"apple", alternativePanel(c)}};
   const Account& a = *c.account;
   std::vector<std::string> codes;
   for (int code : c.store.menu(a.role)) codes.push_back(std::to_string(code));
@@ -35,7 +46,7 @@ Reply modeConfig(ModeContext& c) {
           {"lineuid", a.lineUid},
           {"pf", std::to_string(c.device->pfTime)},
           {"pb", std::to_string(c.device->pbTime)},
-          {"apple", "0"}};
+          {"apple", alternativePanel(c)}};
 }
 
 Reply modeProfile(ModeContext& c) {

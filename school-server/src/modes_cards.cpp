@@ -98,6 +98,30 @@ std::string cardPages(const ModeContext& c, const Card& card) {
   return wire::join(pages, wire::kRecord);
 }
 
+// A small tile's line under its title: what it holds, in a few words.
+std::string tileNote(const ModeContext& c, const Tile& t, size_t cards) {
+  struct Note {
+    int code;
+    const char *en, *th;
+  };
+  static const Note kNotes[] = {
+      {2, "Canteen spending and top-ups", "ยอดใช้จ่ายและการเติมเงิน"},
+      {3, "Arrival times and absences", "เวลามาถึงและการขาดเรียน"},
+      {4, "Points for good deeds", "คะแนนจากการทำความดี"},
+      {5, "Notices from school", "ประกาศจากโรงเรียน"},
+      {6, "Check in your class", "เช็กชื่อนักเรียนในชั้น"},
+      {7, "Term dates and events", "วันสำคัญและกิจกรรม"},
+  };
+  if (t.code == 1) {
+    const std::string n = std::to_string(cards);
+    return c.tr(n + " linked cards", "บัตรที่เชื่อมต่อ " + n + " ใบ");
+  }
+  for (const Note& note : kNotes) {
+    if (note.code == t.code) return c.tr(note.en, note.th);
+  }
+  return c.tr(t.labelEn, t.labelTh);
+}
+
 }  // namespace
 
 // Built in place, in one pass over the cards: the reply grows with the number of cards.
@@ -111,9 +135,12 @@ Reply modeDashboard(ModeContext& c) {
       records += wire::kRecord;
     }
     codes += std::to_string(t.code);
-    appendPlain(records, c.tr(t.labelEn, t.labelTh));
-    if (t.code < 1001) continue;
+    if (t.code < 1001) {
+      appendPlain(records, tileNote(c, t, cards.size()));
+      continue;
+    }
     const std::string count = std::to_string(cards.size());
+    appendPlain(records, c.tr(t.labelEn, t.labelTh));
     records += '|';
     records += c.tr("My cards", "บัตรของฉัน");
     records += '|';

@@ -49,5 +49,7 @@ class SchoolService {
 
 // The meta key under which a rolling demo school keeps the day it was seeded.
 inline constexpr const char* kCalendarAnchorKey = "calendar_anchor";
+// The school setting that lists (separated by spaces) the devices offered the alternative sign-in panel.
+inline constexpr const char* kAlternativePanelKey = "alternative_panel_devices";
 
 }  // namespace school

@@ -57,14 +57,17 @@ constexpr float kPictureGap = 24;
 constexpr Rect kTextBoxes[kPageTexts] = {
     {0, 0, 956, 76}, {0, 112, 956, 58}, {0, 180, 956, 54}, {0, 234, 956, 54}, {0, 288, 956, 54}, {0, 342, 956, 54},
 };
-constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, 36, 34, 34, 34, 34};
+constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, 36, kLeastPageText, kLeastPageText, kLeastPageText,
+                                          kLeastPageText};
 constexpr float kDotY = 448;             // below the text block's top
 constexpr float kTextBlockHeight = 460;  // down to the dots' lower edge
 constexpr float kMargin = 28;
 
 // Sign-in button rectangles, in the button list's coordinates (origin at its bottom centre).
-constexpr Rect kButtonRects[kSignInButtons] = {
-    {-430, -600, 860, 132}, {-430, -452, 860, 132}, {-430, -304, 860, 132}, {-430, -156, 860, 132}};
+constexpr Rect kButtonRects[kSignInButtons] = {{-430, -600, 860, kButtonHeight},
+                                               {-430, -452, 860, kButtonHeight},
+                                               {-430, -304, 860, kButtonHeight},
+                                               {-430, -156, 860, kButtonHeight}};
 
 Node& textElement(Node& page, int i, const PageText& t) {
   Node& n = page.addNode("t" + std::to_string(i + 1));
@@ -220,12 +223,13 @@ Node& signInButton(Node& list, Node& labels, int i, const char* en, const char* 
       list.addEllipse({r.x + 30, cy - 38, 76, 76}, kLineGreen);
       list.addEllipse({r.x + 44, cy - 25, 48, 38}, theme::kCard);
       list.addPolygon({{r.x + 56, cy + 8}, {r.x + 66, cy + 8}, {r.x + 54, cy + 22}}, theme::kCard);
-      list.addText("LINE", {r.x + 44, cy - 25, 48, 38}, 15, kLineGreen, Align::Center, FontRole::Bold);
+      // The brand mark's letters are part of its picture.
+      list.addNode("mark").addText("LINE", {r.x + 44, cy - 25, 48, 38}, 15, kLineGreen, Align::Center, FontRole::Bold);
       break;
     case 2:
       addCard(list, r, r.h / 2, theme::kCard);
       list.addEllipse({r.x + 30, cy - 38, 76, 76}, kFacebookBlue);
-      list.addText("f", {r.x + 30, cy - 34, 76, 84}, 62, theme::kCard, Align::Center, FontRole::Bold);
+      list.addNode("mark").addText("f", {r.x + 30, cy - 34, 76, 84}, 62, theme::kCard, Align::Center, FontRole::Bold);
       break;
     default:
       textBox = {r.x, r.y, r.w, r.h};
@@ -300,9 +304,9 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   addBilingual(overLabels, "Sign in with username", "เข้าสู่ระบบด้วยชื่อผู้ใช้", {r.x + 110, r.y, r.w - 220, r.h}, 40,
                theme::kOnPrimary, Align::Center, FontRole::Bold);
   addFaceText(overLabels, 1, "Use the username and password that your school gave you.", {-430, -440, 860, 110},
-              theme::kSmallSize, theme::kTextMuted)
+              kLeastButtonText, theme::kTextMuted)
       .wrap = true;
-  addFaceText(overLabels, 2, "ใช้ชื่อผู้ใช้และรหัสผ่านที่ได้รับจากโรงเรียนของคุณ", {-430, -440, 860, 110}, theme::kSmallSize,
+  addFaceText(overLabels, 2, "ใช้ชื่อผู้ใช้และรหัสผ่านที่ได้รับจากโรงเรียนของคุณ", {-430, -440, 860, 110}, kLeastButtonText,
               theme::kTextMuted)
       .wrap = true;
   Node& ob = over.addNode("b1");

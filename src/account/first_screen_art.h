@@ -13,6 +13,9 @@ inline constexpr float kPagePictureX = 0;
 inline constexpr int kPageTexts = 6;
 inline constexpr int kPages = 3;
 inline constexpr int kSignInButtons = 4;
+inline constexpr float kLeastPageText = 34;    // the feature lines
+inline constexpr float kLeastButtonText = 36;  // the alternative panel's note
+inline constexpr float kButtonHeight = 132;
 
 // The parts of the first screen that its operations move.
 struct FirstScreenParts {

@@ -3,6 +3,7 @@
 
 #include "account/login.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "account/art_shapes.h"
@@ -18,13 +19,16 @@ using ui::FontRole;
 using ui::Rect;
 
 constexpr Color kFieldFill = Color::rgb(0xF7F7F9);
-constexpr Rect kCard{-460, -500, 920, 1000};
-constexpr Rect kUserBox{-390, -236, 780, 112};
-constexpr Rect kPassBox{-390, -46, 780, 112};
-constexpr Rect kButton1{-390, 186, 780, 132};
-constexpr Rect kButton2{-390, 336, 780, 112};
+// The fields and buttons are one press area high; no text is smaller than kLeastText.
+constexpr float kRow = 132;
+constexpr float kLeastText = 34;
+constexpr Rect kCard{-460, -500, 920, 1020};
+constexpr Rect kUserBox{-390, -236, 780, kRow};
+constexpr Rect kPassBox{-390, -26, 780, kRow};
+constexpr Rect kButton1{-390, 214, 780, kRow};
+constexpr Rect kButton2{-390, 362, 780, kRow};
 constexpr float kEyeX = 320;
-constexpr float kEyeY = -46 + 56;
+constexpr float kEyeY = kPassBox.y + kRow / 2;
 
 ui::Node& fieldNode(ui::Node& form, const char* name, Rect box, bool masked) {
   ui::Node& n = form.addNode(name);
@@ -62,7 +66,7 @@ ui::Node& eyeNode(ui::Node& form) {
   ui::Node& n = form.addNode("eye");
   n.x = kEyeX;
   n.y = kEyeY;
-  n.addRect({-56, -56, 112, 112}, Color::rgb(0xFFFFFF, 0));
+  n.addRect({-kRow / 2, -kRow / 2, kRow, kRow}, Color::rgb(0xFFFFFF, 0));
   drawEyeShape(n.addFace(), false);
   drawEyeShape(n.addFace(), true);
   return n;
@@ -70,13 +74,14 @@ ui::Node& eyeNode(ui::Node& form) {
 
 ui::Node& warningNode(ui::Node& form) {
   ui::Node& n = form.addNode("warn");
-  n.addEllipse({-390, 98, 44, 44}, theme::kBad);
-  n.addText("!", {-390, 98, 44, 44}, 32, theme::kOnPrimary, Align::Center, FontRole::Bold);
-  const Rect box{-330, 76, 720, 88};
-  account_art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, 30, theme::kBad, Align::Left)
+  n.addEllipse({-390, 132, 44, 44}, theme::kBad);
+  n.addText("!", {-390, 132, 44, 44}, kLeastText, theme::kOnPrimary, Align::Center, FontRole::Bold);
+  const Rect box{-330, 110, 720, 96};
+  account_art::addFaceText(n, 1, "Wrong username or password. Please try again.", box, kLeastText, theme::kBad,
+                           Align::Left)
       .wrap = true;
-  account_art::addFaceText(n, 2, "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง กรุณาลองใหม่อีกครั้ง", box, 30, theme::kBad, Align::Left).wrap =
-      true;
+  account_art::addFaceText(n, 2, "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง กรุณาลองใหม่อีกครั้ง", box, kLeastText, theme::kBad, Align::Left)
+      .wrap = true;
   n.touchable = false;
   return n;
 }
@@ -119,11 +124,10 @@ void drawForm(ui::Node& form) {
     const Texts& t = faces[f];
     account_art::addFaceText(form, f + 1, t.title, {-400, -456, 800, 84}, theme::kTitleSize, theme::kText,
                              Align::Center, FontRole::Bold);
-    account_art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, theme::kSmallSize, theme::kTextMuted)
-        .wrap = true;
-    account_art::addFaceText(form, f + 1, t.user, {-390, -296, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
+    account_art::addFaceText(form, f + 1, t.subtitle, {-420, -370, 840, 64}, kLeastText, theme::kTextMuted).wrap = true;
+    account_art::addFaceText(form, f + 1, t.user, {-390, -296, 780, 54}, kLeastText, theme::kText, Align::Left,
                              FontRole::Bold);
-    account_art::addFaceText(form, f + 1, t.pass, {-390, -106, 780, 54}, theme::kSmallSize, theme::kText, Align::Left,
+    account_art::addFaceText(form, f + 1, t.pass, {-390, -86, 780, 54}, kLeastText, theme::kText, Align::Left,
                              FontRole::Bold);
     account_art::addFaceText(form, f + 1, t.signIn, kButton1, 42, theme::kOnPrimary, Align::Center, FontRole::Bold);
     account_art::addFaceText(form, f + 1, t.cancel, kButton2, theme::kBodySize, theme::kText);
@@ -166,6 +170,9 @@ LoginForm::LoginForm(AppShell& appShell, Login& loginArea)
 }
 
 void LoginForm::open(int face) {
+  // The smallest text and the rows brought up to the device's smallest type and press area.
+  const float grow = std::max(app.layout.fit(kLeastText, theme::kMinPt), std::max(1.0f, app.layout.minTarget() / kRow));
+  scaleX = scaleY = grow;
   for (ui::Node* n : {static_cast<ui::Node*>(this), &phu, &php, &warn}) n->setFace(face);
   txtu.field()->text.clear();
   txtp.field()->text.clear();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/app_shell.h"
+#include "shell/theme.h"
 
 namespace kelo {
 namespace {
@@ -42,6 +43,7 @@ WelcomePages::WelcomePages(AppShell& appShell)
   for (ui::Node* b : parts.buttons) b->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   parts.overbutton->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   startState();
+  app.layout.relayFirstScreen = [this] { fitToDevice(); };
   app.ops.add("Welcome", [this] { Welcome(); });
   app.ops.add("SKIPDO", [this] { SKIPDO(); });
   app.ops.add("showAlternativePanel", [this] { showAlternativePanel(); });
@@ -115,9 +117,20 @@ void WelcomePages::Welcome() {
   showDots();
   for (ui::Node* d : parts.dots) tw.to(*d, kEntryFrames, alphaTo(1), ui::Ease::QuintOut, kDotDelay);
   tw.to(*parts.l, kEntryFrames, alphaTo(1));
-  ui::Props rest = xAlpha(W / 2, 1);
-  rest.y = H - H / 20;
+  const ui::Point at = app.layout.signInRest(list);
+  ui::Props rest = xAlpha(at.x, 1);
+  rest.y = at.y;
   tw.to(list, kEntryFrames, rest, ui::Ease::QuintOut, kDotDelay);
+}
+
+void WelcomePages::fitToDevice() {
+  // The page texts and button labels at least the smallest type, the buttons the smallest press area.
+  const Layout& l = app.layout;
+  const float pages = l.fit(account_art::kLeastPageText, theme::kMinPt);
+  parts.pages->scaleX = parts.pages->scaleY = app.MUL * pages;
+  const float list = std::max(l.fit(account_art::kLeastButtonText, theme::kMinPt),
+                              std::max(1.0f, l.minTarget() / account_art::kButtonHeight));
+  parts.btnlist->scaleX = parts.btnlist->scaleY = app.MUL * list;
 }
 
 void WelcomePages::fitPages() {
@@ -125,7 +138,8 @@ void WelcomePages::fitPages() {
   const ui::Node& logo = *parts.logo;
   const float top = logo.visible && logo.alpha > 0 ? logo.stageBounds().bottom() : app.H / 20;
   const ui::Node& list = *parts.btnlist;
-  const float listTop = app.H - app.H / 20 + list.localBounds().y * list.scaleY;
+  const float listTop =
+      app.W > app.H ? app.H - app.H / 20 : app.layout.signInRest(list).y + list.localBounds().y * list.scaleY;
   const ui::Node& pages = *parts.pages;
   account_art::fitPages(parts, pages.toLocal({0, top}).y, pages.toLocal({0, listTop}).y);
 }

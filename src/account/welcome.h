@@ -42,6 +42,7 @@ class WelcomePages {
   void showDots();
   // Fits the pages between the logo and the button list.
   void fitPages();
+  void fitToDevice();
   void showLanguage();
 
   AppShell& app;

@@ -112,14 +112,11 @@ ui::Node& coverButton(ui::Node& cover, std::string name, ui::Rect r, std::string
 
 cardselectinside::cardselectinside(AppShell& appShell)
     : ui::Node("inside"), app(appShell), darea(addNode("darea")), cover(buildCover()) {
+  // Each face's artwork is drawn when the face is first entered: a card shows one or two of
+  // its seven faces, and the card screen builds several cards at once.
   for (int i = 0; i < 7; ++i) addFace();
   buildBlank(*faceNode(1));
-  buildIdOnly(*faceNode(2));
-  buildStudent(*faceNode(3));
-  buildStaff(*faceNode(4));
-  buildIdOnly(*faceNode(5));
-  buildUser(*faceNode(6));
-  buildUser(*faceNode(7));
+  built_[0] = true;
   for (int f = 1; f <= 7; ++f) onFaceEnter(f, [this, f] { setup(f); });
   darea.addRect({kL, kT, kW, kH}, ui::Color::rgb(0xFFFFFF, 0));
   cover.visible = false;
@@ -270,7 +267,33 @@ void cardselectinside::showCode(ui::Node& face, const std::string& text) {
   qr->setHeight(100);
 }
 
+void cardselectinside::build(int f) {
+  if (built_[static_cast<std::size_t>(f - 1)]) return;
+  built_[static_cast<std::size_t>(f - 1)] = true;
+  ui::Node& face = *faceNode(f);
+  switch (f) {
+    case 2:
+    case 5:
+      buildIdOnly(face);
+      break;
+    case 3:
+      buildStudent(face);
+      break;
+    case 4:
+      buildStaff(face);
+      break;
+    case 6:
+    case 7:
+      buildUser(face);
+      break;
+    default:
+      buildBlank(face);
+      break;
+  }
+}
+
 void cardselectinside::setup(int f) {
+  build(f);
   ui::Node& face = *faceNode(f);
   const int type = f - 1;
   art::showLanguage(face, app.LANG);

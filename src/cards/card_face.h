@@ -1,6 +1,7 @@
 // cardselectinside: the card face with its seven faces by card type, and the back layer.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,12 @@ class cardselectinside : public ui::Node {
   void buildStaff(ui::Node& face);
   void buildUser(ui::Node& face);
   ui::Node& buildCover();
+  // Draws face `face` (1 to 7) unless it was drawn before.
+  void build(int face);
   void setup(int face);
   void showCode(ui::Node& face, const std::string& text);
+
+  std::array<bool, 7> built_{};
 };
 
 }  // namespace kelo

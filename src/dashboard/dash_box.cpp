@@ -86,14 +86,14 @@ void drawIcon(ui::Node& icon, int index, ui::Color c) {
   }
 }
 
-void buildArtwork(ui::Node& face, int index) {
+void buildArtwork(ui::Node& face, int index, float labelSize) {
   const Artwork& a = kArt[index];
   face.addEllipse({-100, kIconY - 100, 200, 200}, ui::Color{a.colour.r, a.colour.g, a.colour.b, 40});
   face.addEllipse({-84, kIconY - 84, 168, 168}, a.colour);
   ui::Node& icon = face.addNode("icon");
   icon.y = kIconY;
   drawIcon(icon, index, a.colour);
-  art::bilingual(face, "label", a.en, a.th, {kL + 16, 318, dashbox::kWidth - 32, 64}, 42, theme::kText,
+  art::bilingual(face, "label", a.en, a.th, {kL + 16, 318, dashbox::kWidth - 32, 64}, labelSize, theme::kText,
                  ui::Align::Center);
   face.addRect({-40, 598, 80, 8}, a.colour, 4);
 }
@@ -104,12 +104,14 @@ dashbox::dashbox(AppShell& appShell)
     : ui::Node("dashbox"),
       app(appShell),
       darea(addNode("darea")),
-      txt(art::textNode(*this, "txt", "", {kL + 24, 396, kWidth - 48, 180}, theme::kSmallSize, theme::kTextMuted,
+      txt(art::textNode(*this, "txt", "", {kL + 24, 396, kWidth - 48, 180},
+                        appShell.layout.atLeast(theme::kSmallSize, theme::kMinPt), theme::kTextMuted,
                         ui::Align::Center)),
       l(addNode("l")) {
   addRect({kL + 3, 10, kWidth - 6, kHeight}, theme::kShadow, kRadius);
   addRect({kL, 0, kWidth, kHeight}, theme::kCard, kRadius);
-  for (int i = 0; i <= kArtworks; ++i) buildArtwork(addFace(), i);
+  const float labelSize = app.layout.atLeast(42, theme::kSmallPt);
+  for (int i = 0; i <= kArtworks; ++i) buildArtwork(addFace(), i, labelSize);
   darea.addRect({kL, 0, kWidth, kHeight}, ui::Color::rgb(0xFFFFFF, 0));
   std::get<ui::Text>(txt.content.back()).wrap = true;
   txt.touchable = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cards/card_select.h"
+#include "dashboard/qr_sheet.h"
 #include "shell/app_shell.h"
 #include "shell/theme.h"
 #include "wire/separators.h"
@@ -20,16 +21,16 @@ constexpr float kH = dashboxmain::kHeight;
 constexpr float kRadius = 40;
 constexpr float kDotsY = 712;
 constexpr ui::Color kWhite = ui::Color::rgb(0xFFFFFF);
-constexpr ui::Color kOnRedMuted = ui::Color::rgb(0xF6DCDC);
 
-void buildCarouselArtwork(ui::Node& face) {
+void buildCarouselArtwork(ui::Node& face, float openSize) {
   // A red band with soft rings behind the cards, and an open row along the foot.
   face.addRect({kL, 0, kW, kH}, theme::kPrimary, kRadius);
   face.addEllipse({kL + kW - 330, -160, 520, 520}, ui::Color::rgb(0xFFFFFF, 18));
   face.addEllipse({kL - 200, 420, 560, 560}, ui::Color::rgb(0xFFFFFF, 14));
   face.addEllipse({dashboxmain::kCentre - 360, dashboxmain::kStripY - 230, 720, 460}, ui::Color::rgb(0xFFFFFF, 22));
   face.addRect({kL + 36, kH - 176, kW - 72, 140}, ui::Color::rgb(0xFFFFFF, 235), 28);
-  art::bilingual(face, "open", "View my cards", "ดูบัตรของฉัน", {kL + 84, kH - 176, kW - 260, 140}, 40, theme::kPrimary);
+  art::bilingual(face, "open", "View my cards", "ดูบัตรของฉัน", {kL + 84, kH - 176, kW - 260, 140}, openSize,
+                 theme::kPrimary);
   // Chevron.
   face.addPolygon({{kL + kW - 120, kH - 128},
                    {kL + kW - 108, kH - 140},
@@ -56,17 +57,19 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
       app(appShell),
       holder(tileHolder),
       stage_(appShell.stage),
+      timers_(appShell.platform.timers),
       darea(addNode("darea")),
       l(addNode("l")),
       txt1(art::textNode(*this, "txt1", "", {kL + 48, 34, kW - 96, 70}, 50, kWhite, ui::Align::Left,
                          ui::FontRole::Bold)),
-      txt2(art::textNode(*this, "txt2", "", {kL + 48, 610, kW - 96, 60}, 38, kWhite, ui::Align::Center,
-                         ui::FontRole::Bold)),
-      txt3(art::textNode(*this, "txt3", "", {kL + 48, 104, kW - 96, 48}, theme::kSmallSize, kOnRedMuted)),
+      txt2(art::textNode(*this, "txt2", "", {kL + 48, 610, kW - 96, 60}, appShell.layout.atLeast(38, theme::kSmallPt),
+                         kWhite, ui::Align::Center, ui::FontRole::Bold)),
+      txt3(art::textNode(*this, "txt3", "", {kL + 48, 104, kW - 96, 48},
+                         appShell.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite)),
       dotplace(addNode("dotplace")),
       cardplace(addNode("cardplace")),
       addinfo(addNode("addinfo")) {
-  buildCarouselArtwork(addFace());
+  buildCarouselArtwork(addFace(), app.layout.atLeast(40, theme::kBodyPt));
   darea.addRect({kL, 0, kW, kH}, ui::Color::rgb(0xFFFFFF, 0));
   l.addRect({kL, 0, kW, kH}, theme::kHighlight, kRadius);
   l.alpha = 0;
@@ -74,10 +77,12 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
   dotplace.y = kDotsY;
   cardplace.y = kStripY;
   // The add-card hint.
-  addinfo.y = 748;
-  addinfo.addRect({kCentre - 330, 0, 660, 76}, ui::Color::rgb(0x000000, 46), 38);
-  art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร", {kCentre - 330, 0, 660, 76},
-                 theme::kSmallSize, kWhite, ui::Align::Center, ui::FontRole::Regular);
+  // The add-card hint, in the place of the card's line (a tile without cards has none).
+  addinfo.y = 600;
+  addinfo.addRect({kCentre - 400, 0, 800, 80}, ui::Color::rgb(0x000000, 46), 40);
+  art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร", {kCentre - 400, 0, 800, 80},
+                 app.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite, ui::Align::Center,
+                 ui::FontRole::Regular);
   addinfo.visible = false;
   // Cards beyond the tile's edges stay hidden.
   auto mask = std::make_unique<ui::Node>("m");
@@ -86,6 +91,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
 }
 
 dashboxmain::~dashboxmain() {
+  if (holdTimer_ != 0) timers_.cancel(holdTimer_);
   stage_.removeReleaseListener(this);
   stage_.removeReleaseListener(&funcdo);
 }
@@ -180,11 +186,42 @@ void dashboxmain::CARDdown(ui::PointerEvent& event, int slot) {
   const float width = cardplace.width();
   app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
   app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
+  holdOnCode(event, slot);
+}
+
+void dashboxmain::holdOnCode(const ui::PointerEvent& event, int slot) {
+  app.platform.timers.cancel(holdTimer_);
+  holdTimer_ = 0;
+  codeShown_ = false;
+  if (slot < 0 || slot >= cardCount()) return;
+  cardselect& card = *slots_[static_cast<size_t>(slot)];
+  if (card.state() != cardselect::State::FrontAtRest && card.state() != cardselect::State::StillFront) return;
+  const ui::Node* code = card.inside.child("qrplace");
+  if (!code || code->content.empty() || !code->stageBounds().contains({event.stageX, event.stageY})) return;
+  const platform::ImagePtr image = std::get<ui::Bitmap>(code->content.front()).image;
+  holdTimer_ = app.platform.timers.once(QrSheet::kHoldMs, [this, slot, image] {
+    holdTimer_ = 0;
+    // Still held where it was pressed: the code opens large instead of a flip.
+    if (itemse != slot || std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) return;
+    auto* sheet = dynamic_cast<QrSheet*>(app.overlays.popContent(QrSheet::kPopId));
+    if (!sheet) return;
+    if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+    codeShown_ = true;
+    app.overlays.Vibrate(1);
+    sheet->open(image);
+  });
 }
 
 void dashboxmain::CARDup() {
   app.stage.removeReleaseListener(this);
+  app.platform.timers.cancel(holdTimer_);
+  holdTimer_ = 0;
   if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+  if (codeShown_) {
+    codeShown_ = false;
+    itemse = -1;
+    return;
+  }
   const float d = std::abs(app.stage.pointerX() - tmpMouseX);
   if (d > app.CLICKLIMIT) {
     CARDresize();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/node.h"
+#include "platform/timers.h"
 
 namespace kelo {
 
@@ -23,7 +24,8 @@ class TileHolder : public ui::Node {
 class dashboxmain : public ui::Node {
   AppShell& app;
   TileHolder& holder;
-  ui::Stage& stage_;  // outlives the app: the tile may be destroyed with the stage's tree
+  ui::Stage& stage_;          // outlives the app: the tile may be destroyed with the stage's tree
+  platform::Timers& timers_;  // outlives the app too
 
  public:
   dashboxmain(AppShell& app, TileHolder& holder);
@@ -34,7 +36,7 @@ class dashboxmain : public ui::Node {
   // kCentre to the left of it.
   static constexpr float kCentre = 222;
   static constexpr float kWidth = 1018;
-  static constexpr float kHeight = 1100;
+  static constexpr float kHeight = 920;
   static constexpr float kPitch = 1019;     // card slot spacing
   static constexpr float kStripY = 382;     // the card strip's fixed height
   static constexpr float kCardWidth = 623;  // a card's width in the strip
@@ -78,8 +80,13 @@ class dashboxmain : public ui::Node {
   void showCurrent();
   void showSlot(int slot);
 
+  // A press held on the current card's code opens it large.
+  void holdOnCode(const ui::PointerEvent& event, int slot);
+
   std::vector<cardselect*> slots_;
   int btnSlot_ = -1;
+  platform::TimerId holdTimer_ = 0;
+  bool codeShown_ = false;  // this press opened the code large: its release flips nothing
 };
 
 }  // namespace kelo

@@ -5,6 +5,7 @@
 
 #include "dashboard/dash_box.h"
 #include "dashboard/dash_box_main.h"
+#include "dashboard/qr_sheet.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
@@ -37,6 +38,7 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 
 Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
   app.screens.add(*this);
+  app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app));
   DragParams p;
   p.object = &holder;
   p.wholePanel = false;
@@ -188,10 +190,12 @@ void Dashboard::DASHcreate() {
                            [this] { DASHselist(); }});
   }
 
-  // The grid: n tiles a line, each line 643 lower; x is a tile's centre.
+  // The grid: n tiles a line, each line 643 lower; x is a tile's centre. The width is counted
+  // in design units, and a line is never wider than the wide tile (three tiles).
   dashw = 326;
   dashgap = 20;
-  int n = static_cast<int>(std::floor(app.W / (dashw + dashgap)));
+  const float designWidth = app.W / (app.MUL > 0 ? app.MUL : 1);
+  int n = std::min(kTilesALine, static_cast<int>(std::floor(designWidth / (dashw + dashgap))));
   if (n <= 1) {
     // Narrow screens: two tiles that touch (also below one tile pitch, where none fits).
     n = 2;

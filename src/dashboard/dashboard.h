@@ -61,7 +61,8 @@ class Dashboard : public Screen {
 
   // Tile pitch down the grid and the height taken by a wide tile.
   static constexpr float kLinePitch = 643;
-  static constexpr float kWideTileStep = 1140;
+  static constexpr int kTilesALine = 3;        // as wide together as the wide tile
+  static constexpr float kWideTileStep = 960;  // the wide tile and a gap
 
  private:
   AppShell& app;

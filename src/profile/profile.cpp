@@ -73,9 +73,12 @@ void ProfileScreen::PROFILESHOW() {
   }
   // Server texts: each fitted to its box.
   const float minSize = app.layout.pt(theme::kMinPt);
-  if (ui::Node* t = info->child("txt1")) art::fitText(*t, app.stage, app.DISPLAYNAME, theme::kTitleSize, minSize);
-  if (ui::Node* t = info->child("txt2")) art::fitText(*t, app.stage, txt2, theme::kBodySize, minSize);
-  if (ui::Node* t = info->child("txt3")) art::fitText(*t, app.stage, txt3, theme::kSmallSize, minSize);
+  auto fit = [&](const char* name, const std::string& text, float size) {
+    if (ui::Node* t = info->child(name)) art::fitText(*t, app.stage, text, std::max(size, minSize), minSize);
+  };
+  fit("txt1", app.DISPLAYNAME, theme::kTitleSize);
+  fit("txt2", txt2, theme::kBodySize);
+  fit("txt3", txt3, theme::kSmallSize);
   app.stage.markDirty();
 }
 

@@ -21,7 +21,7 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 }
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
-const char* const kPendingOperations[] = {"PROFILELOAD"};
+const char* const kPendingOperations[] = {"PROFILELOAD", "habitqrcomplete"};
 
 }  // namespace
 
@@ -252,6 +252,7 @@ std::vector<std::pair<std::string, std::string>> AppShell::describeState() const
       {"YEARTHAI", wire::jsonNumber(YEARTHAI)},
       {"MUL", wire::jsonNumber(MUL)},
       {"DPI", wire::jsonNumber(DPI)},
+      {"pointPx", wire::jsonNumber(layout.pointPx())},
       {"CLICKLIMIT", wire::jsonNumber(CLICKLIMIT)},
       {"W", wire::jsonNumber(W)},
       {"H", wire::jsonNumber(H)},

@@ -15,6 +15,9 @@ using ui::Point;
 using ui::Rect;
 
 constexpr Color kClear = Color::rgb(0x000000, 0);
+// The drop-down menu is built before the device is known: its smallest text measures 12 pt/sp
+// at the smallest scale (MUL 0.556 at two pixels a point).
+constexpr float kLeastText = 46;
 
 std::vector<Point> turned(std::vector<Point> pts, float deg, Point about = {0, 0}) {
   const float r = deg * 3.14159265358979f / 180.0f;
@@ -151,16 +154,18 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
   if (glyph.empty()) {
     person(b, {-164, 52}, 54, theme::kCard);
   } else {
-    label(b, std::move(glyph), {-200, 14, 72, 72}, 44, theme::kCard, ui::Align::Center, ui::FontRole::Bold);
+    // The brand's letter is part of its mark.
+    label(b.addNode("mark"), std::move(glyph), {-200, 14, 72, 72}, 44, theme::kCard, ui::Align::Center,
+          ui::FontRole::Bold);
   }
-  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, theme::kBodySize, theme::kText, ui::Align::Left,
-        ui::FontRole::Bold);
-  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, theme::kBodySize, theme::kText, ui::Align::Left,
-        ui::FontRole::Bold);
+  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
+  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   highlight(b, r, 50);
 }
 
 void drawLogo(ui::Node& logo) {
+  // The press area about the crest: a press area high at the smallest scale.
+  logo.addRect({-40, -90, 172, 180}, kClear);
   // Crest: a white shield with a red K; then the wordmark.
   logo.addPolygon({{0, -50}, {92, -50}, {92, 8}, {46, 52}, {0, 8}}, theme::kCard);
   logo.addPolygon({{8, -42}, {84, -42}, {84, 4}, {46, 41}, {8, 4}}, theme::kPrimary);
@@ -204,7 +209,7 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   label(info.addNode("txt1"), "", {-220, -480, 820, 70}, theme::kTitleSize, theme::kOnPrimary, ui::Align::Left,
         ui::FontRole::Bold);
   label(info.addNode("txt2"), "", {-220, -410, 820, 56}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left);
-  label(info.addNode("txt3"), "", {-220, -354, 820, 50}, theme::kSmallSize, theme::kOnPrimary, ui::Align::Left);
+  label(info.addNode("txt3"), "", {-220, -354, 820, 50}, kLeastText, theme::kOnPrimary, ui::Align::Left);
 
   // View-profile entry.
   ui::Node& vp = panel.addNode("viewprofile");
@@ -219,16 +224,18 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   ui::Node& set = panel.addNode("setting");
   set.y = -120;
   const Rect sr{0, 0, 400, 96};
-  touchArea(set, sr);
-  set.addFace().addRect(sr, Color::rgb(0xFFFFFF, 46), 48);
-  set.addFace().addRect(sr, Color::rgb(0xFFFFFF, 110), 48);
+  // Its press area reaches down a press area of the smallest scale (nothing lies below it).
+  set.addRect({sr.x, sr.y, sr.w, 180}, kClear);
+  // A darker plate keeps the white label at 4.5:1 on the red.
+  set.addFace().addRect(sr, Color::rgb(0x000000, 40), 48);
+  set.addFace().addRect(sr, Color::rgb(0x000000, 80), 48);
   ui::Node& gear = set.addNode("gear");
   gear.x = 60;
   gear.y = 48;
   gear.scaleX = gear.scaleY = 0.5f;
   drawIcon(gear, 10, theme::kOnPrimary);
   std::get<ui::Shape>(gear.content.back()).fill = theme::kPrimary;  // the hub shows the red behind
-  bilingual(set, "label", "Settings", "ตั้งค่า", {110, 0, 280, 96}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left,
+  bilingual(set, "label", "Settings", "ตั้งค่า", {110, 0, 280, 96}, kLeastText, theme::kOnPrimary, ui::Align::Left,
             ui::FontRole::Bold);
 
   // Sign-in buttons, shown while the device has no identity.
@@ -243,16 +250,20 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }
 
 void drawOfflineBanner(ui::Node& bar) {
-  constexpr float kBannerW = 980;
-  constexpr float kBannerH = 112;
-  bar.addRect({-kBannerW / 2, 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
-  bar.addRect({-kBannerW / 2, 0, kBannerW, kBannerH}, theme::kPrimary, kBannerH / 2);
+  // Dark, so that it stands apart from the red top bar and every screen; it hangs above its
+  // origin, so that where it rests (the top bar's lower edge) it covers the bar, not the screen.
+  constexpr float kBannerW = kOfflineBannerWidth;
+  constexpr float kBannerH = 96;
+  constexpr float kTop = -kBannerH - 10;
+  constexpr Color kInk = theme::kText;
+  bar.addRect({-kBannerW / 2, kTop + 6, kBannerW, kBannerH}, theme::kShadow, kBannerH / 2);
+  bar.addRect({-kBannerW / 2, kTop, kBannerW, kBannerH}, kInk, kBannerH / 2);
   // A small crossed-out signal mark at the left end.
-  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kBannerH / 2;
+  const float cx = -kBannerW / 2 + kBannerH / 2 + 8, cy = kTop + kBannerH / 2;
   bar.addEllipse({cx - 30, cy - 30, 60, 60}, theme::kOnPrimary);
-  bar.addEllipse({cx - 22, cy - 22, 44, 44}, theme::kPrimary);
+  bar.addEllipse({cx - 22, cy - 22, 44, 44}, kInk);
   bar.addPolygon({{cx - 26, cy - 20}, {cx - 20, cy - 26}, {cx + 26, cy + 20}, {cx + 20, cy + 26}}, theme::kOnPrimary);
-  const ui::Rect textBox{-kBannerW / 2 + kBannerH, 0, kBannerW - 2 * kBannerH, kBannerH};
+  const ui::Rect textBox{-kBannerW / 2 + kBannerH, kTop, kBannerW - 2 * kBannerH, kBannerH};
   bar.addFace().addText("No internet connection", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
                         ui::FontRole::Bold);
   bar.addFace().addText("ไม่มีการเชื่อมต่ออินเทอร์เน็ต", textBox, theme::kBodySize, theme::kOnPrimary, ui::Align::Center,
@@ -281,7 +292,7 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {
 }
 
 void drawProfileButton(ui::Node& pf, platform::Timers& timers) {
-  drawPicture(pf, 125, false, timers, 2);
+  drawPicture(pf, kBarButtonSize, false, timers, 2);
   // A white ring over the picture, under the pressed cover.
   ui::Node& ring = pf.addNode("ring");
   ui::Shape& s = ring.addEllipse({3, 3, 119, 119}, kClear);
@@ -292,7 +303,7 @@ void drawProfileButton(ui::Node& pf, platform::Timers& timers) {
 }
 
 void drawScanButton(ui::Node& qr) {
-  qr.addRect({0, 0, 125, 125}, theme::kCard, 28);
+  qr.addRect({0, 0, kBarButtonSize, kBarButtonSize}, theme::kCard, 28);
   const Color c = theme::kPrimary;
   // Three finder squares.
   for (Point p : {Point{22, 22}, Point{67, 22}, Point{22, 67}}) {

@@ -9,6 +9,11 @@
 
 namespace kelo::art {
 
+// The side of the top bar's profile and scan buttons, in design units.
+inline constexpr float kBarButtonSize = 125;
+// The offline banner's width and its text size, in design units.
+inline constexpr float kOfflineBannerWidth = 900;
+
 inline constexpr float kLogoWordEnd = 256;
 
 // Screen codes with a menu icon.

@@ -37,6 +37,18 @@ float Layout::pointPx() const {
 
 float Layout::pt(float points) const { return points * pointPx() / (app.MUL > 0 ? app.MUL : 1); }
 
+ui::Point Layout::signInRest(const ui::Node& list) const {
+  if (app.W <= app.H) return {app.W / 2, app.H - app.H / 20};
+  const float height = -list.localBounds().y * list.scaleY;
+  return {app.W * 3 / 4, (app.H + height) / 2};
+}
+
+float Layout::pagesX() const { return app.W > app.H ? app.W / 4 : app.W / 2; }
+
+float Layout::fit(float designSize, float points) const {
+  return designSize > 0 ? std::max(1.0f, pt(points) / designSize) : 1.0f;
+}
+
 float Layout::minTarget() const { return pt(app.Dbrand == "Apple" ? theme::kMinTargetPt : theme::kMinTargetDp); }
 
 void Layout::resize() {
@@ -138,19 +150,23 @@ void Layout::resize() {
     }
   }
   if (pages) {
-    pages->x = a.W / 2;
+    pages->x = pagesX();
     pages->y = a.H / 2;
   }
-  if (btnlist) {
-    btnlist->x = a.W / 2;
-    if (btnlist->visible && btnlist->alpha == 1) btnlist->y = a.H - a.H / 20;
-  }
-  // 12. Scale by MUL.
+  // 12. Scale by MUL (the welcome pages size their parts for the device), then the list's rest.
   for (ui::Node* obj : {fsLogo, pages, btnlist}) {
     if (obj) SCALE(*obj, a.MUL);
   }
-  SCALE(a.pf, a.MUL);
-  SCALE(a.qr, a.MUL);
+  if (relayFirstScreen) relayFirstScreen();
+  if (btnlist) {
+    const ui::Point rest = signInRest(*btnlist);
+    btnlist->x = rest.x;
+    if (btnlist->visible && btnlist->alpha == 1) btnlist->y = rest.y;
+  }
+  // The profile and scan buttons measure at least one press area.
+  const float barButton = a.MUL * std::max(1.0f, minTarget() / art::kBarButtonSize);
+  SCALE(a.pf, barButton);
+  SCALE(a.qr, barButton);
   for (Screen* screen : a.screens.all()) SCALE(screen->panel(), a.MUL);
   // 13. The top bar's logo and buttons come in, or the chrome is parked.
   ui::Node& barLogo = a.menu.logo();
@@ -174,7 +190,9 @@ void Layout::resize() {
   // 14. Spinner holder and offline banner.
   a.reload.x = a.W / 2;
   a.reload.y = a.TOPH + 80 * a.MUL;
-  SCALE(a.nonet, a.MUL);
+  // The banner's text at least 14 pt/sp, as wide as the screen allows.
+  const float bannerFit = std::min(fit(theme::kBodySize, 14), 0.96f * a.W / a.MUL / art::kOfflineBannerWidth);
+  SCALE(a.nonet, a.MUL * std::max(1.0f, bannerFit));
   // 15. A rotation closes the drop-down menu.
   if (a.INI == 1 && a.menu.PFon == 1) a.menu.PFtoggle();
   // 16.
@@ -184,7 +202,10 @@ void Layout::resize() {
     a.screens.relayAll();
   } else if (a.welcomeshow == 1) {
     if (a.FirstSc == 1) {
-      if (btnlist) tw.to(*btnlist, 100, To().x(a.W / 2).y(a.H - a.H / 20).alpha(1.0f));
+      if (btnlist) {
+        const ui::Point rest = signInRest(*btnlist);
+        tw.to(*btnlist, 100, To().x(rest.x).y(rest.y).alpha(1.0f));
+      }
     } else {
       if (fsLogo) {
         ui::Props p;

@@ -1,6 +1,7 @@
 // Layout: scaling by MUL and the placing of the chrome on every resize.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/display/node.h"
@@ -31,8 +32,22 @@ class Layout {
   // The smallest press area in design units: 44 pt on Apple devices, 48 dp elsewhere.
   float minTarget() const;
 
+  // Where the first screen's sign-in button list rests (its origin is its bottom centre): below
+  // the pages, or beside them on a landscape screen, where below them leaves no room.
+  ui::Point signInRest(const ui::Node& list) const;
+  // The centre of the welcome pages: the screen's, or its left half's on a landscape screen.
+  float pagesX() const;
+
+  // `designSize`, or more where that measures under `points` on this device.
+  float atLeast(float designSize, float points) const { return std::max(designSize, pt(points)); }
+
+  // The scale that brings a drawing of `designSize` (design units) up to `points`; never under 1.
+  float fit(float designSize, float points) const;
+
   // Set by the dashboard: re-lays its tiles for the current width (runs while it is current).
   std::function<void()> relayDashTiles;
+  // Set by the welcome pages: sizes the first screen's parts after they are scaled by MUL.
+  std::function<void()> relayFirstScreen;
 
  private:
   AppShell& app;

@@ -26,6 +26,12 @@ std::string shortestFixed(double value) {
 
 }  // namespace
 
+std::optional<double> toNumber(std::string_view text) {
+  double value = 0;
+  if (!parseNumber(text, value)) return std::nullopt;
+  return value;
+}
+
 std::string nf(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "∞" : "-∞");
   // Rounded as the decimal the number is written as (1.005 -> "1.01"), half away from zero.

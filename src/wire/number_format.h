@@ -1,6 +1,7 @@
 // Number texts: the app's number format `nf` and `ZeroPad`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace wire {
 // 1234.5 -> "1,234.5", 0.125 -> "0.13", -1500 -> "-1,500".
 std::string nf(double value);
 
+// The whole text read as a finite number ("12.5", "-1"), whatever the process locale;
+// nullopt for anything else ("", " 5", "1,000", "abc").
+std::optional<double> toNumber(std::string_view text);
 // Numeric text (as the server sends it) formatted by `nf`; text that is not a number is
 // returned unchanged.
 std::string nf(std::string_view text);

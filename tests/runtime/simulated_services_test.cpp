@@ -12,7 +12,7 @@ namespace runtime {
 namespace {
 
 struct Services {
-  Services() : layer(stage, thread, renderer, 2.0, false) {
+  explicit Services(bool thai = false) : layer(stage, thread, renderer, 2.0, thai) {
     stage.resize(720, 1280);
     layer.attach();
   }
@@ -39,7 +39,7 @@ TEST(SimPush, NamesItsServiceAndGivesATokenLater) {
 
 TEST(SimPermissions, PromptGrantsOrDeniesAndTellsTheApp) {
   Services s;
-  SimPermissions permissions(s.layer, true, false);
+  SimPermissions permissions(s.layer, true, false, false);
   EXPECT_TRUE(permissions.available());
   EXPECT_EQ(permissions.status(), platform::PermissionStatus::Unknown);
   std::vector<platform::PermissionStatus> changes;
@@ -56,9 +56,9 @@ TEST(SimPermissions, PromptGrantsOrDeniesAndTellsTheApp) {
   permissions.request();
   EXPECT_FALSE(s.layer.hasOpen()) << "granted: nothing more to ask";
 
-  SimPermissions ahead(s.layer, true, true);
+  SimPermissions ahead(s.layer, true, true, false);
   EXPECT_EQ(ahead.status(), platform::PermissionStatus::Granted);
-  SimPermissions apple(s.layer, false, false);
+  SimPermissions apple(s.layer, false, false, false);
   EXPECT_FALSE(apple.available());
   apple.request();
   EXPECT_FALSE(s.layer.hasOpen());
@@ -66,7 +66,7 @@ TEST(SimPermissions, PromptGrantsOrDeniesAndTellsTheApp) {
 
 TEST(SimBiometrics, WithoutBiometricsFailsWithoutASheet) {
   Services s;
-  SimBiometrics none(s.thread, s.layer, false, true);
+  SimBiometrics none(s.thread, s.layer, false, "Face ID");
   EXPECT_FALSE(none.canAuthenticate());
   std::optional<bool> result;
   none.authenticate("why", [&](bool ok) { result = ok; });
@@ -74,13 +74,36 @@ TEST(SimBiometrics, WithoutBiometricsFailsWithoutASheet) {
   ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(*result);
 
-  SimBiometrics face(s.thread, s.layer, true, true);
+  SimBiometrics face(s.thread, s.layer, true, "Face ID");
   EXPECT_TRUE(face.canAuthenticate());
   result.reset();
   face.authenticate("Confirm Authentication to continue", [&](bool ok) { result = ok; });
   EXPECT_TRUE(s.layer.hasOpen());
   s.layer.choose(1);
   EXPECT_EQ(result, true);
+}
+
+TEST(SimBiometrics, NamedByTheDevice) {
+  struct Case {
+    const char* brand;
+    int width, height;
+    bool thai;
+    const char* name;
+  };
+  const Case cases[] = {{"Apple", 1125, 2436, false, "Face ID"},      {"Apple", 2436, 1125, false, "Face ID"},
+                        {"Apple", 750, 1334, false, "Touch ID"},      {"Apple", 1536, 2048, true, "Touch ID"},
+                        {"Samsung", 720, 1280, false, "Fingerprint"}, {"Samsung", 1080, 1920, true, "ลายนิ้วมือ"}};
+  for (const Case& c : cases) EXPECT_EQ(biometricName(c.brand, c.width, c.height, c.thai), c.name) << c.width;
+}
+
+TEST(SimPermissions, PromptSpeaksTheDeviceLanguage) {
+  Services s(true);
+  SimPermissions thai(s.layer, true, false, true);
+  thai.request();
+  ASSERT_TRUE(s.layer.hasOpen());
+  const std::string shown = s.layer.describeJson();
+  EXPECT_NE(shown.find("อนุญาตให้ KELO"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Allow"), std::string::npos) << shown;
 }
 
 TEST(SimPush, AppleAsksOnceAndTheAnswerArrivesAsAChange) {
@@ -181,16 +204,13 @@ TEST(UnavailableServices, AnswerAtOnceWithNothing) {
   AppThread thread;
   UnavailableCamera camera(thread);
   UnavailablePhotoLibrary photos(thread);
-  UnavailableScanner scanner(thread);
-  EXPECT_FALSE(camera.available() || photos.available() || scanner.available());
+  EXPECT_FALSE(camera.available() || photos.available());
   int answers = 0;
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
   photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
-  scanner.scan(
-      {}, [&](std::string) { answers += 100; }, [&] { ++answers; });
-  ASSERT_TRUE(spinUntil([&] { return answers >= 3; }));
+  ASSERT_TRUE(spinUntil([&] { return answers >= 2; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(answers, 2);
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ TEST_F(CoreModesTest, ConfigurationAnswersAccountsAndNewDevices) {
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}})["mlist"], "1¦2¦4¦5¦7");
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "DEMO-PARENT-03"}, {"lang", "0"}})["fbid"], "100000000000003");
   EXPECT_EQ(core({{"mode", "0"}, {"uid", "SOME-NEW-DEVICE"}, {"lang", "0"}})["mlist"], "-1");
+  // The alternative sign-in panel: offered to the one device the school lists, to no other.
+  EXPECT_EQ(parent["apple"], "0");
+  EXPECT_EQ(core({{"mode", "0"}, {"uid", "SOME-NEW-DEVICE"}, {"lang", "0"}})["apple"], "0");
+  const auto listed = core({{"mode", "0"}, {"uid", "DEMO-APPLE-NEW"}, {"lang", "0"}});
+  EXPECT_EQ(listed["mlist"], "-1");
+  EXPECT_EQ(listed["apple"], "1");
 }
 
 TEST_F(CoreModesTest, DashboardHasWideTileWithSixValuesPerCard) {
@@ -45,9 +51,11 @@ TEST_F(CoreModesTest, DashboardHasWideTileWithSixValuesPerCard) {
   EXPECT_EQ(values[7], "12002");
   EXPECT_EQ(values[13], "G70001");
   EXPECT_EQ(values[14], "5");
-  EXPECT_EQ(records[1], "ID cards");
+  // Small tiles carry a line of their own, not their title again.
+  EXPECT_EQ(records[1], "3 linked cards");
+  for (size_t i = 2; i < codes.size(); ++i) EXPECT_NE(records[i], "") << codes[i];
   const auto thai = core({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "1"}});
-  EXPECT_EQ(split(thai["dashvar"], wire::kRecord)[1], "บัตรประจำตัว");
+  EXPECT_EQ(split(thai["dashvar"], wire::kRecord)[1], "บัตรที่เชื่อมต่อ 3 ใบ");
 }
 
 TEST_F(CoreModesTest, CardScreenListsRecordsAndPagesPerCard) {

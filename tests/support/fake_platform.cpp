@@ -529,6 +529,7 @@ void FakeLineLogin::answer(platform::LineProfile result) {
 
 void FakeScanner::scan(const platform::ScanOptions& options, std::function<void(std::string)> onCode,
                        std::function<void()> onStopped) {
+  ++scans;
   lastOptions = options;
   codeHandler = std::move(onCode);
   stoppedHandler = std::move(onStopped);
@@ -536,9 +537,18 @@ void FakeScanner::scan(const platform::ScanOptions& options, std::function<void(
 }
 
 void FakeScanner::stop() {
+  if (!scanning) return;
   scanning = false;
   if (auto stopped = stoppedHandler) stopped();
 }
+
+void FakeScanner::read(const std::string& code) {
+  if (!scanning) return;
+  if (auto found = codeHandler) found(code);
+  stop();
+}
+
+void FakeScanner::cancel() { stop(); }
 
 void FakePermissions::set(platform::PermissionStatus status) {
   current = status;

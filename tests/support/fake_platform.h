@@ -324,9 +324,16 @@ class FakePhotoLibrary : public platform::PhotoLibrary {
 class FakeScanner : public platform::Scanner {
  public:
   bool available() const override { return true; }
+  void requestAccess() override { ++accessRequests; }
   void scan(const platform::ScanOptions& options, std::function<void(std::string)> onCode,
             std::function<void()> onStopped) override;
   void stop() override;
+  // The running scan reads `code` and stops, as a scanner with one result a scan does.
+  void read(const std::string& code);
+  // The user cancels the running scan.
+  void cancel();
+  int accessRequests = 0;
+  int scans = 0;
   platform::ScanOptions lastOptions;
   std::function<void(std::string)> codeHandler;
   std::function<void()> stoppedHandler;

@@ -128,15 +128,18 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, thread_, renderer_, options.device.dpi / 160.0, options.language == "th"),
+      system_(stage_, thread_, renderer_, std::max(1.0, std::round(options.device.dpi / 160.0)),
+              options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
-      biometrics_(thread_, system_, !options.noBiometrics, options.device.brand == "Apple"),
-      permissions_(system_, options.device.brand != "Apple", options.grantPermissions),
+      biometrics_(
+          thread_, system_, !options.noBiometrics,
+          biometricName(options.device.brand, options.device.width, options.device.height, options.language == "th")),
+      permissions_(system_, options.device.brand != "Apple", options.grantPermissions, options.language == "th"),
       facebook_(system_, socialAccounts(options)),
       line_(system_, socialAccounts(options)),
       camera_(thread_),
       photos_(thread_),
-      scanner_(thread_),
+      scanner_(stage_, thread_, system_, options.device.dpi / 160.0, options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
@@ -148,7 +151,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
                             const platform::HttpResult& result) { logHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {
     log_.write("haptic", {{"haptic", wire::jsonString(kind)}});
-    system_.hapticMark(kind);
+    if (!options_.offscreen) system_.hapticMark(kind);  // a marker for the eye, in a window only
   };
   system_.onEvent = [this](const std::string& event, const SystemLayer::EventMembers& members) {
     SystemLayer::EventMembers m = {{"event", wire::jsonString(event)}};
@@ -269,6 +272,7 @@ QImage DeviceRuntime::snapshot() {
   QImage image(static_cast<int>(stage_.width()), static_cast<int>(stage_.height()),
                QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
+  system_.hideHapticMark();  // the marker is for the eye on the desktop, never part of a picture
   QPainter painter(&image);
   renderer_.paint(painter, stage_);
   return image;
@@ -319,10 +323,22 @@ void DeviceRuntime::onKey(QKeyEvent& e) {
 int DeviceRuntime::run() {
   if (!options_.script.empty()) {
     ScriptRunner::Hooks hooks;
-    hooks.shot = [this](const std::string& file) -> std::string {
+    hooks.shot = [this](const std::string& rest) -> std::string {
+      // "FILE" for the screen, "FILE TARGET" for the part of it a node covers.
+      std::string file = rest;
+      QImage picture = snapshot();
+      const size_t space = rest.rfind(' ');
+      std::string missing;
+      if (space != std::string::npos) {
+        if (const ui::Node* n = ScriptRunner::findNode(stage_, rest.substr(space + 1), missing)) {
+          file = rest.substr(0, space);
+          const ui::Rect r = n->stageBounds();
+          picture = picture.copy(QRectF(r.x, r.y, r.w, r.h).toAlignedRect());
+        }
+      }
       const QString path = QString::fromStdString(file);
       const QString dir = QFileInfo(path).absolutePath();
-      if (!QDir().mkpath(dir) || !snapshot().save(path, "PNG")) return "cannot write the picture " + file;
+      if (!QDir().mkpath(dir) || !picture.save(path, "PNG")) return "cannot write the picture " + file;
       std::cout << "shot " << file << "\n" << std::flush;
       return {};
     };
@@ -336,6 +352,8 @@ int DeviceRuntime::run() {
       std::cout << text << "\n" << std::flush;
       log_.write("script", {{"text", wire::jsonString(text)}});
     };
+    hooks.scan = [this](const std::string& file) { return scanner_.aimAt(file); };
+    hooks.scanText = [this](const std::string& text) { return scanner_.readText(text); };
     hooks.notify = [this](const std::string& text) { push_.notify(text); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     std::string error;

@@ -25,6 +25,7 @@
 #include "qt_timers.h"
 #include "renderer.h"
 #include "script_runner.h"
+#include "sim_scanner.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
 #include "system_layer.h"
@@ -103,7 +104,7 @@ class DeviceRuntime {
   SimLineLogin line_;
   UnavailableCamera camera_;
   UnavailablePhotoLibrary photos_;
-  UnavailableScanner scanner_;
+  SimScanner scanner_;
   platform::Platform platform_;
   std::unique_ptr<kelo::KeloApp> app_;
   std::unique_ptr<ScriptRunner> script_;

@@ -1,6 +1,11 @@
 // Display dumps as JSON.
 #include "dump.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "wire/json_text.h"
 
 namespace runtime {
@@ -23,6 +28,78 @@ std::string shownText(const ui::Node& node) {
   return node.textContent();
 }
 
+// What the node draws in its own coordinates: its content, then its shown face's content.
+std::vector<const ui::Drawable*> drawn(const ui::Node& node) {
+  std::vector<const ui::Drawable*> out;
+  for (const ui::Drawable& d : node.content) out.push_back(&d);
+  if (const ui::Node* face = node.shownFace(); face && face->visible) {
+    for (const ui::Drawable& d : face->content) out.push_back(&d);
+  }
+  return out;
+}
+
+std::string rectJson(const ui::Rect& r) {
+  return "{\"x\":" + wire::jsonNumber(r.x) + ",\"y\":" + wire::jsonNumber(r.y) + ",\"w\":" + wire::jsonNumber(r.w) +
+         ",\"h\":" + wire::jsonNumber(r.h) + "}";
+}
+
+std::string colorJson(const ui::Color& c) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "\"#";
+  for (std::uint8_t v : {c.r, c.g, c.b, c.a}) {
+    out += hex[v >> 4];
+    out += hex[v & 15];
+  }
+  return out + '"';
+}
+
+// What the node's content paints (clear hit shapes left out), in its own coordinates.
+ui::Rect paintedBounds(const ui::Node& n) {
+  ui::Rect r;
+  for (const ui::Drawable* d : drawn(n)) {
+    if (const auto* s = std::get_if<ui::Shape>(d);
+        s && s->fill.transparent() && (s->stroke.transparent() || s->strokeWidth <= 0))
+      continue;
+    r = r.united(ui::boxOf(*d));
+  }
+  if (n.field()) r = r.united(n.field()->style.box);
+  return r;
+}
+
+ui::Rect onStage(const ui::Transform& m, const ui::Rect& r) {
+  const ui::Point p1 = m.map(ui::Point{r.x, r.y});
+  const ui::Point p2 = m.map(ui::Point{r.x + r.w, r.y + r.h});
+  return {std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x), std::abs(p2.y - p1.y)};
+}
+
+// The drawn texts: the smallest one's size in the node's units and on the stage, and its
+// colour; then every run (a field's as drawn) with its size and box on the stage and colour.
+void appendTextFacts(std::string& out, const ui::Node& n) {
+  std::vector<std::pair<const ui::Text*, std::string>> runs;
+  if (const ui::TextField* f = n.field()) runs.emplace_back(&f->style, f->shown());
+  for (const ui::Drawable* d : drawn(n)) {
+    if (const auto* t = std::get_if<ui::Text>(d); t && !t->text.empty()) runs.emplace_back(t, t->text);
+  }
+  if (runs.empty()) return;
+  const ui::Transform m = n.stageTransform();
+  const float scale = std::sqrt(m.c * m.c + m.d * m.d);
+  const ui::Text* least = runs.front().first;
+  for (const auto& r : runs) {
+    if (r.first->size < least->size) least = r.first;
+  }
+  out += ",\"fontSize\":" + wire::jsonNumber(least->size);
+  out += ",\"fontPx\":" + wire::jsonNumber(least->size * scale);
+  out += ",\"color\":" + colorJson(least->color);
+  out += ",\"runs\":[";
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const ui::Text& t = *runs[i].first;
+    if (i > 0) out += ',';
+    out += "{\"text\":" + wire::jsonString(runs[i].second) + ",\"fontPx\":" + wire::jsonNumber(t.size * scale) +
+           ",\"box\":" + rectJson(onStage(m, t.box)) + ",\"color\":" + colorJson(t.color) + "}";
+  }
+  out += ']';
+}
+
 void appendNode(std::string& out, const ui::Node& n) {
   const ui::Rect b = n.stageBounds();
   out += "{\"name\":" + wire::jsonString(n.name);
@@ -35,8 +112,13 @@ void appendNode(std::string& out, const ui::Node& n) {
   out += std::string(",\"visible\":") + (n.visible ? "true" : "false");
   out += ",\"rotationX\":" + wire::jsonNumber(n.rotationX) + ",\"rotationY\":" + wire::jsonNumber(n.rotationY);
   out += ",\"text\":" + wire::jsonString(shownText(n));
-  out += ",\"bounds\":{\"x\":" + wire::jsonNumber(b.x) + ",\"y\":" + wire::jsonNumber(b.y) +
-         ",\"w\":" + wire::jsonNumber(b.w) + ",\"h\":" + wire::jsonNumber(b.h) + "}";
+  out += ",\"bounds\":" + rectJson(b);
+  appendTextFacts(out, n);
+  out += std::string(",\"listens\":") + (n.onPress || n.onRelease ? "true" : "false");
+  if (!n.touchable) out += ",\"touchable\":false";
+  if (const ui::Rect own = paintedBounds(n); own.w > 0 && own.h > 0) {
+    out += ",\"draws\":" + rectJson(onStage(n.stageTransform(), own));
+  }
   out += ",\"children\":[";
   bool first = true;
   auto add = [&](const ui::Node& c) {

@@ -115,6 +115,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.uid)) return std::nullopt;
     } else if (a == "--docs") {
       if (!value(o.docs)) return std::nullopt;
+    } else if (a == "--scan-dir") {
+      if (!value(o.scanDir)) return std::nullopt;
     } else if (a == "--server") {
       if (!value(o.server)) return std::nullopt;
       if (o.server.rfind("http://", 0) != 0 && o.server.rfind("https://", 0) != 0) {
@@ -204,6 +206,7 @@ std::string usage() {
          "  --docs DIR           documents folder (default: the per-user app data folder)\n"
          "  --grant-permissions  the permission prompt is answered ahead: granted\n"
          "  --no-biometrics      the device has no biometrics\n"
+         "  --scan-dir DIR       pictures (PNG, JPEG) the scanner's camera can be pointed at\n"
          "  --push-permission allowed|ask|denied\n"
          "                       Apple devices: notifications allowed ahead (default), asked, denied\n"
          "  --social-accounts F  the accounts the Facebook and LINE sheets offer (demo-devices writes it)\n"

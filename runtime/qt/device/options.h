@@ -41,6 +41,7 @@ struct Options {
   bool offscreen = false;
   std::string script;
   std::string log;
+  std::string scanDir;     // pictures the scanner's camera can be pointed at
   double windowScale = 0;  // 0: fit the desktop
   bool grantPermissions = false;
   bool noBiometrics = false;

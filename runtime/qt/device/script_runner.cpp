@@ -148,10 +148,11 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     const char* verb;
     size_t min, max;
   };
-  static const Arity kVerbs[] = {{"press", 1, 1},  {"move", 1, 1},   {"release", 0, 1}, {"tap", 1, 1},
-                                 {"drag", 3, 4},   {"type", 0, 999}, {"key", 1, 1},     {"choose", 1, 1},
-                                 {"cancel", 0, 0}, {"frames", 1, 1}, {"wait", 1, 1},    {"until", 2, 3},
-                                 {"shot", 1, 999}, {"dump", 1, 999}, {"log", 0, 999},   {"notify", 1, 999}};
+  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},    {"release", 0, 1}, {"tap", 1, 1},
+                                 {"drag", 3, 4},        {"type", 0, 999},  {"key", 1, 1},     {"choose", 1, 1},
+                                 {"cancel", 0, 0},      {"frames", 1, 1},  {"wait", 1, 1},    {"until", 2, 3},
+                                 {"shot", 1, 999},      {"dump", 1, 999},  {"log", 0, 999},   {"scan", 1, 999},
+                                 {"scan-text", 1, 999}, {"notify", 1, 999}};
   const Arity* arity = nullptr;
   for (const Arity& a : kVerbs) {
     if (line.verb == a.verb) arity = &a;
@@ -330,6 +331,13 @@ bool ScriptRunner::execute(const Line& line) {
     }
   } else if (v == "log") {
     if (hooks_.log) hooks_.log(line.rest);
+  } else if (v == "scan" || v == "scan-text") {
+    const auto& hook = v == "scan" ? hooks_.scan : hooks_.scanText;
+    const std::string err = hook ? hook(line.rest) : "this device has no scanner";
+    if (!err.empty()) {
+      fail(line, err);
+      return false;
+    }
   } else if (v == "notify") {
     if (hooks_.notify) hooks_.notify(line.rest);
   }

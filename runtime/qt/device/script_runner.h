@@ -19,6 +19,10 @@ class ScriptRunner {
     std::function<std::string(const std::string& file)> shot;  // error text, empty when written
     std::function<std::string(const std::string& file)> dump;
     std::function<void(const std::string& text)> log;
+    // The scanner's camera pointed at a picture, or a code read by its text; error text,
+    // empty when done.
+    std::function<std::string(const std::string& file)> scan;
+    std::function<std::string(const std::string& text)> scanText;
     // A push notification with this text arrives.
     std::function<void(const std::string& text)> notify;
   };

@@ -16,9 +16,11 @@ constexpr ui::Color kPanel = ui::Color::rgb(0xF7F7F7, 250);
 constexpr ui::Color kLine = ui::Color::rgb(0xC8C7CC);
 constexpr ui::Color kInk = ui::Color::rgb(0x000000);
 constexpr ui::Color kGrey = ui::Color::rgb(0x6D6D72);
-constexpr ui::Color kBlue = ui::Color::rgb(0x007AFF);
-constexpr ui::Color kRed = ui::Color::rgb(0xFF3B30);
+// Button blue and red dark enough for 4.5:1 on the sheets' light grey.
+constexpr ui::Color kBlue = ui::Color::rgb(0x0062CC);
+constexpr ui::Color kRed = ui::Color::rgb(0xD70015);
 constexpr ui::Color kPressed = ui::Color::rgb(0xD1D1D6, 255);
+constexpr float kRow = 48;            // points of a button row: a press area on either kind of device
 constexpr float kLabelInset = 8;      // points each side of a button label
 constexpr float kLabelPad = 8;        // points above and below a label that needs a taller row
 constexpr float kLabelLeast = 0.75f;  // the least a label shrinks to, of its size
@@ -216,7 +218,8 @@ void SystemLayer::biometricPrompt(const std::string& title, const std::string& r
   d->kind = Dialog::Kind::Biometric;
   d->title = title;
   d->message = reason;
-  d->options = {{"Succeed", platform::OptionStyle::Positive}, {"Fail", platform::OptionStyle::Destructive}};
+  d->options = {{thai_ ? "สำเร็จ" : "Succeed", platform::OptionStyle::Positive},
+                {thai_ ? "ไม่สำเร็จ" : "Fail", platform::OptionStyle::Destructive}};
   d->done = [done = std::move(done)](int position) {
     if (done) done(position == 1);
   };
@@ -227,11 +230,18 @@ void SystemLayer::permissionPrompt(const std::string& text, std::function<void(b
   auto d = std::make_unique<Dialog>();
   d->kind = Dialog::Kind::Permission;
   d->title = text;
-  d->options = {{"Allow", platform::OptionStyle::Positive}, {"Deny", platform::OptionStyle::Default}};
+  d->options = {{thai_ ? "อนุญาต" : "Allow", platform::OptionStyle::Positive},
+                {thai_ ? "ไม่อนุญาต" : "Deny", platform::OptionStyle::Default}};
   d->done = [done = std::move(done)](int position) {
     if (done) done(position == 1);
   };
   open(std::move(d));
+}
+
+void SystemLayer::hideHapticMark() {
+  if (!haptic_ || !haptic_->visible) return;
+  stage_.tweener().kill(*haptic_);
+  haptic_->visible = false;
 }
 
 void SystemLayer::socialSheet(const std::string& service, const std::string& title, const std::string& message,
@@ -500,11 +510,26 @@ ui::Node& SystemLayer::button(ui::Node& parent, const std::string& name, const s
   return b;
 }
 
+ui::Node& SystemLayer::addView(std::unique_ptr<ui::Node> view) {
+  ui::Node& v = root_->add(std::move(view));
+  views_.push_back(&v);
+  rebuild();
+  return v;
+}
+
+void SystemLayer::removeView(ui::Node& view) {
+  std::erase(views_, &view);
+  root_->remove(view);
+  keepOnTop();
+  stage_.markDirty();
+}
+
 void SystemLayer::rebuild() {
   if (!root_) return;
   std::vector<ui::Node*> old;
   for (const auto& c : root_->children()) {
-    if (c.get() != haptic_ && c.get() != banner_) old.push_back(c.get());
+    if (c.get() != haptic_ && c.get() != banner_ && std::find(views_.begin(), views_.end(), c.get()) == views_.end())
+      old.push_back(c.get());
   }
   for (ui::Node* n : old) root_->remove(*n);
   for (auto& d : dialogs_) root_->add(build(*d));
@@ -558,7 +583,7 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   for (size_t i = 0; i < d.options.size(); ++i) buttons.push_back({"opt" + std::to_string(i + 1), d.options[i]});
   if (d.kind == Dialog::Kind::OptionAlert && d.cancelable)
     buttons.push_back({"cancel", {d.cancelLabel, platform::OptionStyle::Cancel}});
-  const float bh = 44 * u, labelSize = 17 * u, inset = kLabelInset * u;
+  const float bh = kRow * u, labelSize = 17 * u, inset = kLabelInset * u;
   auto isBold = [](const platform::DialogOption& o) {
     return o.style == platform::OptionStyle::Cancel || o.style == platform::OptionStyle::Positive;
   };
@@ -676,7 +701,7 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
 void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
   const float u = static_cast<float>(u_);
   const float W = stage_.width(), H = stage_.height();
-  const float barH = 44 * u, wheelH = 200 * u;
+  const float barH = kRow * u, wheelH = 200 * u;
   const float ph = barH + wheelH + 20 * u;
   const float y0 = H - ph;
   ui::Node& panel = n.addNode("panel");
@@ -687,7 +712,7 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
   button(n, "cancel", d.cancelLabel, {0, y0, side, barH}, kBlue, false, 17 * u, [this, dp] { answer(*dp, 0); });
   button(n, "ok", d.options[0].label, {W - side, y0, side, barH}, kBlue, true, 17 * u, [this, dp] { answer(*dp, 1); });
   if (d.title.empty()) {
-    button(n, "today", "Today", {side, y0, W - 2 * side, barH}, kBlue, false, 17 * u,
+    button(n, "today", thai_ ? "วันนี้" : "Today", {side, y0, W - 2 * side, barH}, kBlue, false, 17 * u,
            [this, dp] { step(*dp, "today", 0); });
   } else {
     addText(panel, d.title, {side, y0, W - 2 * side, barH}, 15 * u, kInk, ui::FontRole::Bold);
@@ -718,8 +743,8 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
     const float a = 9 * u;
     for (int dir : {-1, 1}) {
       const float ay = dir < 0 ? midY - 58 * u : midY + 58 * u;
-      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - 22 * u, colW, 44 * u}, kBlue, false,
-                               12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
+      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - kRow / 2 * u, colW, kRow * u},
+                               kBlue, false, 12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
       const float mx = cx + colW / 2;
       arrow.addPolygon(dir < 0 ? std::vector<ui::Point>{{mx - a, ay + a / 2}, {mx + a, ay + a / 2}, {mx, ay - a / 2}}
                                : std::vector<ui::Point>{{mx - a, ay - a / 2}, {mx + a, ay - a / 2}, {mx, ay + a / 2}},

@@ -46,6 +46,8 @@ class SystemLayer : public platform::Dialogs {
 
   // Sheets of the simulated services: Succeed/Fail with the reason; Allow/Deny.
   void biometricPrompt(const std::string& title, const std::string& reason, std::function<void(bool)> done);
+  // Ends the haptic marker at once (pictures of the screen never show it).
+  void hideHapticMark();
   void permissionPrompt(const std::string& text, std::function<void(bool granted)> done);
   // A social sign-in sheet of `service` ("facebook" or "line"): the accounts to continue
   // as, and Cancel; `done` gets the chosen account's position, 0 for Cancel.
@@ -59,6 +61,10 @@ class SystemLayer : public platform::Dialogs {
   void banner(const std::string& app, const std::string& text);
   // A brief mark of a haptic at the top of the screen.
   void hapticMark(const std::string& kind);
+  // A full-screen view of a simulated service (the scanner's camera view), kept under the
+  // dialogs until it is removed.
+  ui::Node& addView(std::unique_ptr<ui::Node> view);
+  void removeView(ui::Node& view);
 
   // Answers the topmost dialog that takes answers: option `position` (1-based; a picker's
   // 1 accepts the shown moment), or a dismissal.
@@ -112,6 +118,7 @@ class SystemLayer : public platform::Dialogs {
   bool thai_;
   ui::Node* root_ = nullptr;
   ui::Node* haptic_ = nullptr;
+  std::vector<ui::Node*> views_;
   ui::Node* banner_ = nullptr;
   std::vector<std::unique_ptr<Dialog>> dialogs_;  // bottom to top
   std::string pressed_;

@@ -2,6 +2,7 @@
 #include "simulated_services.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 
 namespace runtime {
@@ -55,18 +56,26 @@ void SimBiometrics::authenticate(const std::string& reason, std::function<void(b
     });
     return;
   }
-  layer_.biometricPrompt(apple_ ? "Face ID" : "Fingerprint", reason, std::move(done));
+  layer_.biometricPrompt(name_, reason, std::move(done));
+}
+
+std::string biometricName(const std::string& brand, int width, int height, bool thai) {
+  if (brand != "Apple") return thai ? "ลายนิ้วมือ" : "Fingerprint";
+  const int shortSide = std::min(width, height), longSide = std::max(width, height);
+  return longSide > 2 * shortSide ? "Face ID" : "Touch ID";
 }
 
 void SimPermissions::request() {
   if (!android_ || asking_ || status_ == platform::PermissionStatus::Granted) return;
   asking_ = true;
-  layer_.permissionPrompt(
-      "Allow KELO to take pictures, access files and find accounts on this device?", [this](bool granted) {
-        asking_ = false;
-        status_ = granted ? platform::PermissionStatus::Granted : platform::PermissionStatus::Denied;
-        if (handler_) handler_(status_);
-      });
+  layer_.permissionPrompt(thai_ ? "อนุญาตให้ KELO ถ่ายภาพ เข้าถึงไฟล์ และค้นหาบัญชีบนอุปกรณ์นี้หรือไม่"
+                                : "Allow KELO to take pictures, access files and find accounts on this device?",
+                          [this](bool granted) {
+                            asking_ = false;
+                            status_ =
+                                granted ? platform::PermissionStatus::Granted : platform::PermissionStatus::Denied;
+                            if (handler_) handler_(status_);
+                          });
 }
 
 namespace {
@@ -136,13 +145,6 @@ void UnavailableCamera::takePicture(std::function<void(platform::CapturedPicture
 void UnavailablePhotoLibrary::pick(std::function<void(std::vector<platform::CapturedPicture>)> done) {
   thread_.post([done = std::move(done)] {
     if (done) done({});
-  });
-}
-
-void UnavailableScanner::scan(const platform::ScanOptions&, std::function<void(std::string)>,
-                              std::function<void()> onStopped) {
-  thread_.post([onStopped = std::move(onStopped)] {
-    if (onStopped) onStopped();
   });
 }
 

@@ -1,5 +1,5 @@
 // Simulated device services: push, biometrics, permissions and social sign-in through the
-// system layer, and the services this desktop lacks (camera, photos, scanner).
+// system layer, and the services this desktop lacks (camera, photos).
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 #include "platform/camera.h"
 #include "platform/permissions.h"
 #include "platform/push.h"
-#include "platform/scanner.h"
 #include "platform/social_login.h"
 #include "platform/timers.h"
 #include "system_layer.h"
@@ -60,11 +59,15 @@ class SimPush : public platform::Push {
   std::function<void(platform::PushAuthorisation)> changed_;
 };
 
-// Biometrics: a sheet with the reason and Succeed / Fail.
+// The name of the device's biometric check: Face ID on an Apple phone without a home button
+// (a screen over twice as tall as wide), Touch ID on other Apple devices, else the fingerprint.
+std::string biometricName(const std::string& brand, int width, int height, bool thai);
+
+// Biometrics: a sheet titled with the device's check, the reason and Succeed / Fail.
 class SimBiometrics : public platform::Biometrics {
  public:
-  SimBiometrics(AppThread& thread, SystemLayer& layer, bool available, bool apple)
-      : thread_(thread), layer_(layer), available_(available), apple_(apple) {}
+  SimBiometrics(AppThread& thread, SystemLayer& layer, bool available, std::string name)
+      : thread_(thread), layer_(layer), available_(available), name_(std::move(name)) {}
   bool canAuthenticate() const override { return available_; }
   void authenticate(const std::string& reason, std::function<void(bool)> done) override;
 
@@ -72,15 +75,16 @@ class SimBiometrics : public platform::Biometrics {
   AppThread& thread_;
   SystemLayer& layer_;
   bool available_;
-  bool apple_;
+  std::string name_;
 };
 
 // Runtime permissions on Android profiles: a prompt to allow or deny the declared set.
 class SimPermissions : public platform::Permissions {
  public:
-  SimPermissions(SystemLayer& layer, bool android, bool grantedAhead)
+  SimPermissions(SystemLayer& layer, bool android, bool grantedAhead, bool thai)
       : layer_(layer),
         android_(android),
+        thai_(thai),
         status_(grantedAhead ? platform::PermissionStatus::Granted : platform::PermissionStatus::Unknown) {}
   bool available() const override { return android_; }
   void declare(const std::vector<std::string>& permissions) override { declared_ = permissions; }
@@ -91,6 +95,7 @@ class SimPermissions : public platform::Permissions {
  private:
   SystemLayer& layer_;
   bool android_;
+  bool thai_;  // the prompt in the device's language
   platform::PermissionStatus status_;
   std::vector<std::string> declared_;
   std::function<void(platform::PermissionStatus)> handler_;
@@ -144,17 +149,6 @@ class UnavailablePhotoLibrary : public platform::PhotoLibrary {
   explicit UnavailablePhotoLibrary(AppThread& thread) : thread_(thread) {}
   bool available() const override { return false; }
   void pick(std::function<void(std::vector<platform::CapturedPicture>)> done) override;
-
- private:
-  AppThread& thread_;
-};
-
-class UnavailableScanner : public platform::Scanner {
- public:
-  explicit UnavailableScanner(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void scan(const platform::ScanOptions&, std::function<void(std::string)>, std::function<void()> onStopped) override;
-  void stop() override {}
 
  private:
   AppThread& thread_;

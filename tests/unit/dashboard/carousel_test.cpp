@@ -2,6 +2,11 @@
 // position, and the back-side buttons.
 #include "dash_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "dashboard/qr_sheet.h"
+
 namespace kelo {
 namespace {
 
@@ -153,6 +158,58 @@ TEST_F(Carousel, TapFlipsACardAndATapDuringTheFlipDoesNothing) {
   EXPECT_EQ(wide().nowon, 0);
 }
 
+TEST_F(Carousel, APressHeldOnTheCodeShowsItLargeAndATapClosesIt) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  cardselect& card = *wide().slots()[0];
+  const ui::Node* code = card.inside.child("qrplace");
+  ASSERT_TRUE(code && !code->content.empty());
+  const ui::Point at = h.centre(*code);
+  const ui::Node* sheet = h.app->overlays.popContent(QrSheet::kPopId);
+  ASSERT_NE(sheet, nullptr);
+
+  // Released before the hold time: a plain tap, the card flips.
+  h.press(at.x, at.y);
+  h.advance(QrSheet::kHoldMs - 100);
+  h.release(at.x, at.y);
+  EXPECT_EQ(card.state(), State::FlipToBack);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+  h.frames(31);
+  tapCard(0);  // back to the front
+  h.frames(31);
+  ASSERT_EQ(card.state(), State::FrontAtRest);
+
+  // Held: the code opens large on the white sheet, and the release flips nothing.
+  h.press(at.x, at.y);
+  h.advance(QrSheet::kHoldMs);
+  h.release(at.x, at.y);
+  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(card.state(), State::FrontAtRest);
+  h.frames(61);
+  const ui::Rect onStage = sheet->find("code")->stageBounds();
+  // Four fifths of the screen's shorter side, whole pixels a module.
+  const float modules = static_cast<float>(std::get<ui::Bitmap>(code->content.front()).image->width);
+  EXPECT_GT(onStage.w, 0.8f * std::min(h.app->W, h.app->H) - modules);
+  EXPECT_NEAR(std::fmod(onStage.w + 0.5f, modules), 0.5f, 0.6f);
+  EXPECT_GE(sheet->stageBounds().w, h.app->W - 1);  // the sheet covers the screen
+  // A tap anywhere closes it.
+  h.press(10, 10);
+  h.release(10, 10);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(card.state(), State::FrontAtRest);
+}
+
+TEST_F(Carousel, AHeldPressThatMovesSwipesInstead) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  const ui::Point at = h.centre(*wide().slots()[0]->inside.child("qrplace"));
+  h.press(at.x, at.y);
+  h.move(at.x - 200, at.y);
+  h.advance(QrSheet::kHoldMs);
+  h.release(at.x - 200, at.y);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+}
+
 TEST_F(Carousel, TappingTheCardUnderTheFingerMakesItCurrent) {
   serveCards({test::kStudent, test::kStaff});
   open();
@@ -239,6 +296,28 @@ TEST_F(Carousel, RemoveButtonSetsTheRemovalFunctionList) {
   ASSERT_TRUE(h.fake.biometrics.pending);
   h.fake.biometrics.pending(true);
   EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→512¦");
+}
+
+TEST_F(Carousel, ConfirmedRemovalRemovesTheCardAndReopensTheDashboard) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  tapCard(0);
+  h.frames(30);
+  h.tap(*wide().slots()[0]->inside.cover.child("b1"));
+  h.fake.biometrics.pending(true);
+  h.fake.dialogs.choose(1);
+  ASSERT_EQ(h.fake.http.withMode(2001).size(), 1u);
+  EXPECT_EQ(h.fake.http.withMode(2001)[0]->field("val"), "512");
+  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"ret", "0"}}));
+  h.deliver();
+  EXPECT_EQ(h.fake.dialogs.shown.back().title, "Card Removed");
+  // The configuration is fetched again; its reply reopens the dashboard from the server.
+  ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);
+  const size_t before = modeOneRequests();
+  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"mlist", "1¦2"}}));
+  h.deliver();
+  EXPECT_EQ(modeOneRequests(), before + 1);
+  EXPECT_EQ(h.app->nowM, 1);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ class DashGrid : public DashFixture {};
 
 TEST_F(DashGrid, TilesFollowTheGridAtEachWidth) {
   const GridCase cases[] = {
-      {1125, {{-346, 1140}, {0, 1140}, {346, 1140}, {0, 1140 + 643}}},
-      {750, {{-183, 1140}, {163, 1140}, {-183, 1783}, {163, 1783}}},
-      {640, {{-163, 1140}, {163, 1140}, {-163, 1783}, {163, 1783}}},
+      {1125, {{-346, 960}, {0, 960}, {346, 960}, {0, 960 + 643}}},
+      {750, {{-183, 960}, {163, 960}, {-183, 1603}, {163, 1603}}},
+      {640, {{-163, 960}, {163, 960}, {-163, 1603}, {163, 1603}}},
   };
   serveCards({test::kStudent});
   open();
@@ -40,17 +40,17 @@ TEST_F(DashGrid, TilesFollowTheGridAtEachWidth) {
   }
 }
 
-TEST_F(DashGrid, LinesOfFourAndFiveAndCodesWithoutATile) {
-  h.app->W = 1400;  // four a line
+TEST_F(DashGrid, LinesOfThreeAtMostAndCodesWithoutATile) {
+  h.app->W = 1400;  // room for four, but a line is never wider than the wide tile
   serve({"1", "2", "3", "4", "5", "0", "abc", "100", "6"}, {"a", "b", "c", "d", "e", "", "", "", "f"});
   open();
   const std::vector<dashbox*> tiles = smallTiles();
   ASSERT_EQ(tiles.size(), 6u);  // 0, "abc" and 100 make no tile
   EXPECT_EQ(board().mainTile(), nullptr);
-  const float xs[] = {-529, -183, 163, 509, -183, 163};
+  const float xs[] = {-346, 0, 346, -346, 0, 346};
   for (size_t i = 0; i < tiles.size(); ++i) {
     EXPECT_FLOAT_EQ(tiles[i]->x, xs[i]) << i;
-    EXPECT_FLOAT_EQ(tiles[i]->y, i < 4 ? 0 : 643) << i;
+    EXPECT_FLOAT_EQ(tiles[i]->y, i < 3 ? 0 : 643) << i;
   }
   EXPECT_EQ(tiles[5]->code, 6);
   EXPECT_EQ(tiles[5]->face(), 6);

@@ -197,8 +197,13 @@ TEST(Layout, PlacesTheFirstScreen) {
   h.stage.resize(2436, 1125);
   app.layout.resize();
   EXPECT_FALSE(logo.visible);
-  EXPECT_FLOAT_EQ(pages.x, app.W / 2);
+  // Landscape has no room below the pages for the button list: the pages take the left half
+  // and the list rests in the right half, clear of them.
+  EXPECT_FLOAT_EQ(pages.x, app.W / 4);
   EXPECT_FLOAT_EQ(pages.y, app.H / 2);
+  ui::Node& list = h.at("firstscreen/btnlist");
+  EXPECT_FLOAT_EQ(list.x, app.W * 3 / 4);
+  EXPECT_GE(list.stageBounds().x, app.W / 2);
 }
 
 TEST(Layout, RotationOnALaterWelcomePageRestartsThePages) {

@@ -89,18 +89,18 @@ TEST(BottomMenu, PressOpensTheEntrysScreenAndMarksItsButton) {
 TEST(BottomMenu, NotYetOpenCodesShowTheAlertEveryTimeOverTheCurrentScreen) {
   Harness h;
   AppShell& app = *h.app;
-  mainScreens(h, {"1", "2", "3", "6", "8"});
-  app.nowM = 2;
+  mainScreens(h, {"1", "10", "3", "6", "8"});
+  app.nowM = 10;
   app.tmpnowM = -1;
   app.menu.callmenu();
   h.frames(60);
-  ASSERT_TRUE(h.at("card").visible);
+  ASSERT_TRUE(h.at("setting").visible);
   for (int k : {3, 3, 4, 5}) {
     h.tap("m" + std::to_string(k));
     h.frames(60);
-    EXPECT_EQ(app.tmpnowM, 2);
-    EXPECT_EQ(app.nowM, 2);
-    EXPECT_TRUE(h.at("card").visible) << "the card screen stays behind the alert";
+    EXPECT_EQ(app.tmpnowM, 10);
+    EXPECT_EQ(app.nowM, 10);
+    EXPECT_TRUE(h.at("setting").visible) << "the settings screen stays behind the alert";
   }
   EXPECT_EQ(h.fake.dialogs.shown.size(), 4u);
   for (const auto& d : h.fake.dialogs.shown) {
@@ -111,13 +111,13 @@ TEST(BottomMenu, NotYetOpenCodesShowTheAlertEveryTimeOverTheCurrentScreen) {
   h.tap("m1");
   h.frames(60);
   EXPECT_EQ(app.tmpnowM, 1) << "the dashboard opened";
-  EXPECT_FALSE(h.at("card").visible);
+  EXPECT_FALSE(h.at("setting").visible);
 }
 
 TEST(BottomMenu, SwitchingHidesTheSpinnerAndCancelsTheTimeOut) {
   Harness h;
   AppShell& app = *h.app;
-  mainScreens(h, {"1", "2"});
+  mainScreens(h, {"1", "10"});
   app.tmpnowM = 1;
   app.overlays.ReloadShow(12);
   app.link.ReloadIntv = h.fake.timers.once(5000, [] {});
@@ -130,14 +130,27 @@ TEST(Backtofunc, CardChangeOnTheCardScreenReopensItOnTheCard) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h, {"1", "2"});
+  app.link.prepareCore();
+  h.fake.http.responder = [](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+    if (r.field("mode") != "2") return std::nullopt;
+    const std::string card = "Miss Suda Rakdee¯Kelo School¯M.3/2-15|512|45|2";
+    return platform::HttpResult{
+        200,
+        wire::encodeForm({{"cardlist", "0¦Updated today¦" + card + "¦" + card + "¦" + card}, {"cardvar", "██"}}),
+        {}};
+  };
   app.nowM = 2;
   app.tmpnowM = 2;
   app.menu.backfunc = 1;
-  app.menu.backfuncpara = "S555";
+  app.menu.backfuncpara = "2";
   app.menu.BACKTOFUNC();
-  EXPECT_EQ(h.kelo->cards.nowsecard, "S555");
-  EXPECT_EQ(app.caches.LoadBYPASS, 1);
   EXPECT_EQ(app.tmpnowM, 2);  // reopened: CARDINI marked the menu
+  // The bypass was taken: fetched, not drawn from the cache.
+  EXPECT_EQ(app.caches.LoadBYPASS, 0);
+  ASSERT_EQ(h.fake.http.withMode(2).size(), 1u);
+  h.deliver();
+  h.frames(60);
+  EXPECT_EQ(h.kelo->cards.nowsecard, 2);
   EXPECT_TRUE(h.at("card").visible);
   EXPECT_EQ(app.menu.backfunc, 0);
   EXPECT_EQ(app.menu.backfuncpara, "");

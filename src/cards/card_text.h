@@ -1,0 +1,20 @@
+// Card texts: type sizes set when the card screen is built, once the device's scale is known.
+#pragma once
+
+#include <string>
+
+#include "platform/display/node.h"
+
+namespace kelo {
+class AppShell;
+}
+
+namespace kelo::card_text {
+
+// Sets the size of every text run of `node` and of its faces (a bilingual text's two looks).
+void setSize(ui::Node& node, float size);
+// A text from the server in its fixed box: `points` on this device, shrunk within the type
+// scale and then cut with an ellipsis where it does not fit (the shell's fitText).
+void fit(AppShell& app, ui::Node& node, std::string text, float points);
+
+}  // namespace kelo::card_text

@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""The look check: runs every screen of ../screens.list on one device profile in English and
+Thai against the school server with the demo school, and measures every shot with the dump
+taken in the same frame: each text's size in points (Apple) or sp (Android), each press area,
+and the contrast of each text that sits on a plain colour. Fails naming the node path.
+Usage: look_check.py --bin BIN_DIR --device D [--out DIR] [--lang L] [--screen NAME]
+Exit status: 0 passed, 1 failed, 77 skipped (a program is not built)."""
+
+import argparse
+import fnmatch
+import json
+import os
+import shutil
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOOK = os.path.dirname(HERE)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(LOOK, "..", "e2e"))
+from e2e_support import Failed, SchoolServer  # noqa: E402
+
+APPLE = ("iphone-x", "iphone-8", "ipad")
+MIN_TEXT = {True: 11.0, False: 12.0}    # Apple pt, Android sp
+MIN_TARGET = {True: 44.0, False: 48.0}  # Apple pt, Android dp
+MIN_CONTRAST = 4.5
+PLAIN_GROUND = 0.35  # share of a text box that one colour must cover for the text to sit on a colour
+RUN_TIMEOUT = 180
+# Nodes of test programs, not of the app.
+IGNORED_ROOTS = ("look",)
+# Drawings whose letters are part of the picture (a brand mark, an illustration), not text to read.
+PICTURES = ("pic", "mark")
+
+
+def read_list(path):
+    screens = []
+    for line in open(path, encoding="utf-8"):
+        line = line.split("#", 1)[0].split()
+        if line:
+            name, role, script = line[:3]
+            screens.append({"name": name, "role": role, "script": os.path.join(LOOK, script),
+                            "program": line[3] if len(line) > 3 else "kelo", "flags": line[4:]})
+    return screens
+
+
+def read_known(path):
+    """(glob, reason) of the node paths still short, from known_short.list."""
+    known = []
+    for line in open(path, encoding="utf-8"):
+        line = line.split("#", 1)[0].split(None, 1)
+        if line:
+            known.append((line[0], line[1].strip() if len(line) > 1 else ""))
+    return known
+
+
+def demo_devices(program, db):
+    out = subprocess.run([program, "demo-devices", "--db", db], capture_output=True, text=True, timeout=30,
+                         check=True).stdout
+    found = {}
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "device":
+            found.setdefault(parts[2], parts[1])
+    return found
+
+
+def with_dumps(script):
+    """The script with a `dump X.json` after every `shot X.png`."""
+    lines = []
+    for line in open(script, encoding="utf-8").read().splitlines():
+        lines.append(line)
+        words = line.split()
+        if len(words) == 2 and words[0] == "shot" and words[1].endswith(".png"):
+            lines.append("dump " + words[1][:-4] + ".json")
+    return "\n".join(lines) + "\n"
+
+
+def walk(node, path, alpha, touchable, out, picture=False):
+    """Visible nodes in paint order: (node, path, alpha of its ancestors, its own alpha on the
+    stage, touchable, inside a picture)."""
+    if not node.get("visible", True):
+        return
+    own = alpha * node.get("alpha", 1)
+    touchable = touchable and node.get("touchable", True)
+    root = not path
+    path = path + "/" + node["name"] if path else node["name"]
+    picture = picture or node["name"] in PICTURES
+    out.append((node, path, alpha, own, touchable, picture))
+    for c in node.get("children", []):
+        if not (root and c["name"] in IGNORED_ROOTS):
+            walk(c, path, own, touchable, out, picture)
+
+
+def on_stage(rect, w, h):
+    cx, cy = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
+    return 0 <= cx <= w and 0 <= cy <= h
+
+
+def covered(rect, later):
+    """Whether a node painted later covers the centre of `rect`."""
+    cx, cy = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
+    for node, alpha in later:
+        d = node["draws"]
+        if alpha > 0.05 and d["x"] <= cx <= d["x"] + d["w"] and d["y"] <= cy <= d["y"] + d["h"]:
+            return True
+    return False
+
+
+def measure(dump, png, probe, apple):
+    """Findings of one shot: (texts, targets, contrasts, failures as (path, what))."""
+    px = dump["app"]["pointPx"]
+    sw, sh = dump["app"]["W"], dump["app"]["H"]
+    nodes = []
+    walk(dump["stage"], "", 1.0, True, nodes)
+    texts, targets, failures, boxes = [], [], [], []
+    for i, (node, path, above, alpha, touchable, picture) in enumerate(nodes):
+        # A press area counts however clear its own drawing (a highlight shown only while pressed).
+        if node.get("listens") and touchable and above > 0.01 and on_stage(node["bounds"], sw, sh):
+            b = node["bounds"]
+            side = min(min(b["w"], sw), min(b["h"], sh)) / px
+            targets.append((side, path))
+            if side < MIN_TARGET[apple] - 0.05:
+                failures.append((path, "press area %.1f < %g: %s (%.0fx%.0f px)" % (side, MIN_TARGET[apple], path,
+                                                                                   b["w"], b["h"])))
+        if alpha <= 0.01 or picture:
+            continue
+        later = None
+        for run in node.get("runs", []):
+            if not run["text"].strip() or not on_stage(run["box"], sw, sh):
+                continue
+            size = run["fontPx"] / px
+            texts.append((size, path))
+            if size < MIN_TEXT[apple] - 0.05:
+                failures.append((path, "text %.1f < %g: %s %r" % (size, MIN_TEXT[apple], path, run["text"][:40])))
+            if later is None:
+                later = [(n, a) for n, p, _, a, _, _ in nodes[i + 1:] if "draws" in n and not p.startswith(path + "/")]
+            if alpha > 0.99 and not covered(run["box"], later):
+                boxes.append((run["box"], path, run["text"]))
+    # QR codes: the large sheet must read; the carousel's small codes are counted.
+    codes = [(n["draws"], p) for n, p, _, a, _, _ in nodes
+             if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and on_stage(n["draws"], sw, sh)
+             and (p.endswith("qrsheet/code") or p.endswith("/qrplace"))]
+    read = []
+    if codes:
+        stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _ in codes)
+        out = subprocess.run([probe, "--qr", png], input=stdin, capture_output=True, text=True, timeout=60, check=True)
+        for (box, path), text in zip(codes, out.stdout.split("\n")):
+            if text == "?":
+                continue  # built without a QR reader
+            read.append((path, text != "-", box["w"]))
+            if path.endswith("qrsheet/code") and text == "-":
+                failures.append((path, "QR code on the sheet does not read (%.0f px)" % box["w"]))
+    contrasts = []
+    if boxes:
+        stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _, _ in boxes)
+        out = subprocess.run([probe, png], input=stdin, capture_output=True, text=True, timeout=60, check=True)
+        for (box, path, text), line in zip(boxes, out.stdout.split("\n")):
+            ratio, share = (float(v) for v in line.split())
+            if share < PLAIN_GROUND:
+                continue  # on a picture
+            contrasts.append((ratio, path))
+            if ratio < MIN_CONTRAST:
+                failures.append((path, "contrast %.2f < %g: %s %r" % (ratio, MIN_CONTRAST, path, text[:40])))
+    return texts, targets, contrasts, failures, read
+
+
+def run_screen(bindir, device, lang, screen, uids, url, out):
+    """Runs one screen; returns the folder holding its shots and dumps."""
+    folder = os.path.join(out, lang, screen["name"])
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    docs = os.path.join(folder, "docs")
+    os.makedirs(docs)
+    role = screen["role"]
+    offline = role.endswith("-offline")
+    role = role[: -len("-offline")] if offline else role
+    uid = uids[role] if role != "new" else "LOOK-%s-%s-%s" % (device, lang, screen["name"])
+    script = os.path.join(folder, "screen.kelo")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(with_dumps(screen["script"]))
+    base = [os.path.join(bindir, screen["program"]), "--offscreen", "--grant-permissions", "--device", device,
+            "--lang", lang, "--docs", docs, "--uid", uid, "--server", url] + screen["flags"]
+    if offline:
+        warm = os.path.join(folder, "warm.kelo")
+        with open(warm, "w", encoding="utf-8") as f:
+            f.write("until **/dashboxmain/cardplace/slot0 visible 30000\nframes 60\n")
+        subprocess.run(base + ["--script", warm], cwd=folder, capture_output=True, text=True, timeout=RUN_TIMEOUT,
+                       check=True)
+        base.append("--offline")
+    run = subprocess.run(base + ["--log", os.path.join(folder, "events.jsonl"), "--script", script], cwd=folder,
+                         capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    if run.returncode != 0:
+        raise Failed("%s %s %s: kelo exited %d: %s" % (device, lang, screen["name"], run.returncode,
+                                                      run.stderr.strip()[-600:]))
+    return folder
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--device", required=True)
+    ap.add_argument("--out")
+    ap.add_argument("--lang", action="append")
+    ap.add_argument("--screen", action="append")
+    a = ap.parse_args()
+    bindir = os.path.abspath(a.bin)
+    server = os.path.join(bindir, "kelo-school-server")
+    probe = os.path.join(bindir, "kelo_look_probe")
+    screens = [s for s in read_list(os.path.join(LOOK, "screens.list")) if not a.screen or s["name"] in a.screen]
+    programs = [server, probe] + [os.path.join(bindir, s["program"]) for s in screens]
+    missing = [p for p in programs if not os.access(p, os.X_OK)]
+    if missing:
+        print("skipped: not built: " + ", ".join(missing))
+        return 77
+    apple = a.device in APPLE
+    out = os.path.abspath(a.out or os.path.join(bindir, "..", "look-artefacts", a.device))
+    shutil.rmtree(out, ignore_errors=True)  # a new school each run
+    os.makedirs(out)
+    langs = a.lang or ["en", "th"]
+    failures, known_found, codes_read = [], [], []
+    known = read_known(os.path.join(LOOK, "known_short.list"))
+    least = {"text": (1e9, ""), "target": (1e9, ""), "contrast": (1e9, "")}
+    try:
+        with SchoolServer(server, out) as school:
+            uids = demo_devices(server, school.db)
+            jobs = [(lang, s) for lang in langs for s in screens]
+            with ThreadPoolExecutor(max_workers=4) as pool:
+                folders = list(pool.map(lambda j: run_screen(bindir, a.device, j[0], j[1], uids, school.url, out),
+                                        jobs))
+    except (Failed, subprocess.SubprocessError, KeyError) as e:
+        print("FAIL %s" % e)
+        return 1
+    for (lang, screen), folder in zip(jobs, folders):
+        shots = sorted(f for f in os.listdir(folder) if f.endswith(".png"))
+        if not shots:
+            failures.append("%s %s: no shots" % (lang, screen["name"]))
+        for shot in shots:
+            dump = json.load(open(os.path.join(folder, shot[:-4] + ".json"), encoding="utf-8"))
+            texts, targets, contrasts, found, read = measure(dump, os.path.join(folder, shot), probe, apple)
+            codes_read += [(where, p, ok, w) for p, ok, w in read]
+            where = "%s %s %s/%s" % (a.device, lang, screen["name"], shot)
+            for kind, items in (("text", texts), ("target", targets), ("contrast", contrasts)):
+                # The figures of what the check holds to: the known shortfalls left out.
+                items = [(v, p) for v, p in items if not any(fnmatch.fnmatchcase(p, g) for g, _ in known)]
+                if items:
+                    low = min(items)
+                    if low[0] < least[kind][0]:
+                        least[kind] = (low[0], "%s %s" % (where, low[1]))
+            for path, what in found:
+                reason = next((r for g, r in known if fnmatch.fnmatchcase(path, g)), None)
+                (failures if reason is None else known_found).append(
+                    "%s: %s" % (where, what) + ("" if reason is None else " (%s)" % reason))
+    for f in known_found:
+        print("known " + f)
+    for f in failures:
+        print("FAIL " + f)
+    unit = "pt" if apple else "dp"
+    print("smallest text %.1f %s (%s)" % (least["text"][0], unit, least["text"][1]))
+    print("smallest press area %.1f %s (%s)" % (least["target"][0], unit, least["target"][1]))
+    print("lowest contrast %.2f:1 (%s)" % (least["contrast"][0], least["contrast"][1]))
+    small = [c for c in codes_read if c[1].endswith("/qrplace")]
+    sheets = [c for c in codes_read if not c[1].endswith("/qrplace")]
+    if codes_read:
+        print("QR codes read: %d of %d on the sheet, %d of %d in the carousel (%s px)" % (
+            sum(c[2] for c in sheets), len(sheets), sum(c[2] for c in small), len(small),
+            ", ".join(sorted({"%.0f" % c[3] for c in small}))))
+    print("%d known shortfalls (known_short.list), %d failures" % (len(known_found), len(failures)))
+    print("screenshots in " + out)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
