@@ -122,6 +122,14 @@ def main():
     if med is not None and p99 is not None:
         table.append(("attendance graph drag frame 1080x1920, median", med, "ms", "<= 4", med <= 4))
         table.append(("attendance graph drag frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
+    for arg, what in ((1, "background"), (0, "profile picture")):
+        name = "BM_LibraryPhotoToPreview/background:%d/iterations:3/real_time" % arg
+        longest = need(name, "longest_ms")
+        to_preview = need(name, "to_preview_ms")
+        if longest is not None:
+            table.append((f"4000x3000 library photo to the {what} preview, longest app-thread frame", longest, "ms",
+                          "<= 16.7", longest <= 16.7 and figure(rows, name, "shown") == 1))
+            table.append((f"  time until the {what} confirmation shows", to_preview, "ms", "(reported)", True))
     v = need("BM_DecodeAndSplitReplyViews", "real_time")
     if v is not None:
         table.append(("reply decode + split, 200 KB", v / 1000, "ms", "<= 1", v / 1000 <= 1))

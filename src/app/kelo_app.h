@@ -12,6 +12,7 @@
 #include "cards/cards.h"
 #include "classroom/classroom.h"
 #include "dashboard/dashboard.h"
+#include "device/camera_capture.h"
 #include "device/permissions.h"
 #include "device/scanner.h"
 #include "habits/habits.h"
@@ -40,6 +41,7 @@ class KeloApp {
   PushRegistration push{shell};
   AccountRemoval removal{shell, welcome, social};
   QrScanning scanner{shell};
+  CameraCapture camera{shell};
   DevicePermissions permissions{shell};
 
   // Main screens, in the order in which they leave (ALLOUT); each adds itself to the screen

@@ -228,7 +228,7 @@ void Classroom::wireList(classlistbox& list) {
                               },
                               [this] {
                                 app.overlays.Vibrate(1);
-                                crpbsheet();
+                                picture_.sheet();
                               }});
   drag_->addTap(view_.swbtn, {[this] {
                                 view_.swbtn.alpha = 0.6f;
@@ -315,7 +315,5 @@ void Classroom::openSwitchSheet() {
   app.overlays.DIALOG_ACTION(th ? "เลือกห้องเรียน" : "Choose a classroom", "", th ? "ปิด" : "Cancel",
                              wire::join(options, wire::kRecord));
 }
-
-void Classroom::crpbsheet() {}
 
 }  // namespace kelo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classroom/classroom_art.h"
+#include "classroom/classroom_picture.h"
 #include "platform/display/node.h"
 #include "shell/local_date.h"
 #include "shell/screen.h"
@@ -82,9 +83,6 @@ class Classroom : public Screen {
   void toggleActions(int index);
   void openCalendar();
   void openSwitchSheet();
-  // The header picture's choices come with the classroom picture flow; until then the
-  // button's tap only gives its haptic.
-  void crpbsheet();
   void restoreActionButtons();
   float offsetUnits() const;
 
@@ -94,6 +92,7 @@ class Classroom : public Screen {
   std::unique_ptr<DragScroll> drag_;
   std::unique_ptr<TiltParallax> tilt_;
   CheckStatusPopup* popup_ = nullptr;
+  ClassroomPicture picture_{app, *this};
   bool pulled_ = false;  // a pull refresh waits for its reply
 };
 

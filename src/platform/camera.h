@@ -10,7 +10,7 @@ namespace platform {
 struct CapturedPicture {
   bool success = false;
   std::string path;     // below the documents directory
-  int orientation = 0;  // degrees the picture must turn to stand upright
+  int orientation = 1;  // EXIF orientation code recorded in the file (1 upright, 6, 3, 8 turned)
 };
 
 class Camera {
@@ -24,8 +24,8 @@ class PhotoLibrary {
  public:
   virtual ~PhotoLibrary() = default;
   virtual bool available() const = 0;
-  // The chosen pictures; empty when the user cancelled.
-  virtual void pick(std::function<void(std::vector<CapturedPicture>)> done) = 0;
+  // The chosen pictures, at least `least` and at most `most`; empty when the user cancelled.
+  virtual void pick(int least, int most, std::function<void(std::vector<CapturedPicture>)> done) = 0;
 };
 
 }  // namespace platform

@@ -272,6 +272,28 @@ void Images::hideProfileIndicators() {
 
 void Images::hideBackgroundIndicator() { setShown(place(ProfileBox::Background).indicator, false); }
 
+void Images::showProfileIndicators() {
+  for (ProfileBox which : {ProfileBox::TopBar, ProfileBox::Menu, ProfileBox::ProfileScreen}) {
+    setShown(place(which).indicator, true);
+  }
+}
+
+void Images::showBackgroundIndicator() { setShown(place(ProfileBox::Background).indicator, true); }
+
+void Images::emptyProfileBox(ProfileBox which) {
+  const Place p = place(which);
+  // A load still in flight for the box must not bring the removed picture back.
+  if (p.box) {
+    latest_.erase(p.box);
+    removePictures(*p.box);
+  }
+  if (p.preview) {
+    p.preview->clearContent();
+    p.preview->removeChildren();
+  }
+  app.stage.markDirty();
+}
+
 void Images::showClassroomPicture(ui::Node& box, const std::string& classroomName, ui::Node* indicator,
                                   ui::Node* preview) {
   classroomName_ = classroomName;

@@ -92,6 +92,12 @@ class Images : public ui::NodeObserver {
   // indicator waits for a fetch that cannot succeed.
   void hideProfileIndicators();    // the three profile-picture indicators
   void hideBackgroundIndicator();  // the background picture's indicator
+  // PROFILELOAD: the three profile-picture indicators on (an upload is under way); and the
+  // background picture's.
+  void showProfileIndicators();
+  void showBackgroundIndicator();
+  // A removed picture: the place's box and preview holder are emptied at once.
+  void emptyProfileBox(ProfileBox which);
 
   // Classroom picture (CRPBLoad): the picture of `classroomName` into the classroom panel's
   // header box. The name is remembered for DELCRPB.

@@ -63,12 +63,20 @@ void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) 
 }
 
 void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done) {
+  postUpload(mode, set, filePath, std::move(done), {});
+}
+
+void Link::postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done,
+                      std::function<void(int status)> refused) {
   stamp(variablesUpload, mode);
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
-  app.platform.http.upload(requestUpload, variablesUpload.fields(), kUploadField, filePath,
-                           [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
-                             if (sent == generation_) receive(r, done);
-                           });
+  app.platform.http.upload(
+      requestUpload, variablesUpload.fields(), kUploadField, filePath,
+      [this, sent = generation_, done = std::move(done), refused = std::move(refused)](const platform::HttpResult& r) {
+        if (sent != generation_) return;
+        if (refused && !(r.ok() && wire::decodeForm(r.body))) return refused(r.ok() ? 0 : r.status);
+        receive(r, done);
+      });
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {

@@ -36,6 +36,10 @@ class Link {
   // (relative to the documents directory) in the part `kUploadField`.
   void postUpload(int mode, const std::string& filePath, ReplyHandler done);
   void postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done);
+  // The same, and `refused` runs with the HTTP status (0: no answer) when no reply came, so
+  // that a picture flow can say so (413: the file is over the server's upload limit).
+  void postUpload(int mode, const wire::Fields& set, const std::string& filePath, ReplyHandler done,
+                  std::function<void(int status)> refused);
   // APP_Reg.php with a fresh variable set.
   void postReg(wire::Fields fields, ReplyHandler done);
   // The device's identity and facts that open every APP_Reg.php message.

@@ -133,6 +133,13 @@ class AppShell {
   std::string FACEIDPARA;  // the card that action is about
   int NOTITYPE = 0;        // push service: 1 Apple, 2 other
   std::string NOTITOKEN;   // push token
+  // The capture step: the files of the last capture or pick, and where its preview goes and
+  // which operation confirms it (camera, then library), set by the callers before a start.
+  std::vector<std::string> CAMFILE;
+  ui::Node* CAM_T_adr = nullptr;
+  std::string CAM_func;
+  ui::Node* CAMR_T_adr = nullptr;
+  std::string CAMR_func;
 
   // The main screens; each adds itself when it is constructed.
   Screens screens;

@@ -173,27 +173,6 @@ void drawLogo(ui::Node& logo) {
   label(logo.addNode("word"), "KELO", {106, -40, 150, 80}, 58, theme::kOnPrimary, ui::Align::Left, ui::FontRole::Bold);
 }
 
-void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers, float spinnerScale) {
-  const float o = centred ? -box / 2 : 0;
-  const Rect r{o, o, box, box};
-  auto mask = std::make_unique<ui::Node>("mask");
-  mask->addEllipse(r, theme::kCard);
-  pf.setMask(std::move(mask));
-  pf.addEllipse(r, Color::rgb(0xE9E9EE));
-  person(pf, {o + box / 2, o + box * 0.58f}, box * 0.62f, Color::rgb(0xB9B9C2));
-  ui::Node& img = pf.addNode("imgplace");
-  img.x = img.y = o;
-  pf.addNode("imgplacetmp");
-  ui::Node& cover = pf.addNode("cover");
-  cover.addEllipse(r, theme::kHighlight);
-  cover.alpha = 0;
-  auto& spin = static_cast<LoadAnim&>(pf.add(std::make_unique<LoadAnim>(timers, theme::kSpinner)));
-  spin.name = "loadshow";
-  spin.x = spin.y = o + box / 2;
-  spin.scaleX = spin.scaleY = spinnerScale;
-  spin.visible = false;
-}
-
 void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   // The picture entry, on a white ring.
   const Point pc{-420, -340};
@@ -246,6 +225,27 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
 }
 
 }  // namespace
+
+void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers, float spinnerScale) {
+  const float o = centred ? -box / 2 : 0;
+  const Rect r{o, o, box, box};
+  auto mask = std::make_unique<ui::Node>("mask");
+  mask->addEllipse(r, theme::kCard);
+  pf.setMask(std::move(mask));
+  pf.addEllipse(r, Color::rgb(0xE9E9EE));
+  person(pf, {o + box / 2, o + box * 0.58f}, box * 0.62f, Color::rgb(0xB9B9C2));
+  ui::Node& img = pf.addNode("imgplace");
+  img.x = img.y = o;
+  pf.addNode("imgplacetmp");
+  ui::Node& cover = pf.addNode("cover");
+  cover.addEllipse(r, theme::kHighlight);
+  cover.alpha = 0;
+  auto& spin = static_cast<LoadAnim&>(pf.add(std::make_unique<LoadAnim>(timers, theme::kSpinner)));
+  spin.name = "loadshow";
+  spin.x = spin.y = o + box / 2;
+  spin.scaleX = spin.scaleY = spinnerScale;
+  spin.visible = false;
+}
 
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }
 

@@ -48,5 +48,8 @@ void fitPopBack(ui::Node& pop, const ui::Node& content);
 void setLanguage(ui::Node& menuitem, int lang);
 // Replaces the first text run of `node` (adds one when it has none).
 void setText(ui::Node& node, std::string text);
+// A round picture place of `box` units: face, `imgplace`, `imgplacetmp`, `cover` and the
+// spinner `loadshow`; `centred` puts its middle at the origin.
+void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers, float spinnerScale);
 
 }  // namespace kelo::art

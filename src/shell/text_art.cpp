@@ -45,6 +45,15 @@ std::vector<std::size_t> cutPlaces(const std::string& text) {
 
 }  // namespace
 
+void restyle(ui::Node& node, ui::Rect box, float size) {
+  for (ui::Drawable& d : node.content) {
+    if (auto* t = std::get_if<ui::Text>(&d)) {
+      t->box = box;
+      t->size = size;
+    }
+  }
+}
+
 void fitText(ui::Node& node, const ui::Stage& stage, std::string text, float size, float minSize) {
   ui::Text* run = nullptr;
   for (ui::Drawable& d : node.content) {

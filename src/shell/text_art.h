@@ -26,6 +26,8 @@ ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::str
 // the size shrinks, not below `minSize` (the type scale's smallest, Layout::pt(kMinPt)),
 // then the text is cut with an ellipsis. For every text from the server in a fixed box.
 void fitText(ui::Node& node, const ui::Stage& stage, std::string text, float size, float minSize);
+// Gives every text run of `node` the box `box` and the size `size` (a build from the type scale).
+void restyle(ui::Node& node, ui::Rect box, float size);
 // Shows face LANG + 1 on every bilingual node below `node`.
 void showLanguage(ui::Node& node, int lang);
 // Corners of a five-pointed star.

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <QBuffer>
+
 #include "app_thread.h"
+#include "demo_photos.h"
 #include "openssl_md5.h"
 #include "qr_encoder.h"
 #include "qt_files.h"
@@ -68,6 +71,36 @@ platform::ImagePtr answerOf(Call call) {
   });
   EXPECT_TRUE(spinUntil([&] { return answered; })) << "no answer came";
   return answer;
+}
+
+TEST(QtImageCodec, ServerBytesStandByTheirOrientationAndAFittedFileDecodeKeepsItsPixelsAsStored) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  QtImageCodec codec(thread, files);
+  // Stored 400 x 300 with orientation 6: upright it is 300 x 400.
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  drawScene(400, 300, 1).save(&buffer, "JPEG");
+  const QByteArray turned = withExifOrientation(jpeg, 6);
+  const std::string bytes(turned.constData(), static_cast<size_t>(turned.size()));
+  const platform::ImagePtr fromServer =
+      answerOf([&](platform::ImageDone done) { codec.decode(bytes, std::move(done)); });
+  ASSERT_TRUE(fromServer);
+  EXPECT_EQ(fromServer->width, 300);
+  EXPECT_EQ(fromServer->height, 400);
+
+  // The capture step turns the preview itself (fixImage), so the file decodes as stored,
+  // its longer side fitted.
+  ASSERT_TRUE(files.write("Camera/IMG.jpg", bytes));
+  const platform::ImagePtr fitted =
+      answerOf([&](platform::ImageDone done) { codec.decodeFileFitted("Camera/IMG.jpg", 200, std::move(done)); });
+  ASSERT_TRUE(fitted);
+  EXPECT_EQ(fitted->width, 200);
+  EXPECT_EQ(fitted->height, 150);
+  EXPECT_FALSE(
+      answerOf([&](platform::ImageDone done) { codec.decodeFileFitted("missing.jpg", 200, std::move(done)); }));
 }
 
 TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {

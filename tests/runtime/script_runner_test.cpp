@@ -152,6 +152,29 @@ TEST(ScriptRunner, DragMovesAFrameAtATimeThenReleases) {
   EXPECT_TRUE(runner.finished());
 }
 
+TEST(ScriptRunner, UntilHiddenWaitsForANodeToGoAndTiltReachesTheSensor) {
+  Tree t;
+  std::vector<std::pair<double, double>> tilts;
+  ScriptRunner::Hooks hooks;
+  hooks.tilt = [&](double pitch, double roll) { tilts.emplace_back(pitch, roll); };
+  ScriptRunner runner(t.stage, t.layer, hooks);
+  std::string error;
+  ASSERT_TRUE(runner.loadText("s.kelo", "until card/holder/tile3 hidden 5000\ntilt -12.5 30\n", error));
+  runner.tick();
+  runner.tick();
+  EXPECT_FALSE(runner.finished()) << "the node is still shown";
+  t.stage.root().find("card/holder/tile3")->visible = false;
+  runner.tick();
+  runner.tick();
+  EXPECT_TRUE(runner.finished());
+  EXPECT_EQ(runner.exitCode(), 0) << runner.error();
+  EXPECT_EQ(tilts, (std::vector<std::pair<double, double>>{{-12.5, 30}}));
+  for (const char* bad : {"tilt 1\n", "tilt up 3\n", "until dash hiding\n"}) {
+    ScriptRunner r(t.stage, t.layer, {});
+    EXPECT_FALSE(r.loadText("s.kelo", bad, error)) << bad;
+  }
+}
+
 TEST(ScriptRunner, UntilGoesOnAtOnceWhenTheNodeIsShownAndWaitsOtherwise) {
   Tree t;
   ScriptRunner runner(t.stage, t.layer, {});

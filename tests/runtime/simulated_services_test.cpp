@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <QTemporaryDir>
+
 #include "qt_timers.h"
+#include "simulated_camera.h"
 #include "spin.h"
 
 namespace runtime {
@@ -201,13 +204,17 @@ TEST(SimSocialLogin, SheetsOfferTheFilesAccountsAndAnswerTheChoiceOrTheCancel) {
 }
 
 TEST(UnavailableServices, AnswerAtOnceWithNothing) {
-  AppThread thread;
-  UnavailableCamera camera(thread);
-  UnavailablePhotoLibrary photos(thread);
+  Services s;
+  AppThread& thread = s.thread;
+  QTemporaryDir tmp;
+  QtFiles files(tmp.path());
+  // A camera and a library without a folder of pictures.
+  SimCamera camera(thread, s.layer, files, "");
+  SimPhotoLibrary photos(thread, s.layer, files, "");
   EXPECT_FALSE(camera.available() || photos.available());
   int answers = 0;
   camera.takePicture([&](platform::CapturedPicture p) { answers += !p.success; });
-  photos.pick([&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
+  photos.pick(1, 1, [&](std::vector<platform::CapturedPicture> v) { answers += v.empty(); });
   ASSERT_TRUE(spinUntil([&] { return answers >= 2; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(answers, 2);

@@ -319,6 +319,21 @@ void FakeImageCodec::decodeFile(const std::string& path, platform::ImageDone don
   events_.post([bytes, done = std::move(done)] { done(bytes ? decodeNow(*bytes) : nullptr); });
 }
 
+void FakeImageCodec::decodeFileFitted(const std::string& path, int maxSide, platform::ImageDone done) {
+  fittedSides.push_back(maxSide);
+  std::optional<std::string> bytes = files ? files->read(path) : std::nullopt;
+  events_.post([bytes, maxSide, done = std::move(done)] {
+    platform::ImagePtr image = bytes ? decodeNow(*bytes) : nullptr;
+    const int longer = image ? std::max(image->width, image->height) : 0;
+    if (!image || maxSide <= 0 || longer <= maxSide) return done(image);
+    auto fitted = std::make_shared<platform::Image>();
+    fitted->width = std::max(1, image->width * maxSide / longer);
+    fitted->height = std::max(1, image->height * maxSide / longer);
+    fitted->pixels.assign(static_cast<size_t>(fitted->width) * fitted->height * 4, 0x80);
+    done(fitted);
+  });
+}
+
 void FakeImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {
   events_.post([image, done = std::move(done)] { done(image ? encodePngNow(*image) : std::string()); });
 }

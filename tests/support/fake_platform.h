@@ -119,6 +119,9 @@ class FakeImageCodec : public platform::ImageCodec {
   explicit FakeImageCodec(EventQueue& events) : events_(events) {}
   void decode(std::string bytes, platform::ImageDone done) override;
   void decodeFile(const std::string& path, platform::ImageDone done) override;
+  // Sizes the picture as a fitted decode would; remembers each `maxSide` asked.
+  void decodeFileFitted(const std::string& path, int maxSide, platform::ImageDone done) override;
+  std::vector<int> fittedSides;
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
   void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
@@ -317,7 +320,13 @@ class FakeCamera : public platform::Camera {
 class FakePhotoLibrary : public platform::PhotoLibrary {
  public:
   bool available() const override { return true; }
-  void pick(std::function<void(std::vector<platform::CapturedPicture>)> done) override { pending = std::move(done); }
+  void pick(int least, int most, std::function<void(std::vector<platform::CapturedPicture>)> done) override {
+    leastAsked = least;
+    mostAsked = most;
+    pending = std::move(done);
+  }
+  int leastAsked = 0;
+  int mostAsked = 0;
   std::function<void(std::vector<platform::CapturedPicture>)> pending;
 };
 

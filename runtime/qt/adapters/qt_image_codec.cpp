@@ -1,7 +1,10 @@
 // QtImageCodec: decode, encode and turn pictures; results always arrive as app events.
 #include "qt_image_codec.h"
 
+#include <algorithm>
+
 #include <QBuffer>
+#include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
@@ -34,8 +37,14 @@ void QtImageCodec::run(bool big, std::function<Result()> work, std::function<voi
 }
 
 platform::ImagePtr QtImageCodec::decodeNow(const std::string& bytes) {
-  QImage image;
-  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return nullptr;
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  // A phone photo uploaded as taken comes back with its orientation recorded, not applied.
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
+  if (image.isNull()) return nullptr;
   return imageFromQImage(image);
 }
 
@@ -73,6 +82,29 @@ void QtImageCodec::decodeFile(const std::string& path, platform::ImageDone done)
   const QString file = *full;
   run<platform::ImagePtr>(
       true, [file] { return imageFromQImage(QImage(file)); }, std::move(done));
+}
+
+void QtImageCodec::decodeFileFitted(const std::string& path, int maxSide, platform::ImageDone done) {
+  const auto full = files_.resolve(path);
+  if (!full) {
+    thread_.post([done = std::move(done)] { done(nullptr); });
+    return;
+  }
+  const QString file = *full;
+  run<platform::ImagePtr>(
+      true,
+      [file, maxSide] {
+        // The reader scales while decoding (a JPEG at a fraction of its size), so a camera
+        // photo never exists at full size in memory.
+        QImageReader reader(file);
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (maxSide > 0 && size.isValid() && std::max(size.width(), size.height()) > maxSide) {
+          reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+        }
+        return imageFromQImage(reader.read());
+      },
+      std::move(done));
 }
 
 void QtImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {

@@ -17,6 +17,7 @@ class QtImageCodec : public platform::ImageCodec {
 
   void decode(std::string bytes, platform::ImageDone done) override;
   void decodeFile(const std::string& path, platform::ImageDone done) override;
+  void decodeFileFitted(const std::string& path, int maxSide, platform::ImageDone done) override;
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
   void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;

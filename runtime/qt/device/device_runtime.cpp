@@ -137,8 +137,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       permissions_(system_, options.device.brand != "Apple", options.grantPermissions, options.language == "th"),
       facebook_(system_, socialAccounts(options)),
       line_(system_, socialAccounts(options)),
-      camera_(thread_),
-      photos_(thread_),
+      camera_(thread_, system_, files_, options.cameraDir),
+      photos_(thread_, system_, files_, options.photosDir),
       scanner_(stage_, thread_, system_, options.device.dpi / 160.0, options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
@@ -355,6 +355,7 @@ int DeviceRuntime::run() {
     hooks.scan = [this](const std::string& file) { return scanner_.aimAt(file); };
     hooks.scanText = [this](const std::string& text) { return scanner_.readText(text); };
     hooks.notify = [this](const std::string& text) { push_.notify(text); };
+    hooks.tilt = [this](double pitch, double roll) { rotation_.tilt(pitch, roll); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     std::string error;
     if (!script_->load(options_.script, error)) {

@@ -26,6 +26,7 @@
 #include "renderer.h"
 #include "script_runner.h"
 #include "sim_scanner.h"
+#include "simulated_camera.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
 #include "system_layer.h"
@@ -102,8 +103,8 @@ class DeviceRuntime {
   SimPermissions permissions_;
   SimFacebookLogin facebook_;
   SimLineLogin line_;
-  UnavailableCamera camera_;
-  UnavailablePhotoLibrary photos_;
+  SimCamera camera_;
+  SimPhotoLibrary photos_;
   SimScanner scanner_;
   platform::Platform platform_;
   std::unique_ptr<kelo::KeloApp> app_;

@@ -133,6 +133,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (o.graph.back() != '/') o.graph += '/';
     } else if (a == "--social-accounts") {
       if (!value(o.socialAccounts)) return std::nullopt;
+    } else if (a == "--camera-dir") {
+      if (!value(o.cameraDir)) return std::nullopt;
+    } else if (a == "--photos-dir") {
+      if (!value(o.photosDir)) return std::nullopt;
     } else if (a == "--push-permission") {
       if (!value(v)) return std::nullopt;
       if (v == "allowed") {
@@ -210,6 +214,8 @@ std::string usage() {
          "  --push-permission allowed|ask|denied\n"
          "                       Apple devices: notifications allowed ahead (default), asked, denied\n"
          "  --social-accounts F  the accounts the Facebook and LINE sheets offer (demo-devices writes it)\n"
+         "  --camera-dir DIR     the camera's view shows the pictures of DIR in turn (none: no camera)\n"
+         "  --photos-dir DIR     the photo library offers the pictures of DIR (none: no library)\n"
          "Network:\n"
          "  --server URL         server base URL (default: the build setting)\n"
          "  --graph URL          Graph API base URL (default: the build setting)\n"

@@ -35,6 +35,8 @@ struct Options {
   std::string server;
   std::string graph;           // the Graph base URL; empty: the build setting
   std::string socialAccounts;  // the accounts file of the social sign-in sheets
+  std::string cameraDir;       // the simulated camera's "sensor": the pictures of this folder
+  std::string photosDir;       // the simulated photo library: the pictures of this folder
   // Apple devices: notifications allowed ahead, not yet asked (the prompt), or denied.
   platform::PushAuthorisation pushPermission = platform::PushAuthorisation::Authorised;
   bool offline = false;

@@ -148,11 +148,11 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     const char* verb;
     size_t min, max;
   };
-  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},    {"release", 0, 1}, {"tap", 1, 1},
-                                 {"drag", 3, 4},        {"type", 0, 999},  {"key", 1, 1},     {"choose", 1, 1},
-                                 {"cancel", 0, 0},      {"frames", 1, 1},  {"wait", 1, 1},    {"until", 2, 3},
-                                 {"shot", 1, 999},      {"dump", 1, 999},  {"log", 0, 999},   {"scan", 1, 999},
-                                 {"scan-text", 1, 999}, {"notify", 1, 999}};
+  static const Arity kVerbs[] = {{"press", 1, 1},       {"move", 1, 1},     {"release", 0, 1}, {"tap", 1, 1},
+                                 {"drag", 3, 4},        {"type", 0, 999},   {"key", 1, 1},     {"choose", 1, 1},
+                                 {"cancel", 0, 0},      {"frames", 1, 1},   {"wait", 1, 1},    {"until", 2, 3},
+                                 {"shot", 1, 999},      {"dump", 1, 999},   {"log", 0, 999},   {"scan", 1, 999},
+                                 {"scan-text", 1, 999}, {"notify", 1, 999}, {"tilt", 2, 2}};
   const Arity* arity = nullptr;
   for (const Arity& a : kVerbs) {
     if (line.verb == a.verb) arity = &a;
@@ -177,8 +177,18 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     error = where + "key wants enter, backspace or tab, got '" + line.args[0] + "'";
     return false;
   }
-  if (line.verb == "until" && line.args[1] != "visible") {
-    error = where + "until wants 'until TARGET visible [MS]'";
+  if (line.verb == "tilt") {
+    for (const std::string& a : line.args) {
+      char* end = nullptr;
+      std::strtod(a.c_str(), &end);
+      if (a.empty() || *end != '\0') {
+        error = where + "tilt wants 'tilt PITCH ROLL' in degrees, got '" + a + "'";
+        return false;
+      }
+    }
+  }
+  if (line.verb == "until" && line.args[1] != "visible" && line.args[1] != "hidden") {
+    error = where + "until wants 'until TARGET visible|hidden [MS]'";
     return false;
   }
   lines_.push_back(std::move(line));
@@ -228,12 +238,14 @@ void ScriptRunner::tick() {
 bool ScriptRunner::untilReached() {
   std::string missing;
   ui::Node* n = findNode(stage_, until_->args[0], missing);
-  if (n && seen(*n)) {
+  // Hidden: the node exists and is not seen (it or a parent hidden, or fully transparent).
+  const bool hidden = until_->args[1] == "hidden";
+  if (n && seen(*n) != hidden) {
     until_.reset();
     return true;
   }
   if (clock_.elapsed() >= untilDeadline_) {
-    fail(*until_, n ? "still not visible" : "no node " + missing);
+    fail(*until_, n ? (hidden ? "still visible" : "still not visible") : "no node " + missing);
     until_.reset();
   }
   return false;
@@ -318,7 +330,7 @@ bool ScriptRunner::execute(const Line& line) {
   } else if (v == "until") {
     long ms = 10000;
     if (line.args.size() > 2 && !toInt(line.args[2], ms)) {
-      fail(line, "wants until TARGET visible [MS]");
+      fail(line, "wants until TARGET visible|hidden [MS]");
       return false;
     }
     until_ = line;
@@ -340,6 +352,9 @@ bool ScriptRunner::execute(const Line& line) {
     }
   } else if (v == "notify") {
     if (hooks_.notify) hooks_.notify(line.rest);
+  } else if (v == "tilt") {
+    if (hooks_.tilt)
+      hooks_.tilt(std::strtod(line.args[0].c_str(), nullptr), std::strtod(line.args[1].c_str(), nullptr));
   }
   stage_.markDirty();
   return true;

@@ -25,6 +25,8 @@ class ScriptRunner {
     std::function<std::string(const std::string& text)> scanText;
     // A push notification with this text arrives.
     std::function<void(const std::string& text)> notify;
+    // The device is tilted further by these degrees of pitch and roll (as the arrow keys do).
+    std::function<void(double pitch, double roll)> tilt;
   };
 
   ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);

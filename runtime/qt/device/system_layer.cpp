@@ -62,7 +62,19 @@ std::string momentText(const QDateTime& t, int yearOffset) {
 }  // namespace
 
 struct SystemLayer::Dialog {
-  enum class Kind { Alert, OptionAlert, ActionSheet, Progress, Picker, Biometric, Permission, Social, Settings } kind;
+  enum class Kind {
+    Alert,
+    OptionAlert,
+    ActionSheet,
+    Progress,
+    Picker,
+    Biometric,
+    Permission,
+    Social,
+    Settings,
+    Camera,
+    Library
+  } kind;
   std::string title;
   std::string message;
   std::vector<platform::DialogOption> options;  // the choosable buttons, in order
@@ -77,6 +89,8 @@ struct SystemLayer::Dialog {
   // Social sheets: the service whose look the sheet takes. Settings page: the switch.
   std::string service;
   bool switchOn = false;
+  // Camera view: the sensor's picture; library: one thumbnail per option.
+  std::vector<platform::ImagePtr> pictures;
 
   const char* kindName() const {
     switch (kind) {
@@ -98,6 +112,10 @@ struct SystemLayer::Dialog {
         return "social";
       case Kind::Settings:
         return "settings";
+      case Kind::Camera:
+        return "camera";
+      case Kind::Library:
+        return "library";
     }
     return "";
   }
@@ -275,6 +293,29 @@ void SystemLayer::settingsPage(const std::string& app, bool notificationsOn, std
     const bool on = flip ? flip() : false;
     settingsPage(app, on, std::move(flip), std::move(back));
   };
+  open(std::move(d));
+}
+
+void SystemLayer::cameraView(platform::ImagePtr sensor, platform::ChoiceDone done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Camera;
+  d->title = "Camera";
+  d->options = {{"Shutter", platform::OptionStyle::Default}};
+  d->cancelLabel = "Cancel";
+  d->pictures = {std::move(sensor)};
+  d->done = std::move(done);
+  open(std::move(d));
+}
+
+void SystemLayer::libraryGrid(std::vector<platform::ImagePtr> thumbnails, const std::vector<std::string>& names,
+                              platform::ChoiceDone done) {
+  auto d = std::make_unique<Dialog>();
+  d->kind = Dialog::Kind::Library;
+  d->title = "Photos";
+  for (const std::string& n : names) d->options.push_back({n, platform::OptionStyle::Default});
+  d->cancelLabel = "Cancel";
+  d->pictures = std::move(thumbnails);
+  d->done = std::move(done);
   open(std::move(d));
 }
 
@@ -559,6 +600,10 @@ std::unique_ptr<ui::Node> SystemLayer::build(Dialog& d) {
     buildSocial(d, *n);
   } else if (d.kind == Dialog::Kind::Settings) {
     buildSettings(d, *n);
+  } else if (d.kind == Dialog::Kind::Camera) {
+    buildCamera(d, *n);
+  } else if (d.kind == Dialog::Kind::Library) {
+    buildLibrary(d, *n);
   } else {
     buildCentred(d, *n);
   }
@@ -670,14 +715,17 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
         option.label, option.style == platform::OptionStyle::Positive ? ui::FontRole::Bold : ui::FontRole::Regular));
     groupH += rowH.back();
   }
-  const float cancelH = rowFor(d.cancelLabel, ui::FontRole::Bold);
+  // A sheet with an empty cancel label has no cancel button (a tap on the cover still
+  // dismisses it), as a phone's sheet draws no empty button.
+  const bool cancelButton = !d.cancelLabel.empty();
+  const float cancelH = cancelButton ? rowFor(d.cancelLabel, ui::FontRole::Bold) : 0;
   const float bottom = H - 20 * u;
   const float cancelY = bottom - cancelH;
-  const float y0 = cancelY - margin - groupH;
+  const float y0 = cancelY - (cancelButton ? margin : 0) - groupH;
 
   ui::Node& panel = n.addNode("panel");
   panel.addRect({x0, y0, pw, groupH}, kPanel, radius);
-  panel.addRect({x0, cancelY, pw, cancelH}, ui::Color::rgb(0xFFFFFF), radius);
+  if (cancelButton) panel.addRect({x0, cancelY, pw, cancelH}, ui::Color::rgb(0xFFFFFF), radius);
   float y = y0 + pad;
   addText(panel, d.title, {x0 + pad, y, inner, th}, 13 * u, kGrey, ui::FontRole::Bold);
   y += th + (th > 0 && mh > 0 ? 4 * u : 0);
@@ -693,6 +741,7 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
            option.style == platform::OptionStyle::Positive, labelSize, [this, dp, position] { answer(*dp, position); });
     ry += rowH[i];
   }
+  if (!cancelButton) return;
   Dialog* dp = &d;
   button(n, "cancel", d.cancelLabel, {x0, cancelY, pw, cancelH}, kBlue, true, labelSize,
          [this, dp] { answer(*dp, 0); });
@@ -839,6 +888,85 @@ void SystemLayer::spin(ui::Node& spinner) {
   ui::Props turn;
   turn.rotation = 360.0f;
   stage_.tweener().to(spinner, 60, turn, ui::Ease::Linear, 0, [this, &spinner] { spin(spinner); });
+}
+
+namespace {
+
+// `picture` drawn to cover `box` (proportions kept), clipped by `clip`'s box.
+void coverBox(ui::Node& clip, const platform::ImagePtr& picture, ui::Rect box) {
+  auto mask = std::make_unique<ui::Node>("m");
+  mask->addRect(box, ui::Color::rgb(0xFFFFFF));
+  clip.setMask(std::move(mask));
+  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  const float pw = static_cast<float>(picture->width), ph = static_cast<float>(picture->height);
+  const float s = std::max(box.w / pw, box.h / ph);
+  clip.addBitmap(picture, {box.x + (box.w - pw * s) / 2, box.y + (box.h - ph * s) / 2, pw * s, ph * s}).smoothing =
+      true;
+}
+
+}  // namespace
+
+void SystemLayer::buildCamera(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  n.clearContent();
+  n.addRect({0, 0, W, H}, ui::Color::rgb(0x000000));
+  // A phone's camera: the viewfinder between a top band and the shutter's band.
+  const float top = 56 * u, band = 150 * u;
+  ui::Node& finder = n.addNode("viewfinder");
+  finder.touchable = false;
+  coverBox(finder, d.pictures.empty() ? nullptr : d.pictures.front(), {0, top, W, std::max(0.f, H - top - band)});
+  addText(n, "PHOTO", {0, H - band, W, 30 * u}, 13 * u, ui::Color::rgb(0xFFCC00), ui::FontRole::Bold);
+  Dialog* dp = &d;
+  const float r = 36 * u, cx = W / 2, cy = H - band / 2 + 10 * u;
+  ui::Node& shutter = n.addNode("opt1");
+  shutter.addEllipse({cx - r - 6 * u, cy - r - 6 * u, 2 * r + 12 * u, 2 * r + 12 * u}, ui::Color::rgb(0xFFFFFF));
+  shutter.addEllipse({cx - r - 3 * u, cy - r - 3 * u, 2 * r + 6 * u, 2 * r + 6 * u}, ui::Color::rgb(0x000000));
+  shutter.addEllipse({cx - r, cy - r, 2 * r, 2 * r}, ui::Color::rgb(0xFFFFFF));
+  shutter.onPress = [this](ui::PointerEvent&) { pressed_ = "opt1"; };
+  shutter.onRelease = [this, dp](ui::PointerEvent&) {
+    if (pressed_ == "opt1") answer(*dp, 1);
+  };
+  button(n, "cancel", d.cancelLabel, {16 * u, cy - 22 * u, 96 * u, 44 * u}, ui::Color::rgb(0xFFFFFF), false, 17 * u,
+         [this, dp] { answer(*dp, 0); });
+  std::get<ui::Shape>(n.child("cancel")->content[0]).fill = ui::Color::rgb(0x000000, 0);
+}
+
+void SystemLayer::buildLibrary(Dialog& d, ui::Node& n) {
+  const float u = static_cast<float>(u_);
+  const float W = stage_.width(), H = stage_.height();
+  const float top = std::max(H * 0.08f, 40 * u);
+  ui::Node& panel = n.addNode("panel");
+  panel.addRect({0, top, W, H - top + 20 * u}, ui::Color::rgb(0xFFFFFF), 12 * u);
+  const float barH = 52 * u;
+  addText(panel, d.title, {0, top, W, barH}, 17 * u, kInk, ui::FontRole::Bold);
+  Dialog* dp = &d;
+  button(n, "cancel", d.cancelLabel, {8 * u, top + 4 * u, 90 * u, barH - 8 * u}, kBlue, false, 17 * u,
+         [this, dp] { answer(*dp, 0); });
+  std::get<ui::Shape>(n.child("cancel")->content[0]).fill = ui::Color::rgb(0xFFFFFF, 0);
+  // Square cells, four a row on a phone, more on a tablet, two points apart.
+  const int columns = W / u > 600 ? 6 : 4;
+  const float gap = 2 * u;
+  const float cell = (W - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+  const float y0 = top + barH;
+  if (d.options.empty()) {
+    addText(panel, "No Photos", {0, y0 + 40 * u, W, 40 * u}, 17 * u, kGrey, ui::FontRole::Regular);
+  }
+  for (size_t i = 0; i < d.options.size(); ++i) {
+    const int position = static_cast<int>(i) + 1;
+    const float x = static_cast<float>(static_cast<int>(i) % columns) * (cell + gap);
+    const float y = y0 + static_cast<float>(static_cast<int>(i) / columns) * (cell + gap);
+    const std::string name = "opt" + std::to_string(position);
+    ui::Node& c = n.addNode(name);
+    c.addRect({x, y, cell, cell}, ui::Color::rgb(0xE5E5EA));
+    ui::Node& pic = c.addNode("picture");
+    pic.touchable = false;
+    coverBox(pic, i < d.pictures.size() ? d.pictures[i] : nullptr, {x, y, cell, cell});
+    c.onPress = [this, name](ui::PointerEvent&) { pressed_ = name; };
+    c.onRelease = [this, dp, name, position](ui::PointerEvent&) {
+      if (pressed_ == name) answer(*dp, position);
+    };
+  }
 }
 
 }  // namespace runtime

@@ -13,6 +13,7 @@
 #include "app_thread.h"
 #include "platform/dialogs.h"
 #include "platform/display/stage.h"
+#include "platform/image.h"
 #include "renderer.h"
 
 namespace runtime {
@@ -57,6 +58,13 @@ class SystemLayer : public platform::Dialogs {
   // the switch (`flip` gives the new state), dismissing it goes back to the app.
   void settingsPage(const std::string& app, bool notificationsOn, std::function<bool()> flip,
                     std::function<void()> back);
+  // The camera's view: the sensor's picture (upright) filling the viewfinder, a shutter
+  // (option 1) and Cancel. `done` gets 1 for the shutter, 0 for Cancel.
+  void cameraView(platform::ImagePtr sensor, platform::ChoiceDone done);
+  // The photo library: a grid of `thumbnails` (upright) named by `names`; `done` gets the
+  // chosen picture's position, 0 for Cancel.
+  void libraryGrid(std::vector<platform::ImagePtr> thumbnails, const std::vector<std::string>& names,
+                   platform::ChoiceDone done);
   // A notification banner at the top of the screen for a while; it takes no touches.
   void banner(const std::string& app, const std::string& text);
   // A brief mark of a haptic at the top of the screen.
@@ -92,6 +100,8 @@ class SystemLayer : public platform::Dialogs {
   void buildPicker(Dialog& d, ui::Node& n);
   void buildSocial(Dialog& d, ui::Node& n);
   void buildSettings(Dialog& d, ui::Node& n);
+  void buildCamera(Dialog& d, ui::Node& n);
+  void buildLibrary(Dialog& d, ui::Node& n);
   // How a button label fits a width: at `size` on one line when it can, else shrunk down
   // to three quarters of it, else wrapped at that least size over `height`.
   struct LabelFit {

@@ -136,16 +136,4 @@ void SimLineLogin::login(const std::string&, std::function<void(platform::LinePr
                      });
 }
 
-void UnavailableCamera::takePicture(std::function<void(platform::CapturedPicture)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done({});
-  });
-}
-
-void UnavailablePhotoLibrary::pick(std::function<void(std::vector<platform::CapturedPicture>)> done) {
-  thread_.post([done = std::move(done)] {
-    if (done) done({});
-  });
-}
-
 }  // namespace runtime

@@ -1,5 +1,5 @@
 // Simulated device services: push, biometrics, permissions and social sign-in through the
-// system layer, and the services this desktop lacks (camera, photos).
+// system layer.
 #pragma once
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "app_thread.h"
 #include "platform/biometrics.h"
-#include "platform/camera.h"
 #include "platform/permissions.h"
 #include "platform/push.h"
 #include "platform/social_login.h"
@@ -131,27 +130,6 @@ class SimLineLogin : public platform::LineLogin {
   std::vector<wire::SocialAccount> accounts_;
   platform::LineProfile last_;
   bool asking_ = false;
-};
-
-// Services without a simulation yet: each request fails at once.
-class UnavailableCamera : public platform::Camera {
- public:
-  explicit UnavailableCamera(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void takePicture(std::function<void(platform::CapturedPicture)> done) override;
-
- private:
-  AppThread& thread_;
-};
-
-class UnavailablePhotoLibrary : public platform::PhotoLibrary {
- public:
-  explicit UnavailablePhotoLibrary(AppThread& thread) : thread_(thread) {}
-  bool available() const override { return false; }
-  void pick(std::function<void(std::vector<platform::CapturedPicture>)> done) override;
-
- private:
-  AppThread& thread_;
 };
 
 }  // namespace runtime

@@ -22,6 +22,14 @@ void mainScreens(Harness& h, std::vector<std::string> list) {
   h.frames(60);
 }
 
+// The server answers the profile's request (mode 100) with an empty profile.
+void answerProfile(Harness& h) {
+  h.fake.http.responder = [](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+    if (r.field("mode") != "100") return std::nullopt;
+    return platform::HttpResult{200, "profilevar=&profilelist=", ""};
+  };
+}
+
 int iconFace(AppShell& app, int k) { return app.menuButton(k).child("icon")->face(); }
 int iconState(AppShell& app, int k) { return app.menuButton(k).child("icon")->shownFace()->face(); }
 
@@ -160,6 +168,7 @@ TEST(Backtofunc, CardChangeOnTheProfileOnlyRefreshesTheMenu) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h, {"1", "2"});
+  answerProfile(h);
   h.kelo->profile.PROFILEINI();
   h.frames(60);
   app.MList = {"1", "2", "4"};
@@ -266,6 +275,7 @@ TEST(DropDown, SettingsAndProfileEntriesOpenTheirScreens) {
   Harness h;
   AppShell& app = *h.app;
   mainScreens(h, {"1", "2"});
+  answerProfile(h);
   app.USERN = "user";
   app.nowM = 2;
   app.tmpnowM = -1;

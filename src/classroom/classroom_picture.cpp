@@ -1,0 +1,96 @@
+// ClassroomPicture: the classroom picture flow on the shared picture dialogs.
+#include "classroom/classroom_picture.h"
+
+#include "classroom/classroom.h"
+#include "classroom/classroom_view.h"
+#include "shell/app_shell.h"
+#include "shell/picture_flow.h"
+
+namespace kelo {
+namespace {
+
+int toInt(const std::string& text) {
+  try {
+    return std::stoi(text);
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen) : app(appShell), screen_(screen) {
+  app.ops.add("crpbcam", [this](const std::string& t) { crpbcam(toInt(t)); });
+  app.ops.add("crpbupconfirm", [this] { crpbupconfirm(); });
+  app.ops.add("crpbupload", [this] { crpbupload(); });
+  app.ops.add("crpbuploadDo", [this](const std::string& file) { crpbuploadDo(file); });
+  app.ops.add("crpbuploadComplete", [this] { crpbuploadComplete(); });
+  app.ops.add("crpbuploadc", [this] { crpbuploadc(); });
+  app.ops.add("DELCRPBTO", [this] { DELCRPBTO(); });
+  // What the view choice shows is not settled; a named step without behaviour yet.
+  app.ops.add("crviewpb", [] {});
+}
+
+void ClassroomPicture::sheet() { picture_flow::backgroundSheet(app, "crpbcam"); }
+
+void ClassroomPicture::crpbcam(int choice) {
+  ClassroomView& v = screen_.view();
+  switch (choice) {
+    case 0:
+      return app.call("crviewpb");
+    case 1:
+      app.CAM_T_adr = &v.imgplacetmp;
+      app.CAM_func = "crpbupconfirm";
+      return app.call("CALLCAM", "0|0");
+    case 2:
+      app.CAMR_T_adr = &v.imgplacetmp;
+      app.CAMR_func = "crpbupconfirm";
+      return app.call("CAMROLLCALL", "0|1|1|2|0");
+    case 3:
+      return picture_flow::backgroundRemovalAlert(app, "DELCRPBTO");
+    default:
+      return;
+  }
+}
+
+void ClassroomPicture::crpbupconfirm() {
+  picture_flow::coverWide(screen_.view().imgplacetmp);
+  picture_flow::backgroundConfirmation(app, "crpbupload", "crpbuploadc");
+}
+
+void ClassroomPicture::crpbupload() {
+  picture_flow::setBusy(screen_.view().loadshow, true);
+  for (const std::string& file : app.CAMFILE) crpbuploadDo(file);
+}
+
+void ClassroomPicture::crpbuploadDo(const std::string& file) {
+  app.link.postUpload(
+      72, {{"val", screen_.classroomname}}, file, [this](const wire::Form&) { crpbuploadComplete(); },
+      [this](int status) {
+        crpbuploadc();
+        picture_flow::uploadFailed(app, status);
+      });
+}
+
+void ClassroomPicture::crpbuploadComplete() {
+  app.images.DELCRPB();
+  screen_.CRPBLoad();
+}
+
+void ClassroomPicture::crpbuploadc() {
+  picture_flow::setBusy(screen_.view().loadshow, false);
+  picture_flow::emptyHolder(screen_.view().imgplacetmp);
+  app.stage.markDirty();
+}
+
+void ClassroomPicture::DELCRPBTO() {
+  ClassroomView& v = screen_.view();
+  app.images.DELCRPB();
+  app.link.postCore(2701, screen_.classroomname, [](const wire::Form&) {});
+  picture_flow::setBusy(v.loadshow, false);
+  picture_flow::emptyHolder(v.imgplacetmp);
+  picture_flow::emptyHolder(v.imgplace);
+  app.stage.markDirty();
+}
+
+}  // namespace kelo

@@ -1,0 +1,32 @@
+// ClassroomPicture: the classroom header picture's choices, confirmation, upload (mode 72) and
+// removal (mode 2701), keyed by the classroom on show.
+#pragma once
+
+#include <string>
+
+namespace kelo {
+
+class AppShell;
+class Classroom;
+
+class ClassroomPicture {
+ public:
+  ClassroomPicture(AppShell& app, Classroom& screen);
+
+  // The background-picture button's action sheet.
+  void sheet();
+  // Choices 0 view, 1 camera, 2 library, 3 remove.
+  void crpbcam(int choice);
+  void crpbupconfirm();
+  void crpbupload();
+  void crpbuploadDo(const std::string& file);
+  void crpbuploadComplete();
+  void crpbuploadc();
+  void DELCRPBTO();
+
+ private:
+  AppShell& app;
+  Classroom& screen_;
+};
+
+}  // namespace kelo

@@ -1,0 +1,146 @@
+// CameraCapture: camera and library starts, their answers, fixImage and the preview.
+#include "device/camera_capture.h"
+
+#include "shell/app_shell.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace kelo {
+namespace {
+
+int toInt(const std::string& text, int fallback) {
+  try {
+    return std::stoi(text);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+int field(const std::vector<std::string>& f, size_t i, int fallback) {
+  return i < f.size() ? toInt(f[i], fallback) : fallback;
+}
+
+}  // namespace
+
+CameraCapture::CameraCapture(AppShell& appShell) : app(appShell) {
+  app.ops.add("CALLCAM", [this](const std::string& t) {
+    const std::vector<std::string> f = wire::split(t, wire::kField);
+    CALLCAM(field(f, 0, 0), field(f, 1, 0));
+  });
+  app.ops.add("CAMROLLCALL", [this](const std::string& t) {
+    const std::vector<std::string> f = wire::split(t, wire::kField);
+    CAMROLLCALL(field(f, 0, 0), field(f, 1, 1), field(f, 2, 1), field(f, 3, 0), field(f, 4, 0));
+  });
+}
+
+int CameraCapture::turnOf(int orientation) {
+  switch (orientation) {
+    case 6:
+      return 90;
+    case 3:
+      return 180;
+    case 8:
+      return 270;
+    default:
+      return 0;
+  }
+}
+
+void CameraCapture::fixImage(platform::ImagePtr picture, int orientation,
+                             std::function<void(platform::ImagePtr)> done) {
+  const int degrees = turnOf(orientation);
+  if (!picture || degrees == 0) return done(std::move(picture));
+  app.platform.imageCodec.rotate(std::move(picture), degrees, std::move(done));
+}
+
+void CameraCapture::CALLCAM(int mode, int topLeft) {
+  app.CAMFILE.clear();
+  CAMSHOWTOPLEFT = topLeft;
+  CAMMODE = mode;
+  const unsigned capture = ++capture_;
+  // Video (any other mode) is asked by no caller; the port takes stills only.
+  app.platform.camera.takePicture([this, capture](platform::CapturedPicture taken) {
+    if (capture == capture_) CAMUI_OK(taken);
+  });
+}
+
+void CameraCapture::CAMUI_OK(const platform::CapturedPicture& taken) {
+  // A cancelled camera runs nothing.
+  if (!taken.success || taken.path.empty()) return;
+  CAMC = taken.orientation;
+  app.CAMFILE = {taken.path};
+  const unsigned capture = capture_;
+  app.platform.imageCodec.decodeFileFitted(taken.path, kFullSide, [this, capture](platform::ImagePtr picture) {
+    if (capture == capture_) CAMUICHK(std::move(picture));
+  });
+}
+
+void CameraCapture::CAMUICHK(platform::ImagePtr picture) {
+  if (!picture) return;
+  const unsigned capture = capture_;
+  fixImage(std::move(picture), CAMC, [this, capture](platform::ImagePtr upright) {
+    if (capture != capture_ || !upright) return;
+    place(app.CAM_T_adr, upright, CAMSHOWTOPLEFT, app.CAM_func);
+  });
+}
+
+void CameraCapture::CAMROLLCALL(int mode, int least, int most, int representation, int topLeft) {
+  CAMRMODE = mode;
+  CAMRSHOWTYPE = representation;
+  CAMRSHOWTOPLEFT = topLeft;
+  const unsigned capture = ++capture_;
+  // Mode 0 picks pictures; a video (exactly one) is asked by no caller.
+  app.platform.photos.pick(mode == 0 ? least : 1, mode == 0 ? most : 1,
+                           [this, capture](std::vector<platform::CapturedPicture> items) {
+                             if (capture == capture_) CAMROLLSELECT(items);
+                           });
+}
+
+void CameraCapture::CAMROLLSELECT(const std::vector<platform::CapturedPicture>& items) {
+  // A cancelled picker runs nothing.
+  if (items.empty()) return;
+  CAMRC = 0;
+  app.CAMFILE.clear();
+  CAMR_Ori = -1;
+  for (const platform::CapturedPicture& item : items) {
+    if (CAMRC == 0) CAMR_Ori = item.orientation;
+    // The library hands each item's file with the selection.
+    if (!item.path.empty()) app.CAMFILE.push_back(item.path);
+    ++CAMRC;
+  }
+  if (CAMRMODE != 0) return;
+  const unsigned capture = capture_;
+  const int side = CAMRSHOWTYPE == 2 ? kFullSide : kThumbnailSide;
+  app.platform.imageCodec.decodeFileFitted(items.back().path, side, [this, capture](platform::ImagePtr picture) {
+    if (capture == capture_) CAMROLLLOADED(std::move(picture));
+  });
+}
+
+void CameraCapture::CAMROLLLOADED(platform::ImagePtr picture) {
+  if (!picture) return;
+  const unsigned capture = capture_;
+  auto show = [this, capture](platform::ImagePtr shown) {
+    if (capture != capture_ || !shown) return;
+    place(app.CAMR_T_adr, shown, CAMRSHOWTOPLEFT, app.CAMR_func);
+  };
+  // The port hands files, not upright thumbnails, so every representation is turned.
+  fixImage(std::move(picture), CAMR_Ori, std::move(show));
+}
+
+void CameraCapture::place(ui::Node* holder, const platform::ImagePtr& picture, int topLeft,
+                          const std::string& callback) {
+  if (!holder) return;
+  const float w = static_cast<float>(picture->width);
+  const float h = static_cast<float>(picture->height);
+  if (w <= 0 || h <= 0) return;
+  holder->clearContent();
+  holder->removeChildren();
+  ui::Node& shown = holder->addNode("picture");
+  shown.touchable = false;
+  const ui::Rect rect = topLeft == 1 ? ui::Rect{0, 0, w, h} : ui::Rect{-w / 2, -h / 2, w, h};
+  shown.addBitmap(picture, rect).smoothing = true;
+  app.stage.markDirty();
+  app.call(callback);
+}
+
+}  // namespace kelo

@@ -1,0 +1,64 @@
+// ProfilePictures: the choices for the profile and background pictures (from the drop-down
+// menu's picture entry and the profile screen), their confirmations, uploads, drops and
+// removals, and the busy indicators of the picture boxes.
+#pragma once
+
+#include <string>
+
+#include "platform/display/node.h"
+
+namespace kelo {
+
+class AppShell;
+class ProfilePanel;
+
+class ProfilePictures {
+ public:
+  ProfilePictures(AppShell& app, ProfilePanel& panel);
+  ~ProfilePictures();
+  ProfilePictures(const ProfilePictures&) = delete;
+  ProfilePictures& operator=(const ProfilePictures&) = delete;
+
+  // The drop-down menu's picture entry.
+  void mmpfdown();
+  void mmpfup();
+  // The profile picture's action sheet; `fromMenu` picks the menu's choice handler.
+  void profileSheet(bool fromMenu);
+  void backgroundSheet();
+
+  // Choices 0 view, 1 camera, 2 library, 3 remove (mmcam has no removal of its own).
+  void mmcam(int choice);
+  void pfpfcam(int choice);
+  void pfpbcam(int choice);
+
+  void mmpfupconfirm();
+  void pfpfupconfirm();
+  void pfpbupconfirm();
+  void mmpfupload();
+  void mmpfuploadDo(const std::string& file);
+  void mmpfuploadComplete();
+  void pfpbupload();
+  void pfpbuploadDo(const std::string& file);
+  void pfpbuploadComplete();
+  void mmpfuploadc();
+  void pfpfuploadc();
+  void pfpbuploadc();
+  void DELPROFILETO();
+  void DELPROFILEPBTO();
+
+  void PROFILELOAD();
+  void REMOVEPFLOAD();
+  void REMOVEPBLOAD();
+
+ private:
+  ui::Node* menuPreview() const;
+  // A choice of a profile-picture place: view, camera or library into `holder`.
+  void profileChoice(int choice, ui::Node* holder, const std::string& confirm);
+  void emptyProfileBoxes();
+
+  AppShell& app;
+  ProfilePanel& panel_;
+  bool menuPressed_ = false;  // the menu's picture entry was pressed and not yet released on it
+};
+
+}  // namespace kelo

@@ -1,0 +1,156 @@
+// The profile and background picture flows: choices, capture, confirmation, upload, removal.
+#include <gtest/gtest.h>
+
+#include "profile_fixture.h"
+
+namespace kelo::test {
+namespace {
+
+using ProfilePicturesTest = ProfileFixture;
+
+TEST_F(ProfilePicturesTest, LibraryPickOfTheProfilePictureUploadsTheFileAndFetchesTheNewPicture) {
+  h.tap("profile/pf");
+  EXPECT_EQ(openTitle(), "Your profile picture");
+  choose(4);  // "Upload profile picture"
+  ASSERT_TRUE(h.fake.photos.pending);
+  const std::string file = photo("tall.png", 600, 900);
+  h.fake.photos.pending({{true, file, 1}});
+  h.deliver();
+  // The thumbnail previews from its top-left corner: 300 x 450, top at -225.
+  ui::Node* p = shownPreview(profilePreview());
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(p->bounds().w, 300);
+  // The thumbnail's whole pixels round its proportions by less than a unit.
+  EXPECT_NEAR(p->bounds().h, 450, 1);
+  EXPECT_NEAR(p->bounds().y, -225, 0.5);
+  EXPECT_FLOAT_EQ(p->bounds().x, -150);
+  EXPECT_EQ(openTitle(), "Confirm to change profile picture");
+  EXPECT_FALSE(h.fake.imageCodec.fittedSides.empty());  // decoded and scaled by the codec
+
+  choose(1);
+  ASSERT_EQ(uploads().size(), 1u);
+  const HttpRequest& up = *uploads()[0];
+  EXPECT_EQ(up.endpoint(), "App_Upload.php");
+  EXPECT_EQ(up.fileField, "Filedata");
+  EXPECT_EQ(up.filePath, file);  // the library's own file, not the preview
+  EXPECT_EQ(up.field("mode"), "1");
+  EXPECT_EQ(up.field("uid"), "device-1");
+  // The completion fetches the picture again into the three places.
+  size_t gets = 0;
+  for (const HttpRequest& r : h.fake.http.requests) gets += r.kind == HttpRequest::Kind::Get ? 1 : 0;
+  EXPECT_GE(gets, 1u);
+}
+
+TEST_F(ProfilePicturesTest, AnExifTurnedCameraPhotoPreviewsUprightAndCentredOnTheBackground) {
+  h.tap("profile/pbbtn");
+  EXPECT_EQ(openTitle(), "Your background picture");
+  choose(3);  // "Take photo for background picture"
+  ASSERT_TRUE(h.fake.camera.pending);
+  const std::string file = photo("landscape.png", 800, 600);
+  h.fake.camera.pending({true, file, 6});
+  h.deliver();
+  ui::Node* p = shownPreview(view().pbImgplacetmp);
+  ASSERT_NE(p, nullptr);
+  // Turned a quarter: taller than wide, so 2038 wide, centred on the origin.
+  EXPECT_NEAR(p->bounds().w, 2038, 0.5);
+  EXPECT_NEAR(p->bounds().h, 2038.f * 800 / 600, 0.5);
+  EXPECT_NEAR(p->bounds().x, -p->bounds().w / 2, 0.5);
+  EXPECT_EQ(h.app->CAMFILE, std::vector<std::string>{file});
+  choose(1);
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(uploads()[0]->field("mode"), "2");
+}
+
+TEST_F(ProfilePicturesTest, CancelAndDeclineLeaveTheOldPicture) {
+  struct Case {
+    const char* name;
+    bool cancelCapture;
+  } cases[] = {{"camera cancelled", true}, {"confirmation declined", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.tap("profile/pf");
+    choose(3);  // "Take photo for profile picture"
+    ASSERT_TRUE(h.fake.camera.pending);
+    if (c.cancelCapture) {
+      h.fake.camera.pending({});
+      h.deliver();
+      EXPECT_EQ(shownPreview(profilePreview()), nullptr);
+      EXPECT_EQ(h.fake.dialogs.open(), nullptr);
+    } else {
+      h.fake.camera.pending({true, photo("p.png", 400, 400), 1});
+      h.deliver();
+      ASSERT_NE(shownPreview(profilePreview()), nullptr);
+      choose(2);  // "Cancel"
+      EXPECT_EQ(shownPreview(profilePreview()), nullptr);
+      EXPECT_FALSE(view().pf.child("loadshow")->visible);
+    }
+    EXPECT_TRUE(uploads().empty());
+  }
+}
+
+TEST_F(ProfilePicturesTest, AnUploadOverTheLimitKeepsTheOldPictureAndSaysSo) {
+  uploadStatus = 413;
+  h.tap("profile/pf");
+  choose(4);
+  h.fake.photos.pending({{true, photo("big.png", 500, 500), 1}});
+  h.deliver();
+  choose(1);
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(shownPreview(profilePreview()), nullptr);
+  EXPECT_FALSE(view().pf.child("loadshow")->visible);
+  auto* d = h.fake.dialogs.open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title, "Upload failed");
+  EXPECT_NE(d->message.find("larger than the server accepts"), std::string::npos);
+}
+
+TEST_F(ProfilePicturesTest, RemovalFromTheMenuEntryEmptiesEveryPlaceAndTellsTheServer) {
+  // A picture shown in the profile screen's box and kept in the image cache.
+  ui::Node& box = *view().pf.child("imgplace");
+  box.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(10, 10)), {0, 0, 10, 10});
+  const std::string cached = h.app->images.cachedFile(PictureKind::ProfilePicture, "");
+  h.fake.files.write(cached, FakeImageCodec::pngBytes(10, 10));
+  h.app->menu.PFtoggle();
+  h.frames(60);
+  h.tap("mainmenu/menuitem/pf");
+  EXPECT_EQ(openTitle(), "Your profile picture");
+  choose(1);  // "Remove profile picture"
+  EXPECT_EQ(openTitle(), "Confirm to remove profile picture");
+  choose(1);
+  EXPECT_EQ(h.fake.http.withMode(2004).size(), 1u);
+  EXPECT_TRUE(box.content.empty());
+  // The next start finds no cached picture: it asks the server, which has none.
+  EXPECT_FALSE(h.fake.files.exists(cached));
+}
+
+TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompletionFetchesAgain) {
+  h.tap("profile/pf");
+  choose(3);  // camera
+  h.fake.camera.pending({true, photo("camera.png", 400, 400), 1});
+  h.deliver();
+  choose(2);  // declined
+  h.tap("profile/pf");
+  choose(4);  // library
+  const std::string picked = photo("picked.png", 400, 400);
+  h.fake.photos.pending({{true, picked, 1}});
+  h.deliver();
+  EXPECT_EQ(h.app->CAMFILE, std::vector<std::string>{picked});
+  auto gets = [&] {
+    size_t n = 0;
+    for (const HttpRequest& r : h.fake.http.requests) n += r.kind == HttpRequest::Kind::Get ? 1 : 0;
+    return n;
+  };
+  const size_t before = gets();
+  choose(1);
+  const size_t afterFirst = gets();
+  EXPECT_GT(afterFirst, before);
+  // A second upload of the same pick: its completion fetches once more.
+  h.app->call("mmpfupload");
+  h.deliver();
+  EXPECT_GT(gets(), afterFirst);
+  ASSERT_EQ(uploads().size(), 2u);
+  EXPECT_EQ(uploads()[1]->filePath, picked);
+}
+
+}  // namespace
+}  // namespace kelo::test
