@@ -16,10 +16,13 @@ import uuid
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, Failed, SchoolServer, check, events_with, run_scenario, seen, state  # noqa: E402
+from e2e_support import (UNTIL, Client, Failed, SchoolServer, check, events_with, run_scenario, seen,  # noqa: E402
+                         state)
 
-# The welcome pages and the button list have come in.
-WELCOME = ["until **/btnlist visible 30000", "frames 200"]
+# The welcome pages' button list has come in and stopped.
+WELCOME = ["until firstscreen/btnlist still %d" % UNTIL]
+# The first screen has faded out and the menu of the main screens is up.
+MAIN = ["until firstscreen hidden %d" % UNTIL, "until m1 visible %d" % UNTIL]
 
 
 def demo_account(server):
@@ -34,7 +37,7 @@ def demo_account(server):
 
 
 def sign_in_lines(username, password):
-    return WELCOME + ["tap firstscreen/btnlist/b1", "frames 70",
+    return WELCOME + ["tap firstscreen/btnlist/b1", "until account/LoginForm/txtu still %d" % UNTIL,
                       "tap account/LoginForm/txtu", "type " + username,
                       "tap account/LoginForm/txtp", "type " + password,
                       "tap account/LoginForm/b1"]
@@ -56,8 +59,9 @@ def new_device_skip(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = "E2E-SKIP-" + uuid.uuid4().hex[:12]
         dumps, events = Client(args.kelo, work, "skip").run(
-            uid, WELCOME + ["tap firstscreen/btnlist/b4", "frames 5", "dump warning.json", "choose 1",
-                            "until m1 visible 30000", "wait 1500", "dump main.json"], server.url)
+            uid, WELCOME + ["tap firstscreen/btnlist/b4", "until system/option visible %d" % UNTIL, "dump warning.json",
+                            "choose 1"] + MAIN + ['until "endpoint":"APP_Reg.php" logged %d' % UNTIL, "dump main.json"],
+            server.url)
     warning = dumps["warning.json"].get("dialog")
     check(isinstance(warning, dict) and warning.get("title") == "Warning! Your information will be not save",
           "no skip warning: %r" % (warning,))
@@ -73,7 +77,7 @@ def new_device_password_sign_in(args, work):
         username, password = demo_account(server)
         uid = "E2E-PWD-" + uuid.uuid4().hex[:12]
         dumps, events = Client(args.kelo, work, "signin").run(
-            uid, sign_in_lines(username, password) + ["until m1 visible 30000", "wait 1500", "dump main.json"],
+            uid, sign_in_lines(username, password) + MAIN + ["until notitoken logged %d" % UNTIL, "dump main.json"],
             server.url)
     d = dumps["main.json"]
     check(state(d, "INI") == 1, "INI is %r after the sign-in, not 1" % state(d, "INI"))
@@ -94,7 +98,7 @@ def sign_in_digest_stays_secret(args, work):
         uid = "E2E-DIGEST-" + uuid.uuid4().hex[:12]
         client = Client(args.kelo, work, "digest")
         dumps, events = client.run(
-            uid, sign_in_lines(username, password) + ["until **/dashbox visible 30000", "dump main.json"], server.url)
+            uid, sign_in_lines(username, password) + ["until **/dashbox visible %d" % UNTIL, "dump main.json"], server.url)
     check(events_with(events, "1001"), "no sign-in request in the event log")
     check(events_with(events, '"mode":"1"'), "no dashboard request after the sign-in")
     check(digest not in "\n".join(events), "the digest went into the event log")
@@ -111,8 +115,8 @@ def wrong_password_warning(args, work):
         username, password = demo_account(server)
         uid = "E2E-BAD-" + uuid.uuid4().hex[:12]
         dumps, _ = Client(args.kelo, work, "wrong").run(
-            uid, sign_in_lines(username, password + "-not") + ["wait 2000", "frames 10", "dump form.json"],
-            server.url)
+            uid, sign_in_lines(username, password + "-not") + ["until account/LoginForm/warn visible %d" % UNTIL,
+                                                               "dump form.json"], server.url)
     d = dumps["form.json"]
     check(seen(d, "account/LoginForm/warn"), "no warning after a wrong password")
     check(not seen(d, "account/LoginForm/loading"), "the busy mark is still turning")

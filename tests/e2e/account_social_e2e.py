@@ -21,17 +21,20 @@ import uuid
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, SchoolServer, check, run_scenario, seen, state  # noqa: E402
+from e2e_support import START_TIMEOUT, UNTIL, Client, SchoolServer, check, run_scenario, seen, state  # noqa: E402
 
-WELCOME = ["until **/btnlist visible 30000", "frames 200"]
-MAIN = ["until m1 visible 30000", "wait 1500"]
+# The welcome pages' button list has come in and stopped.
+WELCOME = ["until firstscreen/btnlist still %d" % UNTIL]
+# The first screen has faded out and the menu of the main screens is up.
+MAIN = ["until firstscreen hidden %d" % UNTIL, "until m1 visible %d" % UNTIL]
+SHEET = ["until system/social visible %d" % UNTIL, "dump sheet.json"]
 
 
 def social_flags(server, work):
     """The accounts file of the demo identities, and the flags that point kelo at it."""
     accounts = os.path.join(work, "social-accounts.txt")
     subprocess.run([server.program, "demo-devices", "--db", server.db, "--social-accounts", accounts,
-                    "--server", server.url], capture_output=True, text=True, timeout=30, check=True)
+                    "--server", server.url], capture_output=True, text=True, timeout=START_TIMEOUT, check=True)
     return ["--social-accounts", accounts, "--graph", server.url + "graph/"]
 
 
@@ -50,8 +53,8 @@ def line_sign_in(args, work, server, uid, name):
     flags = social_flags(server, work)
     position = sheet_position(work, "line", name)
     return Client(args.kelo, work, "line").run(
-        uid, WELCOME + ["tap firstscreen/btnlist/b2", "frames 5", "dump sheet.json", "choose %d" % position] + MAIN +
-        ["dump main.json"], server.url, flags)
+        uid, WELCOME + ["tap firstscreen/btnlist/b2"] + SHEET + ["choose %d" % position] + MAIN +
+        ['until "mode":"1" logged %d' % UNTIL, "dump main.json"], server.url, flags)
 
 
 def configuration(server, uid):
@@ -71,8 +74,8 @@ def facebook_account_main_screens(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = "E2E-FB-" + uuid.uuid4().hex[:12]
         dumps, events = Client(args.kelo, work, "facebook").run(
-            uid, WELCOME + ["tap firstscreen/btnlist/b3", "frames 5", "dump sheet.json", "choose 1"] + MAIN +
-            ["dump main.json"], server.url, social_flags(server, work))
+            uid, WELCOME + ["tap firstscreen/btnlist/b3"] + SHEET + ["choose 1"] + MAIN + ["dump main.json"],
+            server.url, social_flags(server, work))
         config = configuration(server, uid)
     sheet = dumps["sheet.json"].get("dialog") or {}
     check(sheet.get("kind") == "social" and sheet.get("service") == "facebook", "no Facebook sheet: %r" % sheet)
@@ -122,10 +125,11 @@ def parent_removes_account(args, work):
         uid = server.demo_parent()
         client = Client(args.kelo, work, "remove")
         dumps, events = client.run(
-            uid, MAIN + ["tap pf", "frames 70", "tap mainmenu/menuitem/setting", "until setting visible 10000",
-                         "frames 70", "dump settings.json", "tap setting/inside/b3", "frames 5",
-                         "dump biometric.json", "choose 1", "frames 5", "dump sheet.json", "choose 1",
-                         "until firstscreen/btnlist visible 30000", "frames 120", "dump welcome.json"],
+            uid, MAIN + ["tap pf", "until mainmenu/menuitem/setting still %d" % UNTIL, "tap mainmenu/menuitem/setting",
+                         "until setting/inside/bg still %d" % UNTIL, "dump settings.json", "tap setting/inside/b3",
+                         "until system/biometric visible %d" % UNTIL, "dump biometric.json", "choose 1",
+                         "until system/sheet visible %d" % UNTIL, "dump sheet.json", "choose 1",
+                         "until firstscreen/btnlist still %d" % UNTIL, "dump welcome.json"],
             server.url)
         config = configuration(server, uid)
         app_folder = os.path.join(client.docs, "KELO")
@@ -150,10 +154,10 @@ def push_tokens_reach_server(args, work):
         results = []
         for device, extra, answers in (("android-hd", ["--grant-permissions"], []),
                                        ("iphone-x", ["--push-permission", "ask"],
-                                        ["until system/permission visible 30000", "dump prompt.json",
+                                        ["until system/permission visible %d" % UNTIL, "dump prompt.json",
                                          "choose 1"])):
             dumps, _ = Client(args.kelo, work, "push-" + device).run(
-                uid, answers + MAIN + ["wait 1000"], server.url, ["--device", device] + extra)
+                uid, answers + MAIN + ["until notitoken logged %d" % UNTIL], server.url, ["--device", device] + extra)
             results.append((device, dumps, push_record(server, uid)))
     for device, dumps, (token, kind) in results:
         check(token != "", "no push token of the %s device reached the server" % device)

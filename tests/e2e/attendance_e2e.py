@@ -13,9 +13,18 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, SchoolServer, check, has_value, parsed, run_scenario, seen, state  # noqa: E402
+from e2e_support import (UNTIL, Client, SchoolServer, check, has_value, parsed, run_scenario, seen,  # noqa: E402
+                         state)
 
 VIEW = "time/AttendanceView"
+# The dashboard's tiles have come in and stopped.
+DASHBOARD = ["until **/dashboxmain/cardplace/slot0 still %d" % UNTIL, "until **/dashbox/darea still %d" % UNTIL]
+# The screen has come in and stopped.
+OPENED = ["until %s/graph still %d" % (VIEW, UNTIL)]
+
+
+def at_rest(path):
+    return "until %s still %d" % (path, UNTIL)
 
 
 def find(node, path):
@@ -56,24 +65,25 @@ def parent_attendance(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = server.demo_parent()
         client = Client(args.kelo, work, "parent")
-        dumps, _ = client.run(uid, ["until **/dashbox/darea visible 30000", "frames 90", "dump dash.json"], server.url)
+        dumps, _ = client.run(uid, DASHBOARD + ["dump dash.json"], server.url)
         button = attendance_button(dumps["dash.json"])
         tile = attendance_tile(dumps["dash.json"])
 
         dumps, events = client.run(uid, [
-            "until m1 visible 30000", "frames 70",
-            "tap " + button,
-            "until %s/graph visible 15000" % VIEW, "frames 70", "dump menu.json",
-            "tap %s/headbtn" % VIEW, "frames 40", "dump list.json",
-            "tap **/timelistplace/row1", "frames 70", "dump second.json",
-            "drag %s/graph -360 0 12" % VIEW, "frames 40", "dump graph.json",
-            "drag %s/graph 720 0 12" % VIEW, "frames 40", "dump graph2.json",
-            "drag %s/t1 0 900 24" % VIEW, "frames 90", "dump refreshed.json",
+            "until m1 visible %d" % UNTIL, at_rest(button),
+            "tap " + button] + OPENED + ["dump menu.json",
+            "tap %s/headbtn" % VIEW, at_rest(VIEW + "/listclip/timelistplace/row1"), "dump list.json",
+            "tap **/timelistplace/row1", at_rest(VIEW + "/listclip/timelistplace")] + OPENED + ["dump second.json",
+            "drag %s/graph -360 0 12" % VIEW, at_rest(VIEW + "/graph/window/graphline"), "dump graph.json",
+            "drag %s/graph 720 0 12" % VIEW, at_rest(VIEW + "/graph/window/graphline"), "dump graph2.json",
+            # The pull's spinner turns until the reply; then the screen settles.
+            "drag %s/t1 0 900 24" % VIEW, "until reload/loadanim hidden %d" % UNTIL, at_rest(VIEW + "/t1"),
+            "dump refreshed.json",
             # Up to the terms and the boxes.
-            "drag %s/t5 0 -800 16" % VIEW, "frames 80",
-            "drag **/termbar/term1 320 0 12", "frames 70", "dump term.json",
-            "tap **/boxplace/timeheader/darealist", "frames 40", "dump boxopen.json",
-            "tap **/boxplace/timeheader/darealist", "frames 40", "dump boxclosed.json",
+            "drag %s/t5 0 -800 16" % VIEW, at_rest(VIEW + "/t5"),
+            "drag **/termbar/term1 320 0 12", at_rest("**/termbar"), "dump term.json",
+            "tap **/boxplace/timeheader/darealist", at_rest("**/boxplace/timeheader"), "dump boxopen.json",
+            "tap **/boxplace/timeheader/darealist", at_rest("**/boxplace/timeheader"), "dump boxclosed.json",
         ], server.url)
 
         menu = dumps["menu.json"]
@@ -111,17 +121,12 @@ def parent_attendance(args, work):
         check(text(refreshed, VIEW + "/nametxt") == text(second, VIEW + "/nametxt"),
               "the refresh changed the selected card")
 
-        dumps, _ = client.run(uid, [
-            "until **/dashbox/darea visible 30000", "frames 90",
-            "tap " + tile,
-            "until %s/graph visible 15000" % VIEW, "frames 70", "dump tile.json",
-        ], server.url)
+        dumps, _ = client.run(uid, DASHBOARD + ["tap " + tile] + OPENED + ["dump tile.json"], server.url)
         check(state(dumps["tile.json"], "nowM") == 4, "the dashboard tile did not open the attendance screen")
 
         dumps, events = client.run(uid, [
-            "until m1 visible 30000", "frames 70",
-            "tap " + button,
-            "until %s/graph visible 15000" % VIEW, "until nonet visible 5000", "dump offline.json",
+            "until m1 visible %d" % UNTIL, at_rest(button),
+            "tap " + button] + OPENED + ["until nonet visible %d" % UNTIL, "dump offline.json",
         ], server.url, ["--offline"])
         offline = dumps["offline.json"]
         check(state(offline, "OFFLINE") == 1, "OFFLINE is not 1 on an offline start")

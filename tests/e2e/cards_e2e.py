@@ -18,10 +18,12 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, Failed, SchoolServer, check, events_with, parsed, run_scenario  # noqa: E402
+from e2e_support import UNTIL, Client, Failed, SchoolServer, check, events_with, parsed, run_scenario  # noqa: E402
 
 PARENT = "DEMO-PARENT-01"
-CARDS = ["until m2 visible 30000", "tap m2", "until card/CardView/card visible 15000", "frames 90"]
+SHOWN = "until card/CardView/card still %d" % UNTIL
+CARDS = ["until m2 still %d" % UNTIL, "tap m2", SHOWN]
+LISTED = "until card/CardView/listarea/cardlistplace/cardlist0 still %d" % UNTIL
 LIST = "card/CardView/listarea/cardlistplace/"
 
 
@@ -117,9 +119,10 @@ def browse(args, work):
         check(len(ids) >= 3, "the demo parent has %d cards" % len(ids))
         dumps, _ = client.run(PARENT, CARDS + [
             "dump menu.json",
-            "tap card/CardView/headbtn", "frames 40", "dump open.json",
-            "tap " + LIST + "cardlist1", "frames 70", "dump second.json",
-            "drag card/CardView/strip/cardplace/cardgraph2 150 0 12", "frames 60", "dump swiped.json",
+            "tap card/CardView/headbtn", LISTED, "dump open.json",
+            "tap " + LIST + "cardlist1", "until %s still %d" % (LIST[:-1], UNTIL), SHOWN, "dump second.json",
+            "drag card/CardView/strip/cardplace/cardgraph2 150 0 12", "until card/CardView/strip/cardplace still %d" % UNTIL,
+            "dump swiped.json",
         ], server.url)
         d = dumps["menu.json"]
         check(shown_id(d) == ids[0], "the card screen shows %r first, not %r" % (shown_id(d), ids[0]))
@@ -137,9 +140,9 @@ def browse(args, work):
 
         # The dashboard's wide tile with the second card current opens the card screen on it.
         dumps, _ = client.run(PARENT, [
-            "until **/dashboxmain/cardplace/slot0 visible 30000", "frames 90",
-            "drag **/cardplace/slot0/inside/darea -150 0 12", "frames 60",
-            "tap **/dashboxmain/open", "until card/CardView/card visible 15000", "frames 90", "dump tile.json",
+            "until **/dashboxmain/cardplace/slot0 still %d" % UNTIL,
+            "drag **/cardplace/slot0/inside/darea -150 0 12", "until **/dashboxmain/cardplace/slot1 still %d" % UNTIL,
+            "tap **/dashboxmain/open", SHOWN, "dump tile.json",
         ], server.url)
         d = dumps["tile.json"]
         check(shown_id(d) == ids[1], "the tile opened the card screen on %r, not %r" % (shown_id(d), ids[1]))
@@ -151,10 +154,11 @@ def removal(args, work):
         cards = core(server, 2, PARENT)["cardlist"].split("¦")[2:]
         removed = cards[1].split("|")[1]
         dumps, events = Client(args.kelo, work, "remove").run(PARENT, CARDS + [
-            "tap card/CardView/headbtn", "frames 40", "tap " + LIST + "cardlist1", "frames 70",
-            "tap card/CardView/lastbtn/lastb1", "frames 10", "dump prompt.json", "choose 1", "frames 10",
-            "dump sheet.json", "choose 1", "until system/alert/opt1 visible 15000", "dump removed.json", "choose 1",
-            "until card/CardView/card visible 15000", "frames 90", "dump after.json",
+            "tap card/CardView/headbtn", LISTED, "tap " + LIST + "cardlist1", "until %s still %d" % (LIST[:-1], UNTIL),
+            SHOWN, "tap card/CardView/lastbtn/lastb1", "until system/biometric visible %d" % UNTIL, "dump prompt.json",
+            "choose 1", "until system/sheet visible %d" % UNTIL,
+            "dump sheet.json", "choose 1", "until system/alert/opt1 visible %d" % UNTIL, "dump removed.json", "choose 1",
+            "until card/CardView/card visible %d" % UNTIL, "frames 90", "dump after.json",
         ], server.url)
         check(dialog(dumps["prompt.json"])["kind"] == "biometric", "no biometric prompt before the removal")
         sheet = dialog(dumps["sheet.json"])
@@ -170,8 +174,8 @@ def removal(args, work):
 
 
 def scan_lines(picture):
-    return CARDS + ["tap card/CardView/headbtn", "frames 40", "tap " + LIST + "cardlistadd",
-                    "until system/scanner/cancel visible 10000", "frames 5", "scan " + picture]
+    return CARDS + ["tap card/CardView/headbtn", LISTED, "tap " + LIST + "cardlistadd",
+                    "until system/scanner/cancel visible %d" % UNTIL, "scan " + picture]
 
 
 def linking(args, work):
@@ -185,8 +189,8 @@ def linking(args, work):
 
         # A fresh code: success, then the card screen from the server with the new card selected.
         dumps, _ = client.run(PARENT, scan_lines(fresh[3]) + [
-            "until system/alert/opt1 visible 15000", "dump success.json", "choose 1",
-            "until card/CardView/card visible 15000", "wait 1500", "frames 90", "dump linked.json",
+            "until system/alert/opt1 visible %d" % UNTIL, "dump success.json", "choose 1",
+            "until card/CardView/card visible %d" % UNTIL, "wait 1500", "frames 90", "dump linked.json",
         ], server.url, ["--scan-dir", os.path.dirname(fresh[3])])
         alert = dialog(dumps["success.json"])
         check(alert["title"] == "Success!" and alert["message"] == "Card %s Verified." % fresh[1],
@@ -197,15 +201,15 @@ def linking(args, work):
         # The same code again, and an expired one.
         for code, title in ((fresh, "Sorry! You already added this card."), (expired, "Sorry! This QR code expired.")):
             dumps, _ = client.run(PARENT, scan_lines(code[3]) + [
-                "until system/alert/opt1 visible 15000", "dump outcome.json"], server.url)
+                "until system/alert/opt1 visible %d" % UNTIL, "dump outcome.json"], server.url)
             check(dialog(dumps["outcome.json"])["title"] == title, "not the alert %r: %r"
                   % (title, dialog(dumps["outcome.json"])))
 
         # Another device's main card: the sheet, the move, the other device no longer holds it.
         dumps, _ = client.run(PARENT, scan_lines(elsewhere[3]) + [
-            "until system/sheet/opt1 visible 15000", "dump sheet.json", "choose 1",
-            "until system/alert/opt1 visible 15000", "dump moved.json", "choose 1",
-            "until card/CardView/card visible 15000", "wait 1500", "frames 90", "dump after.json"], server.url)
+            "until system/sheet/opt1 visible %d" % UNTIL, "dump sheet.json", "choose 1",
+            "until system/alert/opt1 visible %d" % UNTIL, "dump moved.json", "choose 1",
+            "until card/CardView/card visible %d" % UNTIL, "wait 1500", "frames 90", "dump after.json"], server.url)
         sheet = dialog(dumps["sheet.json"])
         check(sheet["title"] == "This card already registered as main card on another device",
               "not the replace sheet: %r" % sheet)
@@ -217,9 +221,9 @@ def linking(args, work):
         face = os.path.join(work, "face.png")
         dumps, events = client.run(PARENT, CARDS + [
             "shot %s card/CardView/card/cardselect/inside/qrframe" % face,
-            "tap card/CardView/headbtn", "frames 40", "tap " + LIST + "cardlistadd",
-            "until system/scanner/cancel visible 10000", "frames 5", "scan " + face,
-            "until system/alert/opt1 visible 15000", "dump face.json"], server.url)
+            "tap card/CardView/headbtn", LISTED, "tap " + LIST + "cardlistadd",
+            "until system/scanner/cancel visible %d" % UNTIL, "scan " + face,
+            "until system/alert/opt1 visible %d" % UNTIL, "dump face.json"], server.url)
         check(dialog(dumps["face.json"])["title"] == "Sorry! Unrecognised QR code.", "no unrecognised alert")
         check("2000" not in core_modes(events) and "5003" not in core_modes(events),
               "a student code outside the give-habit panel was sent")

@@ -17,11 +17,16 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
+from e2e_support import UNTIL, Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
+
+
+def at_rest(path):
+    return "until %s still %d" % (path, UNTIL)
+
 
 # The register has come in and its list has dropped into place.
-REGISTER = ["until m5 visible 30000", "tap m5", "until **/listplace/list/boxplace/row0/cdarea visible 20000",
-            "frames 200"]
+LISTED = at_rest("**/listplace/list/boxplace/row0/cdarea")
+REGISTER = ["until m5 visible %d" % UNTIL, at_rest("m5"), "tap m5", LISTED]
 
 
 def node(dump, path):
@@ -63,18 +68,18 @@ def teacher_sets_and_clears_a_status(args, work):
         sid = students[row][0]
         r = "**/listplace/list/boxplace/row%d" % row
         lines = REGISTER + [
-            "tap **/listplace/list/calbtn", "until system/picker/day/dayDown visible 5000",
-            "tap system/picker/day/dayDown", "frames 5", "tap system/picker/ok", "frames 10",
+            "tap **/listplace/list/calbtn", "until system/picker/day/dayDown visible %d" % UNTIL,
+            "tap system/picker/day/dayDown", "tap system/picker/ok", "until system/picker hidden %d" % UNTIL, LISTED,
             "dump yesterday.json",
-            "tap %s/cdarea" % r, "frames 20",
-            "tap %s/addon/slide/aob1" % r, "until pop/checkstatus/nameshow visible 5000", "frames 70",
-            "tap pop/checkstatus/b2", "frames 5", "dump chosen.json",
-            "tap pop/checkstatus/c1",
-            "until %s/pf/sta/s2 visible 10000" % r, "frames 40", "dump set.json",
-            "tap %s/cdarea" % r, "frames 20",
-            "tap %s/addon/slide/aob1" % r, "until pop/checkstatus/nameshow visible 5000", "frames 70",
-            "tap pop/checkstatus/c2",
-            "until %s/pf/sta/none visible 10000" % r, "frames 40", "dump cleared.json"]
+            "tap %s/cdarea" % r, at_rest(r + "/addon/slide/aob1"),
+            "tap %s/addon/slide/aob1" % r, at_rest("pop/checkstatus/nameshow"),
+            "tap pop/checkstatus/b2", "dump chosen.json",
+            "tap pop/checkstatus/c1", "until pop/checkstatus hidden %d" % UNTIL,
+            at_rest(r + "/pf/sta/s2"), "dump set.json",
+            "tap %s/cdarea" % r, at_rest(r + "/addon/slide/aob1"),
+            "tap %s/addon/slide/aob1" % r, at_rest("pop/checkstatus/nameshow"),
+            "tap pop/checkstatus/c2", "until pop/checkstatus hidden %d" % UNTIL,
+            at_rest(r + "/pf/sta/none"), "dump cleared.json"]
         dumps, events = Client(args.kelo, work, "teacher").run(uid, lines, server.url, ["--device", "iphone-x"])
         after = register(server.url, uid)
     day = dumps["yesterday.json"]
@@ -109,10 +114,12 @@ def teacher_sets_and_clears_a_status(args, work):
 
 def teacher_switches_classrooms(args, work):
     with SchoolServer(args.school_server, work) as server:
-        lines = REGISTER + ["dump first.json", "until classroom/swbtn visible 5000", "tap classroom/swbtn",
-                            "until system/sheet/opt2 visible 5000", "tap system/sheet/opt2", "frames 200",
-                            "dump second.json", "tap classroom/swbtn", "until system/sheet/opt1 visible 5000",
-                            "tap system/sheet/opt1", "frames 200", "dump back.json"]
+        # A choice rebuilds the list from the reply already there and slides it into place.
+        lines = REGISTER + ["dump first.json", at_rest("classroom/swbtn"), "tap classroom/swbtn",
+                            "until system/sheet/opt2 visible %d" % UNTIL, "tap system/sheet/opt2",
+                            "until system/sheet hidden %d" % UNTIL, LISTED, "dump second.json",
+                            "tap classroom/swbtn", "until system/sheet/opt1 visible %d" % UNTIL,
+                            "tap system/sheet/opt1", "until system/sheet hidden %d" % UNTIL, LISTED, "dump back.json"]
         dumps, _ = Client(args.kelo, work, "two").run("DEMO-TEACHER-02", lines, server.url,
                                                      ["--device", "android-hd", "--grant-permissions"])
     names = [node(dumps[d], "classroom/t1")["text"] for d in ("first.json", "second.json", "back.json")]
@@ -128,7 +135,7 @@ def teacher_switches_classrooms(args, work):
 def parent_has_no_classroom(args, work):
     with SchoolServer(args.school_server, work) as server:
         dumps, _ = Client(args.kelo, work, "parent").run(
-            server.demo_parent(), ["until m1 visible 30000", "frames 120", "dump main.json"], server.url)
+            server.demo_parent(), ["until m1 visible %d" % UNTIL, at_rest("m1"), "dump main.json"], server.url)
     main = dumps["main.json"]
     check("7" not in [str(c) for c in state(main, "MList")], "the parent's menu list has no classroom")
     icons = []

@@ -1,5 +1,5 @@
-"""Shared parts of the end-to-end drivers: kelo-school-server with the demo school on a free
-loopback port, runs of `kelo --offscreen --script`, the display dumps and the event log, and the
+"""Shared parts of the end-to-end drivers: kelo-school-server with the demo school on a loopback
+port it picks itself, runs of `kelo --offscreen --script`, the display dumps and the event log, and the
 scenario runner with its exit status (0 passed, 1 failed, 77 skipped: a program is not built).
 """
 
@@ -9,13 +9,15 @@ import json
 import os
 import re
 import signal
-import socket
 import subprocess
 import tempfile
 import time
 
 SKIP = 77
-RUN_TIMEOUT = 90
+# Ceilings for a slow, busy two-core machine; a run that passes takes a small part of them.
+START_TIMEOUT = 60
+RUN_TIMEOUT = 240
+UNTIL = 60000  # milliseconds, the ceiling of every `until` in a scenario
 
 
 class Failed(Exception):
@@ -25,12 +27,6 @@ class Failed(Exception):
 def check(condition, message):
     if not condition:
         raise Failed(message)
-
-
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def die_with_parent():
@@ -47,24 +43,29 @@ class SchoolServer:
         self.program = program
         self.db = os.path.join(work, "school.db")
         self.data = os.path.join(work, "school-data")
-        self.port = free_port()
-        self.url = "http://127.0.0.1:%d/" % self.port
+        self.url = None
+        self.out_path = os.path.join(work, "server-stdout.log")
+        self.out = open(self.out_path, "wb")
         self.log = open(os.path.join(work, "server.log"), "wb")
         self.proc = None
 
     def __enter__(self):
+        # The server picks a free port itself and names its URL on the first line of its standard
+        # output once it listens.
         self.proc = subprocess.Popen(
-            [self.program, "serve", "--port", str(self.port), "--db", self.db, "--data", self.data, "--seed", "demo"],
-            stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
-        deadline = time.time() + 30
+            [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data, "--seed", "demo"],
+            stdout=self.out, stderr=self.log, preexec_fn=die_with_parent)
+        deadline = time.time() + START_TIMEOUT
         while time.time() < deadline:
+            with open(self.out_path, encoding="utf-8", errors="replace") as f:
+                first = f.readline()
+            m = re.match(r"kelo-school-server listening on (http://\S+/)\n", first)
+            if m:
+                self.url = m.group(1)
+                return self
             check(self.proc.poll() is None, "the school server exited at start (see server.log)")
-            try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
-                    return self
-            except OSError:
-                time.sleep(0.1)
-        raise Failed("the school server did not open its port")
+            time.sleep(0.05)
+        raise Failed("the school server did not say where it listens within %d s" % START_TIMEOUT)
 
     def __exit__(self, *exc):
         if self.proc and self.proc.poll() is None:
@@ -74,6 +75,7 @@ class SchoolServer:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        self.out.close()
         self.log.close()
 
     def demo_parent(self):
@@ -83,7 +85,7 @@ class SchoolServer:
     def demo_device(self, role):
         """The identifier of the first demo device of `role` (parent, teacher, staff, student)."""
         out = subprocess.run([self.program, "demo-devices", "--db", self.db], capture_output=True, text=True,
-                             timeout=30, check=True).stdout
+                             timeout=START_TIMEOUT, check=True).stdout
         # Lines "device ID ROLE NAME: description".
         for line in out.splitlines():
             m = re.match(r"device\s+(\S+)\s+%s\b" % re.escape(role), line)

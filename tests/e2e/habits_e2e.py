@@ -16,10 +16,14 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
+from e2e_support import UNTIL, Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
 
 COLUMN = "**/habit/slide/%s/clip/boxplace/habitbox"
-OPENED = ["until %s visible 20000" % (COLUMN % "l"), "frames 100"]
+# The screen's first row is up and nothing above it moves any more.
+OPENED = ["until %s still %d" % (COLUMN % "l", UNTIL)]
+# The dashboard's cards have come in and the bottom menu's habit button is at rest.
+DASHBOARD = ["until m1 visible %d" % UNTIL, "until **/dashboxmain/cardplace/slot0 still %d" % UNTIL,
+             "until m4 still %d" % UNTIL]
 
 
 def core(server, fields):
@@ -103,15 +107,17 @@ def parent_student_view(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = server.demo_parent()
         client = Client(args.kelo, work, "parent")
-        dumps, events = client.run(uid, [
-            "until m1 visible 30000", "until **/dashboxmain/cardplace/slot0 visible 20000", "frames 100",
+        dumps, events = client.run(uid, DASHBOARD + [
             "dump dash.json",
             "tap m4"] + OPENED + ["dump menu.json",
-            "drag **/habit/habitplace/card1 600 0 10", "frames 100", "dump older.json",
-            "drag %s/darea 0 -500 10" % (COLUMN % "l"), "frames 10", "dump scrolling.json", "frames 90",
-            "dump scrolled.json",
-            "tap **/habit/headbtn", "frames 40", "tap **/habit/listclip/habitlistplace/row1", "frames 120",
-            "dump second.json"], server.url)
+            "drag **/habit/habitplace/card1 600 0 10", "until **/habit/habitplace still %d" % UNTIL] + OPENED + [
+            "dump older.json",
+            # Right after the finger lifts, then once the column has come to rest.
+            "drag %s/darea 0 -500 10" % (COLUMN % "l"), "dump scrolling.json",
+            "until **/habit/slide/l/clip/boxplace still %d" % UNTIL, "dump scrolled.json",
+            "tap **/habit/headbtn", "until **/habit/listclip/habitlistplace/row1 still %d" % UNTIL,
+            "tap **/habit/listclip/habitlistplace/row1", "until **/habit/listclip/habitlistplace still %d" % UNTIL]
+            + OPENED + ["dump second.json"], server.url)
         replies = habit_replies(events)
         check(replies, "no mode 5 reply in the event log")
         reply = replies[-1]
@@ -147,8 +153,7 @@ def parent_student_view(args, work):
                      if t.get("kind") == "dashbox" and t.get("face") == 4), None)
         check(tile is not None, "no behaviour tile on the dashboard")
         b = find(tile, "l")["bounds"]
-        dumps, _ = client.run(uid, [
-            "until m1 visible 30000", "until **/dashboxmain/cardplace/slot0 visible 20000", "frames 100",
+        dumps, _ = client.run(uid, DASHBOARD + [
             "tap @%d,%d" % (b["x"] + b["w"] / 2, b["y"] + b["h"] / 2)] + OPENED + ["dump tile.json"], server.url)
         check(state(dumps["tile.json"], "nowM") == 5, "the dashboard tile did not open habits")
         rows(dumps["tile.json"], "l")
@@ -167,10 +172,10 @@ def teacher_deletes_record(args, work):
             check(core(server, {"mode": "5011", "uid": uid, "val": r[5]})["ret"] == "1", "preparing: %s" % r[5])
         keep = bad[0]
         dumps, events = Client(args.kelo, work, "teacher").run(uid, [
-            "until m1 visible 30000", "tap m4"] + OPENED + [
-            "tap %s/darea" % (COLUMN % "r"), "until %s/addon/delbtn visible 5000" % (COLUMN % "r"), "frames 40",
+            "until m1 visible %d" % UNTIL, "until m4 still %d" % UNTIL, "tap m4"] + OPENED + [
+            "tap %s/darea" % (COLUMN % "r"), "until %s/addon/delbtn still %d" % (COLUMN % "r", UNTIL),
             "dump open.json",
-            "tap %s/addon/delbtn" % (COLUMN % "r"), "until **/habit/slide/r/noinfo visible 20000",
+            "tap %s/addon/delbtn" % (COLUMN % "r"), "until **/habit/slide/r/noinfo visible %d" % UNTIL,
             "dump gone.json"], server.url)
         opened = dumps["open.json"]
         check(find(body(opened), "slide/c/addbtn").get("visible") is True, "no add button in the teacher view")

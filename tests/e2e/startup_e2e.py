@@ -13,7 +13,7 @@ import uuid
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (Client, SchoolServer, check, events_with, has_value, parsed, run_scenario,  # noqa: E402
+from e2e_support import (UNTIL, Client, SchoolServer, check, events_with, has_value, parsed, run_scenario,  # noqa: E402
                          seen, state)
 
 
@@ -23,7 +23,7 @@ def new_device_welcome(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = "E2E-NEW-" + uuid.uuid4().hex[:12]
         dumps, events = Client(args.kelo, work, "welcome").run(
-            uid, ["until **/btnlist visible 30000", "frames 10", "dump welcome.json"], server.url)
+            uid, ["until firstscreen/btnlist visible %d" % UNTIL, "dump welcome.json"], server.url)
         d = dumps["welcome.json"]
         check(state(d, "welcomeshow") == 1, "welcomeshow is %r, not 1" % state(d, "welcomeshow"))
         check(state(d, "INI") == 0, "INI is not 0 on the welcome pages")
@@ -34,7 +34,8 @@ def new_device_welcome(args, work):
 def start_parent(args, work, server):
     uid = server.demo_parent()
     client = Client(args.kelo, work, "parent")
-    dumps, events = client.run(uid, ["until m1 visible 30000", "wait 1500", "dump main.json"], server.url)
+    dumps, events = client.run(uid, ["until m1 visible %d" % UNTIL, 'until "endpoint":"APP_Reg.php" logged %d' % UNTIL,
+                                     "dump main.json"], server.url)
     d = dumps["main.json"]
     check(state(d, "INI") == 1, "INI is %r, not 1" % state(d, "INI"))
     check(state(d, "welcomeshow") == 0, "the welcome pages are up for a parent device")
@@ -64,7 +65,7 @@ def parent_offline_from_cache(args, work):
         client, uid, mlist = start_parent(args, work, server)
         cache = os.path.join(client.docs, "KELO", "Caches", "config.cache")
         check(os.path.exists(cache), "the online start left no config cache")
-        dumps, events = client.run(uid, ["until m1 visible 30000", "frames 10", "dump offline.json"], server.url,
+        dumps, events = client.run(uid, ["until m1 visible %d" % UNTIL, "dump offline.json"], server.url,
                                    ["--offline"])
     d = dumps["offline.json"]
     check(state(d, "INI") == 1, "the offline start did not reach the main screens")
@@ -74,8 +75,8 @@ def parent_offline_from_cache(args, work):
 
 def new_device_offline_alert(args, work):
     uid = "E2E-OFF-" + uuid.uuid4().hex[:12]
-    dumps, events = Client(args.kelo, work, "offline").run(uid, ["wait 2500", "dump alert.json"],
-                                                           extra=["--offline"])
+    dumps, events = Client(args.kelo, work, "offline").run(uid, ["until system/alert visible %d" % UNTIL,
+                                                                 "dump alert.json"], extra=["--offline"])
     d = dumps["alert.json"]
     dialog = d.get("dialog")
     check(isinstance(dialog, dict), "no dialog is open: %r" % (dialog,))
@@ -89,8 +90,11 @@ def android_permission_wait(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = "E2E-AND-" + uuid.uuid4().hex[:12]
         dumps, events = Client(args.kelo, work, "android").run(
-            uid, ["wait 3000", "dump asking.json", "log before allowing", "choose 1",
-                  "until **/btnlist visible 30000", "frames 10", "dump allowed.json"],
+            # While the prompt is up a quiet second must pass with nothing sent: a window for a
+            # fault to show, not a wait for something to happen.
+            uid, ["until system/permission visible %d" % UNTIL, "wait 1000", "dump asking.json",
+                  "log before allowing", "choose 1", "until firstscreen/btnlist visible %d" % UNTIL,
+                  "dump allowed.json"],
             server.url, ["--device", "android-hd"])
     asking = dumps["asking.json"]
     dialog = asking.get("dialog")

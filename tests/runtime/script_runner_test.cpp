@@ -76,6 +76,9 @@ TEST(ScriptRunner, RejectsBadLinesWithTheirNumber) {
       {"# note\n\nframes x\n", "s.kelo:3:"},
       {"key space\n", "s.kelo:1: key wants"},
       {"until dash visible 5 6\n", "s.kelo:1:"},
+      {"until dash shown\n", "s.kelo:1: until wants"},
+      {"until dash still soon\n", "s.kelo:1: until wants a whole number"},
+      {"wait 99999999999\n", "s.kelo:1: 'wait' wants a whole number"},
   };
   for (const auto& [text, message] : cases) {
     error.clear();
@@ -206,6 +209,68 @@ TEST(ScriptRunner, UntilGoesOnAtOnceWhenTheNodeIsShownAndWaitsOtherwise) {
   EXPECT_NE(late.error().find("s.kelo:2: until"), std::string::npos) << late.error();
 }
 
+TEST(ScriptRunner, UntilHiddenStillAndLoggedWaitForTheirState) {
+  Tree t;
+  ui::Node& shown = *t.stage.root().find("card/holder");
+  ui::Node& tile = *t.stage.root().find("card/holder/tile3");
+  struct Case {
+    const char* line;
+    std::function<void()> before;              // the state when the wait starts
+    std::function<void(ScriptRunner&)> reach;  // what ends the wait (none: it ends at once)
+  };
+  const Case cases[] = {
+      {"until card/holder/tile3 hidden", [] {}, [&](ScriptRunner&) { shown.visible = false; }},
+      {"until card/holder/tile3 hidden", [] {}, [&](ScriptRunner&) { shown.alpha = 0; }},
+      {"until card/nosuch hidden", [] {}, {}},
+      // An ancestor moving keeps the node from being still; so does a delayed call on it.
+      {"until card/holder/tile3 still", [&] { t.stage.tweener().to(shown, 1000, {.x = 300.0f}); },
+       [&](ScriptRunner&) { t.stage.tweener().kill(shown); }},
+      {"until card/holder/tile3 still", [&] { t.stage.tweener().delayedCall(tile, 1000, [] {}); },
+       [&](ScriptRunner&) { t.stage.tweener().kill(tile); }},
+      {"until card/holder/tile3 still", [&] { shown.visible = false; }, [&](ScriptRunner&) { shown.visible = true; }},
+      {"until card/holder/tile3 still", [] {}, {}},
+      // Any line heard so far, not only those after the wait began.
+      {R"(until "endpoint":"APP_Reg.php" logged)", [] {},
+       [](ScriptRunner& r) { r.heard(R"({"kind":"http","endpoint":"APP_Reg.php","status":200})"); }},
+  };
+  for (const Case& c : cases) {
+    shown.visible = true;
+    shown.alpha = 1;
+    t.stage.tweener().kill(shown);
+    t.stage.tweener().kill(tile);
+    ScriptRunner runner(t.stage, t.layer, {});
+    std::string error;
+    ASSERT_TRUE(runner.loadText("s.kelo", std::string(c.line) + " 60000\n", error)) << error;
+    c.before();
+    runner.heard(R"({"kind":"http","endpoint":"App_Core.php"})");
+    if (c.reach) {
+      runner.tick();
+      runner.tick();
+      EXPECT_FALSE(runner.finished()) << c.line;
+      c.reach(runner);
+    }
+    runner.tick();
+    EXPECT_TRUE(runner.finished()) << c.line;
+    EXPECT_EQ(runner.exitCode(), 0) << c.line << ": " << runner.error();
+  }
+
+  // Past the ceiling each names its line and what it waited for.
+  const std::pair<const char*, const char*> late[] = {
+      {"until card/holder/tile3 hidden 0", "still visible"},
+      {"until card/nosuch still 0", "no node"},
+      {"until nothing-like-this logged 0", "no event with 'nothing-like-this'"},
+  };
+  for (const auto& [line, why] : late) {
+    ScriptRunner runner(t.stage, t.layer, {});
+    std::string error;
+    ASSERT_TRUE(runner.loadText("s.kelo", std::string("frames 1\n") + line + "\n", error)) << error;
+    runner.tick();
+    runner.tick();
+    EXPECT_EQ(runner.exitCode(), 2) << line;
+    EXPECT_NE(runner.error().find(std::string("s.kelo:2: ") + line + ": " + why), std::string::npos) << runner.error();
+  }
+}
+
 struct ProgramRun {
   int exit = -1;
   QString out, err;
@@ -241,9 +306,10 @@ TEST(KeloProgram, RunsAScriptOffscreenAndWritesShotAndDump) {
   QFile f(script);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   // An Android device asks for its permissions first; the script answers the prompt.
-  f.write("# a short tour\nframes 3\nuntil **/system/permission visible 3000\ndump " + dir +
-          "/asked.json\nchoose 1\nframes 2\nwait 50\nshot " + dir + "/shots/one.png\ndump " + dir +
-          "/one.json\nlog tour done\n");
+  // The answer reaches the event log, which the script hears.
+  f.write("# a short tour\nframes 3\nuntil **/system/permission visible 60000\ndump " + dir +
+          "/asked.json\nchoose 1\nuntil \"event\":\"answered\" logged 60000\nframes 2\nwait 50\nshot " + dir +
+          "/shots/one.png\ndump " + dir + "/one.json\nlog tour done\n");
   f.close();
   const ProgramRun r = runKelo({"--offscreen", "--device", "android-hd", "--landscape", "--docs", tmp.path() + "/docs",
                                 "--uid", "TEST-UID-1", "--server", "http://127.0.0.1:9/", "--script", script, "--log",

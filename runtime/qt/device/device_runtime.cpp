@@ -184,7 +184,7 @@ DeviceRuntime::~DeviceRuntime() {
 
 void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) {
-  if (!log_.open()) return;
+  if (!log_.wanted()) return;
   SystemLayer::EventMembers m = {{"method", wire::jsonString(method)},
                                  {"url", wire::jsonString(url)},
                                  {"endpoint", wire::jsonString(endpointOf(url))},
@@ -357,6 +357,9 @@ int DeviceRuntime::run() {
     hooks.notify = [this](const std::string& text) { push_.notify(text); };
     hooks.tilt = [this](double pitch, double roll) { rotation_.tilt(pitch, roll); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
+    log_.setListener([this](const std::string& line) {
+      if (script_) script_->heard(line);
+    });
     std::string error;
     if (!script_->load(options_.script, error)) {
       std::cerr << "kelo: " << error << "\n";

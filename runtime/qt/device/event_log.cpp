@@ -44,13 +44,16 @@ EventLog::EventLog(const std::string& path) {
 }
 
 void EventLog::write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members) {
-  if (!out_.is_open()) return;
+  if (!wanted()) return;
   std::vector<std::pair<std::string, std::string>> all = {
       {"kind", wire::jsonString(kind)},
       {"frame", wire::jsonNumber(frames_ ? static_cast<double>(frames_()) : 0)},
       {"ms", wire::jsonNumber(static_cast<double>(clock_.elapsed()))}};
   all.insert(all.end(), members.begin(), members.end());
-  out_ << wire::jsonObject(all) << '\n';
+  const std::string line = wire::jsonObject(all);
+  if (listener_) listener_(line);
+  if (!out_.is_open()) return;
+  out_ << line << '\n';
   out_.flush();
 }
 

@@ -15,11 +15,14 @@ namespace runtime {
 
 class EventLog {
  public:
-  // No file: events are dropped.
+  // No file and no listener: events are dropped.
   explicit EventLog(const std::string& path = {});
-  bool open() const { return out_.is_open(); }
   // The frame number stamped on each line.
   void setFrameSource(std::function<std::uint64_t()> frames) { frames_ = std::move(frames); }
+  // Hears every line, with or without a file (the script's `until TEXT logged`).
+  void setListener(std::function<void(const std::string& line)> listener) { listener_ = std::move(listener); }
+  // Whether lines are written or heard at all.
+  bool wanted() const { return out_.is_open() || listener_; }
 
   // `members` are name -> JSON text; kind, frame and ms are added in front.
   void write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members);
@@ -30,6 +33,7 @@ class EventLog {
  private:
   std::ofstream out_;
   std::function<std::uint64_t()> frames_;
+  std::function<void(const std::string& line)> listener_;
   QElapsedTimer clock_;
 };
 

@@ -1,12 +1,18 @@
-// ScriptRunner: commands, targets, waiting on frames, real time or a node coming into view.
+// ScriptRunner: commands, targets, waiting on frames, real time, a node's state or a logged event.
 #include "script_runner.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace runtime {
 namespace {
+
+// A drag is made of one step a frame, queued at once.
+constexpr long kMaxDragFrames = 1000;
 
 std::string trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t\r");
@@ -15,10 +21,12 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// A whole number that fits an int.
 bool toInt(const std::string& s, long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && *end == '\0';
+  return !s.empty() && *end == '\0' && errno == 0 && out >= INT_MIN && out <= INT_MAX;
 }
 
 bool toFloat(const std::string& s, float& out) {
@@ -187,9 +195,16 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
       }
     }
   }
-  if (line.verb == "until" && line.args[1] != "visible" && line.args[1] != "hidden") {
-    error = where + "until wants 'until TARGET visible|hidden [MS]'";
-    return false;
+  if (line.verb == "until") {
+    const std::string& c = line.args[1];
+    if (c != "visible" && c != "hidden" && c != "still" && c != "logged") {
+      error = where + "until wants 'until TARGET visible|hidden|still [MS]' or 'until TEXT logged [MS]'";
+      return false;
+    }
+    if (line.args.size() > 2 && (!toInt(line.args[2], n) || n < 0)) {
+      error = where + "until wants a whole number of milliseconds, got '" + line.args[2] + "'";
+      return false;
+    }
   }
   lines_.push_back(std::move(line));
   return true;
@@ -235,17 +250,44 @@ void ScriptRunner::tick() {
   finished_ = true;
 }
 
+bool ScriptRunner::still(ui::Stage& stage, const ui::Node& node) {
+  for (const ui::Node* n = &node; n; n = n->parent()) {
+    if (!n->visible || n->alpha <= 0 || stage.tweener().isTweening(*n)) return false;
+  }
+  return true;
+}
+
+void ScriptRunner::heard(const std::string& line) { heard_.push_back(line); }
+
 bool ScriptRunner::untilReached() {
+  const std::string& subject = until_->args[0];
+  const std::string& condition = until_->args[1];
   std::string missing;
-  ui::Node* n = findNode(stage_, until_->args[0], missing);
-  // Hidden: the node exists and is not seen (it or a parent hidden, or fully transparent).
-  const bool hidden = until_->args[1] == "hidden";
-  if (n && seen(*n) != hidden) {
+  bool reached = false;
+  std::string why;
+  if (condition == "logged") {
+    reached = std::any_of(heard_.begin(), heard_.end(),
+                          [&](const std::string& l) { return l.find(subject) != std::string::npos; });
+    why = "no event with '" + subject + "' in the log";
+  } else {
+    const ui::Node* n = findNode(stage_, subject, missing);
+    if (condition == "hidden") {
+      reached = !n || !seen(*n);
+      why = "still visible";
+    } else if (condition == "still") {
+      reached = n && still(stage_, *n);
+      why = !n ? "no node " + missing : seen(*n) ? "still moving" : "not visible";
+    } else {
+      reached = n && seen(*n);
+      why = n ? "still not visible" : "no node " + missing;
+    }
+  }
+  if (reached) {
     until_.reset();
     return true;
   }
   if (clock_.elapsed() >= untilDeadline_) {
-    fail(*until_, n ? (hidden ? "still visible" : "still not visible") : "no node " + missing);
+    fail(*until_, why);
     until_.reset();
   }
   return false;
@@ -288,8 +330,8 @@ bool ScriptRunner::execute(const Line& line) {
     float dx = 0, dy = 0;
     long frames = 10;
     if (!toFloat(line.args[1], dx) || !toFloat(line.args[2], dy) ||
-        (line.args.size() > 3 && !toInt(line.args[3], frames)) || frames < 1) {
-      fail(line, "wants drag TARGET DX DY [FRAMES]");
+        (line.args.size() > 3 && !toInt(line.args[3], frames)) || frames < 1 || frames > kMaxDragFrames) {
+      fail(line, "wants drag TARGET DX DY [FRAMES], FRAMES from 1 to " + std::to_string(kMaxDragFrames));
       return false;
     }
     finger(*p);
@@ -329,10 +371,7 @@ bool ScriptRunner::execute(const Line& line) {
     waitUntil_ = clock_.elapsed() + std::atol(line.args[0].c_str());
   } else if (v == "until") {
     long ms = 10000;
-    if (line.args.size() > 2 && !toInt(line.args[2], ms)) {
-      fail(line, "wants until TARGET visible|hidden [MS]");
-      return false;
-    }
+    if (line.args.size() > 2) toInt(line.args[2], ms);
     until_ = line;
     untilDeadline_ = clock_.elapsed() + ms;
   } else if (v == "shot" || v == "dump") {

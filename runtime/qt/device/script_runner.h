@@ -47,6 +47,11 @@ class ScriptRunner {
   static ui::Node* findNode(const ui::Stage& stage, const std::string& target, std::string& missing);
   // Shown, and not fully transparent, in itself and every ancestor.
   static bool seen(const ui::Node& node);
+  // Seen, and no tween or delayed call runs on it or an ancestor.
+  static bool still(ui::Stage& stage, const ui::Node& node);
+
+  // A line written to the event log, for `until TEXT logged`.
+  void heard(const std::string& line);
 
  private:
   struct Line {
@@ -65,7 +70,7 @@ class ScriptRunner {
   bool execute(const Line& line);
   void fail(const Line& line, const std::string& why);
   bool armNextStep();
-  // Whether the awaited node is shown (the wait then ends); past the deadline the script fails.
+  // Whether the awaited state is reached (the wait then ends); past the deadline the script fails.
   bool untilReached();
   std::optional<ui::Point> target(const Line& line, const std::string& text);
 
@@ -79,6 +84,7 @@ class ScriptRunner {
   int framesLeft_ = 0;
   std::optional<qint64> waitUntil_;
   std::optional<Line> until_;
+  std::vector<std::string> heard_;
   qint64 untilDeadline_ = 0;
   QElapsedTimer clock_;
   float fingerX_ = 0, fingerY_ = 0;

@@ -688,7 +688,7 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
     const int position = static_cast<int>(i) + 1;
     Dialog* dp = &d;
     button(n, name, option.label, box, color, isBold(option), labelSize,
-           [this, dp, name, position] { answer(*dp, name == "cancel" ? 0 : position); });
+           [this, dp, name = name, position] { answer(*dp, name == "cancel" ? 0 : position); });
     if (!sideBySide) by += rowH[i];
   }
 }
@@ -792,8 +792,9 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
     const float a = 9 * u;
     for (int dir : {-1, 1}) {
       const float ay = dir < 0 ? midY - 58 * u : midY + 58 * u;
-      ui::Node& arrow = button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - kRow / 2 * u, colW, kRow * u},
-                               kBlue, false, 12 * u, [this, dp, name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
+      ui::Node& arrow =
+          button(col, name + (dir < 0 ? "Up" : "Down"), "", {cx, ay - kRow / 2 * u, colW, kRow * u}, kBlue, false,
+                 12 * u, [this, dp, name = name, dir] { step(*dp, name, dir < 0 ? 1 : -1); });
       const float mx = cx + colW / 2;
       arrow.addPolygon(dir < 0 ? std::vector<ui::Point>{{mx - a, ay + a / 2}, {mx + a, ay + a / 2}, {mx, ay - a / 2}}
                                : std::vector<ui::Point>{{mx - a, ay - a / 2}, {mx + a, ay - a / 2}, {mx, ay + a / 2}},

@@ -14,7 +14,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
-from e2e_support import Failed, SchoolServer  # noqa: E402
+from e2e_support import RUN_TIMEOUT, Failed, SchoolServer  # noqa: E402
 
 
 def nodes(node, out=None):
@@ -66,7 +66,7 @@ def main():
                                   "--server", school.url, "--docs", docs, "--uid", uid,
                                   "--log", os.path.join(work, "events.jsonl"),
                                   "--script", os.path.join(HERE, "dashboard.kelo")],
-                                 cwd=work, capture_output=True, text=True, timeout=180)
+                                 cwd=work, capture_output=True, text=True, timeout=RUN_TIMEOUT)
             check(run.returncode == 0, "kelo ran the script (%s)" % run.stderr.strip().splitlines()[-1:])
     except (Failed, subprocess.SubprocessError) as e:
         print("FAIL %s" % e)

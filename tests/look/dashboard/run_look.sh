@@ -23,7 +23,7 @@ for device in iphone-x android-hd ipad; do
       net="--server $server"
     fi
     # shellcheck disable=SC2086
-    if ! (cd "$dir" && timeout 120 "$kelo" --offscreen --grant-permissions --device "$device" --lang "$lang" $net \
+    if ! (cd "$dir" && timeout 240 "$kelo" --offscreen --grant-permissions --device "$device" --lang "$lang" $net \
           --docs "$dir/docs" --uid "$uid" --log "$dir/events.jsonl" --script "$script"); then
       echo "failed: $device $lang" >&2
       status=1
