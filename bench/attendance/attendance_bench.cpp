@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/frame_times.h"
 #include "renderer.h"
 #endif
 
@@ -96,11 +97,6 @@ void BM_TimeCreate(benchmark::State& state) {
 BENCHMARK(BM_TimeCreate)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
 // A finger on the graph moving 12 pixels a frame, back and forth across the strip.
 void BM_GraphDragFrame(benchmark::State& state) {
   Screen s;
@@ -128,8 +124,7 @@ void BM_GraphDragFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
   }
   s.stage.pointerUp(x, y);
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
+  reportFrames(state, ms);
 }
 BENCHMARK(BM_GraphDragFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif

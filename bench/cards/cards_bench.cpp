@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/frame_times.h"
 #include "qr_encoder.h"
 #include "renderer.h"
 #endif
@@ -58,11 +59,6 @@ using QrEncoderUsed = runtime::QrCodeEncoder;
 #else
 using QrEncoderUsed = test::FakeQrEncoder;
 #endif
-
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
 
 // The app at rest on the card screen, drawn from its cache.
 struct CardScreen {
@@ -148,8 +144,7 @@ void BM_CardPageSwipeFrames(benchmark::State& state) {
     }
     dx = -dx;
   }
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
+  reportFrames(state, ms);
 }
 BENCHMARK(BM_CardPageSwipeFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif

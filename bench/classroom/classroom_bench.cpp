@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/frame_times.h"
 #include "renderer.h"
 #endif
 
@@ -118,11 +119,6 @@ void BM_ClassroomDayChange(benchmark::State& state) {
 BENCHMARK(BM_ClassroomDayChange)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
 // Frames of the list under a finger: the panel moves 24 pixels a frame up the list and back,
 // the header picture following the drag. Arguments: width, height.
 void BM_ClassroomScrollFrame(benchmark::State& state) {
@@ -147,8 +143,7 @@ void BM_ClassroomScrollFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(target.constBits());
   }
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
+  reportFrames(state, ms);
 }
 BENCHMARK(BM_ClassroomScrollFrame)->Args({1080, 1920})->Args({1125, 2436})->MinTime(1.0)->Unit(benchmark::kMillisecond);
 #endif

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/kelo_app.h"
+#include "common/frame_times.h"
 #include "dashboard/dash_box_main.h"
 #include "dashboard_board.h"
 #include "qt_image.h"
@@ -21,16 +22,6 @@
 
 namespace kelo::bench {
 namespace {
-
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
-void report(benchmark::State& state, const std::vector<double>& ms) {
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
-}
 
 // The dashboard under a finger: the tile holder follows a drag of 1 px a frame up and down,
 // and the offline banner fades in and out over it.
@@ -118,7 +109,7 @@ void BM_DashboardFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(live.target.constBits());
   }
-  report(state, ms);
+  reportFrames(state, ms);
 }
 
 void BM_DashboardFrameNaive(benchmark::State& state) {
@@ -135,7 +126,7 @@ void BM_DashboardFrameNaive(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(live.target.constBits());
   }
-  report(state, ms);
+  reportFrames(state, ms);
 }
 
 // A plain copy of a full-frame picture onto the frame: the floor any frame stands on.
@@ -153,7 +144,7 @@ void BM_FullFrameCopy(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(target.constBits());
   }
-  report(state, ms);
+  reportFrames(state, ms);
 }
 
 // The launch screen fading out over the main screens, as at start-up: 60 frames from opaque
@@ -177,7 +168,7 @@ void BM_LaunchFadeFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(target.constBits());
   }
-  report(state, ms);
+  reportFrames(state, ms);
   state.counters["max_ms"] = percentile(ms, 1.0);
 }
 BENCHMARK(BM_LaunchFadeFrame)

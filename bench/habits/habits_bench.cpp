@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/frame_times.h"
 #include "renderer.h"
 #endif
 
@@ -111,11 +112,6 @@ void BM_HabitCreateAndSlideIn(benchmark::State& state) {
 BENCHMARK(BM_HabitCreateAndSlideIn)->Unit(benchmark::kMillisecond);
 
 #ifdef KELO_BENCH_RENDERER
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
 // One frame of a finger dragging the left column up and down: a move, a frame, the draw.
 void BM_ColumnScrollFrame(benchmark::State& state) {
   Screen s;
@@ -138,8 +134,7 @@ void BM_ColumnScrollFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   s.stage.pointerUp(x, y);
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
+  reportFrames(state, ms);
 }
 BENCHMARK(BM_ColumnScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif

@@ -6,11 +6,15 @@
 #include <chrono>
 #include <vector>
 
+#include "common/frame_times.h"
 #include "platform/display/stage.h"
 #include "qt_image.h"
 #include "renderer.h"
 
 namespace {
+
+using kelo::bench::percentile;
+using kelo::bench::reportFrames;
 
 constexpr int kW = 1080, kH = 1920;
 
@@ -62,16 +66,6 @@ void buildScreen(ui::Stage& stage, int parts = kAll) {
   stage.tweener().to(holder, 1'000'000, glide, ui::Ease::Linear);
 }
 
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
-void report(benchmark::State& state, const std::vector<double>& ms) {
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
-}
-
 void BM_FrameTweenAndRender(benchmark::State& state) {
   ui::Stage stage;
   buildScreen(stage, static_cast<int>(state.range(0)));
@@ -90,7 +84,7 @@ void BM_FrameTweenAndRender(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     benchmark::DoNotOptimize(target.constBits());
   }
-  report(state, ms);
+  reportFrames(state, ms);
 }
 // Argument: the parts drawn (7 the whole screen; 1 tiles, 2 texts, 4 photos alone).
 BENCHMARK(BM_FrameTweenAndRender)
@@ -114,7 +108,7 @@ void BM_FullFrameFill(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     benchmark::DoNotOptimize(target.constBits());
   }
-  report(state, ms);
+  reportFrames(state, ms);
 }
 BENCHMARK(BM_FullFrameFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -34,6 +34,11 @@ const Name kGirls[] = {
     {"ชนิดา", "Chanida"},    {"สุพิชฌาย์", "Supitcha"},    {"วรรณิดา", "Wannida"},   {"ณัฐธิดา", "Natthida"},
     {"ภัทรสุดา", "Phatsuda"}, {"กมลชนก", "Kamonchanok"}, {"พิชญา", "Pitchaya"},    {"เบญญาภา", "Benyapa"},
     {"ปวีณา", "Paweena"},    {"จันทร์เพ็ญ", "Chanpen"},    {"อารีรัตน์", "Areerat"},   {"ลลิตา", "Lalita"}};
+// Nicknames, as Thai children are called at school.
+const Name kNicknames[] = {{"พลอย", "Ploy"},     {"ต้น", "Ton"}, {"มิ้นท์", "Mint"}, {"บอส", "Boss"}, {"แพรว", "Praew"},
+                           {"เก่ง", "Keng"},      {"น้ำ", "Nam"}, {"ภูมิ", "Poom"},  {"ฝน", "Fon"},   {"เจ", "Jay"},
+                           {"ใบเตย", "Baitoey"}, {"ปั้น", "Pun"}, {"ขวัญ", "Kwan"}, {"โอ๊ต", "Oat"}};
+
 const Name kSurnames[] = {
     {"ใจดี", "Jaidee"},         {"ศรีสุข", "Srisuk"},       {"ทองดี", "Thongdee"},      {"แก้วมณี", "Kaewmanee"},
     {"รัตนพงษ์", "Rattanapong"}, {"สุขสวัสดิ์", "Suksawat"},   {"บุญมา", "Boonma"},        {"แสงทอง", "Saengthong"},
@@ -188,6 +193,9 @@ class Seeder {
         s.firstTh = first.th;
         s.lastEn = last.en;
         s.lastTh = last.th;
+        const Name nick = kNicknames[used % (sizeof kNicknames / sizeof kNicknames[0])];
+        s.nickEn = nick.en;
+        s.nickTh = nick.th;
         s.titleEn = girl ? "Miss" : "Master";
         s.titleTh = girl ? "ด.ญ." : "ด.ช.";
         s.level = room.level;

@@ -111,8 +111,16 @@ Reply modeSearchStudents(ModeContext& c) {
     c.refuse("student search refused");
     return {{"ret", ""}};
   }
-  std::vector<std::string> rows;
-  for (const Student& s : c.store.searchStudents(c.val(), 60)) rows.push_back(studentRecord(s));
+  // The students of every classroom the teachers of this device teach, each once.
+  constexpr size_t kMaxFound = 60;
+  std::vector<std::string> rows, ids;
+  for (const std::string& staff : teachersHere(c)) {
+    for (const Student& s : c.store.searchStudents(staff, c.val(), kMaxFound)) {
+      if (rows.size() == kMaxFound || std::find(ids.begin(), ids.end(), s.id) != ids.end()) continue;
+      ids.push_back(s.id);
+      rows.push_back(studentRecord(s));
+    }
+  }
   return {{"ret", wire::join(rows, wire::kField)}};
 }
 

@@ -125,6 +125,11 @@ CREATE TABLE role_tiles(
   PRIMARY KEY (role, position));
 CREATE TABLE demo_listing(position INTEGER PRIMARY KEY, line TEXT NOT NULL);
 )sql",
+    // 2: students' nicknames, which teachers search by.
+    R"sql(
+ALTER TABLE students ADD COLUMN nick_en TEXT NOT NULL DEFAULT '';
+ALTER TABLE students ADD COLUMN nick_th TEXT NOT NULL DEFAULT '';
+)sql",
 };
 
 void exec(sqlite3* db, const char* sql) {

@@ -110,6 +110,7 @@ struct Student {
   std::string id;
   int number = 0;
   std::string titleEn, firstEn, lastEn, titleTh, firstTh, lastTh;
+  std::string nickEn, nickTh;
   std::string level;  // "ป", "ม" or "อ"
   int grade = 0, room = 0;
   int64_t classroomId = 0;

@@ -366,9 +366,9 @@ void SqliteStore::importSchool(const SchoolData& d) {
   for (const Student& s : d.students) {
     Query(*c,
           "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
-          "last_th, level, grade, room, classroom_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+          "last_th, level, grade, room, classroom_id, nick_en, nick_th) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
         .with(s.id, s.number, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.level, s.grade, s.room,
-              s.classroomId)
+              s.classroomId, s.nickEn, s.nickTh)
         .run();
   }
   for (const Card& k : d.cards) {
@@ -957,15 +957,18 @@ std::optional<Student> SqliteStore::student(const std::string& id) {
   return readStudent(q);
 }
 
-std::vector<Student> SqliteStore::searchStudents(const std::string& text, int limit) {
+std::vector<Student> SqliteStore::searchStudents(const std::string& staffId, const std::string& text, int limit) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-          "grade, room, classroom_id FROM students WHERE id LIKE ?1 ESCAPE '\\' OR "
-          "first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
-          "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' "
+          "grade, room, classroom_id FROM students WHERE classroom_id IN "
+          "(SELECT id FROM classrooms WHERE teacher_id = ?3 OR assistant_id = ?3) AND "
+          "(id LIKE ?1 ESCAPE '\\' OR first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
+          "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' OR nick_en LIKE ?1 ESCAPE '\\' OR "
+          "nick_th LIKE ?1 ESCAPE '\\' OR (first_en || ' ' || last_en) LIKE ?1 ESCAPE '\\' OR "
+          "(first_th || ' ' || last_th) LIKE ?1 ESCAPE '\\') "
           "ORDER BY classroom_id, number LIMIT ?2");
-  q.with(likePattern(text), limit);
+  q.with(likePattern(text), limit, staffId);
   std::vector<Student> out;
   while (q.step()) out.push_back(readStudent(q));
   return out;

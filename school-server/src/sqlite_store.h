@@ -74,7 +74,7 @@ class SqliteStore final : public Store {
   bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) override;
 
   std::optional<Student> student(const std::string& id) override;
-  std::vector<Student> searchStudents(const std::string& text, int limit) override;
+  std::vector<Student> searchStudents(const std::string& staffId, const std::string& text, int limit) override;
   std::vector<Student> students(int64_t classroomId) override;
   std::optional<Staff> staff(const std::string& id) override;
   std::vector<Classroom> classroomsOf(const std::string& staffId) override;

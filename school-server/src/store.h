@@ -89,7 +89,9 @@ class Store {
 
   // People and classrooms.
   virtual std::optional<Student> student(const std::string& id) = 0;
-  virtual std::vector<Student> searchStudents(const std::string& text, int limit) = 0;
+  // Students of the staff member's classrooms whose id, names, surnames, full names or
+  // nicknames hold `text`.
+  virtual std::vector<Student> searchStudents(const std::string& staffId, const std::string& text, int limit) = 0;
   virtual std::vector<Student> students(int64_t classroomId) = 0;
   virtual std::optional<Staff> staff(const std::string& id) = 0;
   // The classrooms the staff member teaches, their own homeroom first.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "habits/give_habit_popup.h"
 #include "habits/habit_reply.h"
 #include "habits/habit_view.h"
 #include "server/images.h"
@@ -53,8 +54,11 @@ Habits::Habits(AppShell& appShell) : habit(placeBody(appShell, *this)), app(appS
                                    [this] {
                                      app.overlays.Vibrate(1);
                                      habit.addLight().alpha = 0;
-                                     app.call("PopOn", "2");
+                                     app.call("PopOn", std::to_string(kGiveHabitPopup));
                                    }});
+
+  give = &static_cast<GiveHabitPopup&>(
+      app.overlays.addPopContent(kGiveHabitPopup, std::make_unique<GiveHabitPopup>(app, *this)));
 
   app.ops.add("HABITINI", [this] { HABITINI(); });
   app.ops.add("HABITFILE", [this] { HABITFILE(); });

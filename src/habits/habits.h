@@ -14,6 +14,7 @@ namespace kelo {
 
 class AppShell;
 class DragScroll;
+class GiveHabitPopup;
 class HabitView;
 
 class Habits : public Screen {
@@ -53,6 +54,9 @@ class Habits : public Screen {
   ui::Node* habitseobj = nullptr;
 
   HabitView& habit;
+  // The give-habit panel, popup content kGiveHabitPopup of the shell's overlays.
+  static constexpr int kGiveHabitPopup = 2;
+  GiveHabitPopup* give = nullptr;
   DragScroll& drag() { return *drag_; }
   // The card-selector rows of the last build.
   std::vector<ui::Node*> listRows() const;

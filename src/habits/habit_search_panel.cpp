@@ -1,0 +1,222 @@
+// HabitSearchPanel: its buttons, the category strip, the date-time and the habits it hands
+// over.
+#include "habits/habit_search_panel.h"
+
+#include "habits/give_entries.h"
+#include "habits/give_habit_art.h"
+#include "habits/give_habit_popup.h"
+#include "habits/habit_view.h"
+#include "server/images.h"
+#include "shell/app_shell.h"
+#include "shell/local_date.h"
+#include "shell/text_art.h"
+#include "shell/theme.h"
+#include "wire/number_format.h"
+
+namespace kelo {
+namespace {
+
+constexpr float kListTop = -120;
+constexpr float kListBottom = 560;
+constexpr float kStripY = -405;
+constexpr float kTile = 120;
+
+// The device's local date-time now as a date-time text.
+std::string localDateTime(const platform::Timers& timers, const platform::Device& device) {
+  const std::int64_t minutes =
+      timers.nowMs() / 60000 + static_cast<std::int64_t>(device.utcOffsetMinutes()) - (timers.nowMs() < 0 ? 1 : 0);
+  const std::int64_t inDay = ((minutes % 1440) + 1440) % 1440;
+  return isoDate(civilFromDays((minutes - inDay) / 1440)) + "-" + wire::ZeroPad(static_cast<int>(inDay / 60)) + "-" +
+         wire::ZeroPad(static_cast<int>(inDay % 60));
+}
+
+}  // namespace
+
+HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit)
+    : SearchPanel(appShell, giveHabit, "popb"),
+      d1(addNode("d1")),
+      d2(addNode("d2")),
+      hclip(addNode("hclip")),
+      hplace(hclip.addNode("hplace")) {
+  searchButton_ = 1;
+  addButton_ = 3;
+  for (int i = 1; i <= 3; ++i) addNode("c" + std::to_string(i));
+  searchLock_ = &addNode("l1");
+  addLock_ = &addNode("l2");
+  RowStrip::Params p;
+  p.horizontal = true;
+  p.rest = -give_art::kHalfW + 16;
+  p.across = kStripY;
+  p.pitch = kTilePitch;
+  p.inView = 7;
+  tiles_ = std::make_unique<RowStrip>(app, hplace, p);
+  tiles_->count = ALLH;
+  tiles_->onTap = [this](int index, ui::Node*) { Hup(index); };
+  tiles_->onRelease = [this] { ClearBtn(); };
+  for (int i = 1; i <= 3; ++i) armButton(i);
+}
+
+HabitSearchPanel::~HabitSearchPanel() = default;
+
+void HabitSearchPanel::drawArtwork() {
+  using namespace give_art;
+  drawCommon(260, kListTop, kListBottom, "No habit found", "ไม่พบข้อมูลพฤติกรรม");
+  setRows(kPitch, 1, 4);
+  const ui::Rect search{280, -545, 184, 120};
+  give_art::drawButton(app, button(1), search, "Search", "ค้นหา");
+  give_art::lockCover(app, *searchLock_, search);
+  hclip.setMask([] {
+    auto m = std::make_unique<ui::Node>("m");
+    m->addRect({-kHalfW, kStripY - 20, 2 * kHalfW, kTile + 40}, theme::kCard);
+    return m;
+  }());
+  hplace.x = -kHalfW + 16;
+  hplace.y = kStripY;
+  d1.touchable = d2.touchable = false;
+  give_art::ownText(app, d1, {-464, -265, 300, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(app, d2, {-154, -265, 160, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::drawButton(app, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา", true);
+  give_art::ownText(app, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
+  const ui::Rect add{-464, 580, 928, 120};
+  give_art::drawButton(app, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
+  give_art::lockCover(app, *addLock_, add);
+  for (ui::Node* n : {searchLock_, addLock_}) moveToTop(*n);
+}
+
+void HabitSearchPanel::INI() {
+  SearchPanel::INI();
+  h_se.clear();
+  category_ = 0;
+  showH();
+  if (DSET.empty()) DSET = localDateTime(app.platform.timers, app.platform.device);
+  showdate();
+}
+
+std::string HabitSearchPanel::searchValue() const {
+  return text() + "|" + (category_ > 0 ? std::to_string(category_) : std::string());
+}
+
+void HabitSearchPanel::act(int number) {
+  switch (number) {
+    case 1:
+      keydo();
+      break;
+    case 2:
+      openDateTime();
+      break;
+    case 3:
+      if (!addLock_->visible) SubmitDo();
+      break;
+    default:
+      break;
+  }
+}
+
+void HabitSearchPanel::openDateTime() {
+  Overlays& o = app.overlays;
+  o.DIALOG_FUNC = "0→POPCALSE";
+  o.popcalmode = 0;
+  const bool th = app.LANG == 1;
+  o.DIALOG_DATETIME("DT", "", th ? "เลือกวัน" : "Select", th ? "ปิด" : "Cancel", "", DSET, DSET);
+}
+
+void HabitSearchPanel::calse(const std::string& value) {
+  const std::string dt = give::dateTimeOf(value);
+  if (dt.empty()) return;
+  DSET = dt;
+  showdate();
+}
+
+void HabitSearchPanel::showdate() {
+  const float minPt = app.layout.pt(theme::kMinPt);
+  art::fitText(d1, app.stage, give::shownDate(DSET, app.YEARTHAI == 1, false), app.layout.pt(theme::kBodyPt), minPt);
+  art::fitText(d2, app.stage, give::shownTime(DSET), app.layout.pt(theme::kBodyPt), minPt);
+}
+
+void HabitSearchPanel::showH() {
+  hplace.removeChildren();
+  tiles_->reset();
+  for (int i = 1; i <= ALLH; ++i) {
+    auto& tile = hplace.make<HabitPiece>("h" + std::to_string(i), "habitsetopic");
+    tile.x = kTilePitch * static_cast<float>(i - 1);
+    ui::Node& inner = tile.addNode("inside");
+    inner.addRect({0, 0, kTile, kTile}, theme::kCard, theme::kCornerRadius);
+    ui::Node& mark = inner.addNode("se");
+    mark.addRect({0, 0, kTile, kTile}, theme::kPrimary, theme::kCornerRadius);
+    mark.alpha = 0;
+    ui::Node& icon = inner.addNode("icon");
+    icon.x = kTile / 2;
+    icon.y = kTile / 2;
+    give_art::categoryMark(icon, i, kTile * 0.62f, std::max(kTile * 0.31f, app.layout.pt(theme::kBodyPt)));
+    ui::Node& l = inner.addNode("l");
+    l.addRect({0, 0, kTile, kTile}, theme::kHighlight, theme::kCornerRadius);
+    l.alpha = 0;
+    for (ui::Node* n : {&inner, &mark, &icon, &l}) n->touchable = false;
+    ui::Node& area = tile.addNode("darea");
+    // At least a finger wide and high, centred on the tile (neighbours' edges may overlap).
+    const float press = std::max(kTile, app.layout.minTarget());
+    area.addRect({kTile / 2 - press / 2, kTile / 2 - press / 2, press, press}, ui::Color::rgb(0xFFFFFF, 0));
+    const int index = i - 1;
+    area.onPress = [this, index](ui::PointerEvent& e) { Hdown(e, index); };
+  }
+}
+
+void HabitSearchPanel::Hdown(ui::PointerEvent& event, int index) {
+  app.overlays.Vibrate(0);
+  ClearBtn();
+  if (ui::Node* l = hplace.find("h" + std::to_string(index + 1) + "/inside/l")) l->alpha = 0.2f;
+  h_se = std::to_string(index);
+  tiles_->press(event, index, nullptr);
+}
+
+void HabitSearchPanel::Hup(int index) {
+  app.overlays.Vibrate(1);
+  for (int i = 1; i <= ALLH; ++i) {
+    if (ui::Node* se = hplace.find("h" + std::to_string(i) + "/inside/se")) se->alpha = i == index + 1 ? 0.4f : 0;
+  }
+  category_ = index + 1;
+  if (!searching_) searchonline();
+}
+
+bool HabitSearchPanel::boxbuild(std::string_view ret) {
+  using namespace give_art;
+  const std::vector<give::HabitChoice> choices = give::habitChoices(ret);
+  const float minPt = app.layout.pt(theme::kMinPt);
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const give::HabitChoice& h = choices[i];
+    auto& row = boxplace.make<HabitPiece>("row" + std::to_string(i), "habitselectbox");
+    row.x = -kHalfW + 16;
+    row.y = kPitch * static_cast<float>(i);
+    row.addRect({0, 0, kRowW, kRowH}, theme::kCard, theme::kCornerRadius);
+    const ui::Rect banner{12, 10, 560, 74};
+    ui::Node& b = bannerHolder(row, "imgplace", banner);
+    app.images.show(b, PictureKind::HabitBanner, h.category, banner.w, banner.h, LoadStyle::Quiet);
+    art::fitText(give_art::label(app, row, "t1", {12, 84, kRowW - 180, 56}, theme::kSmallPt, theme::kText), app.stage,
+                 h.code + ") " + h.name, app.layout.pt(theme::kSmallPt), minPt);
+    art::fitText(give_art::label(app, row, "t2", {590, 10, 180, 74}, theme::kHeadingPt,
+                                 h.category >= "5" ? theme::kGood : theme::kBad, ui::Align::Center, true),
+                 app.stage, give::shownPoints(h.points), app.layout.pt(theme::kHeadingPt), minPt);
+    tick(row, kRowW - 70, kRowH / 2);
+    rowPress(app, row, {0, 0, kRowW, kRowH});
+    const int index = static_cast<int>(i);
+    row.child("cdarea")->onPress = [this, index](ui::PointerEvent& e) { Boxdown(e, index); };
+  }
+  return !choices.empty();
+}
+
+void HabitSearchPanel::SubmitDo() {
+  added_ = true;
+  addLock_->visible = true;
+  const std::vector<give::HabitChoice> choices = give::habitChoices(val);
+  const std::vector<ui::Node*> all = rows();
+  for (size_t i = 0; i < all.size() && i < choices.size(); ++i) {
+    if (!ticked(*all[i])) continue;
+    const give::HabitChoice& h = choices[i];
+    give::addHabit(give.HList, {h.id, h.category, h.code + ") " + h.name, DSET});
+  }
+  give.showt();
+  give.showH();
+  give.backbtndo();
+}
+
+}  // namespace kelo

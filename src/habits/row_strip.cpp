@@ -1,0 +1,90 @@
+// RowStrip: the drag, tap and settle of a row holder.
+#include "habits/row_strip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/app_shell.h"
+#include "shell/tween_props.h"
+
+namespace kelo {
+
+RowStrip::RowStrip(AppShell& appShell, ui::Node& holder, Params params) : app(appShell), holder_(holder), p_(params) {}
+
+RowStrip::~RowStrip() = default;
+
+float RowStrip::position() const { return p_.horizontal ? holder_.x : holder_.y; }
+
+float RowStrip::farEnd() const { return p_.rest - p_.pitch * static_cast<float>(std::max(count - p_.inView, 0)); }
+
+void RowStrip::press(const ui::PointerEvent& event, int index, ui::Node* element) {
+  app.tween.kill(holder_);
+  index_ = index;
+  element_ = element;
+  grab_ = {event.stageX, event.stageY};
+  const float lo = farEnd() - p_.pull;
+  const float hi = p_.rest + p_.pull;
+  if (p_.horizontal) {
+    holder_.y = p_.across;
+    app.stage.startDrag(holder_, {lo, p_.across, hi - lo, 0});
+  } else {
+    holder_.x = p_.across;
+    app.stage.startDrag(holder_, {p_.across, lo, 0, hi - lo});
+  }
+  app.stage.addReleaseListener(&holder_, [this](ui::PointerEvent&) { release(); });
+}
+
+void RowStrip::release() {
+  app.stage.removeReleaseListener(&holder_);
+  app.stage.stopDrag();
+  const ui::Node* parent = holder_.parent();
+  const ui::Point from = parent ? parent->toLocal(grab_) : grab_;
+  const ui::Point now = parent ? parent->toLocal({app.stage.pointerX(), app.stage.pointerY()})
+                               : ui::Point{app.stage.pointerX(), app.stage.pointerY()};
+  travel_ = p_.horizontal ? now.x - from.x : now.y - from.y;
+  const float dx = app.stage.pointerX() - grab_.x, dy = app.stage.pointerY() - grab_.y;
+  if (std::hypot(dx, dy) > app.CLICKLIMIT) {
+    settle();
+  } else if (index_ >= 0 && onTap) {
+    app.tween.kill(holder_);
+    onTap(index_, element_);
+  }
+  index_ = -1;
+  element_ = nullptr;
+  if (onRelease) onRelease();
+}
+
+void RowStrip::glide(float to, bool spring) {
+  app.tween.kill(holder_);
+  To props = p_.horizontal ? To().x(to) : To().y(to);
+  app.tween.to(holder_, 30, props, spring ? ui::Ease::BackOut : ui::Ease::QuintOut);
+}
+
+void RowStrip::reset() {
+  app.tween.kill(holder_);
+  (p_.horizontal ? holder_.x : holder_.y) = p_.rest;
+  (p_.horizontal ? holder_.y : holder_.x) = p_.across;
+}
+
+void RowStrip::showEnd() { glide(count <= p_.inView ? p_.rest : farEnd(), true); }
+
+void RowStrip::settle() {
+  const float at = position();
+  const float end = farEnd();
+  if (count <= p_.inView) return glide(p_.rest, true);
+  if (p_.horizontal) {
+    // Comes to rest on the row the swipe reached.
+    const float k =
+        travel_ > 0 ? std::ceil((at + travel_ - p_.rest) / p_.pitch) : std::floor((at + travel_ - p_.rest) / p_.pitch);
+    const float to = p_.rest + p_.pitch * k;
+    if (to > p_.rest) return glide(p_.rest, true);
+    if (to < end) return glide(end, true);
+    return glide(to, false);
+  }
+  const float to = at + travel_;
+  if (to > p_.rest) return glide(p_.rest, true);
+  if (to < end) return glide(end, true);
+  glide(to, false);
+}
+
+}  // namespace kelo

@@ -1,0 +1,111 @@
+// The modes behind the give-habit panel: student and habit searches, the scanned student and
+// giving habits, over real HTTP against the demo school.
+#include <algorithm>
+
+#include "server_fixture.h"
+#include "wire/separators.h"
+#include "wire/split.h"
+
+namespace school::testing {
+namespace {
+
+using wire::split;
+
+class GiveHabitsTest : public SchoolServerTest {
+ protected:
+  // Student ids a search by `uid` finds.
+  std::vector<std::string> found(const std::string& uid, const std::string& text) {
+    std::vector<std::string> ids;
+    const std::string ret = core({{"mode", "5002"}, {"uid", uid}, {"lang", "0"}, {"val", text}})["ret"];
+    if (ret.empty()) return ids;
+    for (const auto& r : split(ret, wire::kField)) ids.push_back(split(r, wire::kStudent)[0]);
+    return ids;
+  }
+  size_t given() {
+    const auto r = core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}});
+    size_t n = 0;
+    for (const auto& block : split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord))
+      n += split(block, wire::kField).size() - 1;
+    return n;
+  }
+};
+
+bool has(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+TEST_F(GiveHabitsTest, StudentSearchFindsEveryKindOfNameWithinTheTeachersClassrooms) {
+  // Student 41001 of P.4/1 is Mali Kaewmanee (มะลิ แก้วมณี), called Ploy (พลอย).
+  const char* texts[] = {"41001", "Mali", "มะลิ", "Kaewmanee", "แก้วมณี", "Ploy", "พลอย", "มะลิ แก้วมณี", "mali kaew"};
+  for (const char* text : texts) {
+    const auto ids = found("DEMO-TEACHER-01", text);
+    EXPECT_TRUE(has(ids, "41001")) << text;
+    for (const auto& id : ids) EXPECT_EQ(id.substr(0, 3), "410") << text << ": " << id;
+  }
+  // M.1/2 is not hers; it is her colleague's.
+  EXPECT_TRUE(found("DEMO-TEACHER-01", "12001").empty());
+  EXPECT_TRUE(has(found("DEMO-TEACHER-02", "12001"), "12001"));
+}
+
+TEST_F(GiveHabitsTest, SearchTextsAreMatchedLiterally) {
+  for (const char* text : {"%", "_", "a&b", "+", "Mali+", "\\"}) {
+    EXPECT_TRUE(found("DEMO-TEACHER-01", text).empty()) << text;
+  }
+  const auto record =
+      split(core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41001"}})["ret"], wire::kField);
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(split(record[0], wire::kStudent).size(), 8u);
+  EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-PARENT-01"}, {"val", "Mali"}})["ret"], "");
+}
+
+TEST_F(GiveHabitsTest, HabitSearchStaysWithinTheCategory) {
+  for (int cat = 1; cat <= 8; ++cat) {
+    const std::string ret =
+        core({{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "|" + std::to_string(cat)}})["ret"];
+    ASSERT_FALSE(ret.empty()) << cat;
+    for (const auto& choice : split(ret, wire::kBlock)) {
+      const auto f = split(choice, wire::kRecord);
+      ASSERT_EQ(f.size(), 5u);
+      EXPECT_EQ(f[1], std::to_string(cat));
+    }
+  }
+  EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "%|"}})["ret"], "");
+}
+
+TEST_F(GiveHabitsTest, ScannedCodeNamesAStudentOfTheSchoolOrNone) {
+  const auto qr = [&](const std::string& uid, const std::string& code) {
+    return core({{"mode", "5003"}, {"uid", uid}, {"lang", "0"}, {"val", code}})["QR"];
+  };
+  EXPECT_EQ(split(qr("DEMO-TEACHER-01", "41002"), wire::kStudent)[0], "41002");
+  for (const char* code : {"99999", "VRF123", "", "10231", "41002]x"})
+    EXPECT_EQ(qr("DEMO-TEACHER-01", code), "-1") << code;
+  EXPECT_EQ(qr("DEMO-PARENT-01", "41002"), "-1");
+}
+
+TEST_F(GiveHabitsTest, GivingIsAllOrNothing) {
+  const size_t before = given();
+  const struct {
+    const char* uid;
+    const char* val;
+  } refused[] = {
+      {"DEMO-TEACHER-01", "13|41005|2026-03-10-09-15¦13|NOBODY|2026-03-10-09-15"},
+      {"DEMO-TEACHER-01", "13|41005|2026-03-10-09-15¦0|41005|2026-03-10-09-15"},
+      {"DEMO-TEACHER-01", "13|41005|2026-03-10-09-15¦13|41005|2026-03-10-25-15"},
+      {"DEMO-TEACHER-01", "13|41005|2026-03-10-09-15¦"},
+      {"DEMO-PARENT-01", "13|41005|2026-03-10-09-15"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(core({{"mode", "5010"}, {"uid", r.uid}, {"val", r.val}})["ret"], "-1") << r.val;
+  }
+  EXPECT_EQ(given(), before);
+  EXPECT_EQ(core({{"mode", "5010"},
+                  {"uid", "DEMO-TEACHER-01"},
+                  {"val",
+                   "13|41005|2026-03-10-09-15¦13|41006|2026-03-10-09-15¦1|41005|2026-03-10-09-15¦1|41006|2026-"
+                   "03-10-09-15"}})["ret"],
+            "4");
+  EXPECT_EQ(given(), before + 4);
+}
+
+}  // namespace
+}  // namespace school::testing
