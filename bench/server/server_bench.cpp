@@ -64,11 +64,16 @@ struct BenchServer {
   void linkManyCards() {
     const int64_t account = store->identity(kManyCardsUid)->second->id;
     const int64_t now = clock.now();
-    for (const school::Student& s : store->searchStudents("", 1000)) {
-      if (store->linkedCards(account).size() >= kManyCards) break;
-      const std::string hash = school::sha256Hex("bench-" + s.id);
-      store->addLinkCode(hash, s.id, now, now + 60);
-      (void)store->redeemLinkCode(hash, kManyCardsUid, account, now, now + 60);
+    // The classrooms' row ids count up from 1.
+    for (int64_t room = 1; store->linkedCards(account).size() < kManyCards; ++room) {
+      const auto students = store->students(room);
+      if (students.empty()) break;
+      for (const school::Student& s : students) {
+        if (store->linkedCards(account).size() >= kManyCards) break;
+        const std::string hash = school::sha256Hex("bench-" + s.id);
+        store->addLinkCode(hash, s.id, now, now + 60);
+        (void)store->redeemLinkCode(hash, kManyCardsUid, account, now, now + 60);
+      }
     }
   }
   static constexpr const char* kManyCardsUid = "DEMO-PARENT-02";
