@@ -115,7 +115,7 @@ std::string dateTimeOf(std::string_view picked) {
   if (!wholeNumber(date[0], y) || !wholeNumber(date[1], mo) || !wholeNumber(date[2], d) || !wholeNumber(time[0], h) ||
       !wholeNumber(time[1], mi))
     return {};
-  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return {};
+  if (y < 1000 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return {};
   return std::to_string(y) + "-" + wire::ZeroPad(static_cast<int>(mo)) + "-" + wire::ZeroPad(static_cast<int>(d)) +
          "-" + wire::ZeroPad(static_cast<int>(h)) + "-" + wire::ZeroPad(static_cast<int>(mi));
 }

@@ -89,6 +89,7 @@ TEST(GiveEntries, DateTimeTexts) {
                      {"2027-01-05", ""},
                      {"2027-13-05 8:30", ""},
                      {"2027-01-05 24:00", ""},
+                     {"20-01-25 8:30", ""},
                      {"a-b-c d:e", ""}};
   for (const Case& c : cases) EXPECT_EQ(dateTimeOf(c.picked), c.datetime) << c.picked;
   EXPECT_EQ(shownDate("2027-01-05-08-30", false, false), "05/01/2027");
