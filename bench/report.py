@@ -141,13 +141,19 @@ def main():
         if shown is not None:
             limit = 2 * bare + 1000
             table.append(("start to main screens fully shown", shown, "ms", f"<= {limit:.0f}", shown <= limit))
-    for clients in (1, 4, 16, 64):
-        mode1 = figure(rows, f"BM_DashboardMode1/real_time/threads:{clients}", "requests_per_second")
-        trivial = figure(rows, f"BM_TrivialHandler/real_time/threads:{clients}", "requests_per_second")
-        if mode1 is None or trivial is None:
-            continue
-        table.append((f"server mode 1, {clients} clients", mode1, "req/s", f">= 0.5 x trivial ({0.5 * trivial:.0f})",
-                      clients == 4 or mode1 >= 0.5 * trivial))
+    # Interleaved rounds of the trivial answer and mode 1; medians of the rounds.
+    server = "BM_ModeOneAgainstTrivial/clients:{}/cards:{}/iterations:15/real_time"
+    for cards, counts in ((3, (1, 4, 16, 64)), (50, (1, 16, 64))):
+        for clients in counts:
+            mode1 = need(server.format(clients, cards), "mode1_per_second")
+            trivial = need(server.format(clients, cards), "trivial_per_second")
+            ratio = need(server.format(clients, cards), "mode1_to_trivial")
+            if mode1 is None or trivial is None or ratio is None:
+                continue
+            table.append((f"server mode 1, {cards} cards, {clients} clients", mode1, "req/s",
+                          f"(trivial {trivial:.0f})", True))
+            table.append(("  mode 1 / trivial, median of rounds", ratio, "x", ">= 0.5",
+                          clients == 4 or ratio >= 0.5))
 
     for mode in ("1", "5010"):
         sqlite = figure(rows, f"BM_Mode{mode}/pg_processes:0/real_time/threads:16", "requests_per_second")
@@ -158,9 +164,8 @@ def main():
             table.append((f"server mode {mode} on PostgreSQL, {processes} process(es), 16 clients", pg, "req/s",
                           f"no goal; 1 process on SQLite {sqlite:.0f}", True))
 
-    beside = figure(rows, "BM_DashboardMode1BesideIdleAndSlowConnections/iterations:2000/real_time",
-                    "requests_per_second")
-    alone = figure(rows, "BM_DashboardMode1/real_time/threads:1", "requests_per_second")
+    beside = need("BM_DashboardMode1BesideIdleAndSlowConnections/iterations:7/real_time", "requests_per_second")
+    alone = figure(rows, server.format(1, 3), "mode1_per_second")
     if beside is not None and alone is not None:
         table.append(("server mode 1 beside 64 idle and 64 slow connections", beside, "req/s",
                       f">= 0.5 x alone ({0.5 * alone:.0f})", beside >= 0.5 * alone))

@@ -1,19 +1,31 @@
 // Requests per second over loopback: the dashboard (mode 1) of a demo device against the
-// trivial /health answer of the same server, in the same run; and mode 1 again while 64 idle
-// keep-alive connections and 64 with an unfinished request head are open.
+// trivial /health answer of the same server, in the same run, with 1, 4, 16 and 64 keep-alive
+// clients; and mode 1 again while 64 idle keep-alive connections and 64 with an unfinished
+// request head are open. The clients are non-blocking connections driven through epoll by a
+// few threads, so that the client side is not what is measured; `client_busy` reports the
+// share of their threads' time they spent on the CPU.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "clock.h"
+#include "crypto.h"
 #include "demo_seed.h"
 #include "http_server.h"
 #include "school_service.h"
@@ -32,6 +44,7 @@ struct BenchServer {
     fs::create_directories(dir);
     store = std::make_unique<school::SqliteStore>((dir / "school.db").string(), 9);
     school::seedDemoSchool(*store, clock, dir / "data");
+    linkManyCards();
     service = std::make_unique<school::SchoolService>(*store, clock, dir / "data");
     http = std::make_unique<school::HttpServer>(*service);
     port = http->bind("127.0.0.1", 0);
@@ -47,6 +60,25 @@ struct BenchServer {
     store.reset();
     fs::remove_all(dir);
   }
+  // Links further student cards to the second demo parent until it has kManyCards.
+  void linkManyCards() {
+    const int64_t account = store->identity(kManyCardsUid)->second->id;
+    const int64_t now = clock.now();
+    // The classrooms' row ids count up from 1.
+    for (int64_t room = 1; store->linkedCards(account).size() < kManyCards; ++room) {
+      const auto students = store->students(room);
+      if (students.empty()) break;
+      for (const school::Student& s : students) {
+        if (store->linkedCards(account).size() >= kManyCards) break;
+        const std::string hash = school::sha256Hex("bench-" + s.id);
+        store->addLinkCode(hash, s.id, now, now + 60);
+        (void)store->redeemLinkCode(hash, kManyCardsUid, account, now, now + 60);
+      }
+    }
+  }
+  static constexpr const char* kManyCardsUid = "DEMO-PARENT-02";
+  static constexpr size_t kManyCards = 50;
+
   fs::path dir;
   school::SystemClock clock;
   std::unique_ptr<school::SqliteStore> store;
@@ -61,55 +93,280 @@ BenchServer& server() {
   return s;
 }
 
-void post(benchmark::State& state, const char* path, const std::string& body) {
-  httplib::Client client("127.0.0.1", server().port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
-  // No Accept-Encoding: neither answer is compressed, so the baseline stays trivial.
-  client.set_decompress(false);
+int connectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
+}
+
+// Bytes of a whole answer at the front of `in`, 0 while it is incomplete; `ok` says whether
+// it is a 200 and `close` whether the server closes the connection after it.
+size_t answerLength(std::string_view in, bool& ok, bool& close) {
+  const size_t headEnd = in.find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) return 0;
+  const std::string_view head = in.substr(0, headEnd);
+  ok = head.starts_with("HTTP/1.1 200 ");
+  close = head.find("\r\nConnection: close") != std::string_view::npos;
+  const size_t at = head.find("\r\nContent-Length: ");
+  if (at == std::string_view::npos) return headEnd + 4;
+  const size_t body = std::strtoul(head.data() + at + 18, nullptr, 10);
+  return in.size() >= headEnd + 4 + body ? headEnd + 4 + body : 0;
+}
+
+// `clients` keep-alive connections that send `request` again as soon as its answer is in,
+// spread over up to four threads each with its own epoll.
+class LoadClient {
+ public:
+  LoadClient(int port, std::string request, int clients) : port_(port), request_(std::move(request)) {
+    const int threads = std::min(4, (clients + 7) / 8);
+    for (int t = 0; t < threads; ++t) shares_.push_back(std::make_unique<Share>());
+    for (int i = 0; i < clients; ++i) shares_[static_cast<size_t>(i % threads)]->connections.push_back({});
+    for (auto& s : shares_) {
+      s->poller = ::epoll_create1(EPOLL_CLOEXEC);
+      for (auto& c : s->connections) open(*s, c);
+    }
+  }
+  ~LoadClient() {
+    for (auto& s : shares_) {
+      for (auto& c : s->connections) ::close(c.fd);
+      ::close(s->poller);
+    }
+  }
+  LoadClient(const LoadClient&) = delete;
+  LoadClient& operator=(const LoadClient&) = delete;
+
+  // Sends requests until `count` answers have come, each thread its connections' share;
+  // false when one failed.
+  bool run(long count) {
+    size_t connections = 0;
+    for (const auto& s : shares_) connections += s->connections.size();
+    long given = 0;
+    for (auto& s : shares_) {
+      s->left = count * static_cast<long>(s->connections.size()) / static_cast<long>(connections);
+      given += s->left;
+    }
+    shares_.front()->left += count - given;
+    failed_ = false;
+    std::vector<std::thread> threads;
+    for (auto& s : shares_) threads.emplace_back([this, &s] { drive(*s); });
+    for (auto& t : threads) t.join();
+    return !failed_;
+  }
+  // The share of the client threads' wall time spent on the CPU, over every run so far.
+  double busy() const {
+    double cpu = 0, wall = 0;
+    for (const auto& s : shares_) {
+      cpu += s->cpu;
+      wall += s->wall;
+    }
+    return wall > 0 ? cpu / wall : 0;
+  }
+
+ private:
+  struct Conn {
+    int fd = -1;
+    std::string in;
+    bool busy = false;
+  };
+  struct Share {
+    int poller = -1;
+    std::vector<Conn> connections;
+    long left = 0;  // requests of the run still to send
+    double cpu = 0, wall = 0;
+  };
+
+  void open(Share& s, Conn& c) {
+    c.fd = connectTo(port_);
+    c.in.clear();
+    c.busy = false;
+    if (c.fd < 0) return;
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.ptr = &c;
+    ::epoll_ctl(s.poller, EPOLL_CTL_ADD, c.fd, &e);
+  }
+  // Takes one request of the share's run and sends it; false when the run has none left.
+  bool send(Share& s, Conn& c) {
+    if (s.left <= 0) return false;
+    --s.left;
+    if (::send(c.fd, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
+      failed_ = true;
+      return false;
+    }
+    c.busy = true;
+    return true;
+  }
+  static double threadSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  void drive(Share& s) {
+    const double cpu0 = threadSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    size_t busy = 0;
+    for (auto& c : s.connections) {
+      // The server closes a keep-alive connection left idle between runs: open it anew.
+      char byte;
+      if (::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+        ::close(c.fd);
+        open(s, c);
+      }
+      busy += c.fd >= 0 && send(s, c);
+    }
+    epoll_event events[64];
+    char buffer[64 * 1024];
+    while (busy > 0 && !failed_) {
+      const int ready = ::epoll_wait(s.poller, events, 64, 10'000);
+      if (ready <= 0) failed_ = true;
+      for (int i = 0; i < ready; ++i) {
+        Conn& c = *static_cast<Conn*>(events[i].data.ptr);
+        const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) {
+          if (n < 0 && errno == EAGAIN) continue;
+          // The server may close a keep-alive connection that has no request under way.
+          if (n == 0 && !c.busy) {
+            ::close(c.fd);
+            open(s, c);
+            continue;
+          }
+          failed_ = true;
+          break;
+        }
+        c.in.append(buffer, static_cast<size_t>(n));
+        bool ok = false, close = false;
+        const size_t length = answerLength(c.in, ok, close);
+        if (length == 0) continue;
+        failed_ = failed_ || !ok;
+        c.in.erase(0, length);
+        c.busy = false;
+        --busy;
+        if (close) {
+          ::close(c.fd);
+          open(s, c);
+        }
+        if (c.fd >= 0 && send(s, c)) ++busy;
+      }
+    }
+    s.cpu += threadSeconds() - cpu0;
+    s.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  }
+
+  const int port_;
+  const std::string request_;
+  std::vector<std::unique_ptr<Share>> shares_;
+  std::atomic<bool> failed_{false};
+};
+
+std::string postRequest(const char* path, const std::string& body) {
+  return std::string("POST ") + path +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The dashboard of the demo parent with 3 cards, or of the one given kManyCards.
+std::string modeOne(long cards) {
+  return wire::encodeForm({{"mode", "1"},
+                           {"uid", cards == BenchServer::kManyCards ? BenchServer::kManyCardsUid : "DEMO-PARENT-01"},
+                           {"lang", "0"}});
+}
+constexpr long kRequestsARound = 500;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Answers per second of `load` over one round of kRequestsARound; 0 when a request failed.
+double rate(LoadClient& load) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!load.run(kRequestsARound)) return 0;
+  return static_cast<double>(kRequestsARound) /
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration is a round of the trivial answer and a round of mode 1 over the same number
+// of connections, so that both see the same load on the machine; the medians of the rounds
+// are reported, and the median of the rounds' ratios.
+void BM_ModeOneAgainstTrivial(benchmark::State& state) {
+  const int clients = static_cast<int>(state.range(0));
+  const std::string body = modeOne(state.range(1));
+  LoadClient trivial(server().port, postRequest("/health", body), clients);
+  LoadClient dashboard(server().port, postRequest("/App_Core.php", body), clients);
+  std::vector<double> trivialRates, modeOneRates, ratios;
   for (auto _ : state) {
-    auto res = client.Post(path, body, "application/x-www-form-urlencoded");
-    if (!res || res->status != 200) {
+    const double t = rate(trivial), m = rate(dashboard);
+    if (t == 0 || m == 0) {
       state.SkipWithError("request failed");
       break;
     }
-    benchmark::DoNotOptimize(res->body.data());
+    trivialRates.push_back(t);
+    modeOneRates.push_back(m);
+    ratios.push_back(m / t);
   }
-  state.counters["requests_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["trivial_per_second"] = median(trivialRates);
+  state.counters["mode1_per_second"] = median(modeOneRates);
+  state.counters["mode1_to_trivial"] = median(ratios);
+  state.counters["client_busy"] = std::max(trivial.busy(), dashboard.busy());
 }
 
-const std::string kModeOne = wire::encodeForm({{"mode", "1"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
+// The dashboard's own cost, without HTTP: one call of the service a request.
+void BM_DashboardMode1Service(benchmark::State& state) {
+  school::SchoolService& service = *server().service;
+  const std::string body = modeOne(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(service.core(body));
+}
 
 // A connection that sends `bytes` and then stays open, reading nothing.
 struct OpenConnection {
-  explicit OpenConnection(int port, const std::string& bytes) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
+  OpenConnection(int port, const std::string& bytes) : fd(connectTo(port)) {
+    if (fd >= 0) (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
-  ~OpenConnection() { ::close(fd); }
+  ~OpenConnection() {
+    if (fd >= 0) ::close(fd);
+  }
   int fd;
 };
 
-void BM_TrivialHandler(benchmark::State& state) { post(state, "/health", kModeOne); }
-void BM_DashboardMode1(benchmark::State& state) { post(state, "/App_Core.php", kModeOne); }
+// Mode 1 from one client while 64 idle keep-alive connections and 64 with an unfinished
+// request head are open: the median rate of its rounds.
 void BM_DashboardMode1BesideIdleAndSlowConnections(benchmark::State& state) {
   std::vector<std::unique_ptr<OpenConnection>> others;
   for (int i = 0; i < 64; ++i) {
     others.push_back(std::make_unique<OpenConnection>(server().port, "GET /health HTTP/1.1\r\nHost: b\r\n\r\n"));
     others.push_back(std::make_unique<OpenConnection>(server().port, "POST /App_Core.php HTTP/1.1\r\nHost: b\r\n"));
   }
-  post(state, "/App_Core.php", kModeOne);
+  LoadClient dashboard(server().port, postRequest("/App_Core.php", modeOne(3)), 1);
+  std::vector<double> rates;
+  for (auto _ : state) {
+    const double r = rate(dashboard);
+    if (r == 0) {
+      state.SkipWithError("request failed");
+      break;
+    }
+    rates.push_back(r);
+  }
+  state.counters["requests_per_second"] = median(rates);
 }
 
-BENCHMARK(BM_TrivialHandler)->UseRealTime()->Threads(1)->Threads(4);
-BENCHMARK(BM_DashboardMode1)->UseRealTime()->Threads(1)->Threads(4);
-BENCHMARK(BM_DashboardMode1BesideIdleAndSlowConnections)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_ModeOneAgainstTrivial)
+    ->ArgNames({"clients", "cards"})
+    ->ArgsProduct({{1, 4, 16, 64}, {3}})
+    ->ArgsProduct({{1, 16, 64}, {BenchServer::kManyCards}})
+    ->Iterations(15)
+    ->UseRealTime();
+BENCHMARK(BM_DashboardMode1Service)->ArgName("cards")->Arg(3)->Arg(BenchServer::kManyCards);
+BENCHMARK(BM_DashboardMode1BesideIdleAndSlowConnections)->Iterations(7)->UseRealTime();
 
 }  // namespace
 

@@ -17,8 +17,23 @@ constexpr int kLinkCodeHexLength = 32;
 constexpr int64_t kReplaceGrantSeconds = 600;
 constexpr int kSpendingMonths = 3;
 
-std::string balanceText(const ModeContext& c, double balance) {
-  return c.tr("Balance " + number(balance) + " THB", "ยอดคงเหลือ " + number(balance) + " บาท");
+// The dashboard's values of one card, between sub-field separators: balance, id, type, name,
+// second and third value.
+void appendDashboardValues(std::string& out, const ModeContext& c, const Card& card) {
+  const std::string sub(wire::kSub);
+  out += c.thai ? "ยอดคงเหลือ " : "Balance ";
+  appendNumber(out, card.balance);
+  out += c.thai ? " บาท" : " THB";
+  out += sub;
+  appendPlain(out, card.id);
+  out += sub;
+  out += std::to_string(card.type);
+  out += sub;
+  appendPlain(out, c.tr(card.nameEn, card.nameTh));
+  out += sub;
+  appendPlain(out, c.tr(card.value2En, card.value2Th));
+  out += sub;
+  appendPlain(out, card.value3);
 }
 
 // One page of the card screen: the month `year`/`month` of the card's canteen spending.
@@ -109,29 +124,37 @@ std::string tileNote(const ModeContext& c, const Tile& t, size_t cards) {
 
 }  // namespace
 
+// Built in place, in one pass over the cards: the reply grows with the number of cards.
 Reply modeDashboard(ModeContext& c) {
   const Account& a = *c.account;
   const auto cards = c.store.linkedCards(a.id);
-  std::vector<std::string> codes, records;
+  std::string codes, records;
   for (const Tile& t : c.store.tiles(a.role)) {
-    codes.push_back(std::to_string(t.code));
-    if (t.code >= 1001) {
-      std::vector<std::string> values;
-      for (const LinkedCard& l : cards) {
-        values.push_back(plain(balanceText(c, l.card.balance)));
-        values.push_back(plain(l.card.id));
-        values.push_back(std::to_string(l.card.type));
-        for (const std::string& v : wire::split(cardValues(c, l.card), wire::kSub)) values.push_back(v);
-      }
-      const std::string count = std::to_string(cards.size());
-      records.push_back(plain(c.tr(t.labelEn, t.labelTh)) + "|" + c.tr("My cards", "บัตรของฉัน") + "|" +
-                        c.tr(count + " linked cards", "บัตรที่เชื่อมต่อ " + count + " ใบ") + "|" +
-                        c.tr("Tap a card to flip it", "แตะบัตรเพื่อพลิกดูด้านหลัง") + "|" + wire::join(values, wire::kSub));
-    } else {
-      records.push_back(plain(tileNote(c, t, cards.size())));
+    if (!codes.empty()) {
+      codes += wire::kRecord;
+      records += wire::kRecord;
+    }
+    codes += std::to_string(t.code);
+    if (t.code < 1001) {
+      appendPlain(records, tileNote(c, t, cards.size()));
+      continue;
+    }
+    const std::string count = std::to_string(cards.size());
+    appendPlain(records, c.tr(t.labelEn, t.labelTh));
+    records += '|';
+    records += c.tr("My cards", "บัตรของฉัน");
+    records += '|';
+    records += c.thai ? "บัตรที่เชื่อมต่อ " + count + " ใบ" : count + " linked cards";
+    records += '|';
+    records += c.tr("Tap a card to flip it", "แตะบัตรเพื่อพลิกดูด้านหลัง");
+    records += '|';
+    records.reserve(records.size() + cards.size() * 256);
+    for (size_t i = 0; i < cards.size(); ++i) {
+      if (i) records += wire::kSub;
+      appendDashboardValues(records, c, cards[i].card);
     }
   }
-  return {{"dash", wire::join(codes, wire::kRecord)}, {"dashvar", wire::join(records, wire::kRecord)}};
+  return {{"dash", std::move(codes)}, {"dashvar", std::move(records)}};
 }
 
 Reply modeCards(ModeContext& c) {

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,15 +78,13 @@ RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve se
       bodyLimit_(std::move(bodyLimit)),
       serve_(std::move(serve)),
       workers_(static_cast<size_t>(std::max(1, limits.threads))) {
-  int pipe[2];
-  if (::pipe2(pipe, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the request gate");
-  wakeRead_ = pipe[0];
-  wakeWrite_ = pipe[1];
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) throw std::runtime_error("no wake-up for the request gate");
   poller_ = ::epoll_create1(EPOLL_CLOEXEC);
   epoll_event wakeEvent{};
   wakeEvent.events = EPOLLIN;
   wakeEvent.data.ptr = nullptr;
-  if (poller_ < 0 || ::epoll_ctl(poller_, EPOLL_CTL_ADD, wakeRead_, &wakeEvent) != 0) {
+  if (poller_ < 0 || ::epoll_ctl(poller_, EPOLL_CTL_ADD, wakeFd_, &wakeEvent) != 0) {
     throw std::runtime_error("no poller for the request gate");
   }
   thread_ = std::thread([this] { loop(); });
@@ -94,8 +93,7 @@ RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve se
 RequestGate::~RequestGate() {
   stop();
   ::close(poller_);
-  ::close(wakeRead_);
-  ::close(wakeWrite_);
+  ::close(wakeFd_);
 }
 
 void RequestGate::admit(int fd) {
@@ -131,8 +129,8 @@ void RequestGate::stop() {
 }
 
 void RequestGate::wake() {
-  const char byte = 1;
-  (void)::write(wakeWrite_, &byte, 1);
+  const uint64_t one = 1;
+  (void)::write(wakeFd_, &one, sizeof one);
 }
 
 void RequestGate::loop() {
@@ -156,9 +154,8 @@ void RequestGate::loop() {
     for (int i = 0; i < ready; ++i) {
       auto* c = static_cast<Connection*>(events[static_cast<size_t>(i)].data.ptr);
       if (!c) {
-        char drain[64];
-        while (::read(wakeRead_, drain, sizeof drain) > 0) {
-        }
+        uint64_t wakes;
+        (void)::read(wakeFd_, &wakes, sizeof wakes);
         continue;
       }
       // Closed earlier in this round, or handed to a worker.
@@ -209,6 +206,7 @@ void RequestGate::takeInbox(Clock::time_point now) {
     std::lock_guard lock(mutex_);
     admitted.swap(admitted_);
     answered.swap(answered_);
+    wakePending_ = false;
   }
   for (auto& a : answered) {
     answer(*a.connection, std::move(a.answer.bytes), a.sent, a.answer.close, now);
@@ -245,7 +243,8 @@ void RequestGate::onReadable(Connection& c, Clock::time_point now) {
   }
   const size_t cap = (c.head ? c.need : 0) + kMaxHeadBytes;
   while (c.in.size() < cap && !c.peerDone) {
-    const ssize_t n = ::recv(c.fd, buffer, std::min(sizeof buffer, cap - c.in.size()), 0);
+    const size_t asked = std::min(sizeof buffer, cap - c.in.size());
+    const ssize_t n = ::recv(c.fd, buffer, asked, 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n < 0) {
       close(c);
@@ -259,6 +258,8 @@ void RequestGate::onReadable(Connection& c, Clock::time_point now) {
     // The first byte of a request starts its deadline.
     if (c.in.empty() && !c.head) c.deadline = now + limits_.requestDeadline;
     c.in.append(buffer, static_cast<size_t>(n));
+    // A short read took all there was; the poller reports what comes later.
+    if (static_cast<size_t>(n) < asked) break;
   }
   advance(c, now);
   if (c.peerDone && c.fd >= 0 && c.state == Connection::State::Reading) close(c);
@@ -314,11 +315,14 @@ void RequestGate::dispatch(Connection& c) {
       if (n <= 0) break;
       sent += static_cast<size_t>(n);
     }
+    bool needsWake = false;
     {
       std::lock_guard lock(mutex_);
       answered_.push_back(Answered{connection, std::move(a), sent});
+      needsWake = !wakePending_;
+      wakePending_ = true;
     }
-    wake();
+    if (needsWake) wake();
   });
 }
 

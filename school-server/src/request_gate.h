@@ -61,12 +61,12 @@ class RequestGate {
   const HttpLimits limits_;
   BodyLimit bodyLimit_;
   Serve serve_;
-  int wakeRead_ = -1, wakeWrite_ = -1;
+  int wakeFd_ = -1;  // eventfd
   int poller_ = -1;  // epoll: its work grows with the connections that are ready, not all
   size_t held_ = 0;  // gate thread only
   std::vector<std::unique_ptr<Connection>> open_;
 
-  std::mutex mutex_;  // guards the two inboxes and stopping_
+  std::mutex mutex_;  // guards the two inboxes, wakePending_ and stopping_
   std::vector<int> admitted_;
   struct Answered {
     Connection* connection;
@@ -74,6 +74,9 @@ class RequestGate {
     size_t sent;
   };
   std::vector<Answered> answered_;
+  // An answer's wake is written and the loop has not yet taken the answers: the next answer
+  // needs no wake of its own.
+  bool wakePending_ = false;
   bool stopping_ = false;
 
   httplib::ThreadPool workers_;

@@ -7,35 +7,68 @@
 
 namespace school {
 
+void appendNumber(std::string& out, double value) {
+  const double cents = std::round(value * 100.0);
+  // Past 2^53 cents a double holds no exact cents; print those as the C library does.
+  if (!(std::fabs(cents) < 9.0e15)) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
+    std::string_view text = buf;
+    while (text.ends_with('0')) text.remove_suffix(1);
+    if (text.ends_with('.')) text.remove_suffix(1);
+    out += text;
+    return;
+  }
+  auto n = static_cast<long long>(cents);
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  out += std::to_string(n / 100);
+  const int fraction = static_cast<int>(n % 100);
+  if (fraction == 0) return;
+  out += '.';
+  out += static_cast<char>('0' + fraction / 10);
+  if (fraction % 10) out += static_cast<char>('0' + fraction % 10);
+}
+
 std::string number(double value) {
-  const double rounded = std::round(value * 100.0) / 100.0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", rounded == 0 ? 0.0 : rounded);
-  std::string out = buf;
-  while (!out.empty() && out.back() == '0') out.pop_back();
-  if (!out.empty() && out.back() == '.') out.pop_back();
+  std::string out;
+  appendNumber(out, value);
   return out;
 }
 
-std::string plain(std::string_view text) {
-  static constexpr std::string_view kMulti[] = {"\u00A6", "\u2192", "\u00BB", "\u2588", "\u00AF"};
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    for (std::string_view sep : kMulti) {
-      if (text.substr(i, sep.size()) == sep) {
-        out += ' ';
-        i += sep.size();
-        replaced = true;
-        break;
-      }
+void appendPlain(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      out += (c == '|' || c == ']' || c == ',' || c == '*' || c == '_' || c < 0x20) ? ' ' : static_cast<char>(c);
+      ++i;
+      continue;
     }
-    if (replaced) continue;
-    const char c = text[i];
-    out += (c == '|' || c == ']' || c == ',' || c == '*' || c == '_' || static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    // The separators of two and three bytes: ¦ » ¯ (C2 A6, C2 BB, C2 AF), → █ (E2 86 92, E2 96 88).
+    if (c == 0xC2 && i + 1 < size && (p[i + 1] == 0xA6 || p[i + 1] == 0xBB || p[i + 1] == 0xAF)) {
+      out += ' ';
+      i += 2;
+      continue;
+    }
+    if (c == 0xE2 && i + 2 < size &&
+        ((p[i + 1] == 0x86 && p[i + 2] == 0x92) || (p[i + 1] == 0x96 && p[i + 2] == 0x88))) {
+      out += ' ';
+      i += 3;
+      continue;
+    }
+    out += static_cast<char>(c);
     ++i;
   }
+}
+
+std::string plain(std::string_view text) {
+  std::string out;
+  appendPlain(out, text);
   return out;
 }
 
