@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/bench_main.h"
 #include "common/frame_times.h"
 #include "renderer.h"
 #endif
@@ -132,13 +133,4 @@ BENCHMARK(BM_GraphDragFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 }  // namespace kelo::bench
 
-int main(int argc, char** argv) {
-#ifdef KELO_BENCH_RENDERER
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication qapp(argc, argv);
-#endif
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELO_BENCH_MAIN()

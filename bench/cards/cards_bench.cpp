@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/bench_main.h"
 #include "common/frame_times.h"
 #include "qr_encoder.h"
 #include "renderer.h"
@@ -152,13 +153,4 @@ BENCHMARK(BM_CardPageSwipeFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 }  // namespace kelo::bench
 
-int main(int argc, char** argv) {
-#ifdef KELO_BENCH_RENDERER
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication qapp(argc, argv);
-#endif
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELO_BENCH_MAIN()

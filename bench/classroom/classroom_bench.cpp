@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/bench_main.h"
 #include "common/frame_times.h"
 #include "renderer.h"
 #endif
@@ -151,13 +152,4 @@ BENCHMARK(BM_ClassroomScrollFrame)->Args({1080, 1920})->Args({1125, 2436})->MinT
 }  // namespace
 }  // namespace kelo::bench
 
-int main(int argc, char** argv) {
-#ifdef KELO_BENCH_RENDERER
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication qapp(argc, argv);
-#endif
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELO_BENCH_MAIN()

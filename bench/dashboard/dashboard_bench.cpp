@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/bench_main.h"
 #include "renderer.h"
 #endif
 
@@ -70,13 +71,4 @@ BENCHMARK(BM_QrEncode)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace kelo::bench
 
-int main(int argc, char** argv) {
-#ifdef KELO_BENCH_RENDERER
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication qapp(argc, argv);
-#endif
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELO_BENCH_MAIN()

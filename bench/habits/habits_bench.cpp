@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "common/bench_main.h"
 #include "common/frame_times.h"
 #include "renderer.h"
 #endif
@@ -142,13 +143,4 @@ BENCHMARK(BM_ColumnScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 }  // namespace kelo::bench
 
-int main(int argc, char** argv) {
-#ifdef KELO_BENCH_RENDERER
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication qapp(argc, argv);
-#endif
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELO_BENCH_MAIN()
