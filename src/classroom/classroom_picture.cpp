@@ -34,23 +34,7 @@ ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen) : app(
 void ClassroomPicture::sheet() { picture_flow::backgroundSheet(app, "crpbcam"); }
 
 void ClassroomPicture::crpbcam(int choice) {
-  ClassroomView& v = screen_.view();
-  switch (choice) {
-    case 0:
-      return app.call("crviewpb");
-    case 1:
-      app.CAM_T_adr = &v.imgplacetmp;
-      app.CAM_func = "crpbupconfirm";
-      return app.call("CALLCAM", "0|0");
-    case 2:
-      app.CAMR_T_adr = &v.imgplacetmp;
-      app.CAMR_func = "crpbupconfirm";
-      return app.call("CAMROLLCALL", "0|1|1|2|0");
-    case 3:
-      return picture_flow::backgroundRemovalAlert(app, "DELCRPBTO");
-    default:
-      return;
-  }
+  picture_flow::backgroundChoice(app, choice, screen_.view().imgplacetmp, "crviewpb", "crpbupconfirm", "DELCRPBTO");
 }
 
 void ClassroomPicture::crpbupconfirm() {

@@ -10,6 +10,7 @@
 #include "server/images.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -23,15 +24,6 @@ constexpr float kStaffPhotoW = kPickerRowPhotoBox.w;
 constexpr float kStaffPhotoH = kPickerRowPhotoBox.h;
 constexpr float kRowWidth = 1000;
 constexpr float kListGap = 20;  // below the list, inside the clipping box
-
-void restyle(ui::Node& node, ui::Rect box, float size) {
-  for (ui::Drawable& d : node.content) {
-    if (auto* t = std::get_if<ui::Text>(&d)) {
-      t->box = box;
-      t->size = size;
-    }
-  }
-}
 
 }  // namespace
 
@@ -57,8 +49,8 @@ void StaffRow::place(float width, float height, float bodySize, float smallSize,
   pf.clearContent();
   pf.addRect({0, 0, kStaffPhotoW, kStaffPhotoH}, theme::kDivider, 12);
   const float x = -width / 2 + 24 + kStaffPhotoW + 28;
-  restyle(t1, {x, 8, width / 2 - 24 - x, height / 2 - 4}, bodySize);
-  restyle(t2, {x, height / 2, width / 2 - 24 - x, height / 2 - 8}, smallSize);
+  art::restyle(t1, {x, 8, width / 2 - 24 - x, height / 2 - 4}, bodySize);
+  art::restyle(t2, {x, height / 2, width / 2 - 24 - x, height / 2 - 8}, smallSize);
 }
 
 void StaffRow::PFLoad(const std::string& id) {
@@ -129,11 +121,11 @@ void ClassroomView::layout() {
 
   const float left = -kHalfWidth + 40;
   const float lineH = type.title * 1.45f;
-  restyle(t1, {left, kCardTop + 24, 2 * kHalfWidth - 80 - (swbtn.visible ? 250 : 0), lineH}, type.title);
+  art::restyle(t1, {left, kCardTop + 24, 2 * kHalfWidth - 80 - (swbtn.visible ? 250 : 0), lineH}, type.title);
   const float secondY = kCardTop + 24 + lineH;
   const float secondH = type.small * 1.6f;
-  restyle(t3, {left, secondY, kHalfWidth, secondH}, type.small);
-  restyle(t2, {0, secondY, kHalfWidth - 40, secondH}, type.small);
+  art::restyle(t3, {left, secondY, kHalfWidth, secondH}, type.small);
+  art::restyle(t2, {0, secondY, kHalfWidth - 40, secondH}, type.small);
   swbtn.x = kHalfWidth - 40 - 115;
   swbtn.y = kCardTop + 24 + lineH / 2;
   classroom_art::drawSwitchButton(swbtn, type, 230);

@@ -136,22 +136,7 @@ void ProfilePictures::pfpfcam(int choice) {
 }
 
 void ProfilePictures::pfpbcam(int choice) {
-  switch (choice) {
-    case 0:
-      return app.call("pfviewpb");
-    case 1:
-      app.CAM_T_adr = &panel_.pbImgplacetmp;
-      app.CAM_func = "pfpbupconfirm";
-      return app.call("CALLCAM", "0|0");
-    case 2:
-      app.CAMR_T_adr = &panel_.pbImgplacetmp;
-      app.CAMR_func = "pfpbupconfirm";
-      return app.call("CAMROLLCALL", "0|1|1|2|0");
-    case 3:
-      return picture_flow::backgroundRemovalAlert(app, "DELPROFILEPBTO");
-    default:
-      return;
-  }
+  picture_flow::backgroundChoice(app, choice, panel_.pbImgplacetmp, "pfviewpb", "pfpbupconfirm", "DELPROFILEPBTO");
 }
 
 namespace {

@@ -71,6 +71,26 @@ void backgroundSheet(AppShell& app, const std::string& choice) {
                                       th ? "เปลี่ยนรูปภาพพื้นหลังจากคลังภาพ|0" : "Upload background picture|0"}));
 }
 
+void backgroundChoice(AppShell& app, int choice, ui::Node& preview, const std::string& view, const std::string& confirm,
+                      const std::string& remove) {
+  switch (choice) {
+    case 0:
+      return app.call(view);
+    case 1:
+      app.CAM_T_adr = &preview;
+      app.CAM_func = confirm;
+      return app.call("CALLCAM", "0|0");
+    case 2:
+      app.CAMR_T_adr = &preview;
+      app.CAMR_func = confirm;
+      return app.call("CAMROLLCALL", "0|1|1|2|0");
+    case 3:
+      return backgroundRemovalAlert(app, remove);
+    default:
+      return;
+  }
+}
+
 void backgroundRemovalAlert(AppShell& app, const std::string& remove) {
   const bool th = app.LANG == 1;
   app.overlays.DIALOG_FUNC = plainCall(remove);

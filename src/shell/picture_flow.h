@@ -26,6 +26,10 @@ void coverWide(ui::Node& holder);
 
 // The background picture's action sheet: remove, view, take, upload call `choice` 3, 0, 1, 2.
 void backgroundSheet(AppShell& app, const std::string& choice);
+// Choice `choice` of the background sheet: 0 calls `view`; 1 takes a photo and 2 picks one from
+// the library into `preview`, then calls `confirm`; 3 asks before calling `remove`.
+void backgroundChoice(AppShell& app, int choice, ui::Node& preview, const std::string& view, const std::string& confirm,
+                      const std::string& remove);
 // The background removal's option alert; its option calls `remove`.
 void backgroundRemovalAlert(AppShell& app, const std::string& remove);
 // Impact haptic and the background confirmation sheet: `upload` or `drop`.
