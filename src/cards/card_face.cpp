@@ -178,9 +178,10 @@ float cardselectinside::codeSide() const {
 }
 
 ui::Node& cardselectinside::fitted(ui::Node& face, std::string name, ui::Rect box, float size, ui::Color color,
-                                   ui::FontRole role) {
+                                   ui::FontRole role, int lines) {
   ui::Node& n = art::textNode(face, std::move(name), "", box, size, color, ui::Align::Left, role);
   sizeOf_[&n] = size;
+  if (lines > 1) linesOf_[&n] = lines;
   return n;
 }
 
@@ -192,7 +193,23 @@ void cardselectinside::fit(ui::Node& face, const char* name, std::string text) {
     art::setText(*n, std::move(text));
     return;
   }
-  art::fitText(*n, app.stage, std::move(text), size->second, std::min(size->second, minText()));
+  const float least = std::min(size->second, minText());
+  const auto lines = linesOf_.find(n);
+  if (lines != linesOf_.end()) {
+    art::setText(*n, text);
+    auto& run = std::get<ui::Text>(n->content.front());
+    run.wrap = true;
+    // Lines break at words: a third more than the one-line width allows for the breaks. A
+    // text that would need more lines even at the smallest size takes one line and is cut.
+    const auto fits = [&] {
+      return std::ceil(app.stage.textWidth(run) * 1.3f / run.box.w) <= static_cast<float>(lines->second);
+    };
+    for (run.size = size->second; run.size > least; run.size = std::max(least, run.size * 0.95f)) {
+      if (fits()) return;
+    }
+    if (fits()) return;
+  }
+  art::fitText(*n, app.stage, std::move(text), size->second, least);
 }
 
 std::string cardselectinside::afterMark(const std::string& id, std::string_view separator) {
@@ -221,8 +238,10 @@ void cardselectinside::buildBlank(ui::Node& face) {
   // The plus shrinks on a small card, where the texts below it grow.
   const float label = std::max(46.0f, m * 1.1f);
   const float hint = std::max(theme::kSmallSize, m);
-  const float plus = std::clamp(kH - 140 - label * kLine - 2 * hint * kLine, 100.0f, 180.0f);
-  const float top = kT + (kH - plus - 20 - label * kLine - 2 * hint * kLine) / 2;
+  // Two lines of the hint, with room for Thai marks above and below.
+  const float hintH = 2 * hint * 1.5f;
+  const float plus = std::clamp(kH - 150 - label * kLine - hintH, 100.0f, 180.0f);
+  const float top = kT + (kH - plus - 30 - label * kLine - hintH) / 2;
   ui::Node& mark = face.addNode("plus");
   mark.y = top + plus / 2;
   mark.scaleX = mark.scaleY = plus / 180;
@@ -234,7 +253,7 @@ void cardselectinside::buildBlank(ui::Node& face) {
                  ui::Align::Center);
   ui::Node& h = art::bilingual(face, "hint", "Scan the linking QR code of a student, staff or user card",
                                "สแกนคิวอาร์โค้ดเชื่อมต่อของบัตรนักเรียน บุคลากร หรือผู้ใช้งาน",
-                               {kL + 50, labelY + label * kLine, kW - 100, 2 * hint * kLine}, hint, theme::kText,
+                               {kL + 50, labelY + label * kLine + 10, kW - 100, hintH}, hint, theme::kText,
                                ui::Align::Center, ui::FontRole::Regular);
   for (int f = 1; f <= 2; ++f) std::get<ui::Text>(h.faceNode(f)->content.back()).wrap = true;
 }
@@ -290,31 +309,40 @@ void cardselectinside::buildStudent(ui::Node& face) {
 
 void cardselectinside::buildStaff(ui::Node& face) {
   const float m = minText();
+  const bool roomy = m <= kRoomyText;
   constexpr float band = 104;
   cardBase(face, band);
   header(face, band, "STAFF CARD", "บัตรบุคลากร", m);
-  // Photo 318 x 457.25 on the left; the code in the foot on the right.
-  face.addRect({kL + 34, kT + band + 12, 338, 477.25f}, theme::kDivider, 14);
-  photoBox(face, {kL + 44, kT + band + 22, 318, 457.25f});
-  const float col = kL + 410;
+  // Photo 318 x 457.25 on the left (on a small card at 0.8 of that, to give the texts room);
+  // the code in the foot on the right.
+  const float photo = roomy ? 1.0f : 0.8f;
+  const float pw = 318 * photo, ph = 457.25f * photo;
+  face.addRect({kL + 34, kT + band + 12, pw + 20, ph + 20}, theme::kDivider, 14);
+  sizeOf_[&photoBox(face, {kL + 44, kT + band + 22, pw, ph})] = photo;
+  const float col = kL + 34 + pw + 20 + 38;
   const float colW = kL + kW - 40 - col;
   const float side = std::min(codeSide(), kH - band - 60);
   const float codeX = kL + kW - 44 - side;
   const float codeY = kFoot - side * 1.12f + 12;
   sizeOf_[&codeBox(face, codeX, codeY, side)] = side;
-  // Texts above the code keep the column's width; beside it they stop short of it.
-  const float name = std::max(46.0f, m * 1.1f);
+  // Texts above the code keep the column's width; beside it they stop short of it. On a small
+  // card the captions give way to the name and position, which may take two lines each.
+  const float name = roomy ? std::max(46.0f, m * 1.1f) : m;
   const float value = std::max(38.0f, m);
-  Rows rows(kT + band + 24);
+  const int lines = roomy ? 1 : 2;
+  Rows rows(kT + band + (roomy ? 24 : 12));
   auto width = [&](float height) {
     return rows.y() + height > codeY - side * 0.12f - 8 ? codeX - side * 0.12f - 16 - col : colW;
   };
-  rows.add({&caption(face, "cap1", "Name", "ชื่อ", {col, 0, width(m * kLine), m * kLine}, m)}, m * kLine);
-  rows.add({&fitted(face, "txt1", {col, 0, width(name * kLine), name * kLine}, name, theme::kText)}, name * kLine);
-  rows.add({&caption(face, "cap2", "Position", "ตำแหน่ง", {col, 0, width(m * kLine), m * kLine}, m)}, m * kLine);
-  rows.add({&fitted(face, "txt2", {col, 0, width(value * kLine), value * kLine}, value, theme::kText,
-                    ui::FontRole::Regular)},
-           value * kLine);
+  if (roomy) rows.add({&caption(face, "cap1", "Name", "ชื่อ", {col, 0, colW, m * kLine}, m)}, m * kLine);
+  const float nameH = name * kLine * static_cast<float>(lines);
+  rows.add({&fitted(face, "txt1", {col, 0, width(nameH), nameH}, name, theme::kText, ui::FontRole::Bold, lines)},
+           nameH);
+  if (roomy)
+    rows.add({&caption(face, "cap2", "Position", "ตำแหน่ง", {col, 0, width(m * kLine), m * kLine}, m)}, m * kLine);
+  const float valueH = value * kLine * static_cast<float>(lines);
+  rows.add({&fitted(face, "txt2", {col, 0, width(valueH), valueH}, value, theme::kText, ui::FontRole::Regular, lines)},
+           valueH);
 }
 
 void cardselectinside::buildUser(ui::Node& face) {
@@ -410,7 +438,10 @@ void cardselectinside::build(int f) {
   if (builtFor == m) return;
   ui::Node& face = *faceNode(f);
   // Drawn before for another type size (the screen's scale changed): drawn anew.
-  for (const auto& c : face.children()) sizeOf_.erase(c.get());
+  for (const auto& c : face.children()) {
+    sizeOf_.erase(c.get());
+    linesOf_.erase(c.get());
+  }
   face.removeChildren();
   face.clearContent();
   builtFor = m;
@@ -466,7 +497,9 @@ void cardselectinside::setup(int f) {
       fit(face, "txt1", cardVAL1);
       fit(face, "txt2", cardVAL2);
       if (!number.empty()) {
-        app.images.show(*face.child("imgplace"), PictureKind::StaffPhoto, number, 318, 457.25f, LoadStyle::Quiet);
+        ui::Node& box = *face.child("imgplace");
+        const float photo = sizeOf_.count(&box) ? sizeOf_[&box] : 1.0f;
+        app.images.show(box, PictureKind::StaffPhoto, number, 318 * photo, 457.25f * photo, LoadStyle::Quiet);
       }
       break;
     }

@@ -67,13 +67,15 @@ class cardselectinside : public ui::Node {
   void showCode(ui::Node& face, const std::string& text);
   // A text node of the face whose texts from the server are fitted to its box at `size`,
   // shrinking to minText() before they are cut.
+  // With `lines` above 1 the text wraps onto as many lines of the box before it shrinks.
   ui::Node& fitted(ui::Node& face, std::string name, ui::Rect box, float size, ui::Color color,
-                   ui::FontRole role = ui::FontRole::Bold);
+                   ui::FontRole role = ui::FontRole::Bold, int lines = 1);
   void fit(ui::Node& face, const char* name, std::string text);
 
   std::array<float, 7> builtFor_{};  // the minText() each face was drawn for; 0: not drawn
-  // The size each fitted text is drawn at, and each code box's side.
+  // The size each fitted text is drawn at, each code box's side and the photo box's scale.
   std::unordered_map<const ui::Node*, float> sizeOf_;
+  std::unordered_map<const ui::Node*, int> linesOf_;
 };
 
 }  // namespace kelo

@@ -19,7 +19,7 @@ constexpr float kL = dashboxmain::kCentre - dashboxmain::kWidth / 2;
 constexpr float kW = dashboxmain::kWidth;
 constexpr float kH = dashboxmain::kHeight;
 constexpr float kRadius = 40;
-constexpr float kDotsY = 722;
+constexpr float kDotsY = 728;
 constexpr ui::Color kWhite = ui::Color::rgb(0xFFFFFF);
 
 void buildCarouselArtwork(ui::Node& face, float openSize) {
@@ -62,7 +62,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
       l(addNode("l")),
       txt1(art::textNode(*this, "txt1", "", {kL + 48, 34, kW - 96, 70}, 50, kWhite, ui::Align::Left,
                          ui::FontRole::Bold)),
-      txt2(art::textNode(*this, "txt2", "", {kL + 48, 630, kW - 96, 60}, appShell.layout.atLeast(38, theme::kSmallPt),
+      txt2(art::textNode(*this, "txt2", "", {kL + 48, 634, kW - 96, 60}, appShell.layout.atLeast(38, theme::kSmallPt),
                          kWhite, ui::Align::Center, ui::FontRole::Bold)),
       txt3(art::textNode(*this, "txt3", "", {kL + 48, 104, kW - 96, 48},
                          appShell.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite)),
@@ -77,7 +77,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
   dotplace.y = kDotsY;
   cardplace.y = kStripY;
   // The add-card hint, in the place of the card's line (a tile without cards has none).
-  addinfo.y = 620;
+  addinfo.y = 636;
   addinfo.addRect({kCentre - 400, 0, 800, 80}, ui::Color::rgb(0x000000, 46), 40);
   art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร", {kCentre - 400, 0, 800, 80},
                  app.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite, ui::Align::Center,
