@@ -357,8 +357,8 @@ void GiveHabitPopup::rebuild(int strip) {
                     LoadStyle::Quiet);
   };
   auto fit = [&](ui::Node& row, const char* name, ui::Rect box, const std::string& value, float pt = theme::kSmallPt,
-                 ui::Color color = theme::kText) {
-    art::fitText(give_art::label(app, row, name, box, pt, color), app.stage, value, app.layout.pt(pt), minPt);
+                 ui::Color color = theme::kText, ui::Align align = ui::Align::Left) {
+    art::fitText(give_art::label(app, row, name, box, pt, color, align), app.stage, value, app.layout.pt(pt), minPt);
   };
   auto banner = [&](ui::Node& row, ui::Rect r, const std::string& category) {
     ui::Node& b = bannerHolder(row, "imgplace", r);
@@ -404,7 +404,7 @@ void GiveHabitPopup::rebuild(int strip) {
       banner(box, {0, 14, 340, 44}, e.habit.bgid);
       fit(box, "t1", {0, 64, kSumRowW - 372, 66}, e.habit.habitname);
       fit(row, "t3", {710, 4, kSumRowW - 722, 60}, give::shownDate(e.habit.datetime, buddhist, true), theme::kMinPt,
-          theme::kTextMuted);
+          theme::kTextMuted, ui::Align::Right);
     }
   }
   const std::vector<ui::Node*> all = rows(strip);
