@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/art_shapes.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo::account_art {
@@ -77,7 +78,8 @@ Node& textElement(Node& page, int i, const PageText& t) {
   Rect box = kTextBoxes[i];
   if (!title && i >= 2) box = {150, box.y, 806, box.h};  // feature lines: a left-aligned column
   addBilingual(n, t.en, t.th, box, kTextSizes[i], color, align, title ? FontRole::Bold : FontRole::Regular);
-  return n;
+  // Under the title, the page's reading text.
+  return title ? n : art::body(n);
 }
 
 void backdropCircle(Node& pic) { pic.addEllipse({-170, kPictureCentreY - 160, 340, 320}, kTint); }

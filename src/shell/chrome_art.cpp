@@ -1,6 +1,7 @@
 // Chrome artwork: vector shapes and texts of the bars, buttons, menu and covers.
 #include "shell/chrome_art.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/display/stage.h"
@@ -144,10 +145,13 @@ void highlight(ui::Node& parent, Rect r, float radius) {
   l.alpha = 0;
 }
 
+// A sign-in button's pill; its press area (its first shape) is sized by placeSignIn.
+constexpr Rect kSignInPill{-220, 0, 800, 100};
+
 void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, Color mark, std::string glyph, float y) {
   ui::Node& b = signin.addNode("b" + std::to_string(k));
   b.y = y;
-  const Rect r{-220, 0, 800, 100};
+  const Rect r = kSignInPill;
   touchArea(b, r);
   b.addRect(r, theme::kCard, 50);
   b.addEllipse({-200, 14, 72, 72}, mark);
@@ -220,8 +224,9 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   // Sign-in buttons, shown while the device has no identity.
   ui::Node& signin = panel.addNode("signin");
   drawSignInButton(signin, 1, "Sign in with username", "เข้าสู่ระบบด้วยชื่อผู้ใช้", theme::kPrimary, "", -530);
-  drawSignInButton(signin, 2, "Sign in with LINE", "เข้าสู่ระบบด้วย LINE", Color::rgb(0x06A94D), "L", -396);
-  drawSignInButton(signin, 3, "Sign in with Facebook", "เข้าสู่ระบบด้วย Facebook", Color::rgb(0x1864D8), "f", -262);
+  drawSignInButton(signin, 2, "Sign in with LINE", "เข้าสู่ระบบด้วย LINE", Color::rgb(0x06A94D), "L", -530 + kSignInPitch);
+  drawSignInButton(signin, 3, "Sign in with Facebook", "เข้าสู่ระบบด้วย Facebook", Color::rgb(0x1864D8), "f",
+                   -530 + 2 * kSignInPitch);
 }
 
 }  // namespace
@@ -245,6 +250,21 @@ void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers
   spin.x = spin.y = o + box / 2;
   spin.scaleX = spin.scaleY = spinnerScale;
   spin.visible = false;
+}
+
+void placeSignIn(ui::Node& menuitem, float pitch) {
+  const ui::Node* first = menuitem.find("signin/b1");
+  if (!first) return;
+  const float top = first->y;
+  for (int k = 1; k <= 3; ++k) {
+    ui::Node* b = menuitem.find("signin/b" + std::to_string(k));
+    if (!b || b->content.empty()) continue;
+    b->y = top + pitch * static_cast<float>(k - 1);
+    if (auto* area = std::get_if<ui::Shape>(&b->content.front())) {
+      const float h = std::max(pitch, kSignInPill.h);
+      area->rect = {kSignInPill.x, kSignInPill.y + (kSignInPill.h - h) / 2, kSignInPill.w, h};
+    }
+  }
 }
 
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }

@@ -31,6 +31,11 @@ void drawCover(ui::Node& cover);
 // (account section `info` with `txt1`..`txt3`, picture entry `pf`, `viewprofile`, `setting`,
 // sign-in buttons `signin/b1`..`b3`).
 void drawTopBar(ui::Node& mainmenu, platform::Timers& timers);
+// The drawn pitch of the drop-down menu's sign-in buttons, in design units.
+inline constexpr float kSignInPitch = 134;
+// Places the drop-down menu's sign-in buttons `pitch` apart from the first, each pressed over
+// the whole pitch about its pill (the device's press area, where that is taller than the pill).
+void placeSignIn(ui::Node& menuitem, float pitch);
 // Profile-picture button, box 125 x 125 from the origin: `imgplace`, `ring`, `cover`, `loadshow`.
 void drawProfileButton(ui::Node& pf, platform::Timers& timers);
 // QR-scan button, box 125 x 125 from the origin.
