@@ -16,6 +16,7 @@ namespace {
 constexpr float kL = -CardListRow::kWidth / 2;
 constexpr float kCardScale = 0.2f;  // 193 x 122
 constexpr float kTextLeft = kL + 40 + cardselectinside::kWidth * kCardScale + 36;
+constexpr float kNameWidth = 560;
 
 }  // namespace
 
@@ -27,8 +28,8 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
       l(addNode("l")),
       cover(addNode("cover")),
       card(make<cardselect>(appShell)),
-      nametxt(art::body(art::textNode(*this, "nametxt", "", {kTextLeft, 14, 560, 60}, theme::kBodySize, theme::kText,
-                                      ui::Align::Left, ui::FontRole::Bold))),
+      nametxt(art::body(art::textNode(*this, "nametxt", "", {kTextLeft, 14, kNameWidth, 60}, theme::kBodySize,
+                                      theme::kText, ui::Align::Left, ui::FontRole::Bold))),
       idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 76, 400, 54}, theme::kSmallSize, theme::kTextMuted)),
       amtxt(art::textNode(*this, "amtxt", "", {kL + kWidth - 340, 14, 300, 60}, theme::kBodySize, theme::kPrimary,
                           ui::Align::Right, ui::FontRole::Bold)) {
@@ -69,6 +70,18 @@ void CardListRow::sizeTexts() {
     card_text::setSize(*child("addhint"), small);
     art::showLanguage(*this, app.LANG);
   }
+}
+
+void CardListRow::fitName(std::string text) {
+  constexpr float kGap = 24;
+  auto* name = std::get_if<ui::Text>(&nametxt.content.front());
+  const auto* amount = std::get_if<ui::Text>(&amtxt.content.front());
+  if (name && amount) {
+    const float amountLeft =
+        amount->text.empty() ? amount->box.right() : amount->box.right() - app.stage.textWidth(*amount);
+    name->box.w = std::min(kNameWidth, amountLeft - kGap - name->box.x);
+  }
+  card_text::fit(app, nametxt, std::move(text), theme::kBodyPt);
 }
 
 CardListShadow::CardListShadow() : ui::Node("cardlistsha") {

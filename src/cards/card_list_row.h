@@ -2,6 +2,7 @@
 // face, the holder's name, the card id and the amount; or the add row.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/display/node.h"
@@ -35,6 +36,8 @@ class CardListRow : public ui::Node {
 
   // Sets the sizes of the add row's texts for the device at hand.
   void sizeTexts();
+  // Fits the holder's name into the room left of the amount (set the amount first).
+  void fitName(std::string text);
 };
 
 // The closing piece under the list: a soft shadow along its foot.

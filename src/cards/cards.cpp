@@ -193,9 +193,9 @@ void Cards::CARDcreate() {
     face.cardVAL2 = card_data::value(record, 1);
     face.cardVAL3 = card_data::value(record, 2);
     face.setFace(card_data::cardType(record) + 1);
-    card_text::fit(app, row.nametxt, card_data::shownName(record), theme::kBodyPt);
-    card_text::fit(app, row.idtxt, face.carduser, theme::kSmallPt);
     card_text::fit(app, row.amtxt, wire::nf(card_data::field(record, 2)), theme::kBodyPt);
+    row.fitName(card_data::shownName(record));
+    card_text::fit(app, row.idtxt, face.carduser, theme::kSmallPt);
   }
   addRow(true, records()).card.inside.setFace(1);
   ui::Node& shadow = v.cardlistplace.make<CardListShadow>();
