@@ -36,6 +36,7 @@ inline constexpr float kTitlePt = 22;
 inline constexpr float kHeadingPt = 18;
 inline constexpr float kBodyPt = 16;
 inline constexpr float kBodyMinPt = 15;  // body text shrunk to fit its box
+inline constexpr float kBodyMaxPt = 17;
 inline constexpr float kSmallPt = 13;
 inline constexpr float kMinPt = 12;
 inline constexpr float kMinTargetPt = 44;  // Apple's smallest press area
