@@ -36,6 +36,12 @@ inline constexpr float kSignInPitch = 134;
 // Places the drop-down menu's sign-in buttons `pitch` apart from the first, each pressed over
 // the whole pitch about its pill (the device's press area, where that is taller than the pill).
 void placeSignIn(ui::Node& menuitem, float pitch);
+// Half the width the drop-down panel's parts span about its centre, in design units.
+inline constexpr float kMenuHalfWidth = 540;
+// Scales the drop-down panel's parts (all but the settings entry, which keeps its place at the
+// screen's left edge) by `scale` about the panel's centre, and gives its entries press areas of
+// at least `minTarget` (design units on the stage).
+void fitMenuPanel(ui::Node& menuitem, float scale, float minTarget);
 // Profile-picture button, box 125 x 125 from the origin: `imgplace`, `ring`, `cover`, `loadshow`.
 void drawProfileButton(ui::Node& pf, platform::Timers& timers);
 // QR-scan button, box 125 x 125 from the origin.
