@@ -656,12 +656,25 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   float y = y0 + pad;
   if (bio) {
     const float gx = x0 + (pw - glyph) / 2;
-    ui::Shape& frame = panel.addRect({gx, y, glyph, glyph}, ui::Color::rgb(0, 0), 14 * u);
-    frame.stroke = kBlue;
-    frame.strokeWidth = 3 * u;
-    panel.addEllipse({gx + glyph * 0.3f, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
-    panel.addEllipse({gx + glyph * 0.7f - 5 * u, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
-    panel.addRect({gx + glyph * 0.35f, y + glyph * 0.68f, glyph * 0.3f, 3 * u}, kBlue, 1.5f * u);
+    if (d.title == "Face ID") {
+      // A face in a frame.
+      ui::Shape& frame = panel.addRect({gx, y, glyph, glyph}, ui::Color::rgb(0, 0), 14 * u);
+      frame.stroke = kBlue;
+      frame.strokeWidth = 3 * u;
+      panel.addEllipse({gx + glyph * 0.3f, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
+      panel.addEllipse({gx + glyph * 0.7f - 5 * u, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
+      panel.addRect({gx + glyph * 0.35f, y + glyph * 0.68f, glyph * 0.3f, 3 * u}, kBlue, 1.5f * u);
+    } else {
+      // A fingerprint: ridges as rings opened at the foot.
+      const float cx = gx + glyph / 2, cy = y + glyph / 2;
+      for (int i = 0; i < 4; ++i) {
+        const float rx = glyph * (0.36f - 0.085f * static_cast<float>(i)), ry = rx * 1.25f;
+        ui::Shape& ridge = panel.addEllipse({cx - rx, cy - ry, 2 * rx, 2 * ry}, ui::Color::rgb(0, 0));
+        ridge.stroke = kBlue;
+        ridge.strokeWidth = 3 * u;
+      }
+      panel.addRect({cx - glyph * 0.06f, cy, glyph * 0.12f, glyph * 0.5f}, kPanel);
+    }
     y += glyph + 8 * u;
   }
   addText(panel, d.title, {x0 + pad, y, inner, th}, titleSize, kInk, ui::FontRole::Bold);
