@@ -150,8 +150,10 @@ void highlight(ui::Node& parent, Rect r, float radius) {
   l.alpha = 0;
 }
 
-// A sign-in button's pill; its press area (its first shape) is sized by placeSignIn.
+// A sign-in button's pill and their drawn pitch; its press area (its first shape) is sized by
+// placeSignIn.
 constexpr Rect kSignInPill{-220, 0, 740, 100};
+constexpr float kSignInPitch = 134;
 
 void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, Color mark, std::string glyph, float y) {
   ui::Node& b = signin.addNode("b" + std::to_string(k));
@@ -170,6 +172,23 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
   label(b.addFace(), std::move(en), {-110, 0, 610, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   label(b.addFace(), std::move(th), {-110, 0, 610, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   highlight(b, r, 50);
+}
+
+// Places the drop-down menu's sign-in buttons `pitch` apart from the first, each pressed over
+// the whole pitch about its pill (the device's press area, where that is taller than the pill).
+void placeSignIn(ui::Node& menuitem, float pitch) {
+  const ui::Node* first = menuitem.find("signin/b1");
+  if (!first) return;
+  const float top = first->y;
+  for (int k = 1; k <= 3; ++k) {
+    ui::Node* b = menuitem.find("signin/b" + std::to_string(k));
+    if (!b || b->content.empty()) continue;
+    b->y = top + pitch * static_cast<float>(k - 1);
+    if (auto* area = std::get_if<ui::Shape>(&b->content.front())) {
+      const float h = std::max(pitch, kSignInPill.h);
+      area->rect = {kSignInPill.x, kSignInPill.y + (kSignInPill.h - h) / 2, kSignInPill.w, h};
+    }
+  }
 }
 
 void drawLogo(ui::Node& logo) {
@@ -275,21 +294,6 @@ void fitMenuPanel(ui::Node& menuitem, float scale, float minTarget) {
     }
   }
   placeSignIn(menuitem, std::max(kSignInPitch, target));
-}
-
-void placeSignIn(ui::Node& menuitem, float pitch) {
-  const ui::Node* first = menuitem.find("signin/b1");
-  if (!first) return;
-  const float top = first->y;
-  for (int k = 1; k <= 3; ++k) {
-    ui::Node* b = menuitem.find("signin/b" + std::to_string(k));
-    if (!b || b->content.empty()) continue;
-    b->y = top + pitch * static_cast<float>(k - 1);
-    if (auto* area = std::get_if<ui::Shape>(&b->content.front())) {
-      const float h = std::max(pitch, kSignInPill.h);
-      area->rect = {kSignInPill.x, kSignInPill.y + (kSignInPill.h - h) / 2, kSignInPill.w, h};
-    }
-  }
 }
 
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }

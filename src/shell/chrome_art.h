@@ -31,11 +31,6 @@ void drawCover(ui::Node& cover);
 // (account section `info` with `txt1`..`txt3`, picture entry `pf`, `viewprofile`, `setting`,
 // sign-in buttons `signin/b1`..`b3`).
 void drawTopBar(ui::Node& mainmenu, platform::Timers& timers);
-// The drawn pitch of the drop-down menu's sign-in buttons, in design units.
-inline constexpr float kSignInPitch = 134;
-// Places the drop-down menu's sign-in buttons `pitch` apart from the first, each pressed over
-// the whole pitch about its pill (the device's press area, where that is taller than the pill).
-void placeSignIn(ui::Node& menuitem, float pitch);
 // Half the width the drop-down panel's parts span about its centre, in design units.
 inline constexpr float kMenuHalfWidth = 540;
 // Scales the drop-down panel's parts (all but the settings entry, which keeps its place at the

@@ -375,5 +375,28 @@ TEST(WelcomeFit, TheTextsUnderTheTitlesAreBodyTextOfBodySizeOnEveryScreen) {
   }
 }
 
+// The drop-down menu is laid out with the first screen: the sign-in entries a device without
+// account offers there take one press area each, apart, and its parts lie within the screen.
+TEST(DropDownFit, TheMenuFitsTheScreenAndItsSignInEntriesTakeAPressAreaEach) {
+  for (const FitScreen& s : kFitScreens) {
+    SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
+    test::Harness h(fitProfile(s));
+    toWelcome(h);
+    const float least = (std::string(s.brand) == "Apple" ? 44 : 48) * h.app->layout.pointPx();
+    float previousBottom = -1e9f;
+    for (int k = 1; k <= 3; ++k) {
+      const ui::Rect r = h.at("mainmenu/menuitem/signin/b" + std::to_string(k)).stageBounds();
+      EXPECT_GE(r.h, least - 0.5f) << k;
+      EXPECT_GE(r.y, previousBottom - 0.5f) << k << " overlaps the entry above";
+      previousBottom = r.bottom();
+    }
+    for (const char* part : {"pfring", "pf", "info", "signin"}) {
+      const ui::Rect r = h.at(std::string("mainmenu/menuitem/") + part).stageBounds();
+      EXPECT_GE(r.x, 0) << part;
+      EXPECT_LE(r.right(), h.app->W) << part;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelo
