@@ -30,7 +30,7 @@ void habitbox::drawArtwork() {
   // Two lines: the date on top, the record text below it beside the icon (student view) or
   // both lines beside the photo (teacher view); showRecord places and fits them.
   dt.addNode("t").addText("", {0, 0, 0, kDateH}, app.layout.pt(theme::kMinPt), theme::kTextMuted);
-  t.addText("", {0, 0, 0, kHeight - kDateH - 8}, app.layout.pt(theme::kSmallPt), theme::kText).body = true;
+  t.addText("", {0, 0, 0, kHeight - kDateH - 8}, app.layout.pt(theme::kSmallPt), theme::kText);
   for (ui::Node* n : {&dt, &imgplace, &pf, &t}) n->touchable = false;
 
   const float size = std::max(kHeight, app.layout.minTarget());
