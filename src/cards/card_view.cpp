@@ -171,9 +171,9 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
   // Empty state: no linked card.
   art::bilingual(empty, "txt1", "No linked card yet", "ยังไม่มีบัตรที่เชื่อมต่อ", {kTextLeft, 200, kTextWidth, 72},
                  theme::kHeadingSize, theme::kText);
-  art::bilingual(empty, "txt2", "Tap the blank card to scan a linking QR code", "แตะบัตรว่างเพื่อสแกนคิวอาร์โค้ดเชื่อมต่อบัตร",
-                 {kTextLeft, 280, kTextWidth, 220}, theme::kBodySize, theme::kTextMuted, ui::Align::Left,
-                 ui::FontRole::Regular);
+  art::body(art::bilingual(empty, "txt2", "Tap the blank card to scan a linking QR code",
+                           "แตะบัตรว่างเพื่อสแกนคิวอาร์โค้ดเชื่อมต่อบัตร", {kTextLeft, 280, kTextWidth, 220}, theme::kBodySize,
+                           theme::kTextMuted, ui::Align::Left, ui::FontRole::Regular));
   for (const char* n : {"txt1", "txt2"}) {
     auto& text = std::get<ui::Text>(empty.child(n)->faceNode(1)->content.back());
     text.wrap = true;

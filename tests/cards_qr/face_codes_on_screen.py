@@ -40,13 +40,13 @@ def face_codes(dump):
     walk(dump["stage"], "", 1.0, True, nodes)
     sw, sh = dump["app"]["W"], dump["app"]["H"]
     found = []
-    for i, (node, path, _, alpha, _, _, clip) in enumerate(nodes):
+    for i, (node, path, _, alpha, _, _, clip, _) in enumerate(nodes):
         if node["name"] != "qrplace" or alpha < 0.99 or "draws" not in node:
             continue
         box = clipped(node["draws"], clip)
         if not box or not on_stage(box, sw, sh):
             continue
-        later = [clipped(n["draws"], c) for n, p, _, a, _, _, c in nodes[i + 1:] if a > 0.05 and "draws" in n]
+        later = [clipped(n["draws"], c) for n, p, _, a, _, _, c, _ in nodes[i + 1:] if a > 0.05 and "draws" in n]
         corners = [dict(x=box["x"] + dx, y=box["y"] + dy, w=0, h=0) for dx in (2, box["w"] - 2)
                    for dy in (2, box["h"] - 2)]
         if any(covered(c, [d for d in later if d]) for c in corners):

@@ -55,6 +55,19 @@ TEST_F(CardScreen, OneCardShowsItsFaceTextsAndLastPage) {
   EXPECT_FALSE(view().empty.visible);
 }
 
+TEST_F(CardScreen, AListRowsNameEndsBeforeItsAmount) {
+  serve("0", {{"Miss Kanokwanphatsorn Srisawatdiwongsa¯Kelo School¯M.3/2-15|512|123456789.5|2", {kNovember}}});
+  open();
+  const ui::Text& name = std::get<ui::Text>(rows()[0]->nametxt.content.front());
+  const ui::Text& amount = std::get<ui::Text>(rows()[0]->amtxt.content.front());
+  EXPECT_EQ(amount.text, "123,456,789.5");
+  // The drawn name and the drawn amount share no pixel: apart side by side or one line under the other.
+  const float nameRight = name.box.x + h.app->stage.textWidth(name);
+  const float amountLeft = amount.box.right() - h.app->stage.textWidth(amount);
+  EXPECT_TRUE(nameRight < amountLeft || name.box.bottom() <= amount.box.y);
+  EXPECT_TRUE(name.body) << "the row's name is its reading text";
+}
+
 TEST_F(CardScreen, ThreeCardsSelectTheReplysChoiceAndFormatAmounts) {
   serve("1", {{kSuda, {kNovember}}, {kChai, {kDecember}}, {kUser, {}}});
   open();
