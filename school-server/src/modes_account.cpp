@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "account_pictures.h"
 #include "crypto.h"
 #include "modes.h"
 #include "school_service.h"
@@ -103,14 +104,12 @@ Reply modeRemoveAccount(ModeContext& c) {
 }
 
 Reply modeRemoveProfilePicture(ModeContext& c) {
-  c.pictures.remove(PictureStore::profilePath(c.uid));
-  c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
+  removeAccountPicture(c, PictureSlot::Profile);
   return {{"ret", "1"}};
 }
 
 Reply modeRemoveBackgroundPicture(ModeContext& c) {
-  c.pictures.remove(PictureStore::backgroundPath(c.uid));
-  c.store.advancePictureTime(c.uid, PictureSlot::Background, c.now());
+  removeAccountPicture(c, PictureSlot::Background);
   return {{"ret", "1"}};
 }
 

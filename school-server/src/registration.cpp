@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "account_pictures.h"
 #include "crypto.h"
 #include "texts.h"
 
@@ -166,8 +167,7 @@ Reply socialPicture(ModeContext& c, const SocialPictures& socialPictures) {
   c.store.touchDevice(c.uid, nullptr);
   c.store.setSocialImage(c.uid, address);
   if (bytes) {
-    c.pictures.write(PictureStore::profilePath(c.uid), *bytes);
-    c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
+    replaceAccountPicture(c, PictureSlot::Profile, *bytes);
   } else {
     c.refuse("social picture not taken (host not allowed, no reply or no picture)");
   }
