@@ -928,8 +928,8 @@ void SystemLayer::buildCamera(Dialog& d, ui::Node& n) {
   shutter.onRelease = [this, dp](ui::PointerEvent&) {
     if (pressed_ == "opt1") answer(*dp, 1);
   };
-  button(n, "cancel", d.cancelLabel, {16 * u, cy - 22 * u, 96 * u, 44 * u}, ui::Color::rgb(0xFFFFFF), false, 17 * u,
-         [this, dp] { answer(*dp, 0); });
+  button(n, "cancel", d.cancelLabel, {16 * u, cy - kRow / 2 * u, 96 * u, kRow * u}, ui::Color::rgb(0xFFFFFF), false,
+         17 * u, [this, dp] { answer(*dp, 0); });
   std::get<ui::Shape>(n.child("cancel")->content[0]).fill = ui::Color::rgb(0x000000, 0);
 }
 
@@ -942,7 +942,7 @@ void SystemLayer::buildLibrary(Dialog& d, ui::Node& n) {
   const float barH = 52 * u;
   addText(panel, d.title, {0, top, W, barH}, 17 * u, kInk, ui::FontRole::Bold);
   Dialog* dp = &d;
-  button(n, "cancel", d.cancelLabel, {8 * u, top + 4 * u, 90 * u, barH - 8 * u}, kBlue, false, 17 * u,
+  button(n, "cancel", d.cancelLabel, {8 * u, top + (barH - kRow * u) / 2, 90 * u, kRow * u}, kBlue, false, 17 * u,
          [this, dp] { answer(*dp, 0); });
   std::get<ui::Shape>(n.child("cancel")->content[0]).fill = ui::Color::rgb(0xFFFFFF, 0);
   // Square cells, four a row on a phone, more on a tablet, two points apart.
