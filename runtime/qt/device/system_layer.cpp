@@ -301,7 +301,7 @@ void SystemLayer::cameraView(platform::ImagePtr sensor, platform::ChoiceDone don
   d->kind = Dialog::Kind::Camera;
   d->title = "Camera";
   d->options = {{"Shutter", platform::OptionStyle::Default}};
-  d->cancelLabel = "Cancel";
+  d->cancelLabel = thai_ ? "ยกเลิก" : "Cancel";
   d->pictures = {std::move(sensor)};
   d->done = std::move(done);
   open(std::move(d));
@@ -311,9 +311,9 @@ void SystemLayer::libraryGrid(std::vector<platform::ImagePtr> thumbnails, const 
                               platform::ChoiceDone done) {
   auto d = std::make_unique<Dialog>();
   d->kind = Dialog::Kind::Library;
-  d->title = "Photos";
+  d->title = thai_ ? "รูปภาพ" : "Photos";
   for (const std::string& n : names) d->options.push_back({n, platform::OptionStyle::Default});
-  d->cancelLabel = "Cancel";
+  d->cancelLabel = thai_ ? "ยกเลิก" : "Cancel";
   d->pictures = std::move(thumbnails);
   d->done = std::move(done);
   open(std::move(d));
@@ -917,7 +917,7 @@ void SystemLayer::buildCamera(Dialog& d, ui::Node& n) {
   ui::Node& finder = n.addNode("viewfinder");
   finder.touchable = false;
   coverBox(finder, d.pictures.empty() ? nullptr : d.pictures.front(), {0, top, W, std::max(0.f, H - top - band)});
-  addText(n, "PHOTO", {0, H - band, W, 30 * u}, 13 * u, ui::Color::rgb(0xFFCC00), ui::FontRole::Bold);
+  addText(n, thai_ ? "รูปภาพ" : "PHOTO", {0, H - band, W, 30 * u}, 13 * u, ui::Color::rgb(0xFFCC00), ui::FontRole::Bold);
   Dialog* dp = &d;
   const float r = 36 * u, cx = W / 2, cy = H - band / 2 + 10 * u;
   ui::Node& shutter = n.addNode("opt1");
