@@ -132,7 +132,10 @@ def second_device_sees_the_new_profile_picture(args, work):
         os.makedirs(tablet_dir)
         phone = Client(args.kelo, phone_dir, "phone")
         tablet = Client(args.kelo, tablet_dir, "tablet")
-        start = ["until m1 visible 30000", "until pf/loadshow hidden 30000", "dump start.json"]
+        # Started, with the drop-down menu open once its picture has loaded too.
+        start = ["until m1 visible 30000", "until pf/loadshow hidden 30000", "until pf still 10000", "tap pf",
+                 "until mainmenu/menuitem/viewprofile visible 5000", "until mainmenu/menuitem/pf/loadshow hidden 30000",
+                 "dump start.json"]
 
         def replace_from_library(position):
             phone.run(PARENT, OPEN_PROFILE + [
