@@ -1,6 +1,7 @@
 // Pictures shared by the devices of one account.
 #include "account_pictures.h"
 
+#include <optional>
 #include <vector>
 
 namespace school {
@@ -36,6 +37,20 @@ void replaceAccountPicture(ModeContext& c, PictureSlot slot, const std::string& 
 
 void removeAccountPicture(ModeContext& c, PictureSlot slot) {
   for (const std::string& path : advanceStamps(c, slot)) c.pictures.remove(path);
+}
+
+void joinAccountPictures(ModeContext& c, int64_t accountId) {
+  const std::vector<std::string> devices = c.store.devicesOf(accountId);
+  for (const PictureSlot slot : {PictureSlot::Profile, PictureSlot::Background}) {
+    for (const std::string& peer : devices) {
+      if (peer == c.uid) continue;
+      const std::optional<std::string> bytes = c.pictures.readServed(pathOf(slot, peer));
+      if (!bytes) continue;
+      c.store.advancePictureTime(c.uid, slot, c.now());
+      c.pictures.write(pathOf(slot, c.uid), *bytes);
+      break;
+    }
+  }
 }
 
 }  // namespace school

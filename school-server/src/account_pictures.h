@@ -15,5 +15,8 @@ namespace school {
 void replaceAccountPicture(ModeContext& c, PictureSlot slot, const std::string& bytes);
 // Removes the slot's picture of every such device and moves each device's stamp forward.
 void removeAccountPicture(ModeContext& c, PictureSlot slot);
+// The context's device has joined account `accountId`: it takes each picture that another
+// device of the account holds, with a stamp moved forward; it keeps its own where none does.
+void joinAccountPictures(ModeContext& c, int64_t accountId);
 
 }  // namespace school

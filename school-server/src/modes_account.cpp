@@ -89,6 +89,7 @@ Reply modeSignIn(ModeContext& c) {
                     c.field("Dmodel"), c.field("Dsku"),  c.field("Dcountry"), c.field("Dlang"), ""};
   c.store.touchDevice(c.uid, &facts);
   c.store.attachDevice(c.uid, record->accountId);
+  joinAccountPictures(c, record->accountId);
   const auto account = c.store.account(record->accountId);
   return {
       {"ret", "1"}, {"disname", account ? account->displayName : ""}, {"dismsg", account ? account->displayMsg : ""}};

@@ -56,6 +56,7 @@ Reply facebookSignIn(ModeContext& c, const SocialIdentity* identity) {
   }
   c.store.updateSocialProfile(accountId, profile);
   c.store.attachDevice(c.uid, accountId);
+  joinAccountPictures(c, accountId);
   return hasPicture(c);
 }
 
@@ -95,6 +96,7 @@ Reply verifiedLineSignIn(ModeContext& c, const SocialIdentity& identity) {
   if (identity.accountId == 0) c.store.bindSocialIdentity("line", identity.externalId, accountId);
   c.store.updateSocialProfile(accountId, profile);
   c.store.attachDevice(c.uid, accountId);
+  joinAccountPictures(c, accountId);
   return hasPicture(c);
 }
 

@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "crypto.h"
 #include "images.h"
 #include "picture_store.h"
 #include "server_fixture.h"
@@ -137,6 +138,26 @@ TEST_F(PicturesTest, APictureChangeReachesEveryDeviceOfTheAccount) {
     EXPECT_GT(stamp(phone, c), phoneAfter) << c.what;
     EXPECT_EQ(servedAt(other, c), otherPicture) << c.what;
   }
+}
+
+// A device that signs in to an account is served the account's pictures from then on.
+TEST_F(PicturesTest, ADeviceSigningInToAnAccountTakesItsPictures) {
+  const std::string picture = png(40, 60);
+  ASSERT_EQ(upload("1", "DEMO-PARENT-02", picture)->body, "ret=1");
+  registerSkippedDevice("NEW-PHONE-01");
+  const std::string path = "/" + PictureStore::profilePath("NEW-PHONE-01");
+  EXPECT_EQ(client_->Get(path.c_str())->status, 404);
+  const int64_t before = std::stoll(core({{"mode", "0"}, {"uid", "NEW-PHONE-01"}})["pf"]);
+  ASSERT_EQ(core({{"mode", "1001"},
+                  {"uid", "NEW-PHONE-01"},
+                  {"val", "somchai|" + clientPasswordDigest("kelo-demo-1")}})["ret"],
+            "1");
+  auto served = client_->Get(path.c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body, picture);
+  EXPECT_GT(std::stoll(core({{"mode", "0"}, {"uid", "NEW-PHONE-01"}})["pf"]), before);
+  // The account has no background: the device is served none.
+  EXPECT_EQ(client_->Get(("/" + PictureStore::backgroundPath("NEW-PHONE-01")).c_str())->status, 404);
 }
 
 TEST_F(PicturesTest, JpegUploadsAreTakenAndTruncatedOnesRefused) {
