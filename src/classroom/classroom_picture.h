@@ -27,6 +27,8 @@ class ClassroomPicture {
   void DELCRPBTO();
   // The view choice: the header picture full screen.
   void crviewpb();
+  // An open view follows a rotation.
+  void relayViewer() { viewer_.relay(); }
 
  private:
   AppShell& app;

@@ -49,6 +49,8 @@ class ProfilePictures {
   // The view choices: the profile or background picture full screen.
   void pfviewpf();
   void pfviewpb();
+  // An open view follows a rotation.
+  void relayViewer() { viewer_.relay(); }
 
   void PROFILELOAD();
   void REMOVEPFLOAD();

@@ -41,7 +41,9 @@ void PictureViewer::open(std::initializer_list<const ui::Node*> boxes, const Tex
     if ((picture = pictureOf(box))) break;
   }
   release();
-  build(picture, texts);
+  picture_ = picture;
+  texts_ = texts;
+  build(picture_, texts_);
   node_->alpha = 0;
   app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
   app.stage.markDirty();
@@ -53,6 +55,15 @@ void PictureViewer::close() {
   app.overlays.Vibrate(1);
   app.tween.kill(*node_);
   app.tween.to(*node_, kFadeFrames, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { release(); });
+}
+
+void PictureViewer::relay() {
+  if (!isOpen()) return;
+  const float alpha = node_->alpha;
+  release();
+  build(picture_, texts_);
+  node_->alpha = alpha;
+  if (alpha < 1) app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
 }
 
 void PictureViewer::release() {

@@ -30,6 +30,8 @@ class PictureViewer {
   void open(std::initializer_list<const ui::Node*> boxes, const Texts& texts);
   // Fades out and releases the viewer.
   void close();
+  // Lays an open viewer out again for the stage's new size (a rotation).
+  void relay();
   bool isOpen() const { return node_ != nullptr && !closing_; }
 
   // The picture a box shows, or null.
@@ -42,6 +44,8 @@ class PictureViewer {
   AppShell& app;
   ui::Node* node_ = nullptr;  // "picview" below the stage root while open
   bool closing_ = false;
+  platform::ImagePtr picture_;  // what the open viewer shows
+  Texts texts_;
 };
 
 }  // namespace kelo

@@ -198,5 +198,24 @@ TEST_F(ProfilePicturesTest, TheViewChoicesShowThePictureFullScreenUntilClosed) {
   }
 }
 
+TEST_F(ProfilePicturesTest, AnOpenViewFollowsARotation) {
+  view().pbImgplace.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(400, 200)), {0, 0, 400, 200});
+  h.tap("profile/pbbtn");
+  choose(2);  // "View background picture"
+  h.frames(20);
+  h.app->INI = 1;
+  h.stage.resize(1920, 1080);
+  h.app->layout.orientationChanging(static_cast<int>(platform::Orientation::LandscapeLeft));
+  h.frames(20);
+  ui::Node* viewer = h.stage.root().child("picview");
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FLOAT_EQ(viewer->child("back")->stageBounds().w, 1920);
+  const ui::Rect b = viewer->find("frame/picture")->stageBounds();
+  EXPECT_NEAR(b.w / b.h, 2.0, 0.01);
+  EXPECT_LE(b.y + b.h, 1080.5f);
+  EXPECT_NEAR(b.x + b.w / 2, 960, 1);  // centred across the wide screen
+  EXPECT_FLOAT_EQ(viewer->alpha, 1);
+}
+
 }  // namespace
 }  // namespace kelo::test
