@@ -340,6 +340,9 @@ class Seeder {
            false, false);
     link("41003", 2, "DEMO-PARENT-02");
     link("G70002", 2, "DEMO-PARENT-02");
+    // His tablet shares the account, and with it the profile and background pictures.
+    device("DEMO-PARENT-02-TABLET", 2, "parent",
+           "Somchai Thongdee's tablet: a second device of the account somchai (its cards, its pictures)", false, false);
 
     account(3, "facebook", "parent", "", "", "Napat Wongyai", firstName("12005") + "'s mum", "", "");
     d_.accounts.back().account.fbid = "100000000000003";

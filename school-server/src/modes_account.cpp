@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "account_pictures.h"
 #include "crypto.h"
 #include "modes.h"
 #include "school_service.h"
@@ -88,6 +89,7 @@ Reply modeSignIn(ModeContext& c) {
                     c.field("Dmodel"), c.field("Dsku"),  c.field("Dcountry"), c.field("Dlang"), ""};
   c.store.touchDevice(c.uid, &facts);
   c.store.attachDevice(c.uid, record->accountId);
+  joinAccountPictures(c, record->accountId);
   const auto account = c.store.account(record->accountId);
   return {
       {"ret", "1"}, {"disname", account ? account->displayName : ""}, {"dismsg", account ? account->displayMsg : ""}};
@@ -103,14 +105,12 @@ Reply modeRemoveAccount(ModeContext& c) {
 }
 
 Reply modeRemoveProfilePicture(ModeContext& c) {
-  c.pictures.remove(PictureStore::profilePath(c.uid));
-  c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
+  removeAccountPicture(c, PictureSlot::Profile);
   return {{"ret", "1"}};
 }
 
 Reply modeRemoveBackgroundPicture(ModeContext& c) {
-  c.pictures.remove(PictureStore::backgroundPath(c.uid));
-  c.store.advancePictureTime(c.uid, PictureSlot::Background, c.now());
+  removeAccountPicture(c, PictureSlot::Background);
   return {{"ret", "1"}};
 }
 

@@ -42,6 +42,24 @@ void PictureStore::write(const std::string& relative, const std::string& bytes) 
   fs::rename(temp, target);
 }
 
+void PictureStore::writeShared(const std::vector<std::string>& relatives, const std::string& bytes) {
+  if (relatives.empty()) return;
+  write(relatives.front(), bytes);
+  const fs::path first = root_ / relatives.front();
+  for (size_t i = 1; i < relatives.size(); ++i) {
+    const fs::path target = root_ / relatives[i];
+    fs::create_directories(target.parent_path());
+    const fs::path temp = target.string() + ".tmp-" + randomHex(6);
+    std::error_code linkFailed;
+    fs::create_hard_link(first, temp, linkFailed);
+    if (linkFailed) {
+      write(relatives[i], bytes);
+    } else {
+      fs::rename(temp, target);
+    }
+  }
+}
+
 void PictureStore::remove(const std::string& relative) {
   std::error_code ignored;
   fs::remove(root_ / relative, ignored);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace school {
 
@@ -22,6 +23,9 @@ class PictureStore {
 
   // Writes `bytes` to `relative` through a temporary file and a rename.
   void write(const std::string& relative, const std::string& bytes);
+  // Writes `bytes` once and serves the one file under every name of `relatives` (hard links,
+  // each name replaced by a rename; a copy where the folder takes no links).
+  void writeShared(const std::vector<std::string>& relatives, const std::string& bytes);
   // Deletes the file; a missing one is no error.
   void remove(const std::string& relative);
   bool exists(const std::string& relative) const;

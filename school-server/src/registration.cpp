@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "account_pictures.h"
 #include "crypto.h"
 #include "texts.h"
 
@@ -55,6 +56,7 @@ Reply facebookSignIn(ModeContext& c, const SocialIdentity* identity) {
   }
   c.store.updateSocialProfile(accountId, profile);
   c.store.attachDevice(c.uid, accountId);
+  joinAccountPictures(c, accountId);
   return hasPicture(c);
 }
 
@@ -94,6 +96,7 @@ Reply verifiedLineSignIn(ModeContext& c, const SocialIdentity& identity) {
   if (identity.accountId == 0) c.store.bindSocialIdentity("line", identity.externalId, accountId);
   c.store.updateSocialProfile(accountId, profile);
   c.store.attachDevice(c.uid, accountId);
+  joinAccountPictures(c, accountId);
   return hasPicture(c);
 }
 
@@ -166,8 +169,7 @@ Reply socialPicture(ModeContext& c, const SocialPictures& socialPictures) {
   c.store.touchDevice(c.uid, nullptr);
   c.store.setSocialImage(c.uid, address);
   if (bytes) {
-    c.pictures.write(PictureStore::profilePath(c.uid), *bytes);
-    c.store.advancePictureTime(c.uid, PictureSlot::Profile, c.now());
+    replaceAccountPicture(c, PictureSlot::Profile, *bytes);
   } else {
     c.refuse("social picture not taken (host not allowed, no reply or no picture)");
   }

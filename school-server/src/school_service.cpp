@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "account_pictures.h"
 #include "crypto.h"
 #include "demo_pictures.h"
 #include "images.h"
@@ -125,12 +126,8 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
         }
         pictures_.write(PictureStore::classroomPath(room->key), *file);
         store_.advanceClassroomPictureTime(room->id, now);
-      } else if (mode == "1") {
-        pictures_.write(PictureStore::profilePath(c.uid), *file);
-        store_.advancePictureTime(c.uid, PictureSlot::Profile, now);
       } else {
-        pictures_.write(PictureStore::backgroundPath(c.uid), *file);
-        store_.advancePictureTime(c.uid, PictureSlot::Background, now);
+        replaceAccountPicture(c, mode == "1" ? PictureSlot::Profile : PictureSlot::Background, *file);
       }
     });
     return formAnswer(reply);

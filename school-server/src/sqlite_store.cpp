@@ -656,6 +656,15 @@ void SqliteStore::attachDevice(const std::string& uid, int64_t accountId) {
   tx.commit();
 }
 
+std::vector<std::string> SqliteStore::devicesOf(int64_t accountId) {
+  Lease c(*this);
+  Query q(*c, "SELECT uid FROM devices WHERE account_id = ? ORDER BY uid");
+  q.with(accountId);
+  std::vector<std::string> uids;
+  while (q.step()) uids.push_back(q.text(0));
+  return uids;
+}
+
 int64_t SqliteStore::createAccount(const Account& a) {
   Lease c(*this);
   Transaction tx(*c);

@@ -43,6 +43,7 @@ class SqliteStore final : public Store {
   void setSocialImage(const std::string& uid, const std::string& address) override;
   void advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) override;
   void attachDevice(const std::string& uid, int64_t accountId) override;
+  std::vector<std::string> devicesOf(int64_t accountId) override;
   int64_t createAccount(const Account& account) override;
   void updateSocialProfile(int64_t accountId, const Account& profile) override;
   std::optional<PasswordRecord> passwordRecord(const std::string& username) override;

@@ -51,6 +51,8 @@ class Store {
   // earlier, in one statement: stamps only move forward, also under concurrent requests.
   virtual void advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) = 0;
   virtual void attachDevice(const std::string& uid, int64_t accountId) = 0;
+  // The identifiers of the account's devices, in identifier order.
+  virtual std::vector<std::string> devicesOf(int64_t accountId) = 0;
   virtual int64_t createAccount(const Account& account) = 0;
   virtual void updateSocialProfile(int64_t accountId, const Account& profile) = 0;
   virtual std::optional<PasswordRecord> passwordRecord(const std::string& username) = 0;

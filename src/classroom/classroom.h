@@ -32,7 +32,10 @@ class Classroom : public Screen {
   ui::Node& panel() const override;
   void open() override { CRINI(); }
   void leave() override { CRout(); }
-  void relay() override { CRresize(); }
+  void relay() override {
+    CRresize();
+    picture_.relayViewer();
+  }
 
   void CRINI();
   void CRFILE();

@@ -19,7 +19,8 @@ int toInt(const std::string& text) {
 
 }  // namespace
 
-ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen) : app(appShell), screen_(screen) {
+ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen)
+    : app(appShell), screen_(screen), viewer_(appShell) {
   app.ops.add("crpbcam", [this](const std::string& t) { crpbcam(toInt(t)); });
   app.ops.add("crpbupconfirm", [this] { crpbupconfirm(); });
   app.ops.add("crpbupload", [this] { crpbupload(); });
@@ -27,8 +28,7 @@ ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen) : app(
   app.ops.add("crpbuploadComplete", [this] { crpbuploadComplete(); });
   app.ops.add("crpbuploadc", [this] { crpbuploadc(); });
   app.ops.add("DELCRPBTO", [this] { DELCRPBTO(); });
-  // What the view choice shows is not settled; a named step without behaviour yet.
-  app.ops.add("crviewpb", [] {});
+  app.ops.add("crviewpb", [this] { crviewpb(); });
 }
 
 void ClassroomPicture::sheet() { picture_flow::backgroundSheet(app, "crpbcam"); }
@@ -75,6 +75,11 @@ void ClassroomPicture::DELCRPBTO() {
   picture_flow::emptyHolder(v.imgplacetmp);
   picture_flow::emptyHolder(v.imgplace);
   app.stage.markDirty();
+}
+
+void ClassroomPicture::crviewpb() {
+  viewer_.open({&screen_.view().imgplace}, {"Your background picture", "รูปภาพพื้นหลัง",
+                                            "This classroom has no picture yet.", "ห้องเรียนนี้ยังไม่มีรูปภาพพื้นหลัง"});
 }
 
 }  // namespace kelo

@@ -1,8 +1,10 @@
 // ClassroomPicture: the classroom header picture's choices, confirmation, upload (mode 72) and
-// removal (mode 2701), keyed by the classroom on show.
+// removal (mode 2701) and view, keyed by the classroom on show.
 #pragma once
 
 #include <string>
+
+#include "shell/picture_viewer.h"
 
 namespace kelo {
 
@@ -23,10 +25,15 @@ class ClassroomPicture {
   void crpbuploadComplete();
   void crpbuploadc();
   void DELCRPBTO();
+  // The view choice: the header picture full screen.
+  void crviewpb();
+  // An open view follows a rotation.
+  void relayViewer() { viewer_.relay(); }
 
  private:
   AppShell& app;
   Classroom& screen_;
+  PictureViewer viewer_;
 };
 
 }  // namespace kelo

@@ -27,7 +27,10 @@ class ProfileScreen : public Screen {
   ui::Node& panel() const override;
   void open() override { PROFILEINI(); }
   void leave() override { PROFILEout(); }
-  void relay() override { PROFILEresize(); }
+  void relay() override {
+    PROFILEresize();
+    pictures_.relayViewer();
+  }
 
   void PROFILEINI();
   void PROFILEFILE();

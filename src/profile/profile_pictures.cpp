@@ -27,7 +27,8 @@ std::string plain(const std::string& op) { return "0" + std::string(wire::kSecti
 
 }  // namespace
 
-ProfilePictures::ProfilePictures(AppShell& appShell, ProfilePanel& panel) : app(appShell), panel_(panel) {
+ProfilePictures::ProfilePictures(AppShell& appShell, ProfilePanel& panel)
+    : app(appShell), panel_(panel), viewer_(appShell) {
   if (ui::Node* pic = app.menu.menuitem().child("pf")) {
     pic->onPress = [this](ui::PointerEvent&) { mmpfdown(); };
     pic->onRelease = [this](ui::PointerEvent&) {
@@ -54,9 +55,8 @@ ProfilePictures::ProfilePictures(AppShell& appShell, ProfilePanel& panel) : app(
   ops.add("pfpbuploadc", [this] { pfpbuploadc(); });
   ops.add("DELPROFILETO", [this] { DELPROFILETO(); });
   ops.add("DELPROFILEPBTO", [this] { DELPROFILEPBTO(); });
-  // What the view choices show is not settled; they are named steps without behaviour yet.
-  ops.add("pfviewpf", [] {});
-  ops.add("pfviewpb", [] {});
+  ops.add("pfviewpf", [this] { pfviewpf(); });
+  ops.add("pfviewpb", [this] { pfviewpb(); });
   ops.add("PROFILELOAD", [this] { PROFILELOAD(); });
   ops.add("REMOVEPFLOAD", [this] { REMOVEPFLOAD(); });
   ops.add("REMOVEPBLOAD", [this] { REMOVEPBLOAD(); });
@@ -250,6 +250,17 @@ void ProfilePictures::DELPROFILEPBTO() {
   app.link.postCore(2005, [](const wire::Form&) {});
   REMOVEPBLOAD();
   app.images.emptyProfileBox(ProfileBox::Background);
+}
+
+void ProfilePictures::pfviewpf() {
+  // The three places show the same picture; the first that holds one is shown.
+  viewer_.open({panel_.pf.child("imgplace"), app.menu.menuitem().find("pf/imgplace"), app.pf.child("imgplace")},
+               {"Your profile picture", "รูปภาพโปรไฟล์", "You have no profile picture yet.", "คุณยังไม่มีรูปภาพโปรไฟล์"});
+}
+
+void ProfilePictures::pfviewpb() {
+  viewer_.open({&panel_.pbImgplace},
+               {"Your background picture", "รูปภาพพื้นหลัง", "You have no background picture yet.", "คุณยังไม่มีรูปภาพพื้นหลัง"});
 }
 
 void ProfilePictures::PROFILELOAD() { app.images.showProfileIndicators(); }

@@ -1,11 +1,12 @@
 // ProfilePictures: the choices for the profile and background pictures (from the drop-down
 // menu's picture entry and the profile screen), their confirmations, uploads, drops and
-// removals, and the busy indicators of the picture boxes.
+// removals, their views, and the busy indicators of the picture boxes.
 #pragma once
 
 #include <string>
 
 #include "platform/display/node.h"
+#include "shell/picture_viewer.h"
 
 namespace kelo {
 
@@ -45,6 +46,11 @@ class ProfilePictures {
   void pfpbuploadc();
   void DELPROFILETO();
   void DELPROFILEPBTO();
+  // The view choices: the profile or background picture full screen.
+  void pfviewpf();
+  void pfviewpb();
+  // An open view follows a rotation.
+  void relayViewer() { viewer_.relay(); }
 
   void PROFILELOAD();
   void REMOVEPFLOAD();
@@ -59,6 +65,7 @@ class ProfilePictures {
   AppShell& app;
   ProfilePanel& panel_;
   bool menuPressed_ = false;  // the menu's picture entry was pressed and not yet released on it
+  PictureViewer viewer_;
 };
 
 }  // namespace kelo

@@ -6,8 +6,9 @@ kelo-demo-photos.
 A parent with a user name opens her profile from the drop-down menu, tilts the device, and
 replaces her profile picture from the library with a portrait stored turned (EXIF 6): the
 preview stands upright, the server keeps the file as picked and moves `pf` forward, the top
-bar, the menu entry and the profile show the new picture, and so does the next start. She
-replaces the background from the camera and removes it. A teacher replaces and removes the
+bar, the menu entry and the profile show the new picture, and so does the next start. Her
+second device (the same account) shows each new picture at its next start. She replaces the
+background from the camera and removes it. A teacher replaces and removes the
 classroom picture. Exit status: 0 passed, 1 failed, 77 skipped (a program is not built).
 """
 
@@ -24,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import UNTIL, Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
 
 PARENT = "DEMO-PARENT-02"  # signed in by password: the view-profile entry shows
+SECOND = "DEMO-PARENT-02-TABLET"  # a second device of the same account
 OPEN_PROFILE = ["until m1 visible 30000", "frames 70", "tap pf", "until mainmenu/menuitem/viewprofile visible 5000", "frames 70",
                 "tap mainmenu/menuitem/viewprofile", "until profile/btn visible 10000", "frames 80"]
 
@@ -113,6 +115,63 @@ def parent_replaces_profile_picture(args, work):
     check(node(again["again.json"], "pf/imgplace")["kind"] == "bitmap", "the next start shows the picture")
 
 
+def natural_aspect(dump, path):
+    """Width over height of the picture in a box that is scaled to a square: the box's scales
+    undo the picture's own size."""
+    box = node(dump, path)
+    check(box["kind"] == "bitmap", "%s shows a picture" % path)
+    return box["scaleY"] / box["scaleX"]
+
+
+def second_device_sees_the_new_profile_picture(args, work):
+    with SchoolServer(args.school_server, work) as server:
+        folder, files = photos(args, work)
+        extra = ["--device", "iphone-x", "--photos-dir", folder, "--camera-dir", folder]
+        phone_dir, tablet_dir = os.path.join(work, "phone"), os.path.join(work, "tablet")
+        os.makedirs(phone_dir)
+        os.makedirs(tablet_dir)
+        phone = Client(args.kelo, phone_dir, "phone")
+        tablet = Client(args.kelo, tablet_dir, "tablet")
+        # Started, with the drop-down menu open once its picture has loaded too.
+        start = ["until m1 visible 30000", "until pf/loadshow hidden 30000", "until pf still 10000", "tap pf",
+                 "until mainmenu/menuitem/viewprofile visible 5000", "until mainmenu/menuitem/pf/loadshow hidden 30000",
+                 "dump start.json"]
+
+        def replace_from_library(position):
+            phone.run(PARENT, OPEN_PROFILE + [
+                "tap profile/pf", "until system/sheet visible 5000", "choose 4",
+                "until system/library visible 10000", "choose %d" % position,
+                "until system/sheet visible 20000", "choose 1",
+                "until profile/pf/loadshow visible 5000", "until profile/pf/loadshow hidden 30000"],
+                server.url, extra)
+
+        # The portrait (4:3 pixels) first: the tablet starts and caches it.
+        replace_from_library(1)
+        first, _ = tablet.run(SECOND, start, server.url, extra)
+        stamp_before, _ = config_stamps(server.url, SECOND)
+        # Then the square photo, again on the phone.
+        replace_from_library(4)
+        stamp_after, _ = config_stamps(server.url, SECOND)
+        again, events = tablet.run(SECOND, start, server.url, extra)
+        tablet_path = "AppProfile/PF-%s.img" % hashlib.md5(SECOND.encode()).hexdigest()
+        served_tablet = served(server.url, tablet_path)
+        served_phone = served(server.url, "AppProfile/PF-%s.img" % hashlib.md5(PARENT.encode()).hexdigest())
+    with open(files[3], "rb") as f:
+        square = f.read()
+    check(served_tablet == square and served_phone == square,
+          "both devices' names serve the square photo the phone picked last")
+    check(stamp_after > stamp_before, "the tablet's pf moved forward (%d -> %d)" % (stamp_before, stamp_after))
+    old = natural_aspect(first["start.json"], "pf/imgplace")
+    check(abs(old - 1) > 0.2, "the tablet's first start shows the portrait (aspect %.3f)" % old)
+    fetched = [e for e in (parsed(e) for e in events) if isinstance(e, dict) and e.get("kind") == "http"
+               and e.get("url", "").endswith(tablet_path)]
+    check(fetched, "the tablet's next start fetches its picture again instead of its cached copy")
+    for path in ("pf/imgplace", "mainmenu/menuitem/pf/imgplace"):
+        new = natural_aspect(again["start.json"], path)
+        check(abs(new - 1) < 0.01, "the tablet's next start shows the new square picture in %s (aspect %.3f)"
+              % (path, new))
+
+
 def parent_replaces_and_removes_background(args, work):
     with SchoolServer(args.school_server, work) as server:
         folder, _ = photos(args, work)
@@ -172,6 +231,7 @@ def teacher_replaces_and_removes_classroom_picture(args, work):
 if __name__ == "__main__":
     sys.exit(run_scenario(__doc__, {
         "parent_replaces_profile_picture": parent_replaces_profile_picture,
+        "second_device_sees_the_new_profile_picture": second_device_sees_the_new_profile_picture,
         "parent_replaces_and_removes_background": parent_replaces_and_removes_background,
         "teacher_replaces_and_removes_classroom_picture": teacher_replaces_and_removes_classroom_picture,
     }))

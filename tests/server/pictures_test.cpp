@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "crypto.h"
 #include "images.h"
 #include "picture_store.h"
 #include "server_fixture.h"
@@ -81,6 +82,82 @@ TEST_F(PicturesTest, UploadsReplaceThePictureAndMoveTheTimeStamps) {
   EXPECT_GT(std::stoll(core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}})["pb"]), std::stoll(removed["pb"]));
   // A registration now reports no profile picture.
   EXPECT_EQ(reg({{"UID", "DEMO-PARENT-02"}, {"Uname", ""}, {"FBID", ""}, {"lineuid", ""}})["haspf"], "0");
+}
+
+TEST_F(PicturesTest, TheStoreListsTheDevicesOfAnAccount) {
+  EXPECT_EQ(store_->devicesOf(2), (std::vector<std::string>{"DEMO-PARENT-02", "DEMO-PARENT-02-TABLET"}));
+  EXPECT_EQ(store_->devicesOf(1), (std::vector<std::string>{"DEMO-PARENT-01"}));
+  EXPECT_TRUE(store_->devicesOf(999).empty());
+  registerSkippedDevice("NEW-DEVICE-01");
+  const auto guest = store_->device("NEW-DEVICE-01");
+  ASSERT_TRUE(guest);
+  EXPECT_EQ(store_->devicesOf(guest->accountId), (std::vector<std::string>{"NEW-DEVICE-01"}));
+}
+
+// A change made on one device of an account reaches every device of the account: each one
+// is served the same picture under its own name and sees its stamp move forward.
+TEST_F(PicturesTest, APictureChangeReachesEveryDeviceOfTheAccount) {
+  struct Case {
+    const char* what;
+    std::string uploadMode, removalMode;
+  };
+  const std::vector<Case> cases = {{"profile", "1", "2004"}, {"background", "2", "2005"}};
+  const std::string phone = "DEMO-PARENT-02", tablet = "DEMO-PARENT-02-TABLET", other = "DEMO-PARENT-01";
+  auto stamp = [&](const std::string& uid, const Case& c) {
+    return std::stoll(core({{"mode", "0"}, {"uid", uid}})[c.uploadMode == "1" ? "pf" : "pb"]);
+  };
+  auto servedAt = [&](const std::string& uid, const Case& c) {
+    const std::string path = c.uploadMode == "1" ? PictureStore::profilePath(uid) : PictureStore::backgroundPath(uid);
+    auto res = client_->Get(("/" + path).c_str());
+    return res && res->status == 200 ? res->body : std::string();
+  };
+  for (const Case& c : cases) {
+    const int64_t phoneBefore = stamp(phone, c), tabletBefore = stamp(tablet, c), otherBefore = stamp(other, c);
+    const std::string otherPicture = servedAt(other, c);
+    clock_->advance(60);
+    const std::string picture = png(70, 50);
+    ASSERT_EQ(upload(c.uploadMode, tablet, picture)->body, "ret=1") << c.what;
+    EXPECT_EQ(servedAt(phone, c), picture) << c.what;
+    EXPECT_EQ(servedAt(tablet, c), picture) << c.what;
+    const int64_t phoneAfter = stamp(phone, c), tabletAfter = stamp(tablet, c);
+    EXPECT_GT(phoneAfter, phoneBefore) << c.what;
+    EXPECT_GT(tabletAfter, tabletBefore) << c.what;
+    // Another account keeps its own.
+    EXPECT_EQ(stamp(other, c), otherBefore) << c.what;
+    EXPECT_EQ(servedAt(other, c), otherPicture) << c.what;
+    // A second upload from the other device replaces the picture for both again.
+    const std::string second = png(30, 90);
+    ASSERT_EQ(upload(c.uploadMode, phone, second)->body, "ret=1") << c.what;
+    EXPECT_EQ(servedAt(tablet, c), second) << c.what;
+    EXPECT_EQ(servedAt(phone, c), second) << c.what;
+    // A removal on the phone removes it from the tablet too.
+    ASSERT_EQ(core({{"mode", c.removalMode}, {"uid", phone}})["ret"], "1") << c.what;
+    EXPECT_EQ(servedAt(tablet, c), "") << c.what;
+    EXPECT_EQ(servedAt(phone, c), "") << c.what;
+    EXPECT_GT(stamp(tablet, c), tabletAfter) << c.what;
+    EXPECT_GT(stamp(phone, c), phoneAfter) << c.what;
+    EXPECT_EQ(servedAt(other, c), otherPicture) << c.what;
+  }
+}
+
+// A device that signs in to an account is served the account's pictures from then on.
+TEST_F(PicturesTest, ADeviceSigningInToAnAccountTakesItsPictures) {
+  const std::string picture = png(40, 60);
+  ASSERT_EQ(upload("1", "DEMO-PARENT-02", picture)->body, "ret=1");
+  registerSkippedDevice("NEW-PHONE-01");
+  const std::string path = "/" + PictureStore::profilePath("NEW-PHONE-01");
+  EXPECT_EQ(client_->Get(path.c_str())->status, 404);
+  const int64_t before = std::stoll(core({{"mode", "0"}, {"uid", "NEW-PHONE-01"}})["pf"]);
+  ASSERT_EQ(core({{"mode", "1001"},
+                  {"uid", "NEW-PHONE-01"},
+                  {"val", "somchai|" + clientPasswordDigest("kelo-demo-1")}})["ret"],
+            "1");
+  auto served = client_->Get(path.c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body, picture);
+  EXPECT_GT(std::stoll(core({{"mode", "0"}, {"uid", "NEW-PHONE-01"}})["pf"]), before);
+  // The account has no background: the device is served none.
+  EXPECT_EQ(client_->Get(("/" + PictureStore::backgroundPath("NEW-PHONE-01")).c_str())->status, 404);
 }
 
 TEST_F(PicturesTest, JpegUploadsAreTakenAndTruncatedOnesRefused) {

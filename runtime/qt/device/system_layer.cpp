@@ -301,7 +301,7 @@ void SystemLayer::cameraView(platform::ImagePtr sensor, platform::ChoiceDone don
   d->kind = Dialog::Kind::Camera;
   d->title = "Camera";
   d->options = {{"Shutter", platform::OptionStyle::Default}};
-  d->cancelLabel = "Cancel";
+  d->cancelLabel = thai_ ? "ยกเลิก" : "Cancel";
   d->pictures = {std::move(sensor)};
   d->done = std::move(done);
   open(std::move(d));
@@ -311,9 +311,9 @@ void SystemLayer::libraryGrid(std::vector<platform::ImagePtr> thumbnails, const 
                               platform::ChoiceDone done) {
   auto d = std::make_unique<Dialog>();
   d->kind = Dialog::Kind::Library;
-  d->title = "Photos";
+  d->title = thai_ ? "รูปภาพ" : "Photos";
   for (const std::string& n : names) d->options.push_back({n, platform::OptionStyle::Default});
-  d->cancelLabel = "Cancel";
+  d->cancelLabel = thai_ ? "ยกเลิก" : "Cancel";
   d->pictures = std::move(thumbnails);
   d->done = std::move(done);
   open(std::move(d));
@@ -936,7 +936,7 @@ void SystemLayer::buildCamera(Dialog& d, ui::Node& n) {
   ui::Node& finder = n.addNode("viewfinder");
   finder.touchable = false;
   coverBox(finder, d.pictures.empty() ? nullptr : d.pictures.front(), {0, top, W, std::max(0.f, H - top - band)});
-  addText(n, "PHOTO", {0, H - band, W, 30 * u}, 13 * u, ui::Color::rgb(0xFFCC00), ui::FontRole::Bold);
+  addText(n, thai_ ? "รูปภาพ" : "PHOTO", {0, H - band, W, 30 * u}, 13 * u, ui::Color::rgb(0xFFCC00), ui::FontRole::Bold);
   Dialog* dp = &d;
   const float r = 36 * u, cx = W / 2, cy = H - band / 2 + 10 * u;
   ui::Node& shutter = n.addNode("opt1");
@@ -947,8 +947,8 @@ void SystemLayer::buildCamera(Dialog& d, ui::Node& n) {
   shutter.onRelease = [this, dp](ui::PointerEvent&) {
     if (pressed_ == "opt1") answer(*dp, 1);
   };
-  button(n, "cancel", d.cancelLabel, {16 * u, cy - 22 * u, 96 * u, 44 * u}, ui::Color::rgb(0xFFFFFF), false, 17 * u,
-         [this, dp] { answer(*dp, 0); });
+  button(n, "cancel", d.cancelLabel, {16 * u, cy - kRow / 2 * u, 96 * u, kRow * u}, ui::Color::rgb(0xFFFFFF), false,
+         17 * u, [this, dp] { answer(*dp, 0); });
   std::get<ui::Shape>(n.child("cancel")->content[0]).fill = ui::Color::rgb(0x000000, 0);
 }
 
@@ -961,7 +961,7 @@ void SystemLayer::buildLibrary(Dialog& d, ui::Node& n) {
   const float barH = 52 * u;
   addText(panel, d.title, {0, top, W, barH}, 17 * u, kInk, ui::FontRole::Bold);
   Dialog* dp = &d;
-  button(n, "cancel", d.cancelLabel, {8 * u, top + 4 * u, 90 * u, barH - 8 * u}, kBlue, false, 17 * u,
+  button(n, "cancel", d.cancelLabel, {8 * u, top + (barH - kRow * u) / 2, 90 * u, kRow * u}, kBlue, false, 17 * u,
          [this, dp] { answer(*dp, 0); });
   std::get<ui::Shape>(n.child("cancel")->content[0]).fill = ui::Color::rgb(0xFFFFFF, 0);
   // Square cells, four a row on a phone, more on a tablet, two points apart.

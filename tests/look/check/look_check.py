@@ -66,6 +66,9 @@ def demo_devices(program, db):
         parts = line.split()
         if len(parts) >= 3 and parts[0] == "device":
             found.setdefault(parts[2], parts[1])
+            # ROLE-password: the first device of the role signed in by password (with a user name).
+            if "signed in by password" in line:
+                found.setdefault(parts[2] + "-password", parts[1])
     return found
 
 
@@ -214,7 +217,8 @@ def run_screen(bindir, device, lang, screen, uids, school, out):
         f.write(with_dumps(screen["script"]))
     base = [os.path.join(bindir, screen["program"]), "--offscreen", "--grant-permissions", "--device", device,
             "--lang", lang, "--docs", docs, "--uid", uid, "--server", school.url]
-    base += [os.path.join(school.data, "codes") if f == "@codes" else f for f in screen["flags"]]
+    folders = {"@codes": os.path.join(school.data, "codes"), "@photos": os.path.join(out, "photos")}
+    base += [folders.get(f, f) for f in screen["flags"]]
     if offline:
         warm = os.path.join(folder, "warm.kelo")
         with open(warm, "w", encoding="utf-8") as f:
@@ -258,6 +262,9 @@ def main():
     try:
         with SchoolServer(server, out) as school:
             uids = demo_devices(server, school.db)
+            if any("@photos" in s["flags"] for s in screens):
+                subprocess.run([os.path.join(bindir, "kelo-demo-photos"), os.path.join(out, "photos")],
+                               capture_output=True, timeout=RUN_TIMEOUT, check=True)
             jobs = [(lang, s) for lang in langs for s in screens]
             with ThreadPoolExecutor(max_workers=4) as pool:
                 folders = list(pool.map(lambda j: run_screen(bindir, a.device, j[0], j[1], uids, school, out),

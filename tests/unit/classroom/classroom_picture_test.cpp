@@ -60,5 +60,22 @@ TEST_F(ClassroomPictureTest, ALibraryPictureUploadsForTheClassroomOnShowAndTheRe
   EXPECT_FALSE(view().loadshow.visible);
 }
 
+TEST_F(ClassroomPictureTest, TheViewChoiceShowsTheHeaderPictureFullScreen) {
+  view().imgplace.addBitmap(test::FakeImageCodec::decodeNow(test::FakeImageCodec::pngBytes(300, 600)),
+                            {0, 0, 300, 600});
+  h.tap("classroom/pbbtn");
+  choose(2);  // "View background picture"
+  h.frames(20);
+  ui::Node* shown = h.stage.root().find("picview/frame/picture");
+  ASSERT_NE(shown, nullptr);
+  const ui::Rect b = shown->stageBounds();
+  EXPECT_NEAR(b.h / b.w, 2.0, 0.01);
+  EXPECT_LE(b.y + b.h, h.app->H);
+  EXPECT_EQ(h.stage.root().find("picview/frame/title")->textContent(), "Your background picture");
+  h.tap("picview/frame/close");
+  h.frames(20);
+  EXPECT_EQ(h.stage.root().child("picview"), nullptr);
+}
+
 }  // namespace
 }  // namespace kelo

@@ -152,5 +152,70 @@ TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompl
   EXPECT_EQ(uploads()[1]->filePath, picked);
 }
 
+// The view choices show the picture a box holds full screen, keeping its proportions, or say
+// that there is none; the close button takes the viewer away.
+TEST_F(ProfilePicturesTest, TheViewChoicesShowThePictureFullScreenUntilClosed) {
+  struct Case {
+    const char* name;
+    const char* button;
+    bool withPicture;
+    const char* title;
+    const char* empty;
+  } cases[] = {
+      {"profile picture", "profile/pf", true, "Your profile picture", ""},
+      {"no profile picture", "profile/pf", false, "Your profile picture", "You have no profile picture yet."},
+      {"background", "profile/pbbtn", true, "Your background picture", ""},
+      {"no background", "profile/pbbtn", false, "Your background picture", "You have no background picture yet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Node& box = c.button == std::string("profile/pf") ? *view().pf.child("imgplace") : view().pbImgplace;
+    box.clearContent();
+    if (c.withPicture) box.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(400, 200)), {0, 0, 400, 200});
+    h.tap(c.button);
+    choose(2);  // "View profile picture" / "View background picture"
+    h.frames(20);
+    ui::Node* viewer = h.stage.root().child("picview");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->find("frame/title")->textContent(), c.title);
+    ui::Node* shown = viewer->find("frame/picture");
+    if (c.withPicture) {
+      ASSERT_NE(shown, nullptr);
+      const ui::Rect b = shown->stageBounds();
+      EXPECT_NEAR(b.w / b.h, 2.0, 0.01);  // proportions kept
+      EXPECT_NEAR(b.w, h.app->W, 1);      // as wide as the screen
+      EXPECT_EQ(viewer->find("frame/empty"), nullptr);
+    } else {
+      EXPECT_EQ(shown, nullptr);
+      EXPECT_EQ(viewer->find("frame/empty")->textContent(), c.empty);
+    }
+    // Presses on the picture reach nothing below it.
+    EXPECT_EQ(h.stage.root().hitTest({h.app->W / 2, h.app->H / 2})->name, c.withPicture ? "picture" : "empty");
+    h.tap("picview/frame/close");
+    h.frames(20);
+    EXPECT_EQ(h.stage.root().child("picview"), nullptr);
+    EXPECT_EQ(h.fake.dialogs.open(), nullptr);
+  }
+}
+
+TEST_F(ProfilePicturesTest, AnOpenViewFollowsARotation) {
+  view().pbImgplace.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(400, 200)), {0, 0, 400, 200});
+  h.tap("profile/pbbtn");
+  choose(2);  // "View background picture"
+  h.frames(20);
+  h.app->INI = 1;
+  h.stage.resize(1920, 1080);
+  h.app->layout.orientationChanging(static_cast<int>(platform::Orientation::LandscapeLeft));
+  h.frames(20);
+  ui::Node* viewer = h.stage.root().child("picview");
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FLOAT_EQ(viewer->child("back")->stageBounds().w, 1920);
+  const ui::Rect b = viewer->find("frame/picture")->stageBounds();
+  EXPECT_NEAR(b.w / b.h, 2.0, 0.01);
+  EXPECT_LE(b.y + b.h, 1080.5f);
+  EXPECT_NEAR(b.x + b.w / 2, 960, 1);  // centred across the wide screen
+  EXPECT_FLOAT_EQ(viewer->alpha, 1);
+}
+
 }  // namespace
 }  // namespace kelo::test

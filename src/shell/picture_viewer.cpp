@@ -1,0 +1,134 @@
+// PictureViewer: build, open and close of the full-screen picture view.
+#include "shell/picture_viewer.h"
+
+#include <algorithm>
+
+#include "shell/app_shell.h"
+#include "shell/text_art.h"
+#include "shell/theme.h"
+#include "shell/tween_props.h"
+
+namespace kelo {
+namespace {
+
+constexpr ui::Color kBackdrop = ui::Color::rgb(0x111111);
+constexpr ui::Color kOnBackdrop = ui::Color::rgb(0xFFFFFF);
+constexpr ui::Color kQuiet = ui::Color::rgb(0xD6D6D6);       // 13:1 on the backdrop
+constexpr ui::Color kButton = ui::Color::rgb(0x3A3A3A);      // white text on it: 11:1
+constexpr ui::Color kButtonDown = ui::Color::rgb(0x5A5A5A);  // pressed: white text 7:1
+constexpr float kMargin = 40;                                // design units
+constexpr int kFadeFrames = 20;
+
+}  // namespace
+
+PictureViewer::PictureViewer(AppShell& appShell) : app(appShell) {}
+
+PictureViewer::~PictureViewer() { release(); }
+
+platform::ImagePtr PictureViewer::pictureOf(const ui::Node* box) {
+  if (!box) return nullptr;
+  for (const ui::Drawable& d : box->content) {
+    if (const auto* b = std::get_if<ui::Bitmap>(&d); b && b->image && b->image->width > 0 && b->image->height > 0) {
+      return b->image;
+    }
+  }
+  return nullptr;
+}
+
+void PictureViewer::open(std::initializer_list<const ui::Node*> boxes, const Texts& texts) {
+  platform::ImagePtr picture;
+  for (const ui::Node* box : boxes) {
+    if ((picture = pictureOf(box))) break;
+  }
+  release();
+  picture_ = picture;
+  texts_ = texts;
+  build(picture_, texts_);
+  node_->alpha = 0;
+  app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
+  app.stage.markDirty();
+}
+
+void PictureViewer::close() {
+  if (!node_ || closing_) return;
+  closing_ = true;
+  app.overlays.Vibrate(1);
+  app.tween.kill(*node_);
+  app.tween.to(*node_, kFadeFrames, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { release(); });
+}
+
+void PictureViewer::relay() {
+  if (!isOpen()) return;
+  const float alpha = node_->alpha;
+  release();
+  build(picture_, texts_);
+  node_->alpha = alpha;
+  if (alpha < 1) app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
+}
+
+void PictureViewer::release() {
+  closing_ = false;
+  if (!node_) return;
+  ui::Node* gone = node_;
+  node_ = nullptr;
+  app.tween.kill(*gone);
+  if (ui::Node* parent = gone->parent()) parent->remove(*gone);
+  app.stage.markDirty();
+}
+
+void PictureViewer::build(const platform::ImagePtr& picture, const Texts& texts) {
+  const bool th = app.LANG == 1;
+  const float mul = app.MUL > 0 ? app.MUL : 1;
+  node_ = &app.stage.root().addNode("picview");
+  // The backdrop takes every press, so nothing under the viewer moves.
+  ui::Node& back = node_->addNode("back");
+  back.addRect({0, 0, app.W, app.H}, kBackdrop);
+  back.onPress = [](ui::PointerEvent&) {};
+
+  // The rest in design units.
+  ui::Node& frame = node_->addNode("frame");
+  frame.scaleX = frame.scaleY = mul;
+  const float w = app.W / mul;
+  const float h = app.H / mul;
+  const float target = app.layout.minTarget();
+  const float body = app.layout.pt(theme::kBodyPt);
+  // The top row lines up with the top bar's picture button, below any notch.
+  const ui::Rect button = app.pf.stageBounds();
+  const float rowY = std::max((button.h > 0 ? button.y + button.h / 2 : app.pf.y) / mul, kMargin + target / 2);
+
+  const float closeW = std::max(target, body * 5.5f);
+  ui::Node& close = frame.addNode("close");
+  close.x = w - kMargin - closeW;
+  close.y = rowY - target / 2;
+  close.addRect({0, 0, closeW, target}, kButton, target / 2);
+  close.addText(th ? "ปิด" : "Close", {0, 0, closeW, target}, body, kOnBackdrop, ui::Align::Center, ui::FontRole::Bold);
+  close.onPress = [this, &close](ui::PointerEvent&) {
+    app.overlays.Vibrate(0);
+    std::get<ui::Shape>(close.content.front()).fill = kButtonDown;
+    app.stage.markDirty();
+  };
+  close.onRelease = [this](ui::PointerEvent&) { this->close(); };
+
+  const float titleLeft = kMargin;
+  art::textNode(frame, "title", th ? texts.titleTh : texts.titleEn,
+                {titleLeft, rowY - target / 2, close.x - kMargin - titleLeft, target}, app.layout.pt(theme::kHeadingPt),
+                kOnBackdrop, ui::Align::Left, ui::FontRole::Bold);
+
+  const ui::Rect area{0, rowY + target / 2 + kMargin, w, h - (rowY + target / 2 + kMargin) - kMargin};
+  if (!picture) {
+    ui::Node& empty = art::textNode(frame, "empty", th ? texts.emptyTh : texts.emptyEn,
+                                    {kMargin, area.y, w - 2 * kMargin, area.h}, body, kQuiet, ui::Align::Center);
+    std::get<ui::Text>(empty.content.front()).wrap = true;
+    return;
+  }
+  const float pw = static_cast<float>(picture->width);
+  const float ph = static_cast<float>(picture->height);
+  const float scale = std::min(area.w / pw, area.h / ph);
+  ui::Node& shown = frame.addNode("picture");
+  shown.addBitmap(picture, {0, 0, pw, ph}).smoothing = true;
+  shown.scaleX = shown.scaleY = scale;
+  shown.x = area.x + (area.w - pw * scale) / 2;
+  shown.y = area.y + (area.h - ph * scale) / 2;
+}
+
+}  // namespace kelo

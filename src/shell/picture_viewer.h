@@ -1,0 +1,51 @@
+// PictureViewer: the view choice of the picture sheets. A full-screen look at the picture a
+// box shows now (the profile, background or classroom picture, as the image cache filled it
+// from its file or the server), with a close button, or a line saying there is none yet.
+// Created on opening and released on closing, like the other overlays.
+#pragma once
+
+#include <string>
+
+#include "platform/display/node.h"
+#include "platform/image.h"
+
+namespace kelo {
+
+class AppShell;
+
+class PictureViewer {
+ public:
+  struct Texts {
+    std::string titleEn, titleTh;  // the sheet's own title
+    std::string emptyEn, emptyTh;  // shown when the box holds no picture
+  };
+
+  explicit PictureViewer(AppShell& app);
+  ~PictureViewer();
+  PictureViewer(const PictureViewer&) = delete;
+  PictureViewer& operator=(const PictureViewer&) = delete;
+
+  // Opens over everything but the system layer with the picture of the first of `boxes`
+  // that shows one.
+  void open(std::initializer_list<const ui::Node*> boxes, const Texts& texts);
+  // Fades out and releases the viewer.
+  void close();
+  // Lays an open viewer out again for the stage's new size (a rotation).
+  void relay();
+  bool isOpen() const { return node_ != nullptr && !closing_; }
+
+  // The picture a box shows, or null.
+  static platform::ImagePtr pictureOf(const ui::Node* box);
+
+ private:
+  void build(const platform::ImagePtr& picture, const Texts& texts);
+  void release();
+
+  AppShell& app;
+  ui::Node* node_ = nullptr;  // "picview" below the stage root while open
+  bool closing_ = false;
+  platform::ImagePtr picture_;  // what the open viewer shows
+  Texts texts_;
+};
+
+}  // namespace kelo
