@@ -203,5 +203,74 @@ TEST(Renderer, TurnedSubtreesDrawFromTheirPictureAndOffFrameSubtreesAreSkipped) 
   EXPECT_EQ(renderer.picturesMade(), 2u) << "a changed text makes the picture again";
 }
 
+// A flat subtree that stays the same while it moves (a page under a drag) is drawn from its
+// picture from its second still frame on, and looks as when drawn afresh.
+TEST(Renderer, AStillSubtreeThatOnlyMovesIsDrawnFromItsPicture) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  ui::Node& page = stage.root().addNode("page");
+  page.addRect({0, 0, 300, 200}, ui::Color::rgb(0xFFFFFF), 16);
+  page.addNode("title").addText("Tiles", {20, 20, 200, 40}, 24, ui::Color::rgb(0x333333));
+  page.addNode("dot").addEllipse({200, 100, 60, 60}, ui::Color::rgb(0xB53C3C));
+
+  Renderer renderer;
+  QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < 3; ++y) {
+    page.y = static_cast<float>(y);
+    renderer.render(target, stage);
+  }
+  EXPECT_EQ(renderer.picturesMade(), 1u);
+  const auto nodes = renderer.nodesDrawn();
+  page.y = 40;
+  page.x = 30;
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.nodesDrawn(), nodes + 1) << "only the root is drawn afresh";
+
+  Renderer fresh;
+  QImage direct(400, 300, QImage::Format_ARGB32_Premultiplied);
+  fresh.render(direct, stage);
+  int differing = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) differing += channelDiff(target.pixel(x, y), direct.pixel(x, y)) > 48;
+  EXPECT_LE(differing, 400 * 300 / 200);
+
+  // Changed under the drag: drawn afresh, then pictured again once it is still.
+  std::get<ui::Text>(page.child("title")->content.front()).text = "Cards";
+  for (int i = 0; i < 3; ++i) {
+    page.y += 1;
+    renderer.render(target, stage);
+  }
+  EXPECT_EQ(renderer.picturesMade(), 2u);
+}
+
+// A turned card dragged across the frame keeps its projection while it only shifts, and is
+// projected again before it strays from where a fresh projection would put it.
+TEST(Renderer, ADraggedTurnedCardStaysWhereAFreshProjectionPutsIt) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  stage.fieldOfView = 15;
+  stage.projectionCenter = {200, 150};
+  ui::Node& card = stage.root().addNode("card");
+  card.x = 200;
+  card.rotationY = 14;
+  card.addRect({-120, -60, 240, 120}, ui::Color::rgb(0x00A000), 16);
+  card.addNode("name").addText("Miss Mali", {-100, -40, 200, 40}, 24, ui::Color::rgb(0xFFFFFF));
+
+  Renderer renderer;
+  QImage dragged(400, 300, QImage::Format_ARGB32_Premultiplied);
+  QImage direct(400, 300, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 60; y <= 240; y += 3) {
+    card.y = static_cast<float>(y);
+    renderer.render(dragged, stage);
+    Renderer fresh;
+    fresh.render(direct, stage);
+    int differing = 0;
+    for (int py = 0; py < 300; ++py)
+      for (int px = 0; px < 400; ++px) differing += channelDiff(dragged.pixel(px, py), direct.pixel(px, py)) > 64;
+    ASSERT_LE(differing, 60) << "at y " << y;
+  }
+  EXPECT_EQ(renderer.picturesMade(), 1u) << "the flat picture is made once";
+}
+
 }  // namespace
 }  // namespace runtime

@@ -15,6 +15,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Picture pixels per device pixel of a subtree turned in depth.
 constexpr double kTurnedDetail = 1.25;
+// How far, in frame pixels, a corner of a turned picture may lie from where its cached
+// projection puts it before the projection is made again: under antialiasing.
+constexpr double kProjectionSlack = 0.35;
 
 QColor qcolor(ui::Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
@@ -260,6 +263,7 @@ void Renderer::sweepCaches() {
   if (sprites_.size() >= 512) std::erase_if(sprites_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
   // A picture not drawn for two frames is let go: its node left the screen or may be gone.
   std::erase_if(pictures_, [&](const auto& kv) { return kv.second.used + 2 < stamp_; });
+  std::erase_if(sightings_, [&](const auto& kv) { return kv.second.seen + 2 < stamp_; });
 }
 
 QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage) {
@@ -347,7 +351,15 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
     if (turned) {
       scale = QSizeF(scale.width() * std::fabs(node.scaleX), scale.height() * std::fabs(node.scaleY)) * kTurnedDetail;
     }
-    if (drawFromPicture(f, node, t, scale, opacity * alpha)) return;
+    if (drawFromPicture(f, node, t, scale, opacity * alpha, signatureOf(node))) return;
+  } else if (!turned && !fadedGroup && drawsSeveral(node) && t.type() <= QTransform::TxScale && t.m11() > 0 &&
+             t.m22() > 0 && !hasDepth(node)) {
+    // A flat subtree that stayed the same since the last frame (a tile of a page under a
+    // drag) is drawn from its picture, made at the scale it is drawn at.
+    const std::uint64_t signature = signatureOf(node);
+    if (unchangedSinceLastFrame(f, node, t, signature) &&
+        drawFromPicture(f, node, t, QSizeF(t.m11(), t.m22()), opacity * alpha, signature))
+      return;
   }
 
   if (fadedGroup) {
@@ -382,10 +394,21 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   drawContents(f, node, t, opacity * alpha);
 }
 
-bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale,
-                               float opacity) {
+bool Renderer::unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature) {
+  Sighting& s = sightings_[&node];
+  const bool same = s.signature == signature && s.seen + 1 == stamp_;
+  s.signature = signature;
+  s.seen = stamp_;
+  if (!same) return false;
+  // Only a subtree no larger than the frame: a longer one (a list) is pictured part by part.
+  const ui::Rect b = node.localBounds();
+  const QRectF onFrame = t.mapRect(QRectF(b.x, b.y, b.w, b.h));
+  return onFrame.width() * onFrame.height() <= static_cast<double>(f.targetRect.width()) * f.targetRect.height();
+}
+
+bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity,
+                               std::uint64_t signature) {
   if (scale.width() <= 0 || scale.height() <= 0) return false;
-  const std::uint64_t signature = signatureOf(node);
   Picture& pic = pictures_[&node];
   const bool sameScale = std::fabs(pic.scale.width() - scale.width()) < 1e-3 * scale.width() &&
                          std::fabs(pic.scale.height() - scale.height()) < 1e-3 * scale.height();
@@ -400,7 +423,8 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
                .adjusted(-64 / scale.width(), -64 / scale.height(), 64 / scale.width(), 64 / scale.height());
   }
   const QRectF needed = same && !seen.isNull() ? pic.ink & seen : pic.ink;
-  if (!same || !pic.covered.contains(needed)) {
+  const bool remade = !same || (!needed.isEmpty() && !pic.covered.contains(needed));
+  if (remade) {
     pic.ink = inkBounds(node);
     pic.covered = seen.isNull() ? pic.ink
                                 : pic.ink & seen.adjusted(-seen.width() / 4, -seen.height() / 4, seen.width() / 4,
@@ -437,6 +461,8 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
     // A picture at its own size lands on whole pixels, as crisp as drawing it afresh.
     f.painter.resetTransform();
     f.painter.drawImage(QPointF(std::round(fromPicture.dx()), std::round(fromPicture.dy())), pic.image);
+  } else if (!fromPicture.isAffine()) {
+    drawProjected(f, pic, fromPicture, opacity, remade);
   } else {
     f.painter.setTransform(fromPicture);
     f.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -444,6 +470,44 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
   }
   f.painter.restore();
   return true;
+}
+
+void Renderer::drawProjected(Frame& f, Picture& pic, const QTransform& fromPicture, float opacity, bool remade) {
+  // Projecting costs a perspective division and a filtered fetch for every pixel; a card
+  // under a drag keeps nearly the same projection, only shifted, from frame to frame.
+  const QPolygonF corners = fromPicture.map(QPolygonF(QRectF(QPointF(0, 0), QSizeF(pic.image.size()))));
+  const QRect frame = f.targetRect & deviceClip(f.painter);
+  const QRect wanted = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame;
+  if (wanted.isEmpty()) return;
+  QPoint shift;
+  bool reuse = !remade && !pic.projected.isNull() && pic.projectedCorners.size() == corners.size();
+  if (reuse) {
+    const QPointF d = corners[0] - pic.projectedCorners[0];
+    shift = QPoint(static_cast<int>(std::lround(d.x())), static_cast<int>(std::lround(d.y())));
+    for (int i = 0; i < corners.size() && reuse; ++i) {
+      const QPointF e = corners[i] - pic.projectedCorners[i] - QPointF(shift);
+      reuse = std::fabs(e.x()) <= kProjectionSlack && std::fabs(e.y()) <= kProjectionSlack;
+    }
+    reuse = reuse && pic.projectedArea.translated(shift).contains(wanted);
+  }
+  if (!reuse) {
+    // The part of the frame it covers, with a margin for the next frames' moves.
+    const QRect area = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame.adjusted(-64, -64, 64, 64);
+    if (pic.projected.size() != area.size()) pic.projected = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    pic.projected.fill(Qt::transparent);
+    QPainter pp(&pic.projected);
+    pp.setRenderHints(f.painter.renderHints());
+    pp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    pp.setTransform(fromPicture * QTransform::fromTranslate(-area.x(), -area.y()));
+    pp.drawImage(QPointF(0, 0), pic.image);
+    pp.end();
+    pic.projectedArea = area;
+    pic.projectedCorners = corners;
+    shift = QPoint();
+  }
+  f.painter.resetTransform();
+  f.painter.setOpacity(opacity);
+  f.painter.drawImage(pic.projectedArea.topLeft() + shift, pic.projected);
 }
 
 void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity) {

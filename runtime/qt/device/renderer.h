@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStaticText>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,16 @@ class Renderer {
     QRectF covered;  // the part of `ink` the picture holds
     QSizeF scale;
     std::uint64_t used = 0;
+    // A turned picture projected once onto a piece of the frame, copied again while its
+    // projection only shifts (within kProjectionSlack pixels at every corner).
+    QImage projected;
+    QRect projectedArea;         // frame pixels the projection covers
+    QPolygonF projectedCorners;  // the picture's corners as projected then
+  };
+  // The last frame's signature of a flat subtree, to tell one that stays the same.
+  struct Sighting {
+    std::uint64_t signature = 0;
+    std::uint64_t seen = 0;
   };
   struct Frame {
     QPainter& painter;
@@ -70,7 +81,13 @@ class Renderer {
   void drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace = false);
   // Draws `node` (transform `t` on the stage) from its picture, made or re-made as needed;
   // false when the subtree cannot be drawn that way.
-  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity);
+  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity,
+                       std::uint64_t signature);
+  // Whether a flat subtree drawn under `t` was the same in the frame before, so that it
+  // only moves and is drawn from its picture.
+  bool unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
+  // Draws a picture under a projected transform through its cached projection.
+  void drawProjected(Frame& f, Picture& pic, const QTransform& fromPicture, float opacity, bool remade);
   void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
   void drawShape(QPainter& p, const ui::Shape& shape);
   // A curved shape under a plain scale is drawn once into a picture and copied after.
@@ -88,6 +105,7 @@ class Renderer {
   std::unordered_map<std::string, TextEntry> texts_;
   std::unordered_map<std::string, Sprite> sprites_;
   std::unordered_map<const ui::Node*, Picture> pictures_;
+  std::unordered_map<const ui::Node*, Sighting> sightings_;
   std::uint64_t draws_ = 0;
   std::uint64_t nodesDrawn_ = 0;
   std::uint64_t picturesMade_ = 0;
