@@ -272,5 +272,35 @@ TEST(Renderer, ADraggedTurnedCardStaysWhereAFreshProjectionPutsIt) {
   EXPECT_EQ(renderer.picturesMade(), 1u) << "the flat picture is made once";
 }
 
+// A fading screen with an opaque backdrop over the whole frame (the launch screen) blends as
+// one group: the backdrop's colour where nothing else draws, the rest as drawn over it; only
+// the rest is pictured, once for the whole fade.
+TEST(Renderer, AFadingScreenOverItsBackdropBlendsAsOneGroup) {
+  ui::Stage stage;
+  stage.resize(200, 100);
+  stage.root().addNode("under").addRect({0, 0, 200, 100}, ui::Color::rgb(0xFF0000));
+  ui::Node& launch = stage.root().addNode("launch");
+  launch.addNode("backdrop").addRect({-1000, -1000, 3000, 3000}, ui::Color::rgb(0x0000FF));
+  ui::Node& logo = launch.addNode("logo");
+  logo.addRect({20, 20, 40, 40}, ui::Color::rgb(0x00FF00));
+  logo.addNode("half").addRect({100, 20, 40, 40}, ui::Color::rgb(0xFFFFFF, 128));
+
+  Renderer renderer;
+  QImage target(200, 100, QImage::Format_ARGB32_Premultiplied);
+  for (float alpha : {0.5f, 0.25f}) {
+    launch.alpha = alpha;
+    renderer.render(target, stage);
+    const int a = static_cast<int>(alpha * 255);
+    auto near = [&](QRgb c, int r, int g, int b) {
+      return std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 && std::abs(qBlue(c) - b) <= 3;
+    };
+    EXPECT_TRUE(near(target.pixel(180, 80), 255 - a, 0, a)) << "the backdrop over the red";
+    EXPECT_TRUE(near(target.pixel(40, 40), 255 - a, a, 0)) << "the logo over the red, not over the blue";
+    // Half-white over the backdrop inside the group, then the group over the red.
+    EXPECT_TRUE(near(target.pixel(120, 40), 255 - a + a * 128 / 255, a * 128 / 255, a));
+  }
+  EXPECT_EQ(renderer.picturesMade(), 1u);
+}
+
 }  // namespace
 }  // namespace runtime
