@@ -302,5 +302,23 @@ TEST(Renderer, AFadingScreenOverItsBackdropBlendsAsOneGroup) {
   EXPECT_EQ(renderer.picturesMade(), 1u);
 }
 
+// Every frame starts on white unless the app's background covers all of it.
+TEST(Renderer, AFrameStartsOnWhiteWhereTheBackgroundLeavesItUncovered) {
+  for (float cover : {400.0f, 200.0f}) {
+    ui::Stage stage;
+    stage.resize(400, 300);
+    ui::Node& bg = stage.root().addNode("bg");
+    bg.addFace().addRect({0, 0, 10, 10}, ui::Color::rgb(0x0000FF));
+    bg.scaleX = cover / 10;
+    bg.scaleY = 30;
+    Renderer renderer;
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::red);  // what the last frame left
+    renderer.render(target, stage);
+    EXPECT_TRUE(isBlue(target.pixel(100, 150)));
+    EXPECT_EQ(target.pixel(390, 150), cover < 400 ? qRgb(255, 255, 255) : qRgb(0, 0, 255));
+  }
+}
+
 }  // namespace
 }  // namespace runtime

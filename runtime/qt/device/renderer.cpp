@@ -316,11 +316,40 @@ QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& paren
   return flat ? projected : projected * parent;
 }
 
+bool Renderer::coversFrame(const ui::Stage& stage, const QRect& frame) {
+  const ui::Node& root = stage.root();
+  if (!root.content.empty() || root.shownFace() || root.mask()) return false;
+  const ui::Node* first = nullptr;
+  for (const auto& c : root.children()) {
+    if (c->visible && c->alpha > 0) {
+      first = c.get();
+      break;
+    }
+  }
+  if (!first || first->alpha < 1 || first->mask() || first->rotationX != 0 || first->rotationY != 0) return false;
+  const QTransform t = nodeTransform(*first, nodeTransform(root, QTransform(), stage), stage);
+  if (t.type() > QTransform::TxScale) return false;
+  auto opaqueRect = [&](const ui::Node& n) {
+    for (const ui::Drawable& d : n.content) {
+      const auto* s = std::get_if<ui::Shape>(&d);
+      if (s && s->kind == ui::ShapeKind::Rect && s->fill.a == 255 && t.mapRect(qrect(s->rect)).contains(QRectF(frame)))
+        return true;
+    }
+    return false;
+  };
+  if (opaqueRect(*first)) return true;
+  const ui::Node* face = first->shownFace();
+  return face && face->visible && face->alpha >= 1 && !face->mask() && opaqueRect(*face);
+}
+
 void Renderer::render(QImage& target, const ui::Stage& stage) {
   QPainter painter(&target);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(target.rect(), Qt::white);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // The white ground is left out where the app's own background covers the whole frame.
+  if (!coversFrame(stage, target.rect())) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(target.rect(), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   paint(painter, stage);
   ++draws_;
 }

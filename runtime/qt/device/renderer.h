@@ -99,6 +99,8 @@ class Renderer {
   // Whether a flat subtree drawn under `t` was the same in the frame before, so that it
   // only moves and is drawn from its picture.
   bool unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
+  // Whether the stage's first drawn node paints all of `frame` opaque before anything else.
+  static bool coversFrame(const ui::Stage& stage, const QRect& frame);
   // A faded group whose first child is an opaque rectangle over the whole frame (a launch
   // screen's backdrop): the backdrop is filled faded and only the rest is pictured; false
   // when the group is not of that kind.
