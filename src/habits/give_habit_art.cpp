@@ -41,6 +41,17 @@ void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const ch
   l.touchable = false;
 }
 
+void drawHeaderButton(AppShell& app, ui::Node& n, ui::Rect r, const char* glyph) {
+  n.addRect(r, kClear);
+  art::textNode(n, "label", glyph, r, app.layout.pt(theme::kHeadingPt), theme::kPrimary, ui::Align::Center,
+                ui::FontRole::Bold)
+      .touchable = false;
+  ui::Node& l = n.addNode("l");
+  l.addEllipse(r, theme::kHighlight);
+  l.alpha = 0;
+  l.touchable = false;
+}
+
 void lockCover(AppShell& app, ui::Node& n, ui::Rect r) {
   n.addRect(pressArea(app, r), kClear);
   n.addRect(r, kLock, r.h / 2);

@@ -20,6 +20,9 @@ inline constexpr float kBottom = 700;
 // A button in `r`: a red (or, with `light`, white) rounded card with an English and a Thai
 // label, and its highlight `l` at 0 opacity.
 void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* th, bool light = false);
+// A header button in `r`: its glyph alone on the header (no card, so nothing of it shows
+// beside a picker laid over the panel), and a round highlight `l` at 0 opacity.
+void drawHeaderButton(AppShell& app, ui::Node& n, ui::Rect r, const char* glyph);
 // A finger-high press area around `r` (at least Layout::minTarget high, centred on it).
 ui::Rect pressArea(AppShell& app, ui::Rect r);
 // A lock cover over `r` and its press area: while shown it takes the presses meant for the

@@ -127,14 +127,13 @@ GiveHabitPopup::~GiveHabitPopup() = default;
 
 void GiveHabitPopup::drawArtwork() {
   using namespace give_art;
-  const float minPt = app.layout.pt(theme::kMinPt);
   darea.addRect({-kHalfW, kTop, 2 * kHalfW, kBottom - kTop}, ui::Color::rgb(0xFFFFFF, 0));
   const ui::Rect head{-kHalfW + 140, kTop + 10, 2 * kHalfW - 280, 120};
   art::bilingual(title, "label", "Give habits", "บันทึกพฤติกรรม", head, app.layout.pt(theme::kTitlePt), theme::kText,
                  ui::Align::Center);
   title.touchable = false;
   const float target = std::max(120.f, app.layout.minTarget());
-  give_art::drawButton(app, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕", "✕", true);
+  give_art::drawHeaderButton(app, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕");
   give_art::drawButton(app, this->button(3), {84, -555, 380, 120}, "Add habits", "เพิ่มพฤติกรรม", true);
   give_art::drawButton(app, this->button(4), {84, -255, 380, 120}, "Add students", "เพิ่มนักเรียน", true);
   const ui::Rect combineRect{-464, 50, 928, 120}, sendRect{-464, 580, 928, 120};
@@ -159,13 +158,12 @@ void GiveHabitPopup::drawArtwork() {
   // The back button, in the header's left corner, grows out of its centre.
   backbtn.x = -kHalfW + 16 + target / 2;
   backbtn.y = kTop + 10 + target / 2;
-  backbtn.addEllipse({-target / 2, -target / 2, target, target}, theme::kCard);
+  backbtn.addEllipse({-target / 2, -target / 2, target, target}, ui::Color::rgb(0xFFFFFF, 0));
   backbtn.addPolygon({{12, -30}, {-20, 0}, {12, 30}, {22, 20}, {0, 0}, {22, -20}}, theme::kPrimary);
   ui::Node& l = backbtn.addNode("l");
   l.addEllipse({-target / 2, -target / 2, target, target}, theme::kHighlight);
   l.alpha = 0;
   l.touchable = false;
-  (void)minPt;
   for (ui::Node* n : {&la, &ls, static_cast<ui::Node*>(&popa), static_cast<ui::Node*>(&popb), &backbtn}) moveToTop(*n);
 }
 
@@ -352,7 +350,6 @@ void GiveHabitPopup::rebuild(int strip) {
   app.tween.kill(h);
   h.removeChildren();
   const float minPt = app.layout.pt(theme::kMinPt);
-  const float small = app.layout.pt(theme::kSmallPt);
   const bool buddhist = app.YEARTHAI == 1;
   auto photo = [&](ui::Node& row, const std::string& id, float height) {
     ui::Node& pf = photoHolder(row, 12, 10, height);
@@ -360,8 +357,8 @@ void GiveHabitPopup::rebuild(int strip) {
                     LoadStyle::Quiet);
   };
   auto fit = [&](ui::Node& row, const char* name, ui::Rect box, const std::string& value, float pt = theme::kSmallPt,
-                 ui::Color color = theme::kText) {
-    art::fitText(give_art::label(app, row, name, box, pt, color), app.stage, value, app.layout.pt(pt), minPt);
+                 ui::Color color = theme::kText, ui::Align align = ui::Align::Left) {
+    art::fitText(give_art::label(app, row, name, box, pt, color, align), app.stage, value, app.layout.pt(pt), minPt);
   };
   auto banner = [&](ui::Node& row, ui::Rect r, const std::string& category) {
     ui::Node& b = bannerHolder(row, "imgplace", r);
@@ -374,9 +371,10 @@ void GiveHabitPopup::rebuild(int strip) {
       const give::Habit& item = HList[i];
       ui::Node& row = newRow(strip, static_cast<int>(i), "pophabitbox", {0, 0, kHabitRowW, kHabitRowH});
       row.x = kHabitPitch * static_cast<float>(i);
-      banner(row, {10, 10, kHabitRowW - 20, 76}, item.bgid);
-      fit(row, "t1", {16, 88, kHabitRowW - 250, 60}, item.habitname);
-      fit(row, "t2", {kHabitRowW - 230, 88, 214, 60}, give::shownDate(item.datetime, buddhist, false), theme::kMinPt,
+      // A band of the category's banner, then the habit's text and its date on lines of their own.
+      banner(row, {10, 8, kHabitRowW - 20, 44}, item.bgid);
+      fit(row, "t1", {16, 54, kHabitRowW - 32, 50}, item.habitname);
+      fit(row, "t2", {16, 102, kHabitRowW - 32, 44}, give::shownDate(item.datetime, buddhist, false), theme::kMinPt,
           theme::kTextMuted);
     }
   } else if (strip == kStudents) {
@@ -396,16 +394,17 @@ void GiveHabitPopup::rebuild(int strip) {
       ui::Node& row = newRow(strip, static_cast<int>(i), "pophabitboxsum", {0, 0, kSumRowW, kSumRowH});
       row.y = kSumPitch * static_cast<float>(i);
       photo(row, e.student.user, kSumRowH - 20);
-      fit(row, "t1", {118, 10, 222, 60}, e.student.nameTh);
-      fit(row, "t2", {118, 70, 222, 60}, e.student.nameEn, theme::kSmallPt, theme::kTextMuted);
+      // The names beside the photo; the habit's banner and date above its text, which has the
+      // rest of the row's width.
+      fit(row, "t1", {118, 10, 230, 60}, e.student.nameTh);
+      fit(row, "t2", {118, 70, 230, 60}, e.student.nameEn, theme::kSmallPt, theme::kTextMuted);
       auto& box = row.make<HabitPiece>("box", "pophabitbox");
-      box.x = 350;
+      box.x = 360;
       box.touchable = false;
-      banner(box, {0, 12, 350, 46}, e.habit.bgid);
-      fit(box, "t1", {0, 64, 350, 66}, e.habit.habitname);
-      fit(row, "t3", {710, 10, 210, 120}, give::shownDate(e.habit.datetime, buddhist, true), theme::kMinPt,
-          theme::kTextMuted);
-      (void)small;
+      banner(box, {0, 14, 340, 44}, e.habit.bgid);
+      fit(box, "t1", {0, 64, kSumRowW - 372, 66}, e.habit.habitname);
+      fit(row, "t3", {710, 4, kSumRowW - 722, 60}, give::shownDate(e.habit.datetime, buddhist, true), theme::kMinPt,
+          theme::kTextMuted, ui::Align::Right);
     }
   }
   const std::vector<ui::Node*> all = rows(strip);

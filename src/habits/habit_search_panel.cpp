@@ -2,6 +2,8 @@
 // over.
 #include "habits/habit_search_panel.h"
 
+#include <algorithm>
+
 #include "habits/give_entries.h"
 #include "habits/give_habit_art.h"
 #include "habits/give_habit_popup.h"
@@ -20,6 +22,9 @@ constexpr float kListTop = -120;
 constexpr float kListBottom = 560;
 constexpr float kStripY = -405;
 constexpr float kTile = 120;
+// The chosen date, and the farthest the time beside it may stand.
+constexpr ui::Rect kDateBox{-464, -265, 300, 120};
+constexpr ui::Rect kTimeBox{-154, -265, 160, 120};
 
 // The device's local date-time now as a date-time text.
 std::string localDateTime(const platform::Timers& timers, const platform::Device& device) {
@@ -73,8 +78,8 @@ void HabitSearchPanel::drawArtwork() {
   hplace.x = -kHalfW + 16;
   hplace.y = kStripY;
   d1.touchable = d2.touchable = false;
-  give_art::ownText(app, d1, {-464, -265, 300, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
-  give_art::ownText(app, d2, {-154, -265, 160, 120}, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(app, d1, kDateBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(app, d2, kTimeBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
   give_art::drawButton(app, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา", true);
   give_art::ownText(app, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
   const ui::Rect add{-464, 580, 928, 120};
@@ -129,8 +134,17 @@ void HabitSearchPanel::calse(const std::string& value) {
 
 void HabitSearchPanel::showdate() {
   const float minPt = app.layout.pt(theme::kMinPt);
-  art::fitText(d1, app.stage, give::shownDate(DSET, app.YEARTHAI == 1, false), app.layout.pt(theme::kBodyPt), minPt);
-  art::fitText(d2, app.stage, give::shownTime(DSET), app.layout.pt(theme::kBodyPt), minPt);
+  const float size = app.layout.pt(theme::kBodyPt);
+  art::restyle(d1, kDateBox, size);
+  art::fitText(d1, app.stage, give::shownDate(DSET, app.YEARTHAI == 1, false), size, minPt);
+  // The time follows the date, however wide the date is drawn on this device.
+  float dateW = 0;
+  for (const ui::Drawable& d : d1.content) {
+    if (const auto* t = std::get_if<ui::Text>(&d)) dateW = app.stage.textWidth(*t);
+  }
+  const float x = std::min(kDateBox.x + dateW + 24, kTimeBox.x);
+  art::restyle(d2, {x, kTimeBox.y, kTimeBox.x + kTimeBox.w - x, kTimeBox.h}, size);
+  art::fitText(d2, app.stage, give::shownTime(DSET), size, minPt);
 }
 
 void HabitSearchPanel::showH() {

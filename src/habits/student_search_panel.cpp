@@ -79,33 +79,55 @@ bool StudentSearchPanel::boxbuild(std::string_view ret) {
     ui::Node& pf = photoHolder(row, 10, 12, kRowH - 24, 141);
     app.images.show(*pf.child("imgplace"), PictureKind::StudentPhoto, s.id, kPickerRowPhotoBox.w, kPickerRowPhotoBox.h,
                     LoadStyle::Quiet);
-    const float tx = 120, tw = kRowW - tx - 64;
-    struct Line {
-      const char* name;
-      std::string value;
-      ui::Rect box;
-      float pt;
-      ui::Color color;
+    // Three lines beside the photo: the Thai name, the English name with the student ID, the
+    // class with the number. The ID and the number keep their whole width at the right; the
+    // names take what is left. The tick sits on the photo's corner, clear of every text.
+    const float tx = 122, right = kRowW - 12, gap = 12;
+    auto width = [this](const ui::Node& n) {
+      for (const ui::Drawable& d : n.content) {
+        if (const auto* t = std::get_if<ui::Text>(&d)) return app.stage.textWidth(*t);
+      }
+      return 0.f;
     };
-    const Line lines[] = {
-        {"t3", s.firstTh, {tx, 4, tw / 2, 50}, theme::kSmallPt, theme::kText},
-        {"t4", s.lastTh, {tx + tw / 2 + 6, 4, tw / 2 - 6, 50}, theme::kSmallPt, theme::kText},
-        {"t5", s.firstEn, {tx, 52, tw * 0.55f, 46}, theme::kMinPt, theme::kTextMuted},
-        {"t2", s.id, {tx + tw * 0.55f, 52, tw * 0.45f + 50, 46}, theme::kMinPt, theme::kTextMuted},
-        {"t0",
-         give::findclass(s.cls, app.LANG) + "/" + s.room,
-         {tx, 98, tw * 0.7f, 46},
-         theme::kMinPt,
+    struct Pair {
+      const char* left;
+      std::string leftValue;
+      const char* right;
+      std::string rightValue;
+      float y, h, pt;
+      ui::Color leftColor;
+    };
+    const Pair lines[] = {
+        {"t3", s.firstTh, "t4", s.lastTh, 4, 50, theme::kSmallPt, theme::kText},
+        {"t5", s.firstEn, "t2", s.id, 52, 46, theme::kMinPt, theme::kTextMuted},
+        {"t0", give::findclass(s.cls, app.LANG) + "/" + s.room, "t1", s.number, 98, 46, theme::kMinPt,
          theme::kTextMuted},
-        {"t1", s.number, {tx + tw * 0.7f, 98, tw * 0.3f + 50, 46}, theme::kMinPt, theme::kTextMuted},
     };
-    for (const Line& l : lines) {
-      art::fitText(give_art::label(app, row, l.name, l.box, l.pt, l.color), app.stage, l.value, app.layout.pt(l.pt),
-                   minPt);
+    for (const Pair& l : lines) {
+      const float size = app.layout.pt(l.pt);
+      const bool names = l.right == std::string_view("t4");
+      // The first name and the surname share a line: the first name as wide as it is (at most
+      // 0.6 of the line), the surname after it.
+      ui::Node& first =
+          give_art::label(app, row, l.left, {tx, l.y, (right - tx) * (names ? 0.6f : 1.f), l.h}, l.pt, l.leftColor);
+      ui::Node& second =
+          give_art::label(app, row, l.right, {tx, l.y, right - tx, l.h}, l.pt, names ? theme::kText : theme::kTextMuted,
+                          names ? ui::Align::Left : ui::Align::Right);
+      if (names) {
+        art::fitText(first, app.stage, l.leftValue, size, minPt);
+        const float used = width(first);
+        art::restyle(second, {tx + used + gap, l.y, right - tx - used - gap, l.h}, size);
+        art::fitText(second, app.stage, l.rightValue, size, minPt);
+      } else {
+        art::fitText(second, app.stage, l.rightValue, size, minPt);
+        const float used = width(second);
+        art::restyle(first, {tx, l.y, right - tx - used - gap, l.h}, size);
+        art::fitText(first, app.stage, l.leftValue, size, minPt);
+      }
     }
     row.addNode("t").visible = false;
     row.child("t")->addText(s.id, {}, 1, theme::kText);
-    tick(row, kRowW - 36, 36);
+    tick(row, 82, 34);
     rowPress(app, row, {0, 0, kRowW, kRowH});
     const int index = static_cast<int>(i);
     row.child("cdarea")->onPress = [this, index](ui::PointerEvent& e) { Boxdown(e, index); };

@@ -153,13 +153,13 @@ def removal(args, work):
     with SchoolServer(args.school_server, work) as server:
         cards = core(server, 2, PARENT)["cardlist"].split("¦")[2:]
         removed = cards[1].split("|")[1]
+        check(len(cards) >= 3, "the demo parent has %d cards" % len(cards))
         dumps, events = Client(args.kelo, work, "remove").run(PARENT, CARDS + [
             "tap card/CardView/headbtn", LISTED, "tap " + LIST + "cardlist1", "until %s still %d" % (LIST[:-1], UNTIL),
             SHOWN, "tap card/CardView/lastbtn/lastb1", "until system/biometric visible %d" % UNTIL, "dump prompt.json",
             "choose 1", "until system/sheet visible %d" % UNTIL,
             "dump sheet.json", "choose 1", "until system/alert/opt1 visible %d" % UNTIL, "dump removed.json", "choose 1",
-            "until card/CardView/card visible %d" % UNTIL, "frames 90", "dump after.json",
-        ], server.url)
+        ] + reloaded(len(cards), -1) + ["dump after.json"], server.url)
         check(dialog(dumps["prompt.json"])["kind"] == "biometric", "no biometric prompt before the removal")
         sheet = dialog(dumps["sheet.json"])
         check(sheet["title"] == "Remove linked card" and sheet["options"] == ["Confirm to remove"],
@@ -171,6 +171,20 @@ def removal(args, work):
         check(shown_id(dumps["after.json"]) != removed, "the card screen still shows the removed card")
         check(removed not in core(server, 2, PARENT)["cardlist"], "the server's card reply still holds the card")
         check(removed not in core(server, 1, PARENT)["dashvar"], "the server's dashboard still holds the card")
+
+
+def card_count(server):
+    return len(core(server, 2, PARENT)["cardlist"].split("¦")[2:])
+
+
+def reloaded(rows, change):
+    """Waits for the card screen's reload after a removal (`change` -1), a link or a move (+1): its
+    list, which held `rows` cards, holds one fewer or one more; then the screen has settled."""
+    if change > 0:
+        return ["until %scardlist%d visible %d" % (LIST, rows, UNTIL), SHOWN]
+    # The last row gone, and the rows before it back (should the list be emptied before its rebuild).
+    return ["until %scardlist%d hidden %d" % (LIST, rows - 1, UNTIL),
+            "until %scardlist%d visible %d" % (LIST, rows - 2, UNTIL), SHOWN]
 
 
 def scan_lines(picture):
@@ -188,10 +202,10 @@ def linking(args, work):
         check(elsewhere[1] in core(server, 2, other)["cardlist"], "the other device does not hold its main card")
 
         # A fresh code: success, then the card screen from the server with the new card selected.
+        rows = card_count(server)
         dumps, _ = client.run(PARENT, scan_lines(fresh[3]) + [
-            "until system/alert/opt1 visible %d" % UNTIL, "dump success.json", "choose 1",
-            "until card/CardView/card visible %d" % UNTIL, "wait 1500", "frames 90", "dump linked.json",
-        ], server.url, ["--scan-dir", os.path.dirname(fresh[3])])
+            "until system/alert/opt1 visible %d" % UNTIL, "dump success.json", "choose 1"] + reloaded(rows, 1) + [
+            "dump linked.json"], server.url, ["--scan-dir", os.path.dirname(fresh[3])])
         alert = dialog(dumps["success.json"])
         check(alert["title"] == "Success!" and alert["message"] == "Card %s Verified." % fresh[1],
               "not the success alert: %r" % alert)
@@ -206,10 +220,11 @@ def linking(args, work):
                   % (title, dialog(dumps["outcome.json"])))
 
         # Another device's main card: the sheet, the move, the other device no longer holds it.
+        rows = card_count(server)
         dumps, _ = client.run(PARENT, scan_lines(elsewhere[3]) + [
             "until system/sheet/opt1 visible %d" % UNTIL, "dump sheet.json", "choose 1",
-            "until system/alert/opt1 visible %d" % UNTIL, "dump moved.json", "choose 1",
-            "until card/CardView/card visible %d" % UNTIL, "wait 1500", "frames 90", "dump after.json"], server.url)
+            "until system/alert/opt1 visible %d" % UNTIL, "dump moved.json", "choose 1"] + reloaded(rows, 1) + [
+            "dump after.json"], server.url)
         sheet = dialog(dumps["sheet.json"])
         check(sheet["title"] == "This card already registered as main card on another device",
               "not the replace sheet: %r" % sheet)

@@ -21,7 +21,7 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
+from e2e_support import UNTIL, Client, SchoolServer, check, parsed, run_scenario, state  # noqa: E402
 
 PARENT = "DEMO-PARENT-02"  # signed in by password: the view-profile entry shows
 OPEN_PROFILE = ["until m1 visible 30000", "frames 70", "tap pf", "until mainmenu/menuitem/viewprofile visible 5000", "frames 70",
@@ -124,7 +124,8 @@ def parent_replaces_and_removes_background(args, work):
             "until system/sheet visible 20000", "choose 1",
             "until profile/loadshow visible 5000", "until profile/loadshow hidden 30000", "dump replaced.json",
             "tap profile/pbbtn", "until system/sheet visible 5000", "choose 1",
-            "until system/option visible 5000", "choose 1", "frames 5", "dump removed.json"]
+            "until system/option visible 5000", "choose 1",
+            "until \"mode\":\"2005\" logged %d" % UNTIL, "dump removed.json"]
         dumps, events = Client(args.kelo, work, "parent").run(PARENT, lines, server.url, extra)
         _, pb_after = config_stamps(server.url, PARENT)
         digest = hashlib.md5(PARENT.encode()).hexdigest()
@@ -150,7 +151,8 @@ def teacher_replaces_and_removes_classroom_picture(args, work):
                  "until classroom/loadshow visible 5000", "until classroom/loadshow hidden 30000",
                  "dump replaced.json",
                  "tap classroom/pbbtn", "until system/sheet visible 5000", "choose 1",
-                 "until system/option visible 5000", "choose 1", "frames 5", "dump removed.json"]
+                 "until system/option visible 5000", "choose 1",
+                 "until \"mode\":\"2701\" logged %d" % UNTIL, "dump removed.json"]
         dumps, events = Client(args.kelo, work, "teacher").run("DEMO-TEACHER-01", lines, server.url, extra)
         sent = uploads(events)
         check(len(sent) == 1 and sent[0].get("fields", {}).get("mode") == "72", "one upload, mode 72: %s" % sent)
