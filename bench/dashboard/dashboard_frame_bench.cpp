@@ -10,9 +10,9 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
-#include <cstdio>
 
 #include "app/kelo_app.h"
 #include "common/frame_times.h"
@@ -178,6 +178,8 @@ void BM_LaunchFadeFrame(benchmark::State& state) {
     launch.alpha = 1;
     a.call("CLEARfs");
   };
+  // The layout that start-up runs takes the scale from the density the app settled on.
+  a.DPI = a.platform.device.dpi();
   std::vector<double> ms;
   startFade();
   for (auto _ : state) {

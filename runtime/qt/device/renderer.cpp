@@ -366,7 +366,8 @@ void Renderer::paint(QPainter& painter, const ui::Stage& stage) {
 void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace) {
   if (!node.visible || node.alpha <= 0) return;
   const QTransform t = asFace ? parent : nodeTransform(node, parent, f.stage);
-  if (!t.isInvertible()) return;
+  // A node placed at no number (NaN, infinity) draws nothing.
+  if (!t.isInvertible() || !std::isfinite(t.dx()) || !std::isfinite(t.dy()) || !std::isfinite(t.determinant())) return;
   const float alpha = std::min(1.0f, node.alpha);
 
   // A node or subtree wholly outside the frame and the clip (a mask) is not drawn. Bounds
