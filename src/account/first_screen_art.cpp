@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/art_shapes.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo::account_art {
@@ -57,8 +58,8 @@ constexpr float kPictureGap = 24;
 constexpr Rect kTextBoxes[kPageTexts] = {
     {0, 0, 956, 76}, {0, 112, 956, 58}, {0, 180, 956, 54}, {0, 234, 956, 54}, {0, 288, 956, 54}, {0, 342, 956, 54},
 };
-constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, 36, kLeastPageText, kLeastPageText, kLeastPageText,
-                                          kLeastPageText};
+constexpr float kTextSizes[kPageTexts] = {theme::kTitleSize, kSubtitleText,  kLeastPageText,
+                                          kLeastPageText,    kLeastPageText, kLeastPageText};
 constexpr float kDotY = 448;             // below the text block's top
 constexpr float kTextBlockHeight = 460;  // down to the dots' lower edge
 constexpr float kMargin = 28;
@@ -69,15 +70,26 @@ constexpr Rect kButtonRects[kSignInButtons] = {{-430, -600, 860, kButtonHeight},
                                                {-430, -304, 860, kButtonHeight},
                                                {-430, -156, 860, kButtonHeight}};
 
+// The drawn box of page text i: the feature lines (from the third) in a left-aligned column.
+Rect textBox(int i) {
+  const Rect box = kTextBoxes[i];
+  return i >= 2 ? Rect{150, box.y, 806, box.h} : box;
+}
+
+// The reading text runs from the subtitle's top to the last line's foot.
+constexpr float kReadingTop = kTextBoxes[1].y;
+constexpr float kReadingHeight = kTextBoxes[kPageTexts - 1].y + kTextBoxes[kPageTexts - 1].h - kReadingTop;
+constexpr float kTextCentre = 478;  // the page's centre line in a text's box coordinates
+
 Node& textElement(Node& page, int i, const PageText& t) {
   Node& n = page.addNode("t" + std::to_string(i + 1));
   const bool title = i == 0;
   const Color color = i == 1 ? theme::kTextMuted : theme::kText;
   const Align align = i < 2 ? Align::Center : Align::Left;
-  Rect box = kTextBoxes[i];
-  if (!title && i >= 2) box = {150, box.y, 806, box.h};  // feature lines: a left-aligned column
+  const Rect box = textBox(i);
   addBilingual(n, t.en, t.th, box, kTextSizes[i], color, align, title ? FontRole::Bold : FontRole::Regular);
-  return n;
+  // Under the title, the page's reading text.
+  return title ? n : art::body(n);
 }
 
 void backdropCircle(Node& pic) { pic.addEllipse({-170, kPictureCentreY - 160, 340, 320}, kTint); }
@@ -318,10 +330,29 @@ FirstScreenParts buildFirstScreen(Node& firstscreen) {
   return parts;
 }
 
-void fitPages(const FirstScreenParts& parts, float top, float bottom) {
+void sizeReadingText(const FirstScreenParts& parts, float scale) {
+  const float k = scale;
+  for (const auto& page : parts.texts) {
+    for (int i = 1; i < kPageTexts; ++i) {
+      Rect box = textBox(i);
+      box.y = kReadingTop + (box.y - kReadingTop) * k;
+      box.h *= k;
+      if (i >= 2) {
+        box.x = kTextCentre - (kTextCentre - box.x) * k;
+        box.w *= k;
+      }
+      Node& n = *page[static_cast<std::size_t>(i)];
+      for (int f = 1; f <= n.faceCount(); ++f) art::restyle(*n.faceNode(f), box, kTextSizes[i] * k);
+    }
+  }
+}
+
+void fitPages(const FirstScreenParts& parts, float top, float bottom, float reading) {
+  const float grown = kReadingHeight * (reading - 1);
+  const float block = kTextBlockHeight + grown;
   const float room = bottom - top - 2 * kMargin;
-  const float scale = std::clamp((room - kTextBlockHeight - kPictureGap) / kPictureHeight, 0.45f, 1.25f);
-  const float height = kPictureHeight * scale + kPictureGap + kTextBlockHeight;
+  const float scale = std::clamp((room - block - kPictureGap) / kPictureHeight, 0.2f, 1.25f);
+  const float height = kPictureHeight * scale + kPictureGap + block;
   const float y0 = top + kMargin + std::max(0.0f, (room - height) / 2);
   const float textTop = y0 + kPictureHeight * scale + kPictureGap;
   for (int p = 0; p < kPages; ++p) {
@@ -331,7 +362,7 @@ void fitPages(const FirstScreenParts& parts, float top, float bottom) {
     for (Node* t : parts.texts[p]) t->y = textTop;
   }
   parts.l->y = textTop;
-  for (Node* d : parts.dots) d->y = textTop + kDotY;
+  for (Node* d : parts.dots) d->y = textTop + kDotY + grown;
 }
 
 }  // namespace kelo::account_art

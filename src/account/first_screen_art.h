@@ -14,6 +14,7 @@ inline constexpr int kPageTexts = 6;
 inline constexpr int kPages = 3;
 inline constexpr int kSignInButtons = 4;
 inline constexpr float kLeastPageText = 34;    // the feature lines
+inline constexpr float kSubtitleText = 36;     // the line under a page's title
 inline constexpr float kLeastButtonText = 36;  // the alternative panel's note
 inline constexpr float kButtonHeight = 132;
 
@@ -38,8 +39,13 @@ struct FirstScreenParts {
 // Texts have an English face (1) and a Thai face (2); dots a plain (1) and a current (2) face.
 FirstScreenParts buildFirstScreen(ui::Node& firstscreen);
 
+// Draws the pages' texts under their titles (their reading text) `scale` times their drawn
+// size: the lines spaced to match, the feature column widened or narrowed about the page's
+// centre line, so that its longest line stays centred.
+void sizeReadingText(const FirstScreenParts& parts, float scale);
+
 // Places each page's picture and text block in the band from `top` to `bottom` (the pages'
-// coordinates), centred; a short band shrinks the pictures.
-void fitPages(const FirstScreenParts& parts, float top, float bottom);
+// coordinates), centred; a short band shrinks the pictures. `reading`: the scale given to sizeReadingText.
+void fitPages(const FirstScreenParts& parts, float top, float bottom, float reading);
 
 }  // namespace kelo::account_art

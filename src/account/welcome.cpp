@@ -128,6 +128,12 @@ void WelcomePages::fitToDevice() {
   const Layout& l = app.layout;
   const float pages = l.fit(account_art::kLeastPageText, theme::kMinPt);
   parts.pages->scaleX = parts.pages->scaleY = app.MUL * pages;
+  // The texts under the titles are the pages' reading text: body size, the feature lines at
+  // least the smallest and the subtitle at most the largest, else as drawn.
+  const float pointsPerUnit = parts.pages->scaleX / l.pointPx();
+  reading_ = std::clamp(1.0f, theme::kBodyMinPt / (account_art::kLeastPageText * pointsPerUnit),
+                        theme::kBodyMaxPt / (account_art::kSubtitleText * pointsPerUnit));
+  account_art::sizeReadingText(parts, reading_);
   const float list = std::max(l.fit(account_art::kLeastButtonText, theme::kMinPt),
                               std::max(1.0f, l.minTarget() / account_art::kButtonHeight));
   parts.btnlist->scaleX = parts.btnlist->scaleY = app.MUL * list;
@@ -141,7 +147,7 @@ void WelcomePages::fitPages() {
   const float listTop =
       app.W > app.H ? app.H - app.H / 20 : app.layout.signInRest(list).y + list.localBounds().y * list.scaleY;
   const ui::Node& pages = *parts.pages;
-  account_art::fitPages(parts, pages.toLocal({0, top}).y, pages.toLocal({0, listTop}).y);
+  account_art::fitPages(parts, pages.toLocal({0, top}).y, pages.toLocal({0, listTop}).y, reading_);
 }
 
 void WelcomePages::WelcomeDown(ui::PointerEvent& e) {

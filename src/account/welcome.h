@@ -47,6 +47,7 @@ class WelcomePages {
 
   AppShell& app;
   bool moved_ = false;  // the finger moved the pages since the press
+  float reading_ = 1;   // the reading text's size over its drawn size, for the device
 };
 
 }  // namespace kelo

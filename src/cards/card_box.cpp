@@ -30,8 +30,8 @@ cardbox::cardbox(AppShell& appShell)
   b1.addEllipse({kL + 36, 25, 100, 100}, kDayPlate);
   art::textNode(b1, "txt1", "", {kL + 36, 25, 100, 100}, theme::kHeadingSize, theme::kPrimary, ui::Align::Center,
                 ui::FontRole::Bold);
-  art::textNode(b1, "txt2", "", {kL + 160, 20, 400, 60}, theme::kBodySize, theme::kText, ui::Align::Left,
-                ui::FontRole::Bold);
+  art::body(art::textNode(b1, "txt2", "", {kL + 160, 20, 400, 60}, theme::kBodySize, theme::kText, ui::Align::Left,
+                          ui::FontRole::Bold));
   art::textNode(b1, "txt3", "", {kL + 160, 80, 400, 50}, theme::kSmallSize, theme::kTextMuted);
   art::textNode(b1, "txtn1", "", {kL + 560, 20, 367, 60}, theme::kBodySize, theme::kGood, ui::Align::Right,
                 ui::FontRole::Bold);

@@ -41,7 +41,8 @@ cardboxin::cardboxin(AppShell& appShell)
     : ui::Node("cardboxin"),
       app(appShell),
       imgplace(iconBox(*this)),
-      txt1(art::textNode(*this, "txt1", "", {104, 0, 540, 52}, 34, theme::kText, ui::Align::Left, ui::FontRole::Bold)),
+      txt1(art::body(
+          art::textNode(*this, "txt1", "", {104, 0, 540, 52}, 34, theme::kText, ui::Align::Left, ui::FontRole::Bold))),
       txt2(art::textNode(*this, "txt2", "", {104, 56, 540, 36}, 28, theme::kTextMuted)),
       cost(costMark(*this)) {
   addRect({0, 0, kWidth, kHeight}, ui::Color::rgb(0xFFFFFF, 0));

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/node.h"
@@ -18,12 +19,25 @@ class cardselectinside : public ui::Node {
   AppShell& app;
 
  public:
-  explicit cardselectinside(AppShell& app);
+  // `shownScale`: the card's scale in its panel (which is scaled by MUL); the face chooses its
+  // type and code sizes so that they read at that size on this device.
+  explicit cardselectinside(AppShell& app, float shownScale = 1);
   std::string_view className() const override { return "cardselectinside"; }
 
   // The card's size in its own units; its centre is the origin.
   static constexpr float kWidth = 967;
   static constexpr float kHeight = 610;
+  // The QR code's smallest side on the screen, in pixels: two and a half pixels a module for
+  // the codes of card ids (29 modules with their quiet zone), which a reader takes from the
+  // screen also on the carousel's turned card. A press held on the code shows it large.
+  static constexpr float kCodeMinPx = 72;
+
+  const float shownScale;
+  // The face's smallest text in its own units: what measures the type scale's smallest at
+  // `shownScale` on this device, never under the artwork's caption size.
+  float minText() const;
+  // The QR code's side in its own units: 100, or more where 100 would draw it under kCodeMinPx.
+  float codeSide() const;
 
   // Inputs set by the caller before it picks the face (face = card type + 1).
   std::string carduser;
@@ -47,12 +61,21 @@ class cardselectinside : public ui::Node {
   void buildStaff(ui::Node& face);
   void buildUser(ui::Node& face);
   ui::Node& buildCover();
-  // Draws face `face` (1 to 7) unless it was drawn before.
+  // Draws face `face` (1 to 7) unless it was drawn for the present type size.
   void build(int face);
   void setup(int face);
   void showCode(ui::Node& face, const std::string& text);
+  // A text node of the face whose texts from the server are fitted to its box at `size`,
+  // shrinking to minText() before they are cut.
+  // With `lines` above 1 the text wraps onto as many lines of the box before it shrinks.
+  ui::Node& fitted(ui::Node& face, std::string name, ui::Rect box, float size, ui::Color color,
+                   ui::FontRole role = ui::FontRole::Bold, int lines = 1);
+  void fit(ui::Node& face, const char* name, std::string text);
 
-  std::array<bool, 7> built_{};
+  std::array<float, 7> builtFor_{};  // the minText() each face was drawn for; 0: not drawn
+  // The size each fitted text is drawn at, each code box's side and the photo box's scale.
+  std::unordered_map<const ui::Node*, float> sizeOf_;
+  std::unordered_map<const ui::Node*, int> linesOf_;
 };
 
 }  // namespace kelo

@@ -27,10 +27,11 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
       l(addNode("l")),
       cover(addNode("cover")),
       card(make<cardselect>(appShell)),
-      nametxt(art::textNode(*this, "nametxt", "", {kTextLeft, 14, 560, 60}, theme::kBodySize, theme::kText,
-                            ui::Align::Left, ui::FontRole::Bold)),
-      idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 76, 400, 54}, theme::kSmallSize, theme::kTextMuted)),
-      amtxt(art::textNode(*this, "amtxt", "", {kL + kWidth - 340, 14, 300, 60}, theme::kBodySize, theme::kPrimary,
+      // The name takes the first line; the id and the amount share the second.
+      nametxt(art::body(art::textNode(*this, "nametxt", "", {kTextLeft, 14, kL + kWidth - 40 - kTextLeft, 60},
+                                      theme::kBodySize, theme::kText, ui::Align::Left, ui::FontRole::Bold))),
+      idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 76, 320, 54}, theme::kSmallSize, theme::kTextMuted)),
+      amtxt(art::textNode(*this, "amtxt", "", {kL + kWidth - 340, 76, 300, 54}, theme::kBodySize, theme::kPrimary,
                           ui::Align::Right, ui::FontRole::Bold)) {
   const float h = std::max(height, kHeight);
   const float dy = (h - kHeight) / 2;
@@ -46,10 +47,12 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
   card.y = h / 2;
   card.scaleX = card.scaleY = kCardScale;
   card.touchable = false;
+  // A picture to know the card by; the row's name and number beside it are the text to read.
+  card.decorative = true;
   for (ui::Node* t : {&nametxt, &idtxt, &amtxt}) t->touchable = false;
   if (addRow) {
-    art::bilingual(*this, "addtxt", "Add a card", "เพิ่มบัตร", {kTextLeft, 14, 560, 60}, theme::kBodySize,
-                   theme::kPrimary);
+    art::body(art::bilingual(*this, "addtxt", "Add a card", "เพิ่มบัตร", {kTextLeft, 14, 560, 60}, theme::kBodySize,
+                             theme::kPrimary));
     art::bilingual(*this, "addhint", "Scan a linking QR code", "สแกนคิวอาร์โค้ดเชื่อมต่อบัตร", {kTextLeft, 76, 600, 54},
                    theme::kSmallSize, theme::kTextMuted, ui::Align::Left, ui::FontRole::Regular);
     for (const char* n : {"addtxt", "addhint"}) {

@@ -43,8 +43,8 @@ const std::vector<float>& cardselect::faceIn() {
   return a;
 }
 
-cardselect::cardselect(AppShell& appShell)
-    : ui::Node("cardselect"), app(appShell), inside(make<cardselectinside>(appShell)) {}
+cardselect::cardselect(AppShell& appShell, float shownScale)
+    : ui::Node("cardselect"), app(appShell), inside(make<cardselectinside>(appShell, shownScale)) {}
 
 void cardselect::stillFront() {
   app.tween.kill(inside);

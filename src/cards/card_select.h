@@ -15,7 +15,8 @@ class cardselect : public ui::Node {
  public:
   enum class State { StillFront, FrontAtRest, FlipToBack, BackAtRest, FlipToFront };
 
-  explicit cardselect(AppShell& app);
+  // `shownScale`: the card's scale in its panel (the face's type sizes follow it).
+  explicit cardselect(AppShell& app, float shownScale = 1);
   std::string_view className() const override { return "cardselect"; }
 
   // The face element; it turns about the vertical axis through the card's centre.

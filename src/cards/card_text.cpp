@@ -1,7 +1,10 @@
 // Card texts: sizing the text runs of a node and its faces.
 #include "cards/card_text.h"
 
+#include <cmath>
+
 #include "shell/app_shell.h"
+#include "shell/chrome_art.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 
@@ -16,6 +19,24 @@ void setSize(ui::Node& node, float size) {
 
 void fit(AppShell& app, ui::Node& node, std::string text, float points) {
   art::fitText(node, app.stage, std::move(text), app.layout.pt(points), app.layout.pt(theme::kMinPt));
+}
+
+void fitLines(AppShell& app, ui::Node& node, std::string text, float points) {
+  art::setText(node, std::move(text));
+  ui::Text* run = nullptr;
+  for (ui::Drawable& d : node.content) {
+    if ((run = std::get_if<ui::Text>(&d))) break;
+  }
+  if (!run || run->box.w <= 0) return;
+  // Lines break at words: a tenth more than the text's one-line width allows for the breaks.
+  constexpr float kLine = 1.3f;
+  const float least = app.layout.pt(theme::kMinPt);
+  for (float size = app.layout.pt(points); size >= least - 0.01f; size -= least / 12) {
+    run->size = std::max(size, least);
+    const float lines = std::ceil(app.stage.textWidth(*run) * 1.1f / run->box.w);
+    if (lines * run->size * kLine <= run->box.h) return;
+  }
+  run->size = least;
 }
 
 }  // namespace kelo::card_text

@@ -16,5 +16,8 @@ void setSize(ui::Node& node, float size);
 // A text from the server in its fixed box: `points` on this device, shrunk within the type
 // scale and then cut with an ellipsis where it does not fit (the shell's fitText).
 void fit(AppShell& app, ui::Node& node, std::string text, float points);
+// A wrapped text from the server in its fixed box: `points` on this device, shrunk within
+// the type scale while its lines would not fit the box's height.
+void fitLines(AppShell& app, ui::Node& node, std::string text, float points);
 
 }  // namespace kelo::card_text

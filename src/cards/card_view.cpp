@@ -25,10 +25,14 @@ constexpr float kL = -CardView::kWidth / 2;
 constexpr float kInner = cardgraph::kWidth;  // width of the white pieces
 constexpr float kIL = -kInner / 2;
 constexpr float kHeadHeight = 140;
-constexpr float kBigCardScale = 0.5f;
-constexpr float kBigCardY = 340;
-constexpr float kTextLeft = 30;
+// The large card fills the band between the header and the page strip; its texts to its right.
+constexpr float kBigCardScale = 0.58f;
+constexpr float kBigCardTop = 178;
+constexpr float kBigCardY = kBigCardTop + cardselectinside::kHeight * kBigCardScale / 2;
+constexpr float kTextLeft = kIL + cardselectinside::kWidth * kBigCardScale + 26;
 constexpr float kTextWidth = -kIL - kTextLeft;
+constexpr float kTextsEnd = CardView::kStripY - 10;  // the texts beside the card end above the strip
+constexpr float kLine = 1.3f;                        // a text row's height for its type size
 constexpr float kDotsY = 1085;
 constexpr float kTotalsY = 1105;
 constexpr float kTotalsHeight = 62;
@@ -77,7 +81,7 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
       stage_(appShell.stage),
       darea(addNode("darea")),
       card(addNode("card")),
-      bigcard(card.make<cardselect>(appShell)),
+      bigcard(card.make<cardselect>(appShell, kBigCardScale)),
       nametxt(art::textNode(*this, "nametxt", "", {kTextLeft, 178, kTextWidth, 124}, theme::kHeadingSize, theme::kText,
                             ui::Align::Left, ui::FontRole::Bold)),
       idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 298, kTextWidth, 52}, theme::kBodySize, theme::kTextMuted)),
@@ -112,7 +116,6 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
   bigcard.stillFront();
   for (ui::Node* t : {&nametxt, &idtxt, &amtxt, &updatetxt}) t->touchable = false;
   std::get<ui::Text>(updatetxt.content.back()).wrap = true;
-  std::get<ui::Text>(nametxt.content.back()).wrap = true;
 
   // Page strip, clipped to the screen's width.
   strip.y = kStripY;
@@ -168,9 +171,9 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
   // Empty state: no linked card.
   art::bilingual(empty, "txt1", "No linked card yet", "ยังไม่มีบัตรที่เชื่อมต่อ", {kTextLeft, 200, kTextWidth, 72},
                  theme::kHeadingSize, theme::kText);
-  art::bilingual(empty, "txt2", "Tap the blank card to scan a linking QR code", "แตะบัตรว่างเพื่อสแกนคิวอาร์โค้ดเชื่อมต่อบัตร",
-                 {kTextLeft, 280, kTextWidth, 220}, theme::kBodySize, theme::kTextMuted, ui::Align::Left,
-                 ui::FontRole::Regular);
+  art::body(art::bilingual(empty, "txt2", "Tap the blank card to scan a linking QR code",
+                           "แตะบัตรว่างเพื่อสแกนคิวอาร์โค้ดเชื่อมต่อบัตร", {kTextLeft, 280, kTextWidth, 220}, theme::kBodySize,
+                           theme::kTextMuted, ui::Align::Left, ui::FontRole::Regular));
   for (const char* n : {"txt1", "txt2"}) {
     auto& text = std::get<ui::Text>(empty.child(n)->faceNode(1)->content.back());
     text.wrap = true;
@@ -216,8 +219,16 @@ void CardView::setListMask() {
 }
 
 void CardView::sizeTexts() {
-  card_text::setSize(nametxt, app.layout.pt(theme::kHeadingPt));
-  card_text::setSize(updatetxt, app.layout.pt(theme::kSmallPt));
+  // The texts beside the card, one row each from the card's top; the update line takes what
+  // is left above the strip.
+  float y = kBigCardTop;
+  for (auto [node, points] : {std::pair{&nametxt, theme::kHeadingPt}, std::pair{&idtxt, theme::kBodyPt},
+                              std::pair{&amtxt, theme::kTitlePt}}) {
+    const float size = app.layout.pt(points);
+    art::restyle(*node, {kTextLeft, y, kTextWidth, size * kLine}, size);
+    y += size * kLine;
+  }
+  art::restyle(updatetxt, {kTextLeft, y, kTextWidth, std::max(kTextsEnd - y, 0.0f)}, app.layout.pt(theme::kSmallPt));
   card_text::setSize(nopage, app.layout.pt(theme::kBodyPt));
   card_text::setSize(*headbtn.child("title"), app.layout.pt(theme::kHeadingPt));
   card_text::setSize(*empty.child("txt1"), app.layout.pt(theme::kHeadingPt));
@@ -246,7 +257,7 @@ void CardView::INI(int type, const std::string& val) {
   face.cardVAL3 = card_data::value(record, 2);
   face.cover.visible = false;
   face.setFace(card_data::cardType(record) + 1);
-  art::setText(nametxt, card_data::shownName(record));
+  card_text::fit(app, nametxt, card_data::shownName(record), theme::kHeadingPt);
   card_text::fit(app, idtxt, face.carduser, theme::kBodyPt);
   card_text::fit(app, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)), theme::kTitlePt);
   empty.visible = noCard;

@@ -161,7 +161,7 @@ void Cards::CARDcreate() {
   if (nowsecard == -1) nowsecard = indexOf(cardlist.empty() ? std::string() : cardlist[0]);
   if (!app.PARA.empty()) nowsecard = indexOf(app.PARA);
   app.PARA.clear();
-  art::setText(v.updatetxt, cardlist.size() > 1 ? cardlist[1] : std::string());
+  const std::string update = cardlist.size() > 1 ? cardlist[1] : std::string();
   cardlist.erase(cardlist.begin(),
                  cardlist.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, cardlist.size())));
   // An index from the server or another screen that names no card shows the first.
@@ -208,6 +208,7 @@ void Cards::CARDcreate() {
   v.liststa.setFace(1);
 
   v.sizeTexts();
+  card_text::fitLines(app, v.updatetxt, update, theme::kSmallPt);
   v.INI(1, cardvar);
   app.overlays.BGDOWN(drag_->pressHandler());
 

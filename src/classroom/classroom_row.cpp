@@ -3,6 +3,7 @@
 
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {
@@ -25,10 +26,10 @@ crlistbox::crlistbox(AppShell& appShell, float width, float height, const classr
                              ui::Align::Center, ui::FontRole::Bold)),
       t2(classroom_art::text(*this, "t2", {width / 2 - 260, height / 2, 240, height / 2 - 8}, type.small,
                              theme::kTextMuted, ui::Align::Right)),
-      t3(classroom_art::text(*this, "t3", {-width / 2 + 250, 8, 330, height / 2 - 4}, type.body, theme::kText,
-                             ui::Align::Left, ui::FontRole::Bold)),
-      t4(classroom_art::text(*this, "t4", {-width / 2 + 590, 8, width - 610, height / 2 - 4}, type.body, theme::kText,
-                             ui::Align::Left, ui::FontRole::Bold)),
+      t3(art::body(classroom_art::text(*this, "t3", {-width / 2 + 250, 8, 330, height / 2 - 4}, type.body, theme::kText,
+                                       ui::Align::Left, ui::FontRole::Bold))),
+      t4(art::body(classroom_art::text(*this, "t4", {-width / 2 + 590, 8, width - 610, height / 2 - 4}, type.body,
+                                       theme::kText, ui::Align::Left, ui::FontRole::Bold))),
       t5(classroom_art::text(*this, "t5", {-width / 2 + 250, height / 2, width - 530, height / 2 - 8}, type.small,
                              theme::kTextMuted)),
       addon(make<ClassroomRowActions>(appShell.tween, height, type)),

@@ -19,7 +19,7 @@ constexpr float kL = dashboxmain::kCentre - dashboxmain::kWidth / 2;
 constexpr float kW = dashboxmain::kWidth;
 constexpr float kH = dashboxmain::kHeight;
 constexpr float kRadius = 40;
-constexpr float kDotsY = 712;
+constexpr float kDotsY = 728;
 constexpr ui::Color kWhite = ui::Color::rgb(0xFFFFFF);
 
 void buildCarouselArtwork(ui::Node& face, float openSize) {
@@ -62,7 +62,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
       l(addNode("l")),
       txt1(art::textNode(*this, "txt1", "", {kL + 48, 34, kW - 96, 70}, 50, kWhite, ui::Align::Left,
                          ui::FontRole::Bold)),
-      txt2(art::textNode(*this, "txt2", "", {kL + 48, 610, kW - 96, 60}, appShell.layout.atLeast(38, theme::kSmallPt),
+      txt2(art::textNode(*this, "txt2", "", {kL + 48, 634, kW - 96, 60}, appShell.layout.atLeast(38, theme::kSmallPt),
                          kWhite, ui::Align::Center, ui::FontRole::Bold)),
       txt3(art::textNode(*this, "txt3", "", {kL + 48, 104, kW - 96, 48},
                          appShell.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite)),
@@ -76,9 +76,8 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
   for (ui::Node* t : {&txt1, &txt2, &txt3, &dotplace}) t->touchable = false;
   dotplace.y = kDotsY;
   cardplace.y = kStripY;
-  // The add-card hint.
   // The add-card hint, in the place of the card's line (a tile without cards has none).
-  addinfo.y = 600;
+  addinfo.y = 636;
   addinfo.addRect({kCentre - 400, 0, 800, 80}, ui::Color::rgb(0x000000, 46), 40);
   art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร", {kCentre - 400, 0, 800, 80},
                  app.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite, ui::Align::Center,
@@ -124,7 +123,7 @@ void dashboxmain::INI(int type, const std::string& list) {
   dotplace.x = VAL.size() <= 1 ? kCentre : kCentre + 8.5f - std::floor(((n + 1) * 17.0f + n * 10.0f) / 2);
   const float cardScale = kCardWidth / cardselectinside::kWidth;
   auto addSlot = [&](int i) -> cardselect& {
-    cardselect& c = cardplace.make<cardselect>(app);
+    cardselect& c = cardplace.make<cardselect>(app, cardScale);
     c.name = "slot" + std::to_string(i);
     c.x = kPitch * static_cast<float>(i);
     c.scaleX = c.scaleY = cardScale;
@@ -145,7 +144,7 @@ void dashboxmain::INI(int type, const std::string& list) {
     f.cover.child("main")->visible = i == 0;
     f.cover.child("b4")->visible = i != 0;
     for (int b = 1; b <= 4; ++b) {
-      f.cover.child("b" + std::to_string(b))->onPress = [this, i, b](ui::PointerEvent&) { btndo(i, b); };
+      f.cover.child("b" + std::to_string(b))->onPress = [this, i, b](ui::PointerEvent& e) { btndo(i, b, e); };
     }
     f.cover.visible = false;
     int cardType = 0;
@@ -293,7 +292,7 @@ void dashboxmain::CARDresize() {
   showSlot(std::abs(nowon));
 }
 
-void dashboxmain::btndo(int slot, int number) {
+void dashboxmain::btndo(int slot, int number, const ui::PointerEvent& event) {
   ui::Node* b = slots_[static_cast<size_t>(slot)]->inside.cover.child("b" + std::to_string(number));
   if (!b) return;
   app.overlays.Vibrate(0);
@@ -301,16 +300,30 @@ void dashboxmain::btndo(int slot, int number) {
   funcdo = number;
   btnSlot_ = slot;
   if (ui::Node* light = b->child("l")) light->alpha = 0.1f;
+  // The buttons fill the back: a swipe that starts on one still turns the carousel.
+  app.tween.kill(cardplace);
+  tmpMouseX = event.stageX;
+  const float width = cardplace.width();
+  app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
   app.stage.addReleaseListener(&funcdo, [this](ui::PointerEvent&) { btnUp(); });
 }
 
 void dashboxmain::btnUp() {
   app.stage.removeReleaseListener(&funcdo);
-  app.overlays.Vibrate(1);
+  if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
   if (btnobj) {
     if (ui::Node* light = btnobj->child("l")) light->alpha = 0;
   }
   btnobj = nullptr;
+  if (std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) {
+    CARDresize();
+    app.overlays.Vibrate(0);
+    return;
+  }
+  app.overlays.Vibrate(1);
+  ui::Props back;
+  back.x = kCentre - kPitch * static_cast<float>(nowon);
+  app.tween.to(cardplace, 30, back, ui::Ease::QuintOut);
   if (btnSlot_ < 0 || btnSlot_ >= cardCount()) return;
   app.FACEIDAfter = funcdo;
   app.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];

@@ -37,9 +37,11 @@ class dashboxmain : public ui::Node {
   static constexpr float kCentre = 222;
   static constexpr float kWidth = 1018;
   static constexpr float kHeight = 920;
-  static constexpr float kPitch = 1019;     // card slot spacing
-  static constexpr float kStripY = 382;     // the card strip's fixed height
-  static constexpr float kCardWidth = 623;  // a card's width in the strip
+  static constexpr float kPitch = 1019;  // card slot spacing
+  static constexpr float kStripY = 382;  // the card strip's fixed height
+  // A card's width in the strip: as large as the band between the tile's title and its card
+  // line allows, so that its face reads and its back's buttons take a finger on small phones.
+  static constexpr float kCardWidth = 725;
   static constexpr float kDotPitch = 27;
 
   int code = 0;
@@ -65,8 +67,9 @@ class dashboxmain : public ui::Node {
   void CARDdown(ui::PointerEvent& event, int slot);
   void CARDup();
   void CARDresize();
-  // Back-side button `number` of card `slot` pressed; its release runs btnUp.
-  void btndo(int slot, int number);
+  // Back-side button `number` of card `slot` pressed; its release runs btnUp. The strip
+  // follows the finger from the press: a release after a swipe settles the carousel instead.
+  void btndo(int slot, int number, const ui::PointerEvent& event);
   void btnUp();
   void CloseAllLight();
 

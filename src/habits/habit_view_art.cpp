@@ -139,8 +139,8 @@ ui::Node& HabitView::addListRow(int index, const std::vector<std::string>& entry
   holder.scaleX = holder.scaleY = (kListPitch - 24) / 385;
   holder.addNode("pf");
   const float minPt = lay.pt(theme::kMinPt);
-  art::fitText(art::textNode(row, "nametxt", "", {-kHW + 150, 10, 520, 76}, 1, theme::kText, ui::Align::Left,
-                             ui::FontRole::Bold),
+  art::fitText(art::body(art::textNode(row, "nametxt", "", {-kHW + 150, 10, 520, 76}, 1, theme::kText, ui::Align::Left,
+                                       ui::FontRole::Bold)),
                app.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kBodyPt), minPt);
   art::fitText(art::textNode(row, "idtxt", "", {-kHW + 150, 84, 520, 56}, 1, theme::kTextMuted), app.stage,
                fieldAt(entry, 1), lay.pt(theme::kSmallPt), minPt);

@@ -52,7 +52,8 @@ void drawFace(ui::Node& face, const char* title, const RowText (&rows)[kRows], c
     const float textH = s.body * 1.4f + s.small * 1.5f;
     const float top = y + (s.row - textH) / 2;
     face.addText(rows[i].heading, {x, top, w - 60, s.body * 1.4f}, s.body, headingColour, ui::Align::Left,
-                 ui::FontRole::Bold);
+                 ui::FontRole::Bold)
+        .body = true;
     ui::Text& line =
         face.addText(rows[i].line, {x, top + s.body * 1.4f, w - 60, s.small * 1.5f}, s.small, theme::kTextMuted);
     line.wrap = true;

@@ -1,6 +1,7 @@
 // Chrome artwork: vector shapes and texts of the bars, buttons, menu and covers.
 #include "shell/chrome_art.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/display/stage.h"
@@ -15,6 +16,11 @@ using ui::Point;
 using ui::Rect;
 
 constexpr Color kClear = Color::rgb(0x000000, 0);
+// The drop-down panel's parts lie this far below where they are drawn; the picture entry's centre.
+constexpr float kMenuDrop = 90;
+constexpr Point kMenuPicture{-380, -340};
+// The view-profile entry's pill.
+constexpr Rect kViewProfilePill{-220, -280, 400, 90};
 // The drop-down menu is built before the device is known: its smallest text measures 12 pt/sp
 // at the smallest scale (MUL 0.556 at two pixels a point).
 constexpr float kLeastText = 46;
@@ -144,10 +150,15 @@ void highlight(ui::Node& parent, Rect r, float radius) {
   l.alpha = 0;
 }
 
+// A sign-in button's pill and their drawn pitch; its press area (its first shape) is sized by
+// placeSignIn.
+constexpr Rect kSignInPill{-220, 0, 740, 100};
+constexpr float kSignInPitch = 134;
+
 void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, Color mark, std::string glyph, float y) {
   ui::Node& b = signin.addNode("b" + std::to_string(k));
   b.y = y;
-  const Rect r{-220, 0, 800, 100};
+  const Rect r = kSignInPill;
   touchArea(b, r);
   b.addRect(r, theme::kCard, 50);
   b.addEllipse({-200, 14, 72, 72}, mark);
@@ -158,9 +169,26 @@ void drawSignInButton(ui::Node& signin, int k, std::string en, std::string th, C
     label(b.addNode("mark"), std::move(glyph), {-200, 14, 72, 72}, 44, theme::kCard, ui::Align::Center,
           ui::FontRole::Bold);
   }
-  label(b.addFace(), std::move(en), {-110, 0, 670, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
-  label(b.addFace(), std::move(th), {-110, 0, 670, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
+  label(b.addFace(), std::move(en), {-110, 0, 610, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
+  label(b.addFace(), std::move(th), {-110, 0, 610, 100}, kLeastText, theme::kText, ui::Align::Left, ui::FontRole::Bold);
   highlight(b, r, 50);
+}
+
+// Places the drop-down menu's sign-in buttons `pitch` apart from the first, each pressed over
+// the whole pitch about its pill (the device's press area, where that is taller than the pill).
+void placeSignIn(ui::Node& menuitem, float pitch) {
+  const ui::Node* first = menuitem.find("signin/b1");
+  if (!first) return;
+  const float top = first->y;
+  for (int k = 1; k <= 3; ++k) {
+    ui::Node* b = menuitem.find("signin/b" + std::to_string(k));
+    if (!b || b->content.empty()) continue;
+    b->y = top + pitch * static_cast<float>(k - 1);
+    if (auto* area = std::get_if<ui::Shape>(&b->content.front())) {
+      const float h = std::max(pitch, kSignInPill.h);
+      area->rect = {kSignInPill.x, kSignInPill.y + (kSignInPill.h - h) / 2, kSignInPill.w, h};
+    }
+  }
 }
 
 void drawLogo(ui::Node& logo) {
@@ -175,28 +203,28 @@ void drawLogo(ui::Node& logo) {
 
 void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   // The picture entry, on a white ring.
-  const Point pc{-420, -340};
-  panel.addEllipse({pc.x - 160, pc.y - 160, 320, 320}, theme::kCard);
+  const Point pc = kMenuPicture;
+  panel.addNode("pfring").addEllipse({pc.x - 140, pc.y - 140, 280, 280}, theme::kCard);
   ui::Node& pic = panel.addNode("pf");
   pic.x = pc.x;
   pic.y = pc.y;
-  drawPicture(pic, 300, true, timers, 4);
+  drawPicture(pic, 260, true, timers, 4);
 
   // Account section.
   ui::Node& info = panel.addNode("info");
-  info.addRect({-220, -480, 820, 200}, kClear);
-  label(info.addNode("txt1"), "", {-220, -480, 820, 70}, theme::kTitleSize, theme::kOnPrimary, ui::Align::Left,
+  info.addRect({-220, -480, 740, 200}, kClear);
+  label(info.addNode("txt1"), "", {-220, -480, 740, 70}, theme::kTitleSize, theme::kOnPrimary, ui::Align::Left,
         ui::FontRole::Bold);
-  label(info.addNode("txt2"), "", {-220, -410, 820, 56}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left);
-  label(info.addNode("txt3"), "", {-220, -354, 820, 50}, kLeastText, theme::kOnPrimary, ui::Align::Left);
+  label(info.addNode("txt2"), "", {-220, -410, 740, 56}, theme::kBodySize, theme::kOnPrimary, ui::Align::Left);
+  label(info.addNode("txt3"), "", {-220, -354, 740, 50}, kLeastText, theme::kOnPrimary, ui::Align::Left);
 
   // View-profile entry.
   ui::Node& vp = panel.addNode("viewprofile");
-  const Rect vr{-220, -280, 400, 90};
+  const Rect vr = kViewProfilePill;
   touchArea(vp, vr);
   vp.addRect(vr, theme::kCard, 45);
-  label(vp.addFace(), "View profile", vr, theme::kBodySize, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
-  label(vp.addFace(), "ดูโปรไฟล์", vr, theme::kBodySize, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
+  label(vp.addFace(), "View profile", vr, kLeastText, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
+  label(vp.addFace(), "ดูโปรไฟล์", vr, kLeastText, theme::kPrimary, ui::Align::Center, ui::FontRole::Bold);
   highlight(vp, vr, 45);
 
   // Settings entry: origin at its left edge (placed 40 units from the screen's left edge).
@@ -220,8 +248,9 @@ void drawMenuPanel(ui::Node& panel, platform::Timers& timers) {
   // Sign-in buttons, shown while the device has no identity.
   ui::Node& signin = panel.addNode("signin");
   drawSignInButton(signin, 1, "Sign in with username", "เข้าสู่ระบบด้วยชื่อผู้ใช้", theme::kPrimary, "", -530);
-  drawSignInButton(signin, 2, "Sign in with LINE", "เข้าสู่ระบบด้วย LINE", Color::rgb(0x06A94D), "L", -396);
-  drawSignInButton(signin, 3, "Sign in with Facebook", "เข้าสู่ระบบด้วย Facebook", Color::rgb(0x1864D8), "f", -262);
+  drawSignInButton(signin, 2, "Sign in with LINE", "เข้าสู่ระบบด้วย LINE", Color::rgb(0x06A94D), "L", -530 + kSignInPitch);
+  drawSignInButton(signin, 3, "Sign in with Facebook", "เข้าสู่ระบบด้วย Facebook", Color::rgb(0x1864D8), "f",
+                   -530 + 2 * kSignInPitch);
 }
 
 }  // namespace
@@ -245,6 +274,26 @@ void drawPicture(ui::Node& pf, float box, bool centred, platform::Timers& timers
   spin.x = spin.y = o + box / 2;
   spin.scaleX = spin.scaleY = spinnerScale;
   spin.visible = false;
+}
+
+void fitMenuPanel(ui::Node& menuitem, float scale, float minTarget) {
+  for (const char* name : {"pfring", "pf", "info", "viewprofile", "signin"}) {
+    ui::Node* n = menuitem.child(name);
+    if (!n) continue;
+    const Point at = std::string_view(name) == "pf" ? kMenuPicture : Point{0, 0};
+    n->x = at.x * scale;
+    n->y = (at.y + kMenuDrop) * scale;
+    n->scaleX = n->scaleY = scale;
+  }
+  const float target = minTarget / scale;
+  if (ui::Node* vp = menuitem.child("viewprofile"); vp && !vp->content.empty()) {
+    if (auto* area = std::get_if<ui::Shape>(&vp->content.front())) {
+      const Rect r = kViewProfilePill;
+      const float h = std::max({theme::kTouchTarget, target, r.h});
+      area->rect = {r.x, r.y + (r.h - h) / 2, r.w, h};
+    }
+  }
+  placeSignIn(menuitem, std::max(kSignInPitch, target));
 }
 
 void drawBackground(ui::Node& bg) { bg.addFace().addRect({0, 0, 100, 100}, theme::kBackground); }
@@ -284,10 +333,9 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {
   ui::Node& panel = mainmenu.addNode("menuitem");
   drawMenuPanel(panel, timers);
   // Lower the parts so that they sit between the status bar and the bar's band.
-  constexpr float kDrop = 90;
-  for (const auto& c : panel.children()) c->y += kDrop;
+  for (const auto& c : panel.children()) c->y += kMenuDrop;
   for (ui::Drawable& d : panel.content) {
-    if (auto* sh = std::get_if<ui::Shape>(&d)) sh->rect.y += kDrop;
+    if (auto* sh = std::get_if<ui::Shape>(&d)) sh->rect.y += kMenuDrop;
   }
 }
 

@@ -31,6 +31,12 @@ void drawCover(ui::Node& cover);
 // (account section `info` with `txt1`..`txt3`, picture entry `pf`, `viewprofile`, `setting`,
 // sign-in buttons `signin/b1`..`b3`).
 void drawTopBar(ui::Node& mainmenu, platform::Timers& timers);
+// Half the width the drop-down panel's parts span about its centre, in design units.
+inline constexpr float kMenuHalfWidth = 540;
+// Scales the drop-down panel's parts (all but the settings entry, which keeps its place at the
+// screen's left edge) by `scale` about the panel's centre, and gives its entries press areas of
+// at least `minTarget` (design units on the stage).
+void fitMenuPanel(ui::Node& menuitem, float scale, float minTarget);
 // Profile-picture button, box 125 x 125 from the origin: `imgplace`, `ring`, `cover`, `loadshow`.
 void drawProfileButton(ui::Node& pf, platform::Timers& timers);
 // QR-scan button, box 125 x 125 from the origin.

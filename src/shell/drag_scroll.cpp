@@ -30,11 +30,15 @@ ui::PointerHandler DragScroll::pressHandler() {
   return [this](ui::PointerEvent& event) { press(event); };
 }
 
-void DragScroll::attach(ui::Node& area) { area.onPress = pressHandler(); }
+void DragScroll::attach(ui::Node& area) {
+  area.onPress = pressHandler();
+  area.dragOnly = true;
+}
 
 void DragScroll::addTap(ui::Node& element, TapElement tap) {
   removeTap(element);
   element.onPress = pressHandler();
+  element.dragOnly = false;
   taps_.push_back({&element, std::move(tap)});
 }
 

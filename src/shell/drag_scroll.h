@@ -88,7 +88,8 @@ class DragScroll : public ui::NodeObserver {
   // the bounded drag and listens for move and release on the whole stage.
   void press(ui::PointerEvent& event);
   ui::PointerHandler pressHandler();
-  // Sets the press handler on `area` (the screen's darea).
+  // Sets the press handler on `area` (the screen's darea) and marks it drag-only: a press
+  // there completes a tap only of a tap element it lies in.
   void attach(ui::Node& area);
   // Makes `element` tappable: attaches the press handler to it and remembers `tap`.
   void addTap(ui::Node& element, TapElement tap);

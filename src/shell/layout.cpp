@@ -197,6 +197,8 @@ void Layout::resize() {
   if (a.INI == 1 && a.menu.PFon == 1) a.menu.PFtoggle();
   // 16.
   if (ui::Node* entry = a.menu.menuitem().child("setting")) tw.to(*entry, 60, To().x(-a.W / 2 / a.MUL + 40));
+  // The panel's parts within the screen's width; its entries at least one press area tall.
+  art::fitMenuPanel(a.menu.menuitem(), std::min(1.0f, a.W / 2 / a.MUL / art::kMenuHalfWidth), minTarget());
   // 17. Each screen's own re-layout, or the welcome pages.
   if (a.INI == 1) {
     a.screens.relayAll();

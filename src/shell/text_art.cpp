@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/theme.h"
+
 namespace kelo {
 namespace art {
 
@@ -20,6 +22,18 @@ ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::str
   n.addFace().addText(std::move(en), box, size, color, align, role);
   n.addFace().addText(std::move(th), box, size, color, align, role);
   return n;
+}
+
+ui::Node& body(ui::Node& node) {
+  auto mark = [](ui::Node& n) {
+    for (ui::Drawable& d : n.content) {
+      if (auto* t = std::get_if<ui::Text>(&d)) t->body = true;
+    }
+    if (ui::TextField* f = n.field()) f->style.body = true;
+  };
+  mark(node);
+  for (int i = 1; i <= node.faceCount(); ++i) mark(*node.faceNode(i));
+  return node;
 }
 
 namespace {
@@ -63,6 +77,8 @@ void fitText(ui::Node& node, const ui::Stage& stage, std::string text, float siz
   run->text = std::move(text);
   run->size = size;
   run->wrap = false;
+  // Body text shrinks no further than the body's smallest size.
+  if (run->body) minSize *= theme::kBodyMinPt / theme::kMinPt;
   if (ui::Stage* s = node.stage()) s->markDirty();
   const float boxW = run->box.w;
   if (boxW <= 0) return;

@@ -22,9 +22,13 @@ class Bilingual : public ui::Node {
 // A Bilingual node, each face one text run.
 ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::string th, ui::Rect box, float size,
                     ui::Color color, ui::Align align = ui::Align::Left, ui::FontRole role = ui::FontRole::Bold);
+// Marks every text run of `node` and of its faces as body text (the main reading text of a
+// row, a paragraph or a message); returns `node`.
+ui::Node& body(ui::Node& node);
 // Sets the first text run of `node` to `text` at `size` and fits it to its box on one line:
-// the size shrinks, not below `minSize` (the type scale's smallest, Layout::pt(kMinPt)),
-// then the text is cut with an ellipsis. For every text from the server in a fixed box.
+// the size shrinks, not below `minSize` (the type scale's smallest, Layout::pt(kMinPt); for
+// body text the body's smallest, kBodyMinPt), then the text is cut with an ellipsis. For every text from the server in
+// a fixed box.
 void fitText(ui::Node& node, const ui::Stage& stage, std::string text, float size, float minSize);
 // Gives every text run of `node` the box `box` and the size `size` (a build from the type scale).
 void restyle(ui::Node& node, ui::Rect box, float size);

@@ -31,10 +31,12 @@ inline constexpr float kBodySize = 38;
 inline constexpr float kSmallSize = 30;
 
 // The type scale in points (Apple) or sp (Android), turned into design units by
-// Layout::pt for the device at hand: nothing under 12, body text 16.
+// Layout::pt for the device at hand: nothing under 12, body text 16 (15 to 17).
 inline constexpr float kTitlePt = 22;
 inline constexpr float kHeadingPt = 18;
 inline constexpr float kBodyPt = 16;
+inline constexpr float kBodyMinPt = 15;  // body text shrunk to fit its box
+inline constexpr float kBodyMaxPt = 17;
 inline constexpr float kSmallPt = 13;
 inline constexpr float kMinPt = 12;
 inline constexpr float kMinTargetPt = 44;  // Apple's smallest press area

@@ -138,4 +138,20 @@ void Harness::deliver() {
   }
 }
 
+std::vector<const ui::Text*> shownTexts(const ui::Node& root) {
+  std::vector<const ui::Text*> out;
+  std::vector<const ui::Node*> nodes{&root};
+  while (!nodes.empty()) {
+    const ui::Node* n = nodes.back();
+    nodes.pop_back();
+    if (!n->visible) continue;
+    for (const ui::Drawable& d : n->content) {
+      if (const auto* t = std::get_if<ui::Text>(&d); t && !t->text.empty()) out.push_back(t);
+    }
+    if (const ui::Node* face = n->shownFace()) nodes.push_back(face);
+    for (const auto& c : n->children()) nodes.push_back(c.get());
+  }
+  return out;
+}
+
 }  // namespace kelo::test

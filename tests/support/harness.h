@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/kelo_app.h"
 #include "platform/display/stage.h"
@@ -68,5 +69,8 @@ class Harness {
   float fingerX_ = 0;
   float fingerY_ = 0;
 };
+
+// The text runs that `root` shows: of its visible nodes and their shown faces.
+std::vector<const ui::Text*> shownTexts(const ui::Node& root);
 
 }  // namespace kelo::test

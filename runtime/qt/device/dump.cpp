@@ -95,7 +95,8 @@ void appendTextFacts(std::string& out, const ui::Node& n) {
     const ui::Text& t = *runs[i].first;
     if (i > 0) out += ',';
     out += "{\"text\":" + wire::jsonString(runs[i].second) + ",\"fontPx\":" + wire::jsonNumber(t.size * scale) +
-           ",\"box\":" + rectJson(onStage(m, t.box)) + ",\"color\":" + colorJson(t.color) + "}";
+           ",\"box\":" + rectJson(onStage(m, t.box)) + ",\"color\":" + colorJson(t.color) +
+           (t.body ? ",\"body\":true}" : "}");
   }
   out += ']';
 }
@@ -116,6 +117,8 @@ void appendNode(std::string& out, const ui::Node& n) {
   appendTextFacts(out, n);
   out += std::string(",\"listens\":") + (n.onPress || n.onRelease ? "true" : "false");
   if (!n.touchable) out += ",\"touchable\":false";
+  if (n.dragOnly && !n.onRelease) out += ",\"dragOnly\":true";
+  if (n.decorative) out += ",\"decorative\":true";
   if (const ui::Rect own = paintedBounds(n); own.w > 0 && own.h > 0) {
     out += ",\"draws\":" + rectJson(onStage(n.stageTransform(), own));
   }

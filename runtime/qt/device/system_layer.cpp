@@ -335,8 +335,9 @@ void SystemLayer::banner(const std::string& app, const std::string& text) {
   b.addRect({x0 + pad, y0 + pad, 18 * u, 18 * u}, ui::Color::rgb(0xB53C3C), 4 * u);
   b.addText(app, {x0 + pad + 26 * u, y0 + pad, pw - 2 * pad - 26 * u, 18 * u}, 13 * u, kGrey, ui::Align::Left,
             ui::FontRole::Bold);
-  addText(b, text, {x0 + pad, y0 + pad + 22 * u, pw - 2 * pad, textH}, 15 * u, kInk, ui::FontRole::Regular,
-          ui::Align::Left);
+  if (ui::Text* t = addText(b, text, {x0 + pad, y0 + pad + 22 * u, pw - 2 * pad, textH}, 15 * u, kInk,
+                            ui::FontRole::Regular, ui::Align::Left))
+    t->body = true;
   b.visible = true;
   b.alpha = 1;
   ui::Props fade;
@@ -492,11 +493,12 @@ float SystemLayer::textHeight(const std::string& text, float width, float size, 
   return static_cast<float>(metrics_.measure(t).height());
 }
 
-void SystemLayer::addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color,
-                          ui::FontRole role, ui::Align align) {
-  if (text.empty()) return;
+ui::Text* SystemLayer::addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color,
+                               ui::FontRole role, ui::Align align) {
+  if (text.empty()) return nullptr;
   ui::Text& t = n.addText(text, box, size, color, align, role);
   t.wrap = true;
+  return &t;
 }
 
 float SystemLayer::labelWidth(const std::string& label, float size, ui::FontRole role) {
@@ -617,7 +619,8 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   const float pad = 16 * u, inner = pw - 2 * pad;
   const bool bio = d.kind == Dialog::Kind::Biometric;
   const float glyph = bio ? 64 * u : 0;
-  const float titleSize = 17 * u, messageSize = 13 * u;
+  // The message is the dialog's reading text: body size.
+  const float titleSize = 17 * u, messageSize = 15 * u;
   const float th = textHeight(d.title, inner, titleSize, ui::FontRole::Bold);
   const float mh = textHeight(d.message, inner, messageSize, ui::FontRole::Regular);
   const bool spinner = d.kind == Dialog::Kind::Progress;
@@ -653,17 +656,31 @@ void SystemLayer::buildCentred(Dialog& d, ui::Node& n) {
   float y = y0 + pad;
   if (bio) {
     const float gx = x0 + (pw - glyph) / 2;
-    ui::Shape& frame = panel.addRect({gx, y, glyph, glyph}, ui::Color::rgb(0, 0), 14 * u);
-    frame.stroke = kBlue;
-    frame.strokeWidth = 3 * u;
-    panel.addEllipse({gx + glyph * 0.3f, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
-    panel.addEllipse({gx + glyph * 0.7f - 5 * u, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
-    panel.addRect({gx + glyph * 0.35f, y + glyph * 0.68f, glyph * 0.3f, 3 * u}, kBlue, 1.5f * u);
+    if (d.title == "Face ID") {
+      // A face in a frame.
+      ui::Shape& frame = panel.addRect({gx, y, glyph, glyph}, ui::Color::rgb(0, 0), 14 * u);
+      frame.stroke = kBlue;
+      frame.strokeWidth = 3 * u;
+      panel.addEllipse({gx + glyph * 0.3f, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
+      panel.addEllipse({gx + glyph * 0.7f - 5 * u, y + glyph * 0.35f, 5 * u, 5 * u}, kBlue);
+      panel.addRect({gx + glyph * 0.35f, y + glyph * 0.68f, glyph * 0.3f, 3 * u}, kBlue, 1.5f * u);
+    } else {
+      // A fingerprint: ridges as rings opened at the foot.
+      const float cx = gx + glyph / 2, cy = y + glyph / 2;
+      for (int i = 0; i < 4; ++i) {
+        const float rx = glyph * (0.36f - 0.085f * static_cast<float>(i)), ry = rx * 1.25f;
+        ui::Shape& ridge = panel.addEllipse({cx - rx, cy - ry, 2 * rx, 2 * ry}, ui::Color::rgb(0, 0));
+        ridge.stroke = kBlue;
+        ridge.strokeWidth = 3 * u;
+      }
+      panel.addRect({cx - glyph * 0.06f, cy, glyph * 0.12f, glyph * 0.5f}, kPanel);
+    }
     y += glyph + 8 * u;
   }
   addText(panel, d.title, {x0 + pad, y, inner, th}, titleSize, kInk, ui::FontRole::Bold);
   y += th + (th > 0 && mh > 0 ? 4 * u : 0);
-  addText(panel, d.message, {x0 + pad, y, inner, mh}, messageSize, kInk, ui::FontRole::Regular);
+  if (ui::Text* t = addText(panel, d.message, {x0 + pad, y, inner, mh}, messageSize, kInk, ui::FontRole::Regular))
+    t->body = true;
   y += mh;
   if (spinner) {
     ui::Node& s = panel.addNode("spinner");
@@ -706,7 +723,7 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
     return std::max(57 * u, fitLabel(label, labelW, labelSize, role).height + 2 * kLabelPad * u);
   };
   const float th = textHeight(d.title, inner, 13 * u, ui::FontRole::Bold);
-  const float mh = textHeight(d.message, inner, 13 * u, ui::FontRole::Regular);
+  const float mh = textHeight(d.message, inner, 15 * u, ui::FontRole::Regular);
   const float headH = th + mh > 0 ? pad + th + (th > 0 && mh > 0 ? 4 * u : 0) + mh + pad : 0;
   std::vector<float> rowH;
   float groupH = headH;
@@ -729,7 +746,8 @@ void SystemLayer::buildSheet(Dialog& d, ui::Node& n) {
   float y = y0 + pad;
   addText(panel, d.title, {x0 + pad, y, inner, th}, 13 * u, kGrey, ui::FontRole::Bold);
   y += th + (th > 0 && mh > 0 ? 4 * u : 0);
-  addText(panel, d.message, {x0 + pad, y, inner, mh}, 13 * u, kGrey, ui::FontRole::Regular);
+  if (ui::Text* t = addText(panel, d.message, {x0 + pad, y, inner, mh}, 15 * u, kGrey, ui::FontRole::Regular))
+    t->body = true;
   float ry = y0 + headH;
   for (size_t i = 0; i < d.options.size(); ++i) {
     const auto& option = d.options[i];
@@ -826,7 +844,8 @@ void SystemLayer::buildSocial(Dialog& d, ui::Node& n) {
   panel.addRect({x0, y0 + bandH - 14 * u, pw, 14 * u}, accent);
   addText(panel, d.title, {x0 + pad, y0, inner, bandH}, 20 * u, ui::Color::rgb(0xFFFFFF), ui::FontRole::Bold);
   float y = y0 + bandH + pad;
-  addText(panel, d.message, {x0 + pad, y, inner, mh}, 15 * u, kGrey, ui::FontRole::Regular);
+  if (ui::Text* t = addText(panel, d.message, {x0 + pad, y, inner, mh}, 15 * u, kGrey, ui::FontRole::Regular))
+    t->body = true;
   y += mh + pad;
   if (d.options.empty()) {
     addText(panel, "No account on this device", {x0 + pad, y, inner, rowH}, 15 * u, kGrey, ui::FontRole::Regular);

@@ -114,8 +114,8 @@ class SystemLayer : public platform::Dialogs {
   // A button whose label fits its box less the label inset (`fitLabel`).
   ui::Node& button(ui::Node& parent, const std::string& name, const std::string& label, ui::Rect box, ui::Color color,
                    bool bold, float size, std::function<void()> action);
-  void addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color, ui::FontRole role,
-               ui::Align align = ui::Align::Center);
+  ui::Text* addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color, ui::FontRole role,
+                    ui::Align align = ui::Align::Center);
   float textHeight(const std::string& text, float width, float size, ui::FontRole role);
   void step(Dialog& d, const std::string& column, int by);
   void spin(ui::Node& spinner);

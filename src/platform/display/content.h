@@ -41,6 +41,9 @@ struct Text {
   // `wrap`, lines break at the box width.
   Rect box;
   bool wrap = false;
+  // The main reading text of a row, a paragraph or a message (not a title, label, caption,
+  // badge or figure): the type scale holds it to the body sizes.
+  bool body = false;
 };
 
 struct Bitmap {

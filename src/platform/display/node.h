@@ -47,6 +47,11 @@ class Node {
   bool visible = true;
   // False: presses pass through this node and everything under it.
   bool touchable = true;
+  // A press here only drags what it lies on; it completes no tap of its own.
+  bool dragOnly = false;
+  // A picture whose information the texts beside it tell (a small copy of a card face): its
+  // letters are part of the picture, not text to read, as accessibility tools pass over it.
+  bool decorative = false;
 
   // Press and release handlers. A press or release goes to the topmost node hit and runs
   // the first handler found on it or its ancestors.

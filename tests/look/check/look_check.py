@@ -25,11 +25,15 @@ APPLE = ("iphone-x", "iphone-8", "ipad")
 MIN_TEXT = {True: 11.0, False: 12.0}    # Apple pt, Android sp
 MIN_TARGET = {True: 44.0, False: 48.0}  # Apple pt, Android dp
 MIN_CONTRAST = 4.5
+# Body text (a run the artwork marks `body`): 15-17 pt/sp, measured to a tenth.
+BODY_TEXT = (15.0, 17.0)
+ROUNDING = 0.05
 PLAIN_GROUND = 0.35  # share of a text box that one colour must cover for the text to sit on a colour
 RUN_TIMEOUT = 180
 # Nodes of test programs, not of the app.
 IGNORED_ROOTS = ("look",)
-# Drawings whose letters are part of the picture (a brand mark, an illustration), not text to read.
+# Drawings whose letters are part of the picture (a brand mark, an illustration), not text to read;
+# so is every subtree the artwork marks `decorative` (a picture whose texts are told beside it).
 PICTURES = ("pic", "mark")
 
 
@@ -87,10 +91,12 @@ def clipped(rect, clip):
     return {"x": x0, "y": y0, "w": x1 - x0, "h": y1 - y0}
 
 
-def walk(node, path, alpha, touchable, out, picture=False, clip=None):
+def walk(node, path, alpha, touchable, out, picture=False, clip=None, taps=False):
     """Visible nodes in paint order: (node, path, alpha of its ancestors, its own alpha on the
     stage, touchable, inside a picture, the box its ancestors' and its own masks leave (None:
-    unmasked)). A node masked away entirely is left out with its subtree."""
+    unmasked), takes taps). A node masked away entirely is left out with its subtree. A node takes
+    taps when it or an ancestor listens without being drag-only: a press on a drag-only area
+    inside a tap element completes that element's tap."""
     if not node.get("visible", True):
         return
     if "mask" in node:
@@ -101,11 +107,12 @@ def walk(node, path, alpha, touchable, out, picture=False, clip=None):
     touchable = touchable and node.get("touchable", True)
     root = not path
     path = path + "/" + node["name"] if path else node["name"]
-    picture = picture or node["name"] in PICTURES
-    out.append((node, path, alpha, own, touchable, picture, clip))
+    picture = picture or node["name"] in PICTURES or node.get("decorative", False)
+    taps = taps or (node.get("listens", False) and not node.get("dragOnly", False))
+    out.append((node, path, alpha, own, touchable, picture, clip, taps))
     for c in node.get("children", []):
         if not (root and c["name"] in IGNORED_ROOTS):
-            walk(c, path, own, touchable, out, picture, clip)
+            walk(c, path, own, touchable, out, picture, clip, taps)
 
 
 def on_stage(rect, w, h):
@@ -120,18 +127,20 @@ def covered(rect, later):
 
 
 def measure(dump, png, probe, apple):
-    """Findings of one shot: (texts, targets, contrasts, failures as (path, what))."""
+    """Findings of one shot: (texts, targets, contrasts, failures as (path, what), QR codes read,
+    body text sizes)."""
     px = dump["app"]["pointPx"]
     sw, sh = dump["app"]["W"], dump["app"]["H"]
     nodes = []
     walk(dump["stage"], "", 1.0, True, nodes)
-    texts, targets, failures, boxes = [], [], [], []
-    for i, (node, path, above, alpha, touchable, picture, clip) in enumerate(nodes):
+    texts, targets, failures, boxes, bodies = [], [], [], [], []
+    for i, (node, path, above, alpha, touchable, picture, clip, taps) in enumerate(nodes):
         # A press area counts however clear its own drawing (a highlight shown only while pressed).
         # One its masks hide entirely cannot be pressed; one they cut (a row half scrolled out of
-        # its list) is judged whole, as it is pressed once scrolled in.
+        # its list) is judged whole, as it is pressed once scrolled in. A drag surface that takes
+        # no tap is no tap target.
         b = node["bounds"]
-        if (node.get("listens") and touchable and above > 0.01 and clipped(b, clip)
+        if (node.get("listens") and taps and touchable and above > 0.01 and clipped(b, clip)
                 and on_stage(b, sw, sh)):
             side = min(min(b["w"], sw), min(b["h"], sh)) / px
             targets.append((side, path))
@@ -147,17 +156,22 @@ def measure(dump, png, probe, apple):
                 continue
             size = run["fontPx"] / px
             texts.append((size, path))
-            if size < MIN_TEXT[apple] - 0.05:
+            if size < MIN_TEXT[apple] - ROUNDING:
                 failures.append((path, "text %.1f < %g: %s %r" % (size, MIN_TEXT[apple], path, run["text"][:40])))
+            if run.get("body"):
+                bodies.append((size, path))
+                if not BODY_TEXT[0] - ROUNDING <= size <= BODY_TEXT[1] + ROUNDING:
+                    failures.append((path, "body text %.1f outside %g-%g: %s %r" % (
+                        size, BODY_TEXT[0], BODY_TEXT[1], path, run["text"][:40])))
             if later is None:
-                later = [d for d in (clipped(n["draws"], c) for n, p, _, a, _, _, c in nodes[i + 1:]
+                later = [d for d in (clipped(n["draws"], c) for n, p, _, a, _, _, c, _ in nodes[i + 1:]
                                      if a > 0.05 and "draws" in n and not p.startswith(path + "/")) if d]
             # Contrast is read where the text's middle shows: not under a later drawing, nor cut off
             # by a mask (a label scrolled half out of its window).
             if alpha > 0.99 and not covered(run["box"], later) and (clip is None or covered(run["box"], [clip])):
                 boxes.append((box, path, run["text"]))
     # QR codes: the large sheet must read; the carousel's small codes are counted.
-    codes = [(n["draws"], p) for n, p, _, a, _, _, c in nodes
+    codes = [(n["draws"], p) for n, p, _, a, _, _, c, _ in nodes
              if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and clipped(n["draws"], c)
              and on_stage(n["draws"], sw, sh) and (p.endswith("qrsheet/code") or p.endswith("/qrplace"))]
     read = []
@@ -181,7 +195,7 @@ def measure(dump, png, probe, apple):
             contrasts.append((ratio, path))
             if ratio < MIN_CONTRAST:
                 failures.append((path, "contrast %.2f < %g: %s %r" % (ratio, MIN_CONTRAST, path, text[:40])))
-    return texts, targets, contrasts, failures, read
+    return texts, targets, contrasts, failures, read, bodies
 
 
 def run_screen(bindir, device, lang, screen, uids, school, out):
@@ -238,7 +252,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)  # a new school each run
     os.makedirs(out)
     langs = a.lang or ["en", "th"]
-    failures, known_found, codes_read = [], [], []
+    failures, known_found, codes_read, body_sizes = [], [], [], []
     known = read_known(os.path.join(LOOK, "known_short.list"))
     least = {"text": (1e9, ""), "target": (1e9, ""), "contrast": (1e9, "")}
     try:
@@ -257,9 +271,11 @@ def main():
             failures.append("%s %s: no shots" % (lang, screen["name"]))
         for shot in shots:
             dump = json.load(open(os.path.join(folder, shot[:-4] + ".json"), encoding="utf-8"))
-            texts, targets, contrasts, found, read = measure(dump, os.path.join(folder, shot), probe, apple)
+            texts, targets, contrasts, found, read, bodies = measure(dump, os.path.join(folder, shot), probe, apple)
             where = "%s %s %s/%s" % (a.device, lang, screen["name"], shot)
             codes_read += [(where, p, ok, w) for p, ok, w in read]
+            body_sizes += [(v, "%s %s" % (where, p)) for v, p in bodies
+                           if not any(fnmatch.fnmatchcase(p, g) for g, _ in known)]
             for kind, items in (("text", texts), ("target", targets), ("contrast", contrasts)):
                 # The figures of what the check holds to: the known shortfalls left out.
                 items = [(v, p) for v, p in items if not any(fnmatch.fnmatchcase(p, g) for g, _ in known)]
@@ -279,6 +295,9 @@ def main():
     print("smallest text %.1f %s (%s)" % (least["text"][0], unit, least["text"][1]))
     print("smallest press area %.1f %s (%s)" % (least["target"][0], unit, least["target"][1]))
     print("lowest contrast %.2f:1 (%s)" % (least["contrast"][0], least["contrast"][1]))
+    if body_sizes:
+        low, high = min(body_sizes), max(body_sizes)
+        print("body text %.1f-%.1f %s in %d runs (%s; %s)" % (low[0], high[0], unit, len(body_sizes), low[1], high[1]))
     small = [c for c in codes_read if c[1].endswith("/qrplace")]
     sheets = [c for c in codes_read if not c[1].endswith("/qrplace")]
     if codes_read:

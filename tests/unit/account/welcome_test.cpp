@@ -318,24 +318,30 @@ TEST(WelcomeLanguage, ThaiDeviceShowsThaiFaces) {
   EXPECT_EQ(h.at("firstscreen/btnlist/over/labels").face(), 2);
 }
 
+struct FitScreen {
+  const char* brand;
+  int width, height;
+  double dpi;
+};
+constexpr FitScreen kFitScreens[] = {{"Apple", 1125, 2436, 463},
+                                     {"Apple", 750, 1334, 326},
+                                     {"Apple", 1536, 2048, 264},
+                                     {"Samsung", 1080, 1920, 480},
+                                     {"Samsung", 720, 1280, 320}};
+
+test::DeviceProfile fitProfile(const FitScreen& s) {
+  test::DeviceProfile profile;
+  profile.brand = s.brand;
+  profile.width = s.width;
+  profile.height = s.height;
+  profile.dpi = s.dpi;
+  return profile;
+}
+
 TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
-  struct Screen {
-    const char* brand;
-    int width, height;
-    double dpi;
-  } screens[] = {{"Apple", 1125, 2436, 463},
-                 {"Apple", 750, 1334, 326},
-                 {"Apple", 1536, 2048, 264},
-                 {"Samsung", 1080, 1920, 480},
-                 {"Samsung", 720, 1280, 320}};
-  for (const Screen& s : screens) {
+  for (const FitScreen& s : kFitScreens) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
-    test::DeviceProfile profile;
-    profile.brand = s.brand;
-    profile.width = s.width;
-    profile.height = s.height;
-    profile.dpi = s.dpi;
-    test::Harness h(profile);
+    test::Harness h(fitProfile(s));
     toWelcome(h);
     ASSERT_EQ(h.app->FirstSc, 1);
     const float top = h.at("firstscreen/logo").stageBounds().bottom();
@@ -346,6 +352,48 @@ TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
       const ui::Rect r = h.at("firstscreen/pages/" + part).stageBounds();
       EXPECT_GE(r.y, top) << part;
       EXPECT_LE(r.bottom(), bottom) << part;
+    }
+  }
+}
+
+TEST(WelcomeFit, TheTextsUnderTheTitlesAreBodyTextOfBodySizeOnEveryScreen) {
+  for (const FitScreen& s : kFitScreens) {
+    SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
+    test::Harness h(fitProfile(s));
+    toWelcome(h);
+    const float pointPx = h.app->layout.pointPx();
+    for (int i = 2; i <= 6; ++i) {
+      const ui::Node& t = h.at("firstscreen/pages/page1/t" + std::to_string(i));
+      for (int face = 1; face <= 2; ++face) {
+        const auto& run = std::get<ui::Text>(t.faceNode(face)->content.front());
+        const float points = run.size * std::abs(t.stageTransform().a) / pointPx;
+        EXPECT_TRUE(run.body) << i;
+        EXPECT_GE(points, 15 - 0.05f) << i;
+        EXPECT_LE(points, 17 + 0.05f) << i;
+      }
+    }
+  }
+}
+
+// The drop-down menu is laid out with the first screen: the sign-in entries a device without
+// account offers there take one press area each, apart, and its parts lie within the screen.
+TEST(DropDownFit, TheMenuFitsTheScreenAndItsSignInEntriesTakeAPressAreaEach) {
+  for (const FitScreen& s : kFitScreens) {
+    SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
+    test::Harness h(fitProfile(s));
+    toWelcome(h);
+    const float least = (std::string(s.brand) == "Apple" ? 44 : 48) * h.app->layout.pointPx();
+    float previousBottom = -1e9f;
+    for (int k = 1; k <= 3; ++k) {
+      const ui::Rect r = h.at("mainmenu/menuitem/signin/b" + std::to_string(k)).stageBounds();
+      EXPECT_GE(r.h, least - 0.5f) << k;
+      EXPECT_GE(r.y, previousBottom - 0.5f) << k << " overlaps the entry above";
+      previousBottom = r.bottom();
+    }
+    for (const char* part : {"pfring", "pf", "info", "signin"}) {
+      const ui::Rect r = h.at(std::string("mainmenu/menuitem/") + part).stageBounds();
+      EXPECT_GE(r.x, 0) << part;
+      EXPECT_LE(r.right(), h.app->W) << part;
     }
   }
 }

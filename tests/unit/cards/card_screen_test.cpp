@@ -2,6 +2,8 @@
 // the page strip, pull-to-refresh, removal and the empty state.
 #include "card_fixture.h"
 
+#include "shell/theme.h"
+
 namespace kelo {
 namespace {
 
@@ -51,6 +53,19 @@ TEST_F(CardScreen, OneCardShowsItsFaceTextsAndLastPage) {
   EXPECT_FLOAT_EQ(view().cardlistplace.y, CardView::kListY - view().listHeight());
   EXPECT_EQ(view().liststa.face(), 1);
   EXPECT_FALSE(view().empty.visible);
+}
+
+TEST_F(CardScreen, AListRowsNameEndsBeforeItsAmount) {
+  serve("0", {{"Miss Kanokwanphatsorn Srisawatdiwongsa¯Kelo School¯M.3/2-15|512|123456789.5|2", {kNovember}}});
+  open();
+  const ui::Text& name = std::get<ui::Text>(rows()[0]->nametxt.content.front());
+  const ui::Text& amount = std::get<ui::Text>(rows()[0]->amtxt.content.front());
+  EXPECT_EQ(amount.text, "123,456,789.5");
+  // The drawn name and the drawn amount share no pixel: apart side by side or one line under the other.
+  const float nameRight = name.box.x + h.app->stage.textWidth(name);
+  const float amountLeft = amount.box.right() - h.app->stage.textWidth(amount);
+  EXPECT_TRUE(nameRight < amountLeft || name.box.bottom() <= amount.box.y);
+  EXPECT_TRUE(name.body) << "the row's name is its reading text";
 }
 
 TEST_F(CardScreen, ThreeCardsSelectTheReplysChoiceAndFormatAmounts) {
@@ -344,6 +359,54 @@ TEST_F(CardScreen, OfflineTheCacheIsDrawn) {
   EXPECT_TRUE(cards().panel().visible);
   EXPECT_EQ(text(view().nametxt), "Suda Rakdee");
 }
+
+struct Phone {
+  const char* name;
+  test::DeviceProfile profile;
+  float mul;
+};
+
+class CardScreenOnAPhone : public test::CardFixture, public ::testing::WithParamInterface<Phone> {
+ protected:
+  CardScreenOnAPhone() : CardFixture(GetParam().profile) { h.app->MUL = GetParam().mul; }
+};
+
+// The large card's face reads at its size and its code takes its smallest side; the texts
+// beside it stand one under another, above the page strip.
+TEST_P(CardScreenOnAPhone, TheLargeCardReadsAndItsTextsDoNotOverlap) {
+  for (const std::string& record : {kSuda, kChai, kUser}) {
+    SCOPED_TRACE(record);
+    serve("0", {{record, {kNovember}}});
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    CardView& v = view();
+    const float scale = v.card.scaleX;
+    for (const ui::Text* t : test::shownTexts(*v.bigcard.inside.shownFace())) {
+      if (t->text != "K") {
+        EXPECT_GE(t->size * scale, h.app->layout.pt(theme::kMinPt) - 0.01f) << t->text;
+      }
+    }
+    const ui::Node* code = v.bigcard.inside.child("qrplace");
+    if (code && !code->content.empty()) {
+      EXPECT_GE(code->bounds().w * scale * h.app->MUL, cardselectinside::kCodeMinPx - 0.01f);
+    }
+    float bottom = 0;
+    for (ui::Node* n : {&v.nametxt, &v.idtxt, &v.amtxt, &v.updatetxt}) {
+      const ui::Text& t = std::get<ui::Text>(n->content.back());
+      EXPECT_GE(t.box.y, bottom - 0.01f) << t.text;
+      EXPECT_GE(t.box.x, v.card.x + cardselectinside::kWidth * scale / 2) << t.text;
+      bottom = t.box.y + t.box.h;
+    }
+    EXPECT_LE(bottom, CardView::kStripY);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, CardScreenOnAPhone,
+    ::testing::Values(Phone{"iphone8", {.width = 750, .height = 1334, .dpi = 326}, 0.5556f},
+                      Phone{"androidHd", {.brand = "samsung", .width = 720, .height = 1280, .dpi = 320}, 0.5556f},
+                      Phone{"androidFhd", {.brand = "samsung", .width = 1080, .height = 1920, .dpi = 480}, 1.0f}),
+    [](const ::testing::TestParamInfo<Phone>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kelo

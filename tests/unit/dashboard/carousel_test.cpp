@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dashboard/qr_sheet.h"
+#include "shell/theme.h"
 
 namespace kelo {
 namespace {
@@ -80,8 +81,9 @@ TEST_F(Carousel, SwipesSettleOnASlotOrSpringAtTheEnds) {
   const Case cases[] = {
       {"right at the first card springs back", 2, {}, 200, 0, 222},
       {"left goes to the next card", 2, {}, -200, 1, 222 - 1019},
-      // The last slot lies on the end bound itself: it is reached by the spring at the end.
-      {"left again reaches the add-card slot", 2, {-200}, -200, 2, end2},
+      // The last slot lies within the end bound (the strip is a card's width longer than its
+      // slots' pitch): it is reached by a glide.
+      {"left again reaches the add-card slot", 2, {-200}, -200, 2, 222 - 2038},
       {"left past the end springs at the end", 2, {-200, -200}, -200, 2, end2},
       {"right from the add-card slot", 2, {-200, -200}, 200, 1, 222 - 1019},
       {"right from the second card", 2, {-200}, 200, 0, 222},
@@ -275,7 +277,7 @@ TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
     h.press(p.x, p.y);
     EXPECT_FLOAT_EQ(button.child("l")->alpha, 0.1f);
     EXPECT_EQ(h.fake.biometrics.reasons.size(), asked);
-    h.release(p.x + 300, p.y + 300);  // released anywhere
+    h.release(p.x, p.y + 300);  // released anywhere, with no swipe across
     EXPECT_EQ(button.child("l")->alpha, 0);
     EXPECT_EQ(h.app->FACEIDAfter, c.action);
     EXPECT_EQ(h.app->FACEIDPARA, c.card);
@@ -285,6 +287,24 @@ TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
   // The last check (button 4) leads to the not-yet-open alert, which has no function list.
   h.fake.biometrics.pending(true);
   EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "");  // the last case was button 4: not yet open
+}
+
+TEST_F(Carousel, ASwipeStartingOnABackButtonTurnsTheCarouselAndAsksNothing) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  tapCard(0);
+  h.frames(30);
+  ASSERT_EQ(wide().slots()[0]->state(), State::BackAtRest);
+  ui::Node& button = *wide().slots()[0]->inside.cover.child("b2");
+  const ui::Point p = h.centre(button);
+  h.press(p.x, p.y);
+  h.move(p.x - 200, p.y);
+  h.release(p.x - 200, p.y);
+  h.frames(31);
+  EXPECT_TRUE(h.fake.biometrics.reasons.empty());
+  EXPECT_EQ(button.child("l")->alpha, 0);
+  EXPECT_EQ(wide().nowon, 1);
+  EXPECT_NEAR(stripX(), 222 - 1019, 0.01);
 }
 
 TEST_F(Carousel, RemoveButtonSetsTheRemovalFunctionList) {
@@ -319,6 +339,56 @@ TEST_F(Carousel, ConfirmedRemovalRemovesTheCardAndReopensTheDashboard) {
   EXPECT_EQ(modeOneRequests(), before + 1);
   EXPECT_EQ(h.app->nowM, 1);
 }
+
+// A phone as the device runtime describes it: its density, brand and the scale MUL.
+struct Phone {
+  const char* name;
+  test::DeviceProfile profile;
+  float mul;
+};
+
+class CarouselOnAPhone : public test::DashFixture, public ::testing::WithParamInterface<Phone> {
+ protected:
+  CarouselOnAPhone() : DashFixture(GetParam().profile) { h.app->MUL = GetParam().mul; }
+};
+
+// Every text of a card's face and back measures the type scale's smallest, every back
+// button the press-area size, and the code its smallest side in pixels.
+TEST_P(CarouselOnAPhone, CardFacesReadAndTheirButtonsTakeAFinger) {
+  serveCards({test::kStudent, test::kStaff});
+  open();
+  const Layout& layout = h.app->layout;
+  for (cardselect* card : wide().slots()) {
+    const float scale = card->scaleX;
+    cardselectinside& f = card->inside;
+    f.cover.visible = true;  // the back as a flip shows it
+    for (const ui::Node* root : {f.shownFace(), &f.cover}) {
+      for (const ui::Text* t : test::shownTexts(*root)) {
+        // The school mark's letter is a drawing.
+        if (t->text == "K") continue;
+        EXPECT_GE(t->size * scale, layout.pt(theme::kMinPt) - 0.01f) << card->name << " " << t->text;
+      }
+    }
+    f.cover.visible = false;
+    if (f.face() == 1) continue;
+    for (const char* b : {"b1", "b2", "b3", "b4"}) {
+      const ui::Rect r = f.cover.child(b)->bounds();
+      EXPECT_GE(std::min(r.w, r.h) * scale, layout.minTarget() - 0.01f) << card->name << " " << b;
+    }
+    const ui::Node* code = f.child("qrplace");
+    if (code && !code->content.empty()) {
+      EXPECT_GE(code->bounds().w * scale * h.app->MUL, cardselectinside::kCodeMinPx - 0.01f) << card->name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, CarouselOnAPhone,
+    ::testing::Values(Phone{"iphone8", {.width = 750, .height = 1334, .dpi = 326}, 0.5556f},
+                      Phone{"iphoneX", {.width = 1125, .height = 2436, .dpi = 463}, 0.866f},
+                      Phone{"androidHd", {.brand = "samsung", .width = 720, .height = 1280, .dpi = 320}, 0.5556f},
+                      Phone{"ipad", {.width = 1536, .height = 2048, .dpi = 264}, 1.0f}),
+    [](const ::testing::TestParamInfo<Phone>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kelo
