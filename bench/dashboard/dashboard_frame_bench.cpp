@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -147,26 +148,45 @@ void BM_FullFrameCopy(benchmark::State& state) {
   reportFrames(state, ms);
 }
 
-// The launch screen fading out over the main screens, as at start-up: 60 frames from opaque
-// to clear, again and again.
+// The launch screen fading out at start-up as the app runs it (`CLEARfs`): every screen has
+// left and the chrome is in place under it (the dashboard opens once the fade has ended).
+// Every frame of the fade is timed, round after round.
 void BM_LaunchFadeFrame(benchmark::State& state) {
+  constexpr int kSettleFrames = 600;
   Board b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2);
-  ui::Node& launch = b.app->shell.firstscreen;
-  launch.visible = true;
+  AppShell& a = b.app->shell;
+  ui::Node& launch = a.firstscreen;
   runtime::Renderer renderer;
   renderer.warmFonts();
   QImage target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                 QImage::Format_ARGB32_Premultiplied);
-  std::vector<double> ms;
-  int n = 0;
-  for (auto _ : state) {
+  auto frame = [&] {
     const auto t0 = std::chrono::steady_clock::now();
-    launch.alpha = 1.0f - static_cast<float>(n++ % 60) / 60;
     b.stage.frame();
+    while (b.fake.events.drain() > 0) {
+    }
     renderer.render(target, b.stage);
     b.stage.clearDirty();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(target.constBits());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  // Start-up leaves no screen shown under the launch screen.
+  auto startFade = [&] {
+    a.menu.ALLOUT();
+    for (int i = 0; i < kSettleFrames && a.stage.tweener().running() > 0; ++i) frame();
+    launch.visible = true;
+    launch.alpha = 1;
+    a.call("CLEARfs");
+  };
+  // The layout that start-up runs takes the scale from the density the app settled on.
+  a.DPI = a.platform.device.dpi();
+  std::vector<double> ms;
+  startFade();
+  for (auto _ : state) {
+    fprintf(stderr, "MEASURE alpha %.3f\n", launch.alpha);
+    ms.push_back(frame());
+    if (ms.back() > 2) fprintf(stderr, "SLOW %.3f\n", ms.back());
+    if (!launch.visible) startFade();
   }
   reportFrames(state, ms);
   state.counters["max_ms"] = percentile(ms, 1.0);

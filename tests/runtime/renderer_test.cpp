@@ -203,5 +203,122 @@ TEST(Renderer, TurnedSubtreesDrawFromTheirPictureAndOffFrameSubtreesAreSkipped) 
   EXPECT_EQ(renderer.picturesMade(), 2u) << "a changed text makes the picture again";
 }
 
+// A flat subtree that stays the same while it moves (a page under a drag) is drawn from its
+// picture from its second still frame on, and looks as when drawn afresh.
+TEST(Renderer, AStillSubtreeThatOnlyMovesIsDrawnFromItsPicture) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  ui::Node& page = stage.root().addNode("page");
+  page.addRect({0, 0, 300, 200}, ui::Color::rgb(0xFFFFFF), 16);
+  page.addNode("title").addText("Tiles", {20, 20, 200, 40}, 24, ui::Color::rgb(0x333333));
+  page.addNode("dot").addEllipse({200, 100, 60, 60}, ui::Color::rgb(0xB53C3C));
+
+  Renderer renderer;
+  QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < 3; ++y) {
+    page.y = static_cast<float>(y);
+    renderer.render(target, stage);
+  }
+  EXPECT_EQ(renderer.picturesMade(), 1u);
+  const auto nodes = renderer.nodesDrawn();
+  page.y = 40;
+  page.x = 30;
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.nodesDrawn(), nodes + 1) << "only the root is drawn afresh";
+
+  Renderer fresh;
+  QImage direct(400, 300, QImage::Format_ARGB32_Premultiplied);
+  fresh.render(direct, stage);
+  int differing = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) differing += channelDiff(target.pixel(x, y), direct.pixel(x, y)) > 48;
+  EXPECT_LE(differing, 400 * 300 / 200);
+
+  // Changed under the drag: drawn afresh, then pictured again once it is still.
+  std::get<ui::Text>(page.child("title")->content.front()).text = "Cards";
+  for (int i = 0; i < 3; ++i) {
+    page.y += 1;
+    renderer.render(target, stage);
+  }
+  EXPECT_EQ(renderer.picturesMade(), 2u);
+}
+
+// A turned card dragged across the frame keeps its projection while it only shifts, and is
+// projected again before it strays from where a fresh projection would put it.
+TEST(Renderer, ADraggedTurnedCardStaysWhereAFreshProjectionPutsIt) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  stage.fieldOfView = 15;
+  stage.projectionCenter = {200, 150};
+  ui::Node& card = stage.root().addNode("card");
+  card.x = 200;
+  card.rotationY = 14;
+  card.addRect({-120, -60, 240, 120}, ui::Color::rgb(0x00A000), 16);
+  card.addNode("name").addText("Miss Mali", {-100, -40, 200, 40}, 24, ui::Color::rgb(0xFFFFFF));
+
+  Renderer renderer;
+  QImage dragged(400, 300, QImage::Format_ARGB32_Premultiplied);
+  QImage direct(400, 300, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 60; y <= 240; y += 3) {
+    card.y = static_cast<float>(y);
+    renderer.render(dragged, stage);
+    Renderer fresh;
+    fresh.render(direct, stage);
+    int differing = 0;
+    for (int py = 0; py < 300; ++py)
+      for (int px = 0; px < 400; ++px) differing += channelDiff(dragged.pixel(px, py), direct.pixel(px, py)) > 64;
+    ASSERT_LE(differing, 60) << "at y " << y;
+  }
+  EXPECT_EQ(renderer.picturesMade(), 1u) << "the flat picture is made once";
+}
+
+// A fading screen with an opaque backdrop over the whole frame (the launch screen) blends as
+// one group: the backdrop's colour where nothing else draws, the rest as drawn over it; only
+// the rest is pictured, once for the whole fade.
+TEST(Renderer, AFadingScreenOverItsBackdropBlendsAsOneGroup) {
+  ui::Stage stage;
+  stage.resize(200, 100);
+  stage.root().addNode("under").addRect({0, 0, 200, 100}, ui::Color::rgb(0xFF0000));
+  ui::Node& launch = stage.root().addNode("launch");
+  launch.addNode("backdrop").addRect({-1000, -1000, 3000, 3000}, ui::Color::rgb(0x0000FF));
+  ui::Node& logo = launch.addNode("logo");
+  logo.addRect({20, 20, 40, 40}, ui::Color::rgb(0x00FF00));
+  logo.addNode("half").addRect({100, 20, 40, 40}, ui::Color::rgb(0xFFFFFF, 128));
+
+  Renderer renderer;
+  QImage target(200, 100, QImage::Format_ARGB32_Premultiplied);
+  for (float alpha : {0.5f, 0.25f}) {
+    launch.alpha = alpha;
+    renderer.render(target, stage);
+    const int a = static_cast<int>(alpha * 255);
+    auto near = [&](QRgb c, int r, int g, int b) {
+      return std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 && std::abs(qBlue(c) - b) <= 3;
+    };
+    EXPECT_TRUE(near(target.pixel(180, 80), 255 - a, 0, a)) << "the backdrop over the red";
+    EXPECT_TRUE(near(target.pixel(40, 40), 255 - a, a, 0)) << "the logo over the red, not over the blue";
+    // Half-white over the backdrop inside the group, then the group over the red.
+    EXPECT_TRUE(near(target.pixel(120, 40), 255 - a + a * 128 / 255, a * 128 / 255, a));
+  }
+  EXPECT_EQ(renderer.picturesMade(), 1u);
+}
+
+// Every frame starts on white unless the app's background covers all of it.
+TEST(Renderer, AFrameStartsOnWhiteWhereTheBackgroundLeavesItUncovered) {
+  for (float cover : {400.0f, 200.0f}) {
+    ui::Stage stage;
+    stage.resize(400, 300);
+    ui::Node& bg = stage.root().addNode("bg");
+    bg.addFace().addRect({0, 0, 10, 10}, ui::Color::rgb(0x0000FF));
+    bg.scaleX = cover / 10;
+    bg.scaleY = 30;
+    Renderer renderer;
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::red);  // what the last frame left
+    renderer.render(target, stage);
+    EXPECT_TRUE(isBlue(target.pixel(100, 150)));
+    EXPECT_EQ(target.pixel(390, 150), cover < 400 ? qRgb(255, 255, 255) : qRgb(0, 0, 255));
+  }
+}
+
 }  // namespace
 }  // namespace runtime

@@ -3,6 +3,7 @@
 #include "renderer.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QTextOption>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,17 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Picture pixels per device pixel of a subtree turned in depth.
 constexpr double kTurnedDetail = 1.25;
+// How far, in frame pixels, a corner of a turned picture may lie from where its cached
+// projection puts it before the projection is made again: under antialiasing.
+constexpr double kProjectionSlack = 0.35;
+// Pixels by which a resting picture may lie from where drawing afresh would put it.
+constexpr double kPhaseSlack = 1.0 / 32;
+
+// Whether two frame points lie within kPhaseSlack of each other: a node that moves less
+// than that from one frame to the next is at rest.
+bool near(const QPointF& a, const QPointF& b) {
+  return std::fabs(a.x() - b.x()) <= kPhaseSlack && std::fabs(a.y() - b.y()) <= kPhaseSlack;
+}
 
 QColor qcolor(ui::Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
@@ -260,6 +272,8 @@ void Renderer::sweepCaches() {
   if (sprites_.size() >= 512) std::erase_if(sprites_, [&](const auto& kv) { return kv.second.used + 120 < stamp_; });
   // A picture not drawn for two frames is let go: its node left the screen or may be gone.
   std::erase_if(pictures_, [&](const auto& kv) { return kv.second.used + 2 < stamp_; });
+  std::erase_if(overBackdrops_, [&](const auto& kv) { return kv.second.used + 2 < stamp_; });
+  std::erase_if(sightings_, [&](const auto& kv) { return kv.second.seen + 2 < stamp_; });
 }
 
 QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage) {
@@ -302,11 +316,40 @@ QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& paren
   return flat ? projected : projected * parent;
 }
 
+bool Renderer::coversFrame(const ui::Stage& stage, const QRect& frame) {
+  const ui::Node& root = stage.root();
+  if (!root.content.empty() || root.shownFace() || root.mask()) return false;
+  const ui::Node* first = nullptr;
+  for (const auto& c : root.children()) {
+    if (c->visible && c->alpha > 0) {
+      first = c.get();
+      break;
+    }
+  }
+  if (!first || first->alpha < 1 || first->mask() || first->rotationX != 0 || first->rotationY != 0) return false;
+  const QTransform t = nodeTransform(*first, nodeTransform(root, QTransform(), stage), stage);
+  if (t.type() > QTransform::TxScale) return false;
+  auto opaqueRect = [&](const ui::Node& n) {
+    for (const ui::Drawable& d : n.content) {
+      const auto* s = std::get_if<ui::Shape>(&d);
+      if (s && s->kind == ui::ShapeKind::Rect && s->fill.a == 255 && t.mapRect(qrect(s->rect)).contains(QRectF(frame)))
+        return true;
+    }
+    return false;
+  };
+  if (opaqueRect(*first)) return true;
+  const ui::Node* face = first->shownFace();
+  return face && face->visible && face->alpha >= 1 && !face->mask() && opaqueRect(*face);
+}
+
 void Renderer::render(QImage& target, const ui::Stage& stage) {
   QPainter painter(&target);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(target.rect(), Qt::white);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // The white ground is left out where the app's own background covers the whole frame.
+  if (!coversFrame(stage, target.rect())) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(target.rect(), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   paint(painter, stage);
   ++draws_;
 }
@@ -323,7 +366,8 @@ void Renderer::paint(QPainter& painter, const ui::Stage& stage) {
 void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace) {
   if (!node.visible || node.alpha <= 0) return;
   const QTransform t = asFace ? parent : nodeTransform(node, parent, f.stage);
-  if (!t.isInvertible()) return;
+  // A node placed at no number (NaN, infinity) draws nothing.
+  if (!t.isInvertible() || !std::isfinite(t.dx()) || !std::isfinite(t.dy()) || !std::isfinite(t.determinant())) return;
   const float alpha = std::min(1.0f, node.alpha);
 
   // A node or subtree wholly outside the frame and the clip (a mask) is not drawn. Bounds
@@ -341,13 +385,22 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   // projected from that picture; a faded group is drawn once and then blended faded.
   const bool turned = !asFace && (node.rotationX != 0 || node.rotationY != 0) && parent.isAffine();
   const bool fadedGroup = alpha < 1 && drawsSeveral(node);
+  if (fadedGroup && !turned && drawFadedOverBackdrop(f, node, t, opacity * alpha)) return;
   if ((turned || fadedGroup) && !childrenHaveDepth(node)) {
     QSizeF scale = unitScale(turned ? parent : t);
     // A turned picture is made finer than its flat size: projected, its near side grows.
     if (turned) {
       scale = QSizeF(scale.width() * std::fabs(node.scaleX), scale.height() * std::fabs(node.scaleY)) * kTurnedDetail;
     }
-    if (drawFromPicture(f, node, t, scale, opacity * alpha)) return;
+    if (drawFromPicture(f, node, t, scale, opacity * alpha, signatureOf(node))) return;
+  } else if (!f.picturing && !turned && !fadedGroup && drawsSeveral(node) && t.type() <= QTransform::TxScale &&
+             t.m11() > 0 && t.m22() > 0 && !hasDepth(node)) {
+    // A flat subtree that stayed the same since the last frame (a tile of a page under a
+    // drag) is drawn from its picture, made at the scale it is drawn at.
+    const std::uint64_t signature = signatureOf(node);
+    if (unchangedSinceLastFrame(f, node, t, signature) &&
+        drawFromPicture(f, node, t, QSizeF(t.m11(), t.m22()), opacity * alpha, signature))
+      return;
   }
 
   if (fadedGroup) {
@@ -364,7 +417,7 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
     {
       QPainter lp(&layer);
       lp.setRenderHints(f.painter.renderHints());
-      Frame lf{lp, f.stage, QRect(QPoint(0, 0), area.size())};
+      Frame lf{lp, f.stage, QRect(QPoint(0, 0), area.size()), f.picturing};
       const QTransform shift = QTransform::fromTranslate(-area.x(), -area.y());
       if (f.painter.hasClipping()) {
         lp.setTransform(shift);
@@ -382,10 +435,83 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   drawContents(f, node, t, opacity * alpha);
 }
 
-bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale,
-                               float opacity) {
-  if (scale.width() <= 0 || scale.height() <= 0) return false;
+const ui::Shape* Renderer::backdropOf(const Frame& f, const ui::Node& node, const QTransform& t) {
+  if (!node.content.empty() || node.shownFace() || node.mask() || node.field() || node.children().empty())
+    return nullptr;
+  const ui::Node& first = *node.children().front();
+  if (!first.visible || first.alpha < 1 || first.rotationX != 0 || first.rotationY != 0 || !first.children().empty() ||
+      first.shownFace() || first.mask() || first.field() || first.content.size() != 1)
+    return nullptr;
+  const auto* shape = std::get_if<ui::Shape>(&first.content.front());
+  if (!shape || shape->kind != ui::ShapeKind::Rect || shape->fill.a != 255 || shape->strokeWidth > 0) return nullptr;
+  const QTransform bt = nodeTransform(first, t, f.stage);
+  if (bt.type() > QTransform::TxScale) return nullptr;
+  const QRect frame = f.targetRect & deviceClip(f.painter);
+  return bt.mapRect(qrect(shape->rect)).contains(QRectF(frame)) ? shape : nullptr;
+}
+
+bool Renderer::drawFadedOverBackdrop(Frame& f, const ui::Node& node, const QTransform& t, float opacity) {
+  if (t.type() > QTransform::TxScale || childrenHaveDepth(node)) return false;
+  const ui::Shape* backdrop = backdropOf(f, node, t);
+  if (!backdrop) return false;
+  // The group over its opaque backdrop is the backdrop's colour wherever the other
+  // children do not draw: only their part of the frame is pictured, over that colour.
+  const QRect frame = f.targetRect & deviceClip(f.painter);
+  QRectF ink;
+  for (size_t i = 1; i < node.children().size(); ++i) {
+    const ui::Node& c = *node.children()[i];
+    if (!c.visible || c.alpha <= 0) continue;
+    const ui::Transform m = c.localTransform();
+    ink |= QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty).mapRect(inkBounds(c));
+  }
+  const QRect area = ink.isEmpty() ? QRect() : t.mapRect(ink).toAlignedRect().adjusted(-2, -2, 2, 2) & frame;
   const std::uint64_t signature = signatureOf(node);
+  OverBackdrop& pic = overBackdrops_[&node];
+  if (!area.isEmpty() && (pic.image.isNull() || pic.signature != signature || pic.area != area || pic.under != t)) {
+    if (pic.image.size() != area.size()) pic.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    pic.image.fill(qcolor(backdrop->fill));
+    ++picturesMade_;
+    pic.signature = signature;
+    pic.area = area;
+    pic.under = t;
+    QPainter pp(&pic.image);
+    pp.setRenderHints(f.painter.renderHints());
+    Frame pf{pp, f.stage, QRect(QPoint(0, 0), area.size()), true};
+    const QTransform shifted = t * QTransform::fromTranslate(-area.x(), -area.y());
+    for (size_t i = 1; i < node.children().size(); ++i) drawNode(pf, *node.children()[i], shifted, 1.0f);
+  }
+  pic.used = stamp_;
+  f.painter.save();
+  f.painter.resetTransform();
+  f.painter.setOpacity(opacity);
+  const QColor colour = qcolor(backdrop->fill);
+  if (area.isEmpty()) {
+    f.painter.fillRect(frame, colour);
+  } else {
+    // The colour around the pictured part, then the part.
+    const QRegion around = QRegion(frame).subtracted(QRegion(area));
+    for (const QRect& r : around) f.painter.fillRect(r, colour);
+    f.painter.drawImage(area.topLeft(), pic.image);
+  }
+  f.painter.restore();
+  return true;
+}
+
+bool Renderer::unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature) {
+  Sighting& s = sightings_[&node];
+  const bool same = s.signature == signature && s.seen + 1 == stamp_;
+  s.signature = signature;
+  s.seen = stamp_;
+  if (!same) return false;
+  // Only a subtree no larger than the frame: a longer one (a list) is pictured part by part.
+  const ui::Rect b = node.localBounds();
+  const QRectF onFrame = t.mapRect(QRectF(b.x, b.y, b.w, b.h));
+  return onFrame.width() * onFrame.height() <= static_cast<double>(f.targetRect.width()) * f.targetRect.height();
+}
+
+bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity,
+                               std::uint64_t signature) {
+  if (scale.width() <= 0 || scale.height() <= 0) return false;
   Picture& pic = pictures_[&node];
   const bool sameScale = std::fabs(pic.scale.width() - scale.width()) < 1e-3 * scale.width() &&
                          std::fabs(pic.scale.height() - scale.height()) < 1e-3 * scale.height();
@@ -400,15 +526,26 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
                .adjusted(-64 / scale.width(), -64 / scale.height(), 64 / scale.width(), 64 / scale.height());
   }
   const QRectF needed = same && !seen.isNull() ? pic.ink & seen : pic.ink;
-  if (!same || !pic.covered.contains(needed)) {
+  bool remade = !same || (!needed.isEmpty() && !pic.covered.contains(needed));
+  // A flat picture made while its subtree moved is made again at its place once it rests,
+  // so that a still screen matches drawing afresh.
+  if (!remade && t.type() <= QTransform::TxScale) {
+    const QPointF at = t.map(pic.origin);
+    const QPointF phase = at - QPointF(std::floor(at.x()), std::floor(at.y()));
+    remade = near(at, pic.lastAt) &&
+             (std::fabs(phase.x() - pic.phase.x()) > kPhaseSlack || std::fabs(phase.y() - pic.phase.y()) > kPhaseSlack);
+    pic.lastAt = at;
+  }
+  if (remade) {
     pic.ink = inkBounds(node);
     pic.covered = seen.isNull() ? pic.ink
                                 : pic.ink & seen.adjusted(-seen.width() / 4, -seen.height() / 4, seen.width() / 4,
                                                           seen.height() / 4);
     const QRectF& area = pic.covered;
     const double pad = 2;
-    const QSize size(static_cast<int>(std::ceil(area.width() * scale.width() + 2 * pad)),
-                     static_cast<int>(std::ceil(area.height() * scale.height() + 2 * pad)));
+    // One pixel more for the sub-pixel phase.
+    const QSize size(static_cast<int>(std::ceil(area.width() * scale.width() + 2 * pad)) + 1,
+                     static_cast<int>(std::ceil(area.height() * scale.height() + 2 * pad)) + 1);
     if (area.isEmpty() || static_cast<double>(size.width()) * size.height() > 4096.0 * 4096.0) {
       pictures_.erase(&node);
       return false;
@@ -419,17 +556,26 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
     pic.signature = signature;
     pic.scale = scale;
     pic.origin = QPointF(area.x() - pad / scale.width(), area.y() - pad / scale.height());
+    // Drawn at the sub-pixel phase at which it lands on the frame, a flat picture copied to
+    // whole pixels there matches drawing afresh; elsewhere it lies within half a pixel.
+    pic.phase = QPointF();
+    if (t.type() <= QTransform::TxScale) {
+      pic.lastAt = t.map(pic.origin);
+      pic.phase = pic.lastAt - QPointF(std::floor(pic.lastAt.x()), std::floor(pic.lastAt.y()));
+    }
     QPainter pp(&pic.image);
     pp.setRenderHints(f.painter.renderHints());
-    Frame pf{pp, f.stage, QRect(QPoint(0, 0), size)};
+    Frame pf{pp, f.stage, QRect(QPoint(0, 0), size), true};
     const QTransform flat = QTransform::fromTranslate(-pic.origin.x(), -pic.origin.y()) *
-                            QTransform::fromScale(scale.width(), scale.height());
+                            QTransform::fromScale(scale.width(), scale.height()) *
+                            QTransform::fromTranslate(pic.phase.x(), pic.phase.y());
     drawContents(pf, node, flat, 1.0f);
   }
   pic.used = stamp_;
 
   // Picture pixels to node units, then the node's own transform on the stage.
-  const QTransform fromPicture = QTransform::fromScale(1 / scale.width(), 1 / scale.height()) *
+  const QTransform fromPicture = QTransform::fromTranslate(-pic.phase.x(), -pic.phase.y()) *
+                                 QTransform::fromScale(1 / scale.width(), 1 / scale.height()) *
                                  QTransform::fromTranslate(pic.origin.x(), pic.origin.y()) * t;
   f.painter.save();
   f.painter.setOpacity(opacity);
@@ -437,6 +583,8 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
     // A picture at its own size lands on whole pixels, as crisp as drawing it afresh.
     f.painter.resetTransform();
     f.painter.drawImage(QPointF(std::round(fromPicture.dx()), std::round(fromPicture.dy())), pic.image);
+  } else if (!fromPicture.isAffine()) {
+    drawProjected(f, pic, fromPicture, opacity, remade);
   } else {
     f.painter.setTransform(fromPicture);
     f.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -444,6 +592,57 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
   }
   f.painter.restore();
   return true;
+}
+
+void Renderer::drawProjected(Frame& f, Picture& pic, const QTransform& fromPicture, float opacity, bool remade) {
+  // Projecting costs a perspective division and a filtered fetch for every pixel; a card
+  // under a drag keeps nearly the same projection, only shifted, from frame to frame.
+  const QPolygonF corners = fromPicture.map(QPolygonF(QRectF(QPointF(0, 0), QSizeF(pic.image.size()))));
+  const QRect frame = f.targetRect & deviceClip(f.painter);
+  const QRect wanted = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame;
+  if (wanted.isEmpty()) return;
+  // At rest it is projected straight onto the frame, exactly as drawing afresh (a projection
+  // copied from its own piece of frame may differ by the filter's rounding).
+  bool resting = corners.size() == pic.lastCorners.size();
+  for (int i = 0; resting && i < corners.size(); ++i) resting = near(corners[i], pic.lastCorners[i]);
+  pic.lastCorners = corners;
+  if (resting) {
+    pic.projected = QImage();
+    f.painter.setTransform(fromPicture);
+    f.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    f.painter.drawImage(QPointF(0, 0), pic.image);
+    return;
+  }
+  QPoint shift;
+  bool reuse = !remade && !pic.projected.isNull() && pic.projectedCorners.size() == corners.size();
+  if (reuse) {
+    // While it moves, the projection may stray by the slack.
+    const QPointF d = corners[0] - pic.projectedCorners[0];
+    shift = QPoint(static_cast<int>(std::lround(d.x())), static_cast<int>(std::lround(d.y())));
+    for (int i = 0; i < corners.size() && reuse; ++i) {
+      const QPointF e = corners[i] - pic.projectedCorners[i] - QPointF(shift);
+      reuse = std::fabs(e.x()) <= kProjectionSlack && std::fabs(e.y()) <= kProjectionSlack;
+    }
+    reuse = reuse && pic.projectedArea.translated(shift).contains(wanted);
+  }
+  if (!reuse) {
+    // The part of the frame it covers, with a margin for the next frames' moves.
+    const QRect area = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame.adjusted(-64, -64, 64, 64);
+    if (pic.projected.size() != area.size()) pic.projected = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    pic.projected.fill(Qt::transparent);
+    QPainter pp(&pic.projected);
+    pp.setRenderHints(f.painter.renderHints());
+    pp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    pp.setTransform(fromPicture * QTransform::fromTranslate(-area.x(), -area.y()));
+    pp.drawImage(QPointF(0, 0), pic.image);
+    pp.end();
+    pic.projectedArea = area;
+    pic.projectedCorners = corners;
+    shift = QPoint();
+  }
+  f.painter.resetTransform();
+  f.painter.setOpacity(opacity);
+  f.painter.drawImage(pic.projectedArea.topLeft() + shift, pic.projected);
 }
 
 void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity) {

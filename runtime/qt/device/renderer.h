@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStaticText>
 #include <cstdint>
 #include <string>
@@ -56,21 +57,57 @@ class Renderer {
     QImage image;
     std::uint64_t signature = 0;
     QPointF origin;  // the node-space point at the picture's top-left corner
+    QPointF phase;   // picture pixels by which the drawing is shifted from that corner
+    QPointF lastAt;  // frame pixels where that corner lay in the last frame
     QRectF ink;      // where the subtree draws, in its units
     QRectF covered;  // the part of `ink` the picture holds
     QSizeF scale;
     std::uint64_t used = 0;
+    // A turned picture projected once onto a piece of the frame, copied again while its
+    // projection only shifts (within kProjectionSlack pixels at every corner).
+    QImage projected;
+    QRect projectedArea;         // frame pixels the projection covers
+    QPolygonF projectedCorners;  // the picture's corners as projected then
+    QPolygonF lastCorners;       // and as projected in the last frame
+  };
+  // The part of a faded group that lies over its backdrop, drawn over the backdrop's colour
+  // in frame pixels under the group's transform `under`.
+  struct OverBackdrop {
+    QImage image;
+    std::uint64_t signature = 0;
+    QRect area;
+    QTransform under;
+    std::uint64_t used = 0;
+  };
+  // The last frame's signature of a flat subtree, to tell one that stays the same.
+  struct Sighting {
+    std::uint64_t signature = 0;
+    std::uint64_t seen = 0;
   };
   struct Frame {
     QPainter& painter;
     const ui::Stage& stage;
     QRect targetRect;
+    bool picturing = false;  // drawing into a picture, which is itself the cache
   };
 
   void drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace = false);
   // Draws `node` (transform `t` on the stage) from its picture, made or re-made as needed;
   // false when the subtree cannot be drawn that way.
-  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity);
+  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity,
+                       std::uint64_t signature);
+  // Whether a flat subtree drawn under `t` was the same in the frame before, so that it
+  // only moves and is drawn from its picture.
+  bool unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
+  // Whether the stage's first drawn node paints all of `frame` opaque before anything else.
+  static bool coversFrame(const ui::Stage& stage, const QRect& frame);
+  // A faded group whose first child is an opaque rectangle over the whole frame (a launch
+  // screen's backdrop): the backdrop is filled faded and only the rest is pictured; false
+  // when the group is not of that kind.
+  bool drawFadedOverBackdrop(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
+  static const ui::Shape* backdropOf(const Frame& f, const ui::Node& node, const QTransform& t);
+  // Draws a picture under a projected transform through its cached projection.
+  void drawProjected(Frame& f, Picture& pic, const QTransform& fromPicture, float opacity, bool remade);
   void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
   void drawShape(QPainter& p, const ui::Shape& shape);
   // A curved shape under a plain scale is drawn once into a picture and copied after.
@@ -88,6 +125,8 @@ class Renderer {
   std::unordered_map<std::string, TextEntry> texts_;
   std::unordered_map<std::string, Sprite> sprites_;
   std::unordered_map<const ui::Node*, Picture> pictures_;
+  std::unordered_map<const ui::Node*, Sighting> sightings_;
+  std::unordered_map<const ui::Node*, OverBackdrop> overBackdrops_;
   std::uint64_t draws_ = 0;
   std::uint64_t nodesDrawn_ = 0;
   std::uint64_t picturesMade_ = 0;
