@@ -10,6 +10,7 @@ import os
 import re
 import signal
 import subprocess
+import shutil
 import tempfile
 import time
 
@@ -176,7 +177,8 @@ def parsed(event):
 
 def run_scenario(description, scenarios, needs_server=None):
     """Runs the scenario named on the command line (`--kelo K --school-server S NAME`) in a
-    temporary folder; on a failure prints the last lines of every log there. `needs_server`:
+    temporary folder; on a failure prints the last lines of every log there (and copies the
+    folder into $KELO_E2E_KEEP when set). `needs_server`:
     the scenarios that start the server (None: all of them)."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--kelo", required=True)
@@ -194,6 +196,11 @@ def run_scenario(description, scenarios, needs_server=None):
             scenarios[args.scenario](args, work)
         except (Failed, subprocess.SubprocessError) as e:
             print("FAILED %s: %s" % (args.scenario, e))
+            keep = os.environ.get("KELO_E2E_KEEP")
+            if keep:
+                kept = os.path.join(keep, "%s-%d" % (args.scenario, os.getpid()))
+                shutil.copytree(work, kept, symlinks=True)
+                print("the scenario's folder is kept in " + kept)
             for name in sorted(os.listdir(work)):
                 if name.endswith(".log"):
                     with open(os.path.join(work, name), encoding="utf-8", errors="replace") as f:

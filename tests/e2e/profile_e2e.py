@@ -88,7 +88,10 @@ def parent_replaces_profile_picture(args, work):
             "until system/library visible 10000", "choose 1",
             "until system/sheet visible 20000", "dump preview.json", "choose 1",
             "until profile/pf/loadshow visible 5000", "until profile/pf/loadshow hidden 30000",
-            "until pf/loadshow hidden 30000", "dump after.json"]
+            "until pf/loadshow hidden 30000",
+            # The drop-down menu's picture box counts as hidden while the menu is closed: open it.
+            "tap pf", "until mainmenu/menuitem/pf visible 5000", "until mainmenu/menuitem/pf/loadshow hidden 30000",
+            "dump after.json"]
         client = Client(args.kelo, work, "parent")
         dumps, events = client.run(PARENT, lines, server.url, extra)
         pf_after, _ = config_stamps(server.url, PARENT)
