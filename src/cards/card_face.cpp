@@ -405,7 +405,7 @@ ui::Node& cardselectinside::buildCover() {
   ui::Node& badge = c.addNode("main");
   badge.x = left + bw + gap;
   badge.y = top + bh + gap;
-  badge.addRect({0, 0, bw, bh}, ui::Color::rgb(0xFFFFFF, 40), 24).stroke = kWhite;
+  badge.addRect({0, 0, bw, bh}, theme::kPrimaryDark, 24).stroke = kWhite;  // white text at 7:1
   std::get<ui::Shape>(badge.content.back()).strokeWidth = 4;
   const bool stacked = label > kRoomyText;
   badge.addPolygon(stacked ? art::star(bw / 2, bh * 0.27f, 36, 16) : art::star(80, bh / 2, 40, 18),
