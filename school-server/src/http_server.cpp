@@ -1,6 +1,7 @@
 // HTTP routes of the school server, and the library's server handed whole requests by the gate.
 #include "http_server.h"
 
+#include <httplib.h>
 #include <netdb.h>
 #include <sys/socket.h>
 

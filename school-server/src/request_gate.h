@@ -4,8 +4,6 @@
 // and its own bytes, never a worker: no connection can keep another from being answered.
 #pragma once
 
-#include <httplib.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "http_limits.h"
+#include "worker_pool.h"
 
 namespace school {
 
@@ -79,7 +78,7 @@ class RequestGate {
   bool wakePending_ = false;
   bool stopping_ = false;
 
-  httplib::ThreadPool workers_;
+  WorkerPool workers_;
   std::thread thread_;
 };
 
