@@ -10,7 +10,6 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -183,9 +182,7 @@ void BM_LaunchFadeFrame(benchmark::State& state) {
   std::vector<double> ms;
   startFade();
   for (auto _ : state) {
-    fprintf(stderr, "MEASURE alpha %.3f\n", launch.alpha);
     ms.push_back(frame());
-    if (ms.back() > 2) fprintf(stderr, "SLOW %.3f\n", ms.back());
     if (!launch.visible) startFade();
   }
   reportFrames(state, ms);

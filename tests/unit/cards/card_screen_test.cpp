@@ -365,6 +365,8 @@ struct Phone {
   test::DeviceProfile profile;
   float mul;
 };
+// Names the case in test listings instead of the bytes of the whole profile.
+void PrintTo(const Phone& p, std::ostream* os) { *os << p.name; }
 
 class CardScreenOnAPhone : public test::CardFixture, public ::testing::WithParamInterface<Phone> {
  protected:
