@@ -8,6 +8,7 @@
 
 #include "account/art_shapes.h"
 #include "shell/app_shell.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {
@@ -30,21 +31,24 @@ constexpr Rect kButton2{-390, 362, 780, kRow};
 constexpr float kEyeX = 320;
 constexpr float kEyeY = kPassBox.y + kRow / 2;
 
+// The typed texts and the placeholders are body text; open() sizes them for the device.
 ui::Node& fieldNode(ui::Node& form, const char* name, Rect box, bool masked) {
   ui::Node& n = form.addNode(name);
   ui::Text style;
   style.box = {box.x + 30, box.y, box.w - (masked ? 170 : 60), box.h};
-  style.size = 40;
+  style.size = theme::kBodySize;
   style.color = theme::kText;
   n.makeField(style, masked);
-  return n;
+  return art::body(n);
 }
+
+constexpr Rect placeholderBox(Rect field) { return {field.x + 30, field.y, field.w - 60, field.h}; }
 
 ui::Node& placeholder(ui::Node& form, const char* name, Rect box, const char* en, const char* th) {
   ui::Node& n = form.addNode(name);
-  account_art::addBilingual(n, en, th, {box.x + 30, box.y, box.w - 60, box.h}, 38, theme::kTextMuted, Align::Left);
+  account_art::addBilingual(n, en, th, placeholderBox(box), theme::kBodySize, theme::kTextMuted, Align::Left);
   n.touchable = false;  // presses reach the field under it
-  return n;
+  return art::body(n);
 }
 
 ui::Node& highlightButton(ui::Node& form, const char* name, Rect r) {
@@ -173,6 +177,13 @@ void LoginForm::open(int face) {
   // The smallest text and the rows brought up to the device's smallest type and press area.
   const float grow = std::max(app.layout.fit(kLeastText, theme::kMinPt), std::max(1.0f, app.layout.minTarget() / kRow));
   scaleX = scaleY = grow;
+  // What is typed, and the placeholders, read at body size on the grown form.
+  const float reading = app.layout.pt(theme::kBodyPt) / grow;
+  txtu.field()->style.size = reading;
+  txtp.field()->style.size = reading;
+  for (auto [holder, box] : {std::pair{&phu, kUserBox}, std::pair{&php, kPassBox}}) {
+    for (int f = 1; f <= holder->faceCount(); ++f) art::restyle(*holder->faceNode(f), placeholderBox(box), reading);
+  }
   for (ui::Node* n : {static_cast<ui::Node*>(this), &phu, &php, &warn}) n->setFace(face);
   txtu.field()->text.clear();
   txtp.field()->text.clear();

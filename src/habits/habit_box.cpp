@@ -38,8 +38,25 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
                  teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime), minPt,
                  minPt);
   }
-  std::get<ui::Text>(t.content.front()).box.w = kWidth - t.x - 14;
-  art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kSmallPt), minPt);
+  ui::Text& run = std::get<ui::Text>(t.content.front());
+  run.box.w = kWidth - t.x - 14;
+  if (const float line = app.layout.pt(theme::kBodyPt) * kLineSpacing; bodyFits()) {
+    // Two lines at body size under a date line of the smallest type.
+    const float dateLine = minPt * kLineSpacing;
+    if (ui::Node* date = dt.child("t")) std::get<ui::Text>(date->content.front()).box.h = dateLine;
+    t.y = dt.y + dateLine;
+    run.box.h = 2 * line;
+    run.body = true;
+    // Fitted on one line of the two lines' width (less what word breaks may waste), then wrapped.
+    const float lineW = run.box.w;
+    run.box.w = 2 * lineW * kWrapSlack;
+    art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kBodyPt), minPt);
+    run.box.w = lineW;
+    run.wrap = true;
+    imgplace.y = t.y + (run.box.h - kIconBox.h) / 2;
+  } else {
+    art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kSmallPt), minPt);
+  }
   imgplace.visible = !teacherView;
   pf.visible = teacherView;
   if (teacherView) {
@@ -47,6 +64,11 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
   } else {
     ShowIcon(fieldAt(fields, kCategory));
   }
+}
+
+bool habitbox::bodyFits() const {
+  const float lines = (app.layout.pt(theme::kMinPt) + 2 * app.layout.pt(theme::kBodyPt)) * kLineSpacing;
+  return 6 + lines + 6 <= kHeight;
 }
 
 void habitbox::ShowIcon(const std::string& category) {

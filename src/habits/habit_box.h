@@ -24,9 +24,11 @@ class habitbox : public ui::Node {
   static constexpr float kWidth = 460;
   static constexpr float kHeight = 150;
   static constexpr float kPitch = 160;
-  static constexpr float kDateH = 56;        // the date line
-  static constexpr float kIconTextX = 108;   // the text beside the icon
-  static constexpr float kPhotoTextX = 124;  // both lines beside the photo
+  static constexpr float kDateH = 56;           // the date line
+  static constexpr float kIconTextX = 108;      // the text beside the icon
+  static constexpr float kPhotoTextX = 124;     // both lines beside the photo
+  static constexpr float kLineSpacing = 1.45f;  // a line's height over its text size (Thai marks included)
+  static constexpr float kWrapSlack = 0.85f;    // of two lines' width, what wrapped words fill
 
   ui::Node& darea;
   RowDeleteAction& addon;
@@ -48,6 +50,9 @@ class habitbox : public ui::Node {
 
  private:
   void drawArtwork();
+  // Whether the card holds the date line and two lines of body text: on a tablet, not within
+  // a phone's 160-unit row pitch, where the record text keeps one smaller line.
+  bool bodyFits() const;
   // The photo holder is drawn the first time a photo is shown (teacher view rows only).
   void drawPhotoHolder();
 };

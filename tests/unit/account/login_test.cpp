@@ -1,6 +1,7 @@
 // Password sign-in: the form, the digest, refused and accepted sign-ins.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -290,6 +291,50 @@ TEST(LoginLanguage, ThaiDeviceShowsTheThaiForm) {
     EXPECT_EQ(h.at(std::string("account/") + n).face(), 2) << n;
   }
   EXPECT_EQ(h.at("account/LoginForm/phu").shownFace()->textContent(), "กรอกชื่อผู้ใช้");
+}
+
+// What is typed and the placeholders are body text, at body size on every screen, in both languages.
+TEST(LoginFit, FieldsAndPlaceholdersReadAtBodySizeOnEveryScreen) {
+  struct Screen {
+    const char* brand;
+    int width, height;
+    double dpi;
+  };
+  const Screen screens[] = {{"Apple", 1125, 2436, 463},
+                            {"Apple", 750, 1334, 326},
+                            {"Apple", 1536, 2048, 264},
+                            {"Samsung", 1080, 1920, 480},
+                            {"Samsung", 720, 1280, 320}};
+  for (const Screen& s : screens) {
+    for (const char* language : {"en", "th"}) {
+      SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height << " " << language);
+      test::DeviceProfile profile;
+      profile.brand = s.brand;
+      profile.width = s.width;
+      profile.height = s.height;
+      profile.dpi = s.dpi;
+      profile.language = language;
+      test::Harness h(profile);
+      h.start();
+      h.kelo->login.UserLogin();
+      h.frames(60);
+      const float pointPx = h.app->layout.pointPx();
+      auto expectBody = [&](const ui::Node& n, const ui::Text& run) {
+        const float points = run.size * std::abs(n.stageTransform().a) / pointPx;
+        EXPECT_TRUE(run.body) << n.name;
+        EXPECT_GE(points, 15 - 0.05f) << n.name;
+        EXPECT_LE(points, 17 + 0.05f) << n.name;
+      };
+      for (const char* field : {"txtu", "txtp"}) {
+        const ui::Node& n = h.at(std::string("account/LoginForm/") + field);
+        expectBody(n, n.field()->style);
+      }
+      for (const char* holder : {"phu", "php"}) {
+        const ui::Node& n = h.at(std::string("account/LoginForm/") + holder);
+        expectBody(n, std::get<ui::Text>(n.shownFace()->content.front()));
+      }
+    }
+  }
 }
 
 // A device that skipped the sign-in uses the main screens and signs in from the drop-down menu.

@@ -215,5 +215,55 @@ TEST_F(HabitScreen, LeavingSlidesTheBodyOutAndHidesIt) {
   EXPECT_FLOAT_EQ(view().y, h.app->TOPH + h.app->GAPTOP + h.app->H);
 }
 
+test::DeviceProfile tablet() {
+  test::DeviceProfile p;
+  p.width = 1536;
+  p.height = 2048;
+  p.dpi = 264;
+  return p;
+}
+
+// A tablet's card holds the date line and two lines at body size; a phone's 160-unit pitch
+// keeps the record text on one smaller line. Either way every line lies inside the card.
+class HabitRowsOnATablet : public HabitFixture {
+ protected:
+  HabitRowsOnATablet() : HabitFixture(tablet()) {}
+};
+
+void expectRowsReadable(test::Harness& h, HabitRecordList& column, bool body) {
+  const float pointPx = h.app->layout.pointPx();
+  for (habitbox* row : column.rows()) {
+    const ui::Text& date = std::get<ui::Text>(row->dt.child("t")->content.front());
+    const ui::Text& text = std::get<ui::Text>(row->t.content.front());
+    const float points = text.size * std::abs(row->t.stageTransform().a) / pointPx;
+    EXPECT_EQ(text.body, body) << text.text;
+    if (body) {
+      EXPECT_TRUE(text.wrap) << text.text;
+      EXPECT_GE(points, 15 - 0.05f) << text.text;
+      EXPECT_LE(points, 17 + 0.05f) << text.text;
+      EXPECT_LE(row->dt.y + date.box.bottom(), row->t.y + text.box.y + 0.5f) << text.text;
+    }
+    EXPECT_LE(row->t.y + text.box.bottom(), habitbox::kHeight + 0.5f) << text.text;
+  }
+}
+
+TEST_F(HabitRowsOnATablet, RecordTextsReadAtBodySizeOnTwoLinesInBothViews) {
+  for (const char* card : {"0", "1"}) {
+    SCOPED_TRACE(std::string("card ") + card);
+    h.app->PARA = card;
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    expectRowsReadable(h, left(), true);
+    expectRowsReadable(h, right(), true);
+  }
+  EXPECT_EQ(texts(right()), (std::vector<std::string>{"Rude language", "Late at the gate"}));
+}
+
+TEST_F(HabitScreen, RecordTextsOnAPhoneKeepOneSmallerLineInsideTheCard) {
+  open();
+  expectRowsReadable(h, left(), false);
+  expectRowsReadable(h, right(), false);
+}
+
 }  // namespace
 }  // namespace kelo
