@@ -284,7 +284,8 @@ void dashboxmain::CARDresize() {
       app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
       nowon = slot;
     } else {
-      to.x = 845 - 40 - width;
+      // The last slot's resting place (845 - 40 - width for a 583-wide card; ours is wider).
+      to.x = kCentre - kPitch * static_cast<float>(n);
       app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
       nowon = n;  // past the end: the last slot
     }

@@ -76,8 +76,9 @@ TEST_F(Carousel, SwipesSettleOnASlotOrSpringAtTheEnds) {
     int nowon;
     float x;
   };
-  const float end2 = 845 - 40 - stripWidth(2);
-  const float end1 = 845 - 40 - stripWidth(1);
+  // Past the end the strip springs back onto the last slot's resting place, centred like the others.
+  const float end2 = 222 - 2 * 1019;
+  const float end1 = 222 - 1019;
   const Case cases[] = {
       {"right at the first card springs back", 2, {}, 200, 0, 222},
       {"left goes to the next card", 2, {}, -200, 1, 222 - 1019},
