@@ -19,20 +19,19 @@ constexpr int kSpendingMonths = 3;
 
 // The dashboard's values of one card, between sub-field separators: balance, id, type, name,
 // second and third value.
-void appendDashboardValues(std::string& out, const ModeContext& c, const Card& card) {
-  const std::string sub(wire::kSub);
+void appendDashboardValues(std::string& out, const ModeContext& c, const CardFace& card) {
   out += c.thai ? "ยอดคงเหลือ " : "Balance ";
   appendNumber(out, card.balance);
   out += c.thai ? " บาท" : " THB";
-  out += sub;
+  out += wire::kSub;
   appendPlain(out, card.id);
-  out += sub;
+  out += wire::kSub;
   out += std::to_string(card.type);
-  out += sub;
-  appendPlain(out, c.tr(card.nameEn, card.nameTh));
-  out += sub;
-  appendPlain(out, c.tr(card.value2En, card.value2Th));
-  out += sub;
+  out += wire::kSub;
+  appendPlain(out, card.name);
+  out += wire::kSub;
+  appendPlain(out, card.value2);
+  out += wire::kSub;
   appendPlain(out, card.value3);
 }
 
@@ -124,10 +123,16 @@ std::string tileNote(const ModeContext& c, const Tile& t, size_t cards) {
 
 }  // namespace
 
-// Built in place, in one pass over the cards: the reply grows with the number of cards.
+// The cards' values are written straight from the store's rows, once, before the tiles that
+// count or hold them.
 Reply modeDashboard(ModeContext& c) {
   const Account& a = *c.account;
-  const auto cards = c.store.linkedCards(a.id);
+  std::string values;
+  size_t cards = 0;
+  c.store.visitCardFaces(a.id, c.thai, [&](const CardFace& face) {
+    if (cards++) values += wire::kSub;
+    appendDashboardValues(values, c, face);
+  });
   std::string codes, records;
   for (const Tile& t : c.store.tiles(a.role)) {
     if (!codes.empty()) {
@@ -136,10 +141,10 @@ Reply modeDashboard(ModeContext& c) {
     }
     codes += std::to_string(t.code);
     if (t.code < 1001) {
-      appendPlain(records, tileNote(c, t, cards.size()));
+      appendPlain(records, tileNote(c, t, cards));
       continue;
     }
-    const std::string count = std::to_string(cards.size());
+    const std::string count = std::to_string(cards);
     appendPlain(records, c.tr(t.labelEn, t.labelTh));
     records += '|';
     records += c.tr("My cards", "บัตรของฉัน");
@@ -148,11 +153,7 @@ Reply modeDashboard(ModeContext& c) {
     records += '|';
     records += c.tr("Tap a card to flip it", "แตะบัตรเพื่อพลิกดูด้านหลัง");
     records += '|';
-    records.reserve(records.size() + cards.size() * 256);
-    for (size_t i = 0; i < cards.size(); ++i) {
-      if (i) records += wire::kSub;
-      appendDashboardValues(records, c, cards[i].card);
-    }
+    records += values;
   }
   return {{"dash", std::move(codes)}, {"dashvar", std::move(records)}};
 }

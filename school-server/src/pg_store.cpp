@@ -116,9 +116,11 @@ class Query {
     return std::atoi(PQcmdTuples(result_));
   }
 
-  std::string text(int col) const {
-    return std::string(PQgetvalue(result_, row_, col), static_cast<size_t>(PQgetlength(result_, row_, col)));
+  // The column's text in the current row: valid as long as the query.
+  std::string_view view(int col) const {
+    return std::string_view(PQgetvalue(result_, row_, col), static_cast<size_t>(PQgetlength(result_, row_, col)));
   }
+  std::string text(int col) const { return std::string(view(col)); }
   int64_t int64(int col) const { return std::strtoll(PQgetvalue(result_, row_, col), nullptr, 10); }
   int integer(int col) const { return static_cast<int>(int64(col)); }
   double real(int col) const { return std::strtod(PQgetvalue(result_, row_, col), nullptr); }
@@ -823,6 +825,16 @@ std::vector<LinkedCard> PgStore::linkedCards(int64_t accountId) {
   std::vector<LinkedCard> out;
   while (q.step()) out.push_back(LinkedCard{readCard(q, 0), q.text(10)});
   return out;
+}
+
+void PgStore::visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) {
+  Lease c(*this);
+  Query q(*c, thai ? "SELECT c.id, c.type, c.name_th, c.value2_th, c.value3, c.balance "
+                     "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = $1 ORDER BY l.seq"
+                   : "SELECT c.id, c.type, c.name_en, c.value2_en, c.value3, c.balance "
+                     "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = $1 ORDER BY l.seq");
+  q.with(accountId);
+  while (q.step()) visit(CardFace{q.view(0), q.integer(1), q.view(2), q.view(3), q.view(4), q.real(5)});
 }
 
 std::optional<Card> PgStore::card(const std::string& id) {

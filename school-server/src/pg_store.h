@@ -55,6 +55,7 @@ class PgStore final : public Store {
   std::vector<Tile> tiles(const std::string& role) override;
 
   std::vector<LinkedCard> linkedCards(int64_t accountId) override;
+  void visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) override;
   std::optional<Card> card(const std::string& id) override;
   void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) override;
   RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId, int64_t now,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace school {
@@ -56,6 +57,15 @@ struct Card {
 struct LinkedCard {
   Card card;
   std::string mainDevice;
+};
+
+// What the dashboard shows of a linked card, in one language. The texts point into the
+// store's row and are valid only while the store hands the face over.
+struct CardFace {
+  std::string_view id;
+  int type = 0;
+  std::string_view name, value2, value3;
+  double balance = 0;
 };
 
 struct Purchase {

@@ -115,6 +115,12 @@ class Query {
     }
   }
 
+  // The column's text in the statement's row: valid until the next step.
+  std::string_view view(int col) const {
+    const auto* p = sqlite3_column_text(stmt_, col);
+    return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+             : std::string_view();
+  }
   std::string text(int col) const {
     const auto* p = sqlite3_column_text(stmt_, col);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
@@ -805,6 +811,16 @@ std::vector<LinkedCard> SqliteStore::linkedCards(int64_t accountId) {
   std::vector<LinkedCard> out;
   while (q.step()) out.push_back(LinkedCard{readCard(q, 0), q.text(10)});
   return out;
+}
+
+void SqliteStore::visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) {
+  Lease c(*this);
+  Query q(*c, thai ? "SELECT c.id, c.type, c.name_th, c.value2_th, c.value3, c.balance "
+                     "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq"
+                   : "SELECT c.id, c.type, c.name_en, c.value2_en, c.value3, c.balance "
+                     "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq");
+  q.with(accountId);
+  while (q.step()) visit(CardFace{q.view(0), q.integer(1), q.view(2), q.view(3), q.view(4), q.real(5)});
 }
 
 std::optional<Card> SqliteStore::card(const std::string& id) {

@@ -70,6 +70,9 @@ class Store {
 
   // Cards and linking codes.
   virtual std::vector<LinkedCard> linkedCards(int64_t accountId) = 0;
+  // Hands `visit` the face of each card linked to the account, in English or Thai, in the
+  // order of linkedCards; reads only what the dashboard shows, and copies none of it.
+  virtual void visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) = 0;
   virtual std::optional<Card> card(const std::string& id) = 0;
   virtual void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
                            int64_t expires) = 0;

@@ -58,6 +58,41 @@ TEST_F(CoreModesTest, DashboardHasWideTileWithSixValuesPerCard) {
   EXPECT_EQ(split(thai["dashvar"], wire::kRecord)[1], "บัตรที่เชื่อมต่อ 3 ใบ");
 }
 
+// The whole dashboard reply, byte for byte as the devices have it: student, guardian and
+// staff cards, in both languages.
+TEST_F(CoreModesTest, DashboardReplyIsExactlyTheDevicesLayout) {
+  struct Case {
+    const char *uid, *lang, *dash, *dashvar;
+  };
+  const Case cases[] = {
+      {"DEMO-PARENT-01", "0", "1001¦1¦3¦4¦2",
+       "My cards|My cards|3 linked cards|Tap a card to flip it|"
+       "Balance 236.5 THB¯41001¯2¯Miss Mali Kaewmanee¯Ban Suan Wittaya School¯P.4/1-2027¯"
+       "Balance 129.5 THB¯12002¯2¯Master Thanawat Promma¯Ban Suan Wittaya School¯M.1/2-2027¯"
+       "Balance 0 THB¯G70001¯5¯Mrs. Somsri Jaidee¯Ban Suan Wittaya School¯Guardian"
+       "¦3 linked cards¦Arrival times and absences¦Points for good deeds¦Canteen spending and top-ups"},
+      {"DEMO-PARENT-01", "1", "1001¦1¦3¦4¦2",
+       "บัตรของฉัน|บัตรของฉัน|บัตรที่เชื่อมต่อ 3 ใบ|แตะบัตรเพื่อพลิกดูด้านหลัง|"
+       "ยอดคงเหลือ 236.5 บาท¯41001¯2¯ด.ญ. มะลิ แก้วมณี¯โรงเรียนบ้านสวนวิทยา¯P.4/1-2027¯"
+       "ยอดคงเหลือ 129.5 บาท¯12002¯2¯ด.ช. ธนวัฒน์ พรหมมา¯โรงเรียนบ้านสวนวิทยา¯M.1/2-2027¯"
+       "ยอดคงเหลือ 0 บาท¯G70001¯5¯นาง สมศรี ใจดี¯โรงเรียนบ้านสวนวิทยา¯Guardian"
+       "¦บัตรที่เชื่อมต่อ 3 ใบ¦เวลามาถึงและการขาดเรียน¦คะแนนจากการทำความดี¦ยอดใช้จ่ายและการเติมเงิน"},
+      {"DEMO-TEACHER-01", "0", "1001¦1¦3¦4¦6",
+       "My cards|My cards|1 linked cards|Tap a card to flip it|"
+       "Balance 726 THB¯T10231¯3¯Mrs. Wanida Srisuk¯Teacher P.4/1¯Ban Suan Wittaya School"
+       "¦1 linked cards¦Arrival times and absences¦Points for good deeds¦Check in your class"},
+      {"DEMO-TEACHER-01", "1", "1001¦1¦3¦4¦6",
+       "บัตรของฉัน|บัตรของฉัน|บัตรที่เชื่อมต่อ 1 ใบ|แตะบัตรเพื่อพลิกดูด้านหลัง|"
+       "ยอดคงเหลือ 726 บาท¯T10231¯3¯นาง วนิดา ศรีสุข¯ครูประจำชั้น ป.4/1¯Ban Suan Wittaya School"
+       "¦บัตรที่เชื่อมต่อ 1 ใบ¦เวลามาถึงและการขาดเรียน¦คะแนนจากการทำความดี¦เช็กชื่อนักเรียนในชั้น"},
+  };
+  for (const Case& c : cases) {
+    const auto res = post("/App_Core.php", wire::encodeForm({{"mode", "1"}, {"uid", c.uid}, {"lang", c.lang}}));
+    ASSERT_TRUE(res) << c.uid;
+    EXPECT_EQ(res->body, wire::encodeForm({{"dash", c.dash}, {"dashvar", c.dashvar}})) << c.uid << " " << c.lang;
+  }
+}
+
 TEST_F(CoreModesTest, CardScreenListsRecordsAndPagesPerCard) {
   const auto r = core({{"mode", "2"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
   const auto list = split(r["cardlist"], wire::kRecord);

@@ -35,6 +35,42 @@ TEST_F(LinkingTest, CodeLinksOnceThenReportsAlreadyLinked) {
   EXPECT_EQ(verify("DEMO-PARENT-01", std::string(32, 'a')), "-1");
 }
 
+// The dashboard and the card screen show the same cards with the same values, in the order
+// they were linked, also after one in the middle is removed.
+TEST_F(LinkingTest, DashboardAndCardScreenAgreeOnEveryLinkedCard) {
+  for (const char* card : {"41030", "41021", "12010", "41025", "12004", "41022"}) {
+    ASSERT_NE(verify("DEMO-PARENT-02", mint(card, 600)), "-1") << card;
+  }
+  // The answer names the index of the card after the removed one.
+  ASSERT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-02"}, {"val", "12010"}})["ret"], "4");
+  for (const char* lang : {"0", "1"}) {
+    const wire::Fields ask = {{"uid", "DEMO-PARENT-02"}, {"lang", lang}};
+    auto dashboard = ask, cards = ask;
+    dashboard.emplace_back("mode", "1");
+    cards.emplace_back("mode", "2");
+    const auto wide = wire::split(wire::split(core(dashboard)["dashvar"], wire::kRecord)[0], wire::kField);
+    ASSERT_EQ(wide.size(), 5u);
+    const auto values = wire::split(wide[4], wire::kSub);
+    const auto list = wire::split(core(cards)["cardlist"], wire::kRecord);
+    ASSERT_EQ(list.size(), 2 + 7u);
+    ASSERT_EQ(values.size(), 6 * 7u);
+    const std::string ids[] = {"41003", "G70002", "41030", "41021", "41025", "12004", "41022"};
+    for (size_t i = 0; i < 7; ++i) {
+      const auto record = wire::split(list[2 + i], wire::kField);
+      ASSERT_EQ(record.size(), 4u);
+      const std::string balance = std::string(lang[0] == '1' ? "ยอดคงเหลือ " : "Balance ") + std::string(record[2]) +
+                                  (lang[0] == '1' ? " บาท" : " THB");
+      EXPECT_EQ(values[6 * i], balance) << i;
+      EXPECT_EQ(values[6 * i + 1], ids[i]);
+      EXPECT_EQ(record[1], ids[i]);
+      EXPECT_EQ(values[6 * i + 2], record[3]) << i;
+      const auto texts = wire::split(record[0], wire::kSub);
+      ASSERT_EQ(texts.size(), 3u);
+      for (size_t t = 0; t < 3; ++t) EXPECT_EQ(values[6 * i + 3 + t], texts[t]) << i << " " << t;
+    }
+  }
+}
+
 TEST_F(LinkingTest, ExpiredCodeReportsMinusTwoAndLinksNothing) {
   const std::string token = mint("41021", 30);
   clock_->advance(31);
