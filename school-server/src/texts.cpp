@@ -1,6 +1,7 @@
 // Reply texts.
 #include "texts.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -38,32 +39,47 @@ std::string number(double value) {
   return out;
 }
 
+namespace {
+
+// Bytes that are, or may begin, a separator: those under 0x20, | ] , * _ and the first
+// bytes of the longer separators.
+constexpr std::array<bool, 256> kMaySeparate = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = true;
+  for (unsigned char c : {'|', ']', ',', '*', '_'}) table[c] = true;
+  table[0xC2] = table[0xE2] = true;
+  return table;
+}();
+
+// Bytes of the separator at `p[i]`, or 0 when none starts there. The separators of two and
+// three bytes: ¦ » ¯ (C2 A6, C2 BB, C2 AF), → █ (E2 86 92, E2 96 88).
+size_t separatorAt(const unsigned char* p, size_t i, size_t size) {
+  const unsigned char c = p[i];
+  if (c < 0x80) return 1;
+  if (c == 0xC2) return i + 1 < size && (p[i + 1] == 0xA6 || p[i + 1] == 0xBB || p[i + 1] == 0xAF) ? 2 : 0;
+  return i + 2 < size && ((p[i + 1] == 0x86 && p[i + 2] == 0x92) || (p[i + 1] == 0x96 && p[i + 2] == 0x88)) ? 3 : 0;
+}
+
+}  // namespace
+
+// The text between separators is copied in runs.
 void appendPlain(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size());
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
+  size_t run = 0;
   for (size_t i = 0; i < size;) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      out += (c == '|' || c == ']' || c == ',' || c == '*' || c == '_' || c < 0x20) ? ' ' : static_cast<char>(c);
+    const size_t separator = kMaySeparate[p[i]] ? separatorAt(p, i, size) : 0;
+    if (separator == 0) {
       ++i;
       continue;
     }
-    // The separators of two and three bytes: ¦ » ¯ (C2 A6, C2 BB, C2 AF), → █ (E2 86 92, E2 96 88).
-    if (c == 0xC2 && i + 1 < size && (p[i + 1] == 0xA6 || p[i + 1] == 0xBB || p[i + 1] == 0xAF)) {
-      out += ' ';
-      i += 2;
-      continue;
-    }
-    if (c == 0xE2 && i + 2 < size &&
-        ((p[i + 1] == 0x86 && p[i + 2] == 0x92) || (p[i + 1] == 0x96 && p[i + 2] == 0x88))) {
-      out += ' ';
-      i += 3;
-      continue;
-    }
-    out += static_cast<char>(c);
-    ++i;
+    out.append(text.data() + run, i - run);
+    out += ' ';
+    i += separator;
+    run = i;
   }
+  out.append(text.data() + run, size - run);
 }
 
 std::string plain(std::string_view text) {

@@ -43,6 +43,8 @@ TEST(TextsTest, PlainReplacesEverySeparatorAndKeepsOtherText) {
   } cases[] = {
       {"a|b]c,d*e_f\tg\n", "a b c d e f g "},
       {"x\u00A6y\u2192z\u00BBw\u2588v\u00AFu", "x y z w v u"},
+      // Separators side by side, first and last.
+      {"\u00AF|\u2192ab\u00AF\u00AF", "   ab  "},
       {"บัตรของฉัน ป.4/1", "บัตรของฉัน ป.4/1"},
       // Neighbours of the separators' bytes, and sequences cut short at the end.
       {"\u00A9 \u00A7 \u20AC \u2190 \u2589", "\u00A9 \u00A7 \u20AC \u2190 \u2589"},
