@@ -130,6 +130,11 @@ CREATE TABLE demo_listing(position INTEGER PRIMARY KEY, line TEXT NOT NULL);
 ALTER TABLE students ADD COLUMN nick_en TEXT NOT NULL DEFAULT '';
 ALTER TABLE students ADD COLUMN nick_th TEXT NOT NULL DEFAULT '';
 )sql",
+    // 3: an account's cards in link order straight from the index, without a read of the links.
+    R"sql(
+DROP INDEX card_links_by_account;
+CREATE INDEX card_links_by_account ON card_links(account_id, seq, card_id);
+)sql",
 };
 
 void exec(sqlite3* db, const char* sql) {
