@@ -54,11 +54,21 @@ class SqliteStore::Connection {
     return stmt;
   }
 
+  // Runs fixed transaction control through the statement cache: no parse on each use.
+  void control(const char* sql) {
+    sqlite3_stmt* stmt = prepared(sql);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) throw std::runtime_error(std::string(sql) + " failed: " + sqlite3_errmsg(db_));
+  }
+
   sqlite3* db() { return db_; }
 
-  // Within asOneTransaction: whether the request's transaction has begun.
+  // Within asOneTransaction: whether the request's transaction has begun, and whether its
+  // reads so far share one snapshot, ended before the first write.
   bool inRequest = false;
   bool begun = false;
+  bool reading = false;
 
  private:
   sqlite3* db_ = nullptr;
@@ -167,6 +177,10 @@ class Transaction {
  public:
   explicit Transaction(Connection& c) : c_(c) {
     if (!c_.inRequest || !c_.begun) {
+      if (c_.reading) {
+        c_.control("COMMIT");
+        c_.reading = false;
+      }
       c_.exec("BEGIN IMMEDIATE");
       c_.begun = c_.inRequest;
     } else {
@@ -364,12 +378,16 @@ void SqliteStore::asOneTransaction(const std::function<void()>& work) {
     tBound = Binding{};
     c.inRequest = false;
     c.begun = false;
+    c.reading = false;
   };
   try {
+    // The reads before the first write take one snapshot, not one each.
+    c.control("BEGIN");
+    c.reading = true;
     work();
-    if (c.begun) c.exec("COMMIT");
+    if (c.begun || c.reading) c.control("COMMIT");
   } catch (...) {
-    if (c.begun) {
+    if (c.begun || c.reading) {
       try {
         c.exec("ROLLBACK");
       } catch (...) {
