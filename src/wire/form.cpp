@@ -2,6 +2,7 @@
 #include "wire/form.h"
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace wire {
@@ -35,24 +36,41 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 const std::string kEmpty;
 
+// Each byte as sent, padded to four bytes, and how many of them count: the byte itself when
+// unreserved, else %XX.
+constexpr std::array<std::array<char, 4>, 256> kEncoded = [] {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::array<std::array<char, 4>, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = kUnreserved[c] ? std::array<char, 4>{static_cast<char>(c), 0, 0, 0}
+                              : std::array<char, 4>{'%', kHex[c >> 4], kHex[c & 15], 0};
+  }
+  return table;
+}();
+constexpr std::array<unsigned char, 256> kEncodedSize = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = kUnreserved[c] ? 1 : 3;
+  return table;
+}();
+
+// One pass without branches on the text: room for the longest encoding (and one entry's
+// padding) first, cut to what was written after.
+void appendUrlEncoded(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + 3 * text.size() + 1);
+  char* o = out.data() + at;
+  for (unsigned char c : text) {
+    std::memcpy(o, kEncoded[c].data(), 4);
+    o += kEncodedSize[c];
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+}
+
 }  // namespace
 
 std::string urlEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  size_t size = text.size();
-  for (unsigned char c : text) size += kUnreserved[c] ? 0 : 2;
   std::string out;
-  out.resize(size);
-  char* o = out.data();
-  for (unsigned char c : text) {
-    if (kUnreserved[c]) {
-      *o++ = static_cast<char>(c);
-    } else {
-      *o++ = '%';
-      *o++ = kHex[c >> 4];
-      *o++ = kHex[c & 15];
-    }
-  }
+  appendUrlEncoded(out, text);
   return out;
 }
 
@@ -84,9 +102,9 @@ std::string encodeForm(const Fields& fields) {
   std::string out;
   for (const auto& [name, value] : fields) {
     if (!out.empty()) out += '&';
-    out += urlEncode(name);
+    appendUrlEncoded(out, name);
     out += '=';
-    out += urlEncode(value);
+    appendUrlEncoded(out, value);
   }
   return out;
 }

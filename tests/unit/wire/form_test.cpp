@@ -47,6 +47,11 @@ TEST(UrlEncode, EncodesEverythingButUnreservedBytes) {
     EXPECT_EQ(urlEncode(c.encoded), c.decoded) << c.encoded;
     EXPECT_EQ(urlDecode(urlEncode(c.encoded)), c.encoded) << c.encoded;
   }
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  const std::string encoded = urlEncode(every);
+  EXPECT_EQ(encoded.size(), 66 + 3 * 190u);
+  EXPECT_EQ(urlDecode(encoded), every);
 }
 
 TEST(EncodeForm, JoinsEncodedPairsInOrder) {
