@@ -216,12 +216,14 @@ void BM_LaunchFadeFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   };
-  // Start-up leaves no screen shown under the launch screen.
+  // As at start-up: the launch screen on top from the first frame, no screen shown under it
+  // and none opened yet (the last fade opened the dashboard).
   auto startFade = [&] {
-    a.menu.ALLOUT();
-    for (int i = 0; i < kSettleFrames && a.stage.tweener().running() > 0; ++i) frame();
     launch.visible = true;
     launch.alpha = 1;
+    a.menu.ALLOUT();
+    for (int i = 0; i < kSettleFrames && a.stage.tweener().running() > 0; ++i) frame();
+    a.tmpnowM = -1;
     a.call("CLEARfs");
   };
   // The layout that start-up runs takes the scale from the density the app settled on.
