@@ -66,12 +66,15 @@ def main():
                           med <= limit))
         if base is not None:
             table.append((f"  naive QPainter baseline, median", base, "ms", f"x{base / med:.2f} of ours", True))
-    two = figure(rows, frame.format(1080, 1920, 2), "median_ms")
     for cards in (10, 50):
-        v = need(frame.format(1080, 1920, cards), "median_ms")
-        if v is not None and two:
-            table.append((f"dashboard frame with {cards} cards", v, "ms", f"<= 1.1 x 2 cards ({1.1 * two:.2f})",
-                          cards != 50 or v <= 1.1 * two))
+        scaling = f"BM_DashboardFrameAgainstTwoCards/cards:{cards}/iterations:60"
+        v = need(scaling, "median_ms")
+        two = need(scaling, "two_median_ms")
+        ratio = need(scaling, "to_two")
+        if None not in (v, two, ratio):
+            table.append((f"dashboard frame with {cards} cards 1080x1920, median", v, "ms",
+                          f"(2 cards in the same rounds {two:.2f})", True))
+            table.append(("  to 2 cards, median of rounds", ratio, "x", "<= 1.1", ratio <= 1.1))
     for w, h in ((1080, 1920), (1125, 2436)):
         v = need(f"BM_LaunchFadeFrame/w:{w}/h:{h}/min_time:1.000", "max_ms")
         if v is not None:

@@ -112,6 +112,53 @@ void BM_DashboardFrame(benchmark::State& state) {
   reportFrames(state, ms);
 }
 
+// Frames of a dashboard with many linked cards (all but the first two off-screen) against the
+// 2-card dashboard, in interleaved rounds so that both meet the same machine: each iteration
+// draws a round of frames on either board, the order turning each round. "to_two" is the
+// median over rounds of the ratio of their median frames.
+void BM_DashboardFrameAgainstTwoCards(benchmark::State& state) {
+  constexpr int kFramesARound = 30;
+  LiveBoard many(1080, 1920, static_cast<int>(state.range(0)));
+  LiveBoard two(1080, 1920, 2);
+  runtime::Renderer manyRenderer, twoRenderer;
+  manyRenderer.warmFonts();
+  twoRenderer.warmFonts();
+  auto round = [](LiveBoard& live, runtime::Renderer& renderer, std::vector<double>& all) {
+    std::vector<double> ms;
+    for (int i = 0; i < kFramesARound; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      live.step();
+      renderer.render(live.target, live.b.stage);
+      live.b.stage.clearDirty();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      benchmark::DoNotOptimize(live.target.constBits());
+    }
+    all.insert(all.end(), ms.begin(), ms.end());
+    return percentile(ms, 0.5);
+  };
+  std::vector<double> manyMs, twoMs, ratios;
+  round(many, manyRenderer, manyMs);
+  round(two, twoRenderer, twoMs);
+  manyMs.clear();
+  twoMs.clear();
+  bool manyFirst = false;
+  for (auto _ : state) {
+    manyFirst = !manyFirst;
+    const double first = manyFirst ? round(many, manyRenderer, manyMs) : round(two, twoRenderer, twoMs);
+    const double second = manyFirst ? round(two, twoRenderer, twoMs) : round(many, manyRenderer, manyMs);
+    ratios.push_back(manyFirst ? first / second : second / first);
+  }
+  state.counters["median_ms"] = percentile(manyMs, 0.5);
+  state.counters["two_median_ms"] = percentile(twoMs, 0.5);
+  state.counters["to_two"] = percentile(ratios, 0.5);
+}
+BENCHMARK(BM_DashboardFrameAgainstTwoCards)
+    ->ArgName("cards")
+    ->Arg(10)
+    ->Arg(50)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_DashboardFrameNaive(benchmark::State& state) {
   LiveBoard live(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   std::vector<double> ms;
@@ -169,12 +216,14 @@ void BM_LaunchFadeFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   };
-  // Start-up leaves no screen shown under the launch screen.
+  // As at start-up: the launch screen on top from the first frame, no screen shown under it
+  // and none opened yet (the last fade opened the dashboard).
   auto startFade = [&] {
-    a.menu.ALLOUT();
-    for (int i = 0; i < kSettleFrames && a.stage.tweener().running() > 0; ++i) frame();
     launch.visible = true;
     launch.alpha = 1;
+    a.menu.ALLOUT();
+    for (int i = 0; i < kSettleFrames && a.stage.tweener().running() > 0; ++i) frame();
+    a.tmpnowM = -1;
     a.call("CLEARfs");
   };
   // The layout that start-up runs takes the scale from the density the app settled on.
@@ -197,7 +246,7 @@ BENCHMARK(BM_LaunchFadeFrame)
 
 void frameArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "cards"});
-  b->Args({1080, 1920, 2})->Args({1125, 2436, 2})->Args({1080, 1920, 10})->Args({1080, 1920, 50});
+  b->Args({1080, 1920, 2})->Args({1125, 2436, 2});
   b->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }
 BENCHMARK(BM_DashboardFrame)->Apply(frameArgs);

@@ -162,6 +162,23 @@ void dashboxmain::INI(int type, const std::string& list) {
   holder.dashsecard = nowon;
   cardplace.x = kCentre - kPitch * static_cast<float>(nowon);
   showCurrent();
+  restStrip();
+}
+
+void dashboxmain::restStrip() {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    slots_[i]->alpha = std::abs(static_cast<int>(i) - nowon) <= 1 ? 1.0f : 0.0f;
+}
+
+void dashboxmain::freeStrip() {
+  for (cardselect* c : slots_) c->alpha = 1;
+}
+
+void dashboxmain::moveStrip(float x, ui::Ease ease) {
+  freeStrip();
+  ui::Props to;
+  to.x = x;
+  app.tween.to(cardplace, 30, to, ease, 0, [this] { restStrip(); });
 }
 
 void dashboxmain::showCurrent() {
@@ -182,6 +199,7 @@ void dashboxmain::CARDdown(ui::PointerEvent& event, int slot) {
   app.tween.kill(cardplace);
   tmpMouseX = event.stageX;
   itemse = slot;
+  freeStrip();
   const float width = cardplace.width();
   app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
   app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
@@ -230,9 +248,7 @@ void dashboxmain::CARDup() {
   if (itemse < 0 || itemse >= static_cast<int>(slots_.size())) return;
   const int slot = itemse;
   itemse = -1;
-  ui::Props to;
-  to.x = kCentre - kPitch * static_cast<float>(slot);
-  app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
+  moveStrip(kCentre - kPitch * static_cast<float>(slot), ui::Ease::QuintOut);
   // The strip now shows the pressed slot: it becomes the current one.
   if (slot != nowon) showSlot(slot);
   cardselect& card = *slots_[static_cast<size_t>(slot)];
@@ -259,34 +275,28 @@ void dashboxmain::CARDresize() {
   const float d = std::abs(app.stage.pointerX() - tmpMouseX) / stageScale();
   const float width = cardplace.width();
   const int n = cardCount();
-  ui::Props to;
   if (VAL.size() <= 1) {
-    to.x = kCentre;
-    app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
+    moveStrip(kCentre, ui::Ease::BackOut);
   } else if (app.stage.pointerX() > tmpMouseX) {
     // k counts slots to the left of the first, so it is 0 or negative.
     const int k = static_cast<int>(std::ceil((x + d) / 845));
     if (kPitch * k + kCentre <= 0) {
       const int slot = std::max(k, -n);
-      to.x = kPitch * slot + kCentre;
-      app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
+      moveStrip(kPitch * slot + kCentre, ui::Ease::QuintOut);
       nowon = slot;
     } else {
-      to.x = kCentre;
-      app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
+      moveStrip(kCentre, ui::Ease::BackOut);
       nowon = 0;
     }
   } else {
     const int k = static_cast<int>(std::floor((x - d) / 845));
     if (kPitch * k + kCentre > 845 - width) {
       const int slot = std::clamp(k, -n, 0);
-      to.x = kPitch * slot + kCentre;
-      app.tween.to(cardplace, 30, to, ui::Ease::QuintOut);
+      moveStrip(kPitch * slot + kCentre, ui::Ease::QuintOut);
       nowon = slot;
     } else {
       // The last slot's resting place (845 - 40 - width for a 583-wide card; ours is wider).
-      to.x = kCentre - kPitch * static_cast<float>(n);
-      app.tween.to(cardplace, 30, to, ui::Ease::BackOut);
+      moveStrip(kCentre - kPitch * static_cast<float>(n), ui::Ease::BackOut);
       nowon = n;  // past the end: the last slot
     }
   }
@@ -304,6 +314,7 @@ void dashboxmain::btndo(int slot, int number, const ui::PointerEvent& event) {
   // The buttons fill the back: a swipe that starts on one still turns the carousel.
   app.tween.kill(cardplace);
   tmpMouseX = event.stageX;
+  freeStrip();
   const float width = cardplace.width();
   app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
   app.stage.addReleaseListener(&funcdo, [this](ui::PointerEvent&) { btnUp(); });
@@ -322,9 +333,7 @@ void dashboxmain::btnUp() {
     return;
   }
   app.overlays.Vibrate(1);
-  ui::Props back;
-  back.x = kCentre - kPitch * static_cast<float>(nowon);
-  app.tween.to(cardplace, 30, back, ui::Ease::QuintOut);
+  moveStrip(kCentre - kPitch * static_cast<float>(nowon), ui::Ease::QuintOut);
   if (btnSlot_ < 0 || btnSlot_ >= cardCount()) return;
   app.FACEIDAfter = funcdo;
   app.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/node.h"
+#include "platform/display/tweener.h"
 #include "platform/timers.h"
 
 namespace kelo {
@@ -82,6 +83,14 @@ class dashboxmain : public ui::Node {
   // Shows slot `nowon` as current: hint, caption, backs flipped back, dots.
   void showCurrent();
   void showSlot(int slot);
+
+  // While the strip rests, the tile's mask shows one slot: the slots beyond the current one's
+  // neighbours are made transparent, so that a frame passes them by without a walk of their
+  // cards. Every slot shows again before the strip moves.
+  void restStrip();
+  void freeStrip();
+  // Settles the strip at `x`, resting it when it arrives.
+  void moveStrip(float x, ui::Ease ease);
 
   // A press held on the current card's code opens it large.
   void holdOnCode(const ui::PointerEvent& event, int slot);

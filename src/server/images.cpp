@@ -94,6 +94,7 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
     // Nothing to show: an earlier load still on its way no longer draws here either.
     latest_.erase(&box);
     if (style == LoadStyle::Indicator) setShown(indicator, false);
+    settled(&box);
     return;
   }
 
@@ -185,12 +186,28 @@ void Images::forgetLoads() {
   alive_ = std::make_shared<bool>(true);
   loads_.clear();
   latest_.clear();
+  waiting_.clear();
 }
 
 void Images::finish(const std::shared_ptr<Load>& load) {
-  if (current(*load)) latest_.erase(load->box);
+  const bool wasCurrent = current(*load);
+  if (wasCurrent) latest_.erase(load->box);
   for (const ui::Node* n : {load->box, load->indicator, load->preview}) unwatch(n);
   std::erase(loads_, load);
+  if (wasCurrent) settled(load->box);
+}
+
+void Images::whenSettled(const ui::Node& box, std::function<void()> then) {
+  if (!loading(box)) return then();
+  waiting_[&box].push_back(std::move(then));
+}
+
+void Images::settled(const ui::Node* box) {
+  auto it = waiting_.find(box);
+  if (it == waiting_.end()) return;
+  const std::vector<std::function<void()>> due = std::move(it->second);
+  waiting_.erase(it);
+  for (const auto& then : due) then();
 }
 
 void Images::watch(const ui::Node* node) {
@@ -205,6 +222,7 @@ void Images::unwatch(const ui::Node* node) {
 
 void Images::nodeDestroyed(ui::Node& node) {
   latest_.erase(&node);
+  waiting_.erase(&node);
   for (Place& p : places_) {
     if (p.box == &node) p = {};
     if (p.indicator == &node) p.indicator = nullptr;

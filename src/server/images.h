@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -122,6 +123,12 @@ class Images : public ui::NodeObserver {
   // Drops every load in flight: none of them draws or stores its picture (account removal).
   void forgetLoads();
 
+  // Whether a load into `box` is on its way.
+  bool loading(const ui::Node& box) const { return latest_.contains(&box); }
+  // Runs `then` once, when the newest load into `box` has drawn its picture or failed (at
+  // once when none is on its way); dropped with the box and by forgetLoads.
+  void whenSettled(const ui::Node& box, std::function<void()> then);
+
   // Path of a kind's file below the documents directory ("KELO/CachesImg/stdPic/7.img").
   std::string cachedFile(PictureKind kind, const std::string& key) const;
 
@@ -144,6 +151,8 @@ class Images : public ui::NodeObserver {
   void arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer);
   void failed(const std::shared_ptr<Load>& load);
   void draw(Load& load, const platform::ImagePtr& image);
+  // The box has no load on its way any more: what waited on it runs.
+  void settled(const ui::Node* box);
   // Counts the loads in flight that hold `node` (box, indicator or preview).
   void watch(const ui::Node* node);
   void unwatch(const ui::Node* node);
@@ -156,6 +165,7 @@ class Images : public ui::NodeObserver {
   std::vector<std::shared_ptr<Load>> loads_;                   // loads in flight
   std::unordered_map<const ui::Node*, std::uint64_t> latest_;  // box -> ticket of its newest load
   std::unordered_map<const ui::Node*, int> watched_;           // node -> loads in flight that hold it
+  std::unordered_map<const ui::Node*, std::vector<std::function<void()>>> waiting_;  // box -> whenSettled
   std::uint64_t nextTicket_ = 1;
   // Expires with this object, so that late answers of the ports are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -37,21 +37,34 @@ platform::ImagePtr PictureViewer::pictureOf(const ui::Node* box) {
 
 void PictureViewer::open(std::initializer_list<const ui::Node*> boxes, const Texts& texts) {
   platform::ImagePtr picture;
+  const ui::Node* coming = nullptr;
   for (const ui::Node* box : boxes) {
     if ((picture = pictureOf(box))) break;
+    if (!coming && box && app.images.loading(*box)) coming = box;
   }
   release();
+  ++opening_;
   picture_ = picture;
+  waiting_ = !picture && coming;
   texts_ = texts;
-  build(picture_, texts_);
+  build();
   node_->alpha = 0;
   app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
   app.stage.markDirty();
+  if (waiting_) {
+    app.images.whenSettled(*coming, [this, coming, opening = opening_] {
+      if (opening != opening_ || !isOpen()) return;
+      picture_ = pictureOf(coming);
+      waiting_ = false;
+      relay();
+    });
+  }
 }
 
 void PictureViewer::close() {
   if (!node_ || closing_) return;
   closing_ = true;
+  ++opening_;
   app.overlays.Vibrate(1);
   app.tween.kill(*node_);
   app.tween.to(*node_, kFadeFrames, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { release(); });
@@ -61,7 +74,7 @@ void PictureViewer::relay() {
   if (!isOpen()) return;
   const float alpha = node_->alpha;
   release();
-  build(picture_, texts_);
+  build();
   node_->alpha = alpha;
   if (alpha < 1) app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
 }
@@ -76,7 +89,9 @@ void PictureViewer::release() {
   app.stage.markDirty();
 }
 
-void PictureViewer::build(const platform::ImagePtr& picture, const Texts& texts) {
+void PictureViewer::build() {
+  const platform::ImagePtr& picture = picture_;
+  const Texts& texts = texts_;
   const bool th = app.LANG == 1;
   const float mul = app.MUL > 0 ? app.MUL : 1;
   node_ = &app.stage.root().addNode("picview");
@@ -116,7 +131,9 @@ void PictureViewer::build(const platform::ImagePtr& picture, const Texts& texts)
 
   const ui::Rect area{0, rowY + target / 2 + kMargin, w, h - (rowY + target / 2 + kMargin) - kMargin};
   if (!picture) {
-    ui::Node& empty = art::textNode(frame, "empty", th ? texts.emptyTh : texts.emptyEn,
+    const std::string line =
+        waiting_ ? (th ? "กำลังโหลดรูปภาพ…" : "Loading the picture…") : (th ? texts.emptyTh : texts.emptyEn);
+    ui::Node& empty = art::textNode(frame, waiting_ ? "loading" : "empty", line,
                                     {kMargin, area.y, w - 2 * kMargin, area.h}, body, kQuiet, ui::Align::Center);
     std::get<ui::Text>(empty.content.front()).wrap = true;
     return;

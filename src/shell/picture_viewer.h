@@ -1,9 +1,11 @@
 // PictureViewer: the view choice of the picture sheets. A full-screen look at the picture a
 // box shows now (the profile, background or classroom picture, as the image cache filled it
-// from its file or the server), with a close button, or a line saying there is none yet.
+// from its file or the server), with a close button, or a line saying there is none yet. A
+// picture still on its way is waited for, with a line saying so.
 // Created on opening and released on closing, like the other overlays.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/display/node.h"
@@ -26,7 +28,7 @@ class PictureViewer {
   PictureViewer& operator=(const PictureViewer&) = delete;
 
   // Opens over everything but the system layer with the picture of the first of `boxes`
-  // that shows one.
+  // that shows one; when none does, with the one a box has on its way once it arrives.
   void open(std::initializer_list<const ui::Node*> boxes, const Texts& texts);
   // Fades out and releases the viewer.
   void close();
@@ -38,13 +40,15 @@ class PictureViewer {
   static platform::ImagePtr pictureOf(const ui::Node* box);
 
  private:
-  void build(const platform::ImagePtr& picture, const Texts& texts);
+  void build();
   void release();
 
   AppShell& app;
   ui::Node* node_ = nullptr;  // "picview" below the stage root while open
   bool closing_ = false;
   platform::ImagePtr picture_;  // what the open viewer shows
+  bool waiting_ = false;        // for a picture on its way
+  std::uint64_t opening_ = 0;   // counts openings and closings, so a late arrival finds its own
   Texts texts_;
 };
 

@@ -356,6 +356,7 @@ void Renderer::render(QImage& target, const ui::Stage& stage) {
 
 void Renderer::paint(QPainter& painter, const ui::Stage& stage) {
   ++stamp_;
+  boundsPass_ = ui::Node::newBoundsPass();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   Frame f{painter, stage, painter.viewport()};
@@ -374,7 +375,7 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   // are those of the boxes, and a text may reach past its box: the test allows half the
   // node's size around it. A node that draws nothing of its own is passed through.
   if (!node.children().empty() || node.shownFace() != nullptr || !node.content.empty()) {
-    const ui::Rect b = node.localBounds();
+    const ui::Rect b = node.drawnBounds(boundsPass_);
     const float margin = 0.5f * std::max(b.w, b.h) + 100;
     const QRect clip = f.targetRect & deviceClip(f.painter);
     const QRectF around(b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin);
@@ -407,7 +408,7 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
     // Group opacity: the subtree at full strength into a layer, then the layer faded.
     QRect area = f.targetRect;
     if (!hasDepth(node)) {
-      const ui::Rect b = node.localBounds();
+      const ui::Rect b = node.drawnBounds(boundsPass_);
       area = t.mapRect(QRectF(b.x, b.y, b.w, b.h)).toAlignedRect().adjusted(-2, -2, 2, 2) & f.targetRect;
     }
     area &= deviceClip(f.painter);
@@ -504,7 +505,7 @@ bool Renderer::unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTr
   s.seen = stamp_;
   if (!same) return false;
   // Only a subtree no larger than the frame: a longer one (a list) is pictured part by part.
-  const ui::Rect b = node.localBounds();
+  const ui::Rect b = node.drawnBounds(boundsPass_);
   const QRectF onFrame = t.mapRect(QRectF(b.x, b.y, b.w, b.h));
   return onFrame.width() * onFrame.height() <= static_cast<double>(f.targetRect.width()) * f.targetRect.height();
 }

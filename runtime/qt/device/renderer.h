@@ -131,6 +131,7 @@ class Renderer {
   std::uint64_t nodesDrawn_ = 0;
   std::uint64_t picturesMade_ = 0;
   std::uint64_t stamp_ = 0;
+  std::uint64_t boundsPass_ = 0;  // the bounds pass of the frame being drawn
 };
 
 }  // namespace runtime

@@ -46,6 +46,7 @@ struct Transform {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
   static Transform of(float x, float y, float scaleX, float scaleY, float rotationDeg) {
+    if (rotationDeg == 0) return {scaleX, 0, 0, scaleY, x, y};
     const float r = rotationDeg * 3.14159265358979f / 180.0f;
     const float cs = std::cos(r), sn = std::sin(r);
     return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};

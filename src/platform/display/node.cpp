@@ -2,6 +2,7 @@
 #include "platform/display/node.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/display/stage.h"
 
@@ -190,11 +191,12 @@ Rect Node::contentBounds() const {
   return r;
 }
 
-Rect Node::localBounds() const {
+template <typename Counts, typename Inner>
+Rect Node::boundsWith(Counts&& counts, Inner&& inner) const {
   Rect r = contentBounds();
-  if (Node* f = shownFace(); f && f->visible) r = r.united(f->localBounds());
+  if (Node* f = shownFace(); f && counts(*f)) r = r.united(inner(*f));
   for (const auto& c : children_) {
-    if (c->visible) r = r.united(c->bounds());
+    if (counts(*c)) r = r.united(c->localTransform().map(inner(*c)));
   }
   if (mask_) {
     Rect m;
@@ -206,6 +208,24 @@ Rect Node::localBounds() const {
     r = rr > l && b > t ? Rect{l, t, rr - l, b - t} : Rect{};
   }
   return r;
+}
+
+Rect Node::localBounds() const {
+  return boundsWith([](const Node& n) { return n.visible; }, [](const Node& n) { return n.localBounds(); });
+}
+
+Rect Node::drawnBounds(std::uint64_t pass) const {
+  if (boundsPass_ != pass) {
+    passBounds_ = boundsWith([](const Node& n) { return n.visible && n.alpha > 0; },
+                             [pass](const Node& n) { return n.drawnBounds(pass); });
+    boundsPass_ = pass;
+  }
+  return passBounds_;
+}
+
+std::uint64_t Node::newBoundsPass() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 Rect Node::bounds() const { return localTransform().map(localBounds()); }

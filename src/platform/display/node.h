@@ -118,7 +118,13 @@ class Node {
   Transform stageTransform() const;
   Rect contentBounds() const;  // own content, in own coordinates
   Rect localBounds() const;    // content, shown face and visible children, own coordinates
-  Rect bounds() const;         // in the parent's coordinates
+  // The bounds of what is drawn (children wholly transparent left out too) within one pass
+  // over a tree that does not change meanwhile (a frame being drawn): each subtree's bounds
+  // are worked out once in the pass and kept in its nodes, so asking every node of the tree
+  // costs one walk. `pass` is a number from newBoundsPass().
+  Rect drawnBounds(std::uint64_t pass) const;
+  static std::uint64_t newBoundsPass();
+  Rect bounds() const;  // in the parent's coordinates
   Rect stageBounds() const;
   float width() const { return bounds().w; }
   float height() const { return bounds().h; }
@@ -142,6 +148,10 @@ class Node {
   friend class Tweener;
   // Whether the mask's shapes hold `local` (this node's coordinates).
   bool maskHolds(Point local) const;
+  // Own content, the shown face and the children's bounds (each subtree's as `inner` gives
+  // it, of those `counts`), clipped by the mask.
+  template <typename Counts, typename Inner>
+  Rect boundsWith(Counts&& counts, Inner&& inner) const;
   Node* parent_ = nullptr;
   Stage* ownerStage_ = nullptr;  // set on the stage's root only
   std::vector<std::unique_ptr<Node>> children_;
@@ -151,6 +161,8 @@ class Node {
   std::unique_ptr<Node> mask_;
   std::unique_ptr<TextField> field_;
   std::uint32_t tweenCount_ = 0;  // live tweens on this node, so the tweener skips the others
+  mutable std::uint64_t boundsPass_ = 0;
+  mutable Rect passBounds_;
 };
 
 // Watches nodes being destroyed, so that the stage and the tweener drop what they hold.

@@ -111,6 +111,35 @@ TEST_F(Carousel, SwipesSettleOnASlotOrSpringAtTheEnds) {
   }
 }
 
+// At rest the tile's mask shows one slot: those beyond the current one's neighbours are
+// transparent, and every slot shows while the strip follows a finger or glides.
+TEST_F(Carousel, AtRestOnlyTheCurrentSlotAndItsNeighboursAreDrawn) {
+  serveCards(std::vector<std::vector<std::string>>(6, test::kStudent));
+  open();
+  auto drawn = [&] {
+    std::vector<int> out;
+    for (size_t i = 0; i < wide().slots().size(); ++i) {
+      if (wide().slots()[i]->alpha > 0) out.push_back(static_cast<int>(i));
+    }
+    return out;
+  };
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 1}));
+  const ui::Point p = h.centre(wide().slots()[0]->inside.darea);
+  h.press(p.x, p.y);
+  h.move(p.x - 100, p.y);
+  EXPECT_EQ(drawn().size(), 7u) << "all slots while dragged";
+  h.move(p.x - 200, p.y);
+  h.release(p.x - 200, p.y);
+  EXPECT_EQ(drawn().size(), 7u) << "all slots while it glides";
+  h.frames(31);
+  ASSERT_EQ(wide().nowon, 1);
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2}));
+  // The drag's end bound still spans every slot: a long swipe left stops at the end.
+  swipeAndSettle(-3000);
+  EXPECT_EQ(drawn(), (std::vector<int>{5, 6}));
+  EXPECT_EQ(wide().nowon, 6);
+}
+
 TEST_F(Carousel, PositionIsKeptAfterLeavingAndComingBack) {
   serveCards({test::kStudent, test::kStaff});
   open();

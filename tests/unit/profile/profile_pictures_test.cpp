@@ -198,6 +198,49 @@ TEST_F(ProfilePicturesTest, TheViewChoicesShowThePictureFullScreenUntilClosed) {
   }
 }
 
+// A picture still on its way when "View" is chosen is waited for, not reported missing; a
+// load that fails then says there is none.
+TEST_F(ProfilePicturesTest, TheViewWaitsForAPictureOnItsWay) {
+  for (const bool arrives : {true, false}) {
+    SCOPED_TRACE(arrives ? "arrives" : "fails");
+    view().pbImgplace.clearContent();
+    h.app->images.DELPROFILEPB();  // not from the file the first round stored
+    h.app->images.PBLoad();
+    HttpRequest* get = h.fake.http.nextPending();
+    ASSERT_NE(get, nullptr);
+    ASSERT_EQ(get->kind, HttpRequest::Kind::Get);
+    const size_t index = static_cast<size_t>(get - h.fake.http.requests.data());
+    h.tap("profile/pbbtn");
+    choose(2);  // "View background picture"
+    h.frames(20);
+    ui::Node* viewer = h.stage.root().child("picview");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->find("frame/empty"), nullptr);
+    ASSERT_NE(viewer->find("frame/loading"), nullptr);
+    EXPECT_EQ(viewer->find("frame/loading")->textContent(), "Loading the picture…");
+    if (arrives) {
+      h.fake.http.reply(index, FakeImageCodec::pngBytes(400, 200));
+    } else {
+      h.fake.http.fail(index);
+    }
+    h.deliver();
+    viewer = h.stage.root().child("picview");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->find("frame/loading"), nullptr);
+    if (arrives) {
+      ASSERT_NE(viewer->find("frame/picture"), nullptr);
+      const ui::Rect b = viewer->find("frame/picture")->stageBounds();
+      EXPECT_NEAR(b.w / b.h, 2.0, 0.01);
+    } else {
+      EXPECT_EQ(viewer->find("frame/empty")->textContent(), "You have no background picture yet.");
+    }
+    EXPECT_FLOAT_EQ(viewer->alpha, 1);
+    h.tap("picview/frame/close");
+    h.frames(20);
+    EXPECT_EQ(h.stage.root().child("picview"), nullptr);
+  }
+}
+
 TEST_F(ProfilePicturesTest, AnOpenViewFollowsARotation) {
   view().pbImgplace.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(400, 200)), {0, 0, 400, 200});
   h.tap("profile/pbbtn");

@@ -116,6 +116,28 @@ TEST(NodeGeometry, BoundsFollowTransformsAndSkipHiddenChildren) {
   EXPECT_FLOAT_EQ(back.y, 10);
 }
 
+TEST(NodeGeometry, DrawnBoundsLeaveOutTransparentChildrenAndHoldForOnePass) {
+  Node parent;
+  Node& near = parent.addNode("near");
+  near.addRect({0, 0, 10, 10}, kRed);
+  Node& far = parent.addNode("far");
+  far.x = 1000;
+  far.addNode("inner").addRect({0, 0, 10, 10}, kRed);
+  const std::uint64_t first = Node::newBoundsPass();
+  EXPECT_FLOAT_EQ(parent.drawnBounds(first).w, 1010);
+  far.alpha = 0;  // drawn as nothing, though still counted by localBounds
+  EXPECT_FLOAT_EQ(parent.drawnBounds(first).w, 1010) << "kept for the pass";
+  const std::uint64_t second = Node::newBoundsPass();
+  EXPECT_FLOAT_EQ(parent.drawnBounds(second).w, 10);
+  EXPECT_FLOAT_EQ(parent.localBounds().w, 1010);
+  far.alpha = 1;
+  far.visible = false;
+  EXPECT_FLOAT_EQ(parent.drawnBounds(Node::newBoundsPass()).w, 10);
+  far.visible = true;
+  far.child("inner")->x = 20;
+  EXPECT_FLOAT_EQ(parent.drawnBounds(Node::newBoundsPass()).w, 1030);
+}
+
 TEST(NodeGeometry, SettingWidthOrHeightScalesToThatSize) {
   Node n;
   n.addRect({0, 0, 200, 50}, kRed);
