@@ -57,9 +57,12 @@ class SqliteStore::Connection {
   // Runs fixed transaction control through the statement cache: no parse on each use.
   void control(const char* sql) {
     sqlite3_stmt* stmt = prepared(sql);
-    const int rc = sqlite3_step(stmt);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+      const std::string message = sqlite3_errmsg(db_);
+      sqlite3_reset(stmt);
+      throw std::runtime_error(std::string(sql) + " failed: " + message);
+    }
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) throw std::runtime_error(std::string(sql) + " failed: " + sqlite3_errmsg(db_));
   }
 
   sqlite3* db() { return db_; }
@@ -131,11 +134,7 @@ class Query {
     return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
              : std::string_view();
   }
-  std::string text(int col) const {
-    const auto* p = sqlite3_column_text(stmt_, col);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
-             : std::string();
-  }
+  std::string text(int col) const { return std::string(view(col)); }
   int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
   int integer(int col) const { return sqlite3_column_int(stmt_, col); }
   double real(int col) const { return sqlite3_column_double(stmt_, col); }
