@@ -37,6 +37,16 @@ struct LiveBoard {
     banner().alpha = 0.3f + 0.6f * static_cast<float>(n % 60) / 60;
     b.stage.frame();
   }
+  // One frame as the app draws it, in milliseconds.
+  double timedFrame(runtime::Renderer& renderer) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    renderer.render(target, b.stage);
+    b.stage.clearDirty();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(target.constBits());
+    return ms;
+  }
   Board b;
   QImage target;
   int n = 0;
@@ -101,14 +111,7 @@ void BM_DashboardFrame(benchmark::State& state) {
   live.step();
   renderer.render(live.target, live.b.stage);
   std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    live.step();
-    renderer.render(live.target, live.b.stage);
-    live.b.stage.clearDirty();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    benchmark::DoNotOptimize(live.target.constBits());
-  }
+  for (auto _ : state) ms.push_back(live.timedFrame(renderer));
   reportFrames(state, ms);
 }
 
@@ -125,14 +128,7 @@ void BM_DashboardFrameAgainstTwoCards(benchmark::State& state) {
   twoRenderer.warmFonts();
   auto round = [](LiveBoard& live, runtime::Renderer& renderer, std::vector<double>& all) {
     std::vector<double> ms;
-    for (int i = 0; i < kFramesARound; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      live.step();
-      renderer.render(live.target, live.b.stage);
-      live.b.stage.clearDirty();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      benchmark::DoNotOptimize(live.target.constBits());
-    }
+    for (int i = 0; i < kFramesARound; ++i) ms.push_back(live.timedFrame(renderer));
     all.insert(all.end(), ms.begin(), ms.end());
     return percentile(ms, 0.5);
   };
