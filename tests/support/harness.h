@@ -20,6 +20,16 @@ struct DeviceProfile {
   std::string localeId = "en_TH";
 };
 
+// The five screens every screen is checked on: an Apple phone, a small Apple phone, an Apple
+// tablet and two Android phones, in English.
+inline std::vector<DeviceProfile> fiveScreens() {
+  return {{"Apple", 1125, 2436, 463},
+          {"Apple", 750, 1334, 326},
+          {"Apple", 1536, 2048, 264},
+          {"Samsung", 1080, 1920, 480},
+          {"Samsung", 720, 1280, 320}};
+}
+
 class Harness {
  public:
   explicit Harness(DeviceProfile profile = {}, BuildSettings build = testBuild());

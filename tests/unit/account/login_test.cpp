@@ -295,24 +295,10 @@ TEST(LoginLanguage, ThaiDeviceShowsTheThaiForm) {
 
 // What is typed and the placeholders are body text, at body size on every screen, in both languages.
 TEST(LoginFit, FieldsAndPlaceholdersReadAtBodySizeOnEveryScreen) {
-  struct Screen {
-    const char* brand;
-    int width, height;
-    double dpi;
-  };
-  const Screen screens[] = {{"Apple", 1125, 2436, 463},
-                            {"Apple", 750, 1334, 326},
-                            {"Apple", 1536, 2048, 264},
-                            {"Samsung", 1080, 1920, 480},
-                            {"Samsung", 720, 1280, 320}};
-  for (const Screen& s : screens) {
+  for (const test::DeviceProfile& s : test::fiveScreens()) {
     for (const char* language : {"en", "th"}) {
       SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height << " " << language);
-      test::DeviceProfile profile;
-      profile.brand = s.brand;
-      profile.width = s.width;
-      profile.height = s.height;
-      profile.dpi = s.dpi;
+      test::DeviceProfile profile = s;
       profile.language = language;
       test::Harness h(profile);
       h.start();

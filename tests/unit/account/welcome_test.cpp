@@ -318,30 +318,10 @@ TEST(WelcomeLanguage, ThaiDeviceShowsThaiFaces) {
   EXPECT_EQ(h.at("firstscreen/btnlist/over/labels").face(), 2);
 }
 
-struct FitScreen {
-  const char* brand;
-  int width, height;
-  double dpi;
-};
-constexpr FitScreen kFitScreens[] = {{"Apple", 1125, 2436, 463},
-                                     {"Apple", 750, 1334, 326},
-                                     {"Apple", 1536, 2048, 264},
-                                     {"Samsung", 1080, 1920, 480},
-                                     {"Samsung", 720, 1280, 320}};
-
-test::DeviceProfile fitProfile(const FitScreen& s) {
-  test::DeviceProfile profile;
-  profile.brand = s.brand;
-  profile.width = s.width;
-  profile.height = s.height;
-  profile.dpi = s.dpi;
-  return profile;
-}
-
 TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
-  for (const FitScreen& s : kFitScreens) {
+  for (const test::DeviceProfile& s : test::fiveScreens()) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
-    test::Harness h(fitProfile(s));
+    test::Harness h(s);
     toWelcome(h);
     ASSERT_EQ(h.app->FirstSc, 1);
     const float top = h.at("firstscreen/logo").stageBounds().bottom();
@@ -357,9 +337,9 @@ TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
 }
 
 TEST(WelcomeFit, TheTextsUnderTheTitlesAreBodyTextOfBodySizeOnEveryScreen) {
-  for (const FitScreen& s : kFitScreens) {
+  for (const test::DeviceProfile& s : test::fiveScreens()) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
-    test::Harness h(fitProfile(s));
+    test::Harness h(s);
     toWelcome(h);
     const float pointPx = h.app->layout.pointPx();
     for (int i = 2; i <= 6; ++i) {
@@ -378,11 +358,11 @@ TEST(WelcomeFit, TheTextsUnderTheTitlesAreBodyTextOfBodySizeOnEveryScreen) {
 // The drop-down menu is laid out with the first screen: the sign-in entries a device without
 // account offers there take one press area each, apart, and its parts lie within the screen.
 TEST(DropDownFit, TheMenuFitsTheScreenAndItsSignInEntriesTakeAPressAreaEach) {
-  for (const FitScreen& s : kFitScreens) {
+  for (const test::DeviceProfile& s : test::fiveScreens()) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
-    test::Harness h(fitProfile(s));
+    test::Harness h(s);
     toWelcome(h);
-    const float least = (std::string(s.brand) == "Apple" ? 44 : 48) * h.app->layout.pointPx();
+    const float least = (s.brand == "Apple" ? 44 : 48) * h.app->layout.pointPx();
     float previousBottom = -1e9f;
     for (int k = 1; k <= 3; ++k) {
       const ui::Rect r = h.at("mainmenu/menuitem/signin/b" + std::to_string(k)).stageBounds();
