@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "projection.h"
 #include "qt_image.h"
 
 namespace runtime {
@@ -631,12 +632,14 @@ void Renderer::drawProjected(Frame& f, Picture& pic, const QTransform& fromPictu
     const QRect area = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame.adjusted(-64, -64, 64, 64);
     if (pic.projected.size() != area.size()) pic.projected = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     pic.projected.fill(Qt::transparent);
-    QPainter pp(&pic.projected);
-    pp.setRenderHints(f.painter.renderHints());
-    pp.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    pp.setTransform(fromPicture * QTransform::fromTranslate(-area.x(), -area.y()));
-    pp.drawImage(QPointF(0, 0), pic.image);
-    pp.end();
+    const QTransform toArea = fromPicture * QTransform::fromTranslate(-area.x(), -area.y());
+    if (!projectPicture(pic.projected, pic.image, toArea)) {
+      QPainter pp(&pic.projected);
+      pp.setRenderHints(f.painter.renderHints());
+      pp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      pp.setTransform(toArea);
+      pp.drawImage(QPointF(0, 0), pic.image);
+    }
     pic.projectedArea = area;
     pic.projectedCorners = corners;
     shift = QPoint();
