@@ -320,5 +320,64 @@ TEST(Renderer, AFrameStartsOnWhiteWhereTheBackgroundLeavesItUncovered) {
   }
 }
 
+// The ground is left out only under what surely paints over it: the same frame comes out
+// whatever the last frame left in the target.
+TEST(Renderer, TheGroundIsLeftOutOnlyWhereOpaqueShapesPaintOverIt) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  stage.fieldOfView = 55;
+  stage.projectionCenter = {200, 150};
+  ui::Node& root = stage.root();
+  root.addNode("panel").addRect({10, 10, 180, 120}, ui::Color::rgb(0x2040A0), 24);
+  ui::Node& clipped = root.addNode("clipped");
+  clipped.x = 210;
+  clipped.y = 10;
+  clipped.addRect({0, 0, 180, 120}, ui::Color::rgb(0x208040));
+  auto mask = std::make_unique<ui::Node>("mask");
+  mask->addRect({20, 20, 140, 80}, ui::Color::rgb(0), 30);
+  clipped.setMask(std::move(mask));
+  ui::Node& faded = root.addNode("faded");
+  faded.y = 150;
+  faded.alpha = 0.5f;
+  faded.addRect({10, 0, 120, 120}, ui::Color::rgb(0x000000));
+  ui::Node& turned = root.addNode("turned");
+  turned.x = 210;
+  turned.y = 210;
+  turned.rotationY = 30;
+  turned.addRect({-50, -40, 100, 80}, ui::Color::rgb(0x800000));
+  ui::Node& nearlyOpaque = root.addNode("nearly");
+  nearlyOpaque.addRect({290, 150, 100, 140}, ui::Color::rgb(0x101010, 254));
+  ui::Node& moving = root.addNode("moving");
+  moving.x = 140.4f;
+  moving.y = 160.6f;
+  moving.scaleX = 0.7f;
+  moving.addFace().addRect({0, 0, 80, 120}, ui::Color::rgb(0xE0E0E0));
+
+  const QRegion cover = Renderer::opaqueCover(stage, QRect(0, 0, 400, 300));
+  EXPECT_TRUE(cover.contains(QPoint(100, 70)));    // the panel
+  EXPECT_FALSE(cover.contains(QPoint(13, 13)));    // its rounded corner
+  EXPECT_TRUE(cover.contains(QPoint(300, 70)));    // inside the mask
+  EXPECT_FALSE(cover.contains(QPoint(215, 15)));   // outside it
+  EXPECT_FALSE(cover.contains(QPoint(70, 210)));   // faded
+  EXPECT_FALSE(cover.contains(QPoint(210, 210)));  // turned in depth
+  EXPECT_FALSE(cover.contains(QPoint(340, 220)));  // not quite opaque
+  EXPECT_TRUE(cover.contains(QPoint(168, 220)));   // a face, moved and scaled
+
+  // Three frames, the moving face drawn from its picture in the last two; the target holds
+  // `left` before the last.
+  auto lastFrameOver = [&](QColor left) {
+    Renderer renderer;
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (float x : {140.4f, 147.7f, 150.8f}) {
+      moving.x = x;
+      target.fill(Qt::white);
+      if (x > 150) target.fill(left);
+      renderer.render(target, stage);
+    }
+    return target;
+  };
+  EXPECT_EQ(lastFrameOver(Qt::magenta), lastFrameOver(Qt::white));
+}
+
 }  // namespace
 }  // namespace runtime

@@ -54,6 +54,60 @@ bool hasDepth(const ui::Node& node) {
   return false;
 }
 
+// The whole frame pixels inside `r` mapped by `t` (at most a scale), kept clear of the
+// antialiased edges and of the half pixel by which a picture may lie from its place.
+QRect innerPixels(const QTransform& t, const QRectF& r) {
+  const QRectF m = t.mapRect(r).adjusted(2, 2, -2, -2);
+  if (m.isEmpty()) return {};
+  const int x0 = static_cast<int>(std::ceil(m.left())), y0 = static_cast<int>(std::ceil(m.top()));
+  const int x1 = static_cast<int>(std::floor(m.right())), y1 = static_cast<int>(std::floor(m.bottom()));
+  return x1 > x0 && y1 > y0 ? QRect(x0, y0, x1 - x0, y1 - y0) : QRect();
+}
+
+// Frame pixels a filled shape surely paints: a rectangle, or the cross that a rounded one
+// holds between its corners.
+QRegion surelyFilled(const ui::Shape& s, const QTransform& t) {
+  const QRectF r = QRectF(s.rect.x, s.rect.y, s.rect.w, s.rect.h);
+  if (s.kind == ui::ShapeKind::Rect) return QRegion(innerPixels(t, r));
+  if (s.kind != ui::ShapeKind::RoundRect) return {};
+  const double k = std::min<double>(s.radius, std::min(r.width(), r.height()) / 2);
+  return QRegion(innerPixels(t, r.adjusted(k, 0, -k, 0))).united(innerPixels(t, r.adjusted(0, k, 0, -k)));
+}
+
+// Shapes smaller than this (in frame pixels) are not worth leaving the ground out under.
+constexpr int kCoverMinArea = 48 * 48;
+
+// Adds to `cover` the frame pixels that `node` (transform `t`) paints opaque, within `clip`
+// where a mask holds the subtree. Only still, flat, unfaded nodes count: what a fade, a
+// perspective or an odd transform draws is not sure to be opaque.
+void addCover(const ui::Node& node, const QTransform& t, const ui::Stage& stage, const QRect& frame,
+              const QRegion* clip, QRegion& cover) {
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return;
+  QRegion masked;
+  if (const ui::Node* mask = node.mask()) {
+    for (const ui::Drawable& d : mask->content) {
+      if (const auto* s = std::get_if<ui::Shape>(&d)) masked = masked.united(surelyFilled(*s, t));
+    }
+    if (clip) masked = masked.intersected(*clip);
+    if (masked.isEmpty()) return;
+    clip = &masked;
+  }
+  for (const ui::Drawable& d : node.content) {
+    const auto* s = std::get_if<ui::Shape>(&d);
+    if (!s || s->fill.a != 255) continue;
+    const QRectF box = t.mapRect(QRectF(s->rect.x, s->rect.y, s->rect.w, s->rect.h));
+    if (box.width() * box.height() < kCoverMinArea || !box.intersects(QRectF(frame))) continue;
+    QRegion filled = surelyFilled(*s, t).intersected(frame);
+    cover = cover.united(clip ? filled.intersected(*clip) : filled);
+  }
+  auto under = [&](const ui::Node& child, bool asFace) {
+    if (!child.visible || child.alpha < 1 || child.rotationX != 0 || child.rotationY != 0) return;
+    addCover(child, asFace ? t : Renderer::nodeTransform(child, t, stage), stage, frame, clip, cover);
+  };
+  if (const ui::Node* face = node.shownFace()) under(*face, true);
+  for (const auto& child : node.children()) under(*child, false);
+}
+
 QPainterPath maskPath(const ui::Node& mask) {
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
@@ -317,42 +371,25 @@ QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& paren
   return flat ? projected : projected * parent;
 }
 
-bool Renderer::coversFrame(const ui::Stage& stage, const QRect& frame) {
-  const ui::Node& root = stage.root();
-  if (!root.content.empty() || root.shownFace() || root.mask()) return false;
-  const ui::Node* first = nullptr;
-  for (const auto& c : root.children()) {
-    if (c->visible && c->alpha > 0) {
-      first = c.get();
-      break;
-    }
-  }
-  if (!first || first->alpha < 1 || first->mask() || first->rotationX != 0 || first->rotationY != 0) return false;
-  const QTransform t = nodeTransform(*first, nodeTransform(root, QTransform(), stage), stage);
-  if (t.type() > QTransform::TxScale) return false;
-  auto opaqueRect = [&](const ui::Node& n) {
-    for (const ui::Drawable& d : n.content) {
-      const auto* s = std::get_if<ui::Shape>(&d);
-      if (s && s->kind == ui::ShapeKind::Rect && s->fill.a == 255 && t.mapRect(qrect(s->rect)).contains(QRectF(frame)))
-        return true;
-    }
-    return false;
-  };
-  if (opaqueRect(*first)) return true;
-  const ui::Node* face = first->shownFace();
-  return face && face->visible && face->alpha >= 1 && !face->mask() && opaqueRect(*face);
-}
-
 void Renderer::render(QImage& target, const ui::Stage& stage) {
   QPainter painter(&target);
-  // The white ground is left out where the app's own background covers the whole frame.
-  if (!coversFrame(stage, target.rect())) {
+  // The white ground, left out where the app's own opaque shapes will cover the frame.
+  const QRegion bare = QRegion(target.rect()).subtracted(opaqueCover(stage, target.rect()));
+  if (!bare.isEmpty()) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(target.rect(), Qt::white);
+    for (const QRect& r : bare) painter.fillRect(r, Qt::white);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   paint(painter, stage);
   ++draws_;
+}
+
+QRegion Renderer::opaqueCover(const ui::Stage& stage, const QRect& frame) {
+  const ui::Node& root = stage.root();
+  QRegion cover;
+  if (root.visible && root.alpha >= 1 && root.rotationX == 0 && root.rotationY == 0)
+    addCover(root, nodeTransform(root, QTransform(), stage), stage, frame, nullptr, cover);
+  return cover;
 }
 
 void Renderer::paint(QPainter& painter, const ui::Stage& stage) {

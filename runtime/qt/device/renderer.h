@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <QStaticText>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,9 @@ class Renderer {
   // Transform of a node on the stage: the 2D transform of the node under `parent`, with
   // rotation about x and y projected through the stage perspective.
   static QTransform nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage);
+  // The part of `frame` that the stage's still, flat, unfaded shapes paint opaque, where a
+  // frame is not laid on white first.
+  static QRegion opaqueCover(const ui::Stage& stage, const QRect& frame);
 
  private:
   struct TextEntry {
@@ -99,8 +103,6 @@ class Renderer {
   // Whether a flat subtree drawn under `t` was the same in the frame before, so that it
   // only moves and is drawn from its picture.
   bool unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
-  // Whether the stage's first drawn node paints all of `frame` opaque before anything else.
-  static bool coversFrame(const ui::Stage& stage, const QRect& frame);
   // A faded group whose first child is an opaque rectangle over the whole frame (a launch
   // screen's backdrop): the backdrop is filled faded and only the rest is pictured; false
   // when the group is not of that kind.
