@@ -72,6 +72,7 @@ struct Images::Load {
   BoxSize size{0, 0};
   bool writeCache = true;
   std::uint64_t ticket = 0;
+  std::vector<std::shared_ptr<Load>> sharers;  // other boxes' loads of the same file
 };
 
 Images::Images(AppShell& appShell) : app(appShell) {
@@ -112,7 +113,14 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   for (const ui::Node* n : {load->box, load->indicator, load->preview}) watch(n);
 
   platform::Files& files = app.platform.files;
-  if (files.exists(load->paths.file)) {
+  if (auto reading = reading_.find(load->paths.file); reading != reading_.end()) {
+    // Another box's load of the same file is on its way (a column of rows with one icon):
+    // this one takes its picture, and the file is written when either would write it.
+    Load& leader = *reading->second;
+    leader.writeCache = leader.writeCache || load->writeCache;
+    leader.sharers.push_back(load);
+  } else if (files.exists(load->paths.file)) {
+    reading_[load->paths.file] = load;
     std::weak_ptr<bool> alive = alive_;
     app.platform.imageCodec.decodeFile(load->paths.file, [this, alive, load](platform::ImagePtr image) {
       if (alive.expired()) return;
@@ -125,6 +133,7 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
     // Downloading it again would give the same picture that cannot be shown.
     failed(load);
   } else {
+    reading_[load->paths.file] = load;
     fetch(load);
   }
   if (style == LoadStyle::Quiet) keepNewestPicture(box);
@@ -151,15 +160,28 @@ bool Images::current(const Load& load) const {
 }
 
 void Images::arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer) {
+  const std::vector<std::shared_ptr<Load>> sharers = release(load);
   if (current(*load)) draw(*load, image);
   // A failed write is not reported: the picture is on screen and the next showing fetches again.
   if (fromServer && load->writeCache) app.platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
   finish(load);
+  for (const std::shared_ptr<Load>& sharer : sharers) {
+    if (current(*sharer)) draw(*sharer, image);
+    finish(sharer);
+  }
+}
+
+std::vector<std::shared_ptr<Images::Load>> Images::release(const std::shared_ptr<Load>& load) {
+  auto it = reading_.find(load->paths.file);
+  if (it != reading_.end() && it->second == load) reading_.erase(it);
+  return std::move(load->sharers);
 }
 
 void Images::failed(const std::shared_ptr<Load>& load) {
+  const std::vector<std::shared_ptr<Load>> sharers = release(load);
   if (current(*load) || !load->box) setShown(load->indicator, false);
   finish(load);
+  for (const std::shared_ptr<Load>& sharer : sharers) failed(sharer);
 }
 
 void Images::draw(Load& load, const platform::ImagePtr& image) {
@@ -187,6 +209,7 @@ void Images::forgetLoads() {
   loads_.clear();
   latest_.clear();
   waiting_.clear();
+  reading_.clear();
 }
 
 void Images::finish(const std::shared_ptr<Load>& load) {
@@ -327,6 +350,8 @@ void Images::forget(PictureKind kind, const std::string& key) {
   const std::string file = cachedFile(kind, key);
   app.platform.files.remove(file);
   app.platform.files.remove(file + kUndecodable);
+  // A load of the old file still on its way no longer serves later showings.
+  reading_.erase(file);
 }
 
 bool Images::stale(PictureKind kind, const std::string& stamp) const {

@@ -157,12 +157,17 @@ class Images : public ui::NodeObserver {
   void watch(const ui::Node* node);
   void unwatch(const ui::Node* node);
   void finish(const std::shared_ptr<Load>& load);
+  // The loads that waited on `load` for the same file; the file is no longer on its way.
+  std::vector<std::shared_ptr<Load>> release(const std::shared_ptr<Load>& load);
   bool current(const Load& load) const;
 
   AppShell& app;
   Place places_[4];
   std::string classroomName_;
-  std::vector<std::shared_ptr<Load>> loads_;                   // loads in flight
+  std::vector<std::shared_ptr<Load>> loads_;  // loads in flight
+  // Cached file -> the load reading or fetching it, which the boxes that show the same file
+  // meanwhile wait on.
+  std::unordered_map<std::string, std::shared_ptr<Load>> reading_;
   std::unordered_map<const ui::Node*, std::uint64_t> latest_;  // box -> ticket of its newest load
   std::unordered_map<const ui::Node*, int> watched_;           // node -> loads in flight that hold it
   std::unordered_map<const ui::Node*, std::vector<std::function<void()>>> waiting_;  // box -> whenSettled

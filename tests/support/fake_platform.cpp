@@ -315,6 +315,7 @@ void FakeImageCodec::decode(std::string bytes, platform::ImageDone done) {
 }
 
 void FakeImageCodec::decodeFile(const std::string& path, platform::ImageDone done) {
+  ++fileDecodes;
   std::optional<std::string> bytes = files ? files->read(path) : std::nullopt;
   events_.post([bytes, done = std::move(done)] { done(bytes ? decodeNow(*bytes) : nullptr); });
 }

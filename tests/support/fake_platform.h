@@ -122,6 +122,7 @@ class FakeImageCodec : public platform::ImageCodec {
   // Sizes the picture as a fitted decode would; remembers each `maxSide` asked.
   void decodeFileFitted(const std::string& path, int maxSide, platform::ImageDone done) override;
   std::vector<int> fittedSides;
+  size_t fileDecodes = 0;  // decodeFile calls
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
   void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;

@@ -324,6 +324,76 @@ TEST_F(ImagesTest, SecondBoxOfABannerReadsButDoesNotWrite) {
   EXPECT_FALSE(h.fake.files.exists("KELO/CachesImg/Icon/HBPB4.img"));
 }
 
+// A column of rows with a few icons between them: each file is read or fetched once while
+// it is on its way, and every box that shows it gets it.
+TEST_F(ImagesTest, BoxesShowingOnePictureAtOnceShareItsFetchOrRead) {
+  served[std::string(kBase) + "AppIcon/HB5.png"] = FakeImageCodec::pngBytes(80, 80);
+  served[std::string(kBase) + "AppIcon/HB6.png"] = FakeImageCodec::pngBytes(80, 80);
+  auto showColumn = [&](const std::string& prefix) {
+    std::vector<ui::Node*> boxes;
+    for (int i = 0; i < 6; ++i) {
+      Row r = makeRow(prefix + std::to_string(i));
+      images().show(r.box, PictureKind::HabitIcon, i % 3 == 2 ? "6" : "5", 80, 80, LoadStyle::Quiet);
+      boxes.push_back(&r.box);
+    }
+    return boxes;
+  };
+  const std::vector<ui::Node*> fetched = showColumn("a");
+  h.deliver();
+  EXPECT_EQ(gets(),
+            (std::vector<std::string>{std::string(kBase) + "AppIcon/HB5.png", std::string(kBase) + "AppIcon/HB6.png"}));
+  for (const ui::Node* box : fetched) EXPECT_EQ(pictures(*box).size(), 1u);
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Icon/HB5.img")));
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Icon/HB6.img")));
+
+  const size_t decodes = h.fake.imageCodec.fileDecodes;
+  const std::vector<ui::Node*> read = showColumn("b");
+  h.deliver();
+  EXPECT_EQ(gets().size(), 2u);
+  EXPECT_EQ(h.fake.imageCodec.fileDecodes - decodes, 2u);
+  for (const ui::Node* box : read) EXPECT_EQ(pictures(*box).size(), 1u);
+}
+
+// A box that waits on another's load fails with it, and a box that writes the file makes
+// the shared fetch write it even when the first box would not.
+TEST_F(ImagesTest, ASharedLoadFailsForEveryBoxAndWritesForAnyThatWould) {
+  Row a = makeRow("a"), b = makeRow("b");
+  b.indicator.visible = true;
+  images().show(a.box, PictureKind::StudentPhoto, "S7", 110, 155, LoadStyle::Quiet);
+  images().show(b.box, PictureKind::StudentPhoto, "S7", 110, 155, LoadStyle::Indicator, &b.indicator);
+  h.deliver();  // 404
+  EXPECT_EQ(gets().size(), 1u);
+  EXPECT_TRUE(pictures(b.box).empty());
+  EXPECT_FALSE(b.indicator.visible);
+  EXPECT_FALSE(images().loading(a.box));
+  EXPECT_FALSE(images().loading(b.box));
+
+  served[std::string(kBase) + "AppIcon/HBPB4.png"] = FakeImageCodec::pngBytes(744, 98);
+  Row second = makeRow("second"), first = makeRow("first");
+  images().show(second.box, PictureKind::HabitBanner, "4", 744, 98, LoadStyle::Quiet, nullptr, false);
+  images().show(first.box, PictureKind::HabitBanner, "4", 744, 98, LoadStyle::Quiet);
+  h.deliver();
+  EXPECT_EQ(pictures(second.box).size(), 1u);
+  EXPECT_EQ(pictures(first.box).size(), 1u);
+  EXPECT_TRUE(isPng(file("KELO/CachesImg/Icon/HBPB4.img")));
+}
+
+// A picture deleted while a load of it is on its way (a new profile picture uploaded) is
+// fetched afresh for the next showing, not taken from the old load.
+TEST_F(ImagesTest, APictureDeletedWhileOnItsWayIsFetchedAfreshForTheNextShowing) {
+  const std::string digest = h.fake.md5.hex("DEVICE-1");
+  ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(300, 300)));
+  ui::Node& topBox = placeAt(app().pf, "imgplace");
+  images().PFLoad();  // reads the old file
+  images().DELPROFILEPIC();
+  served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(320, 320);
+  images().PFLoad();
+  h.deliver();
+  EXPECT_EQ(gets().size(), 1u);
+  ASSERT_EQ(pictures(topBox).size(), 1u);
+  EXPECT_EQ(pictures(topBox)[0]->image->width, 320);
+}
+
 TEST_F(ImagesTest, BoxDestroyedBeforeItsLoadFinishesIsSkippedAndTheFileStillWritten) {
   holdReplies = true;
   {
