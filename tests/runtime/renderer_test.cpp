@@ -302,6 +302,40 @@ TEST(Renderer, AFadingScreenOverItsBackdropBlendsAsOneGroup) {
   EXPECT_EQ(renderer.picturesMade(), 1u);
 }
 
+// A turned card beside the shown one, past the edge of the mask that holds them (the next
+// card of a carousel at rest), is neither pictured nor projected until it comes into sight.
+TEST(Renderer, ATurnedCardOutsideItsMaskIsPassedByUntilItComesIntoSight) {
+  ui::Stage stage;
+  stage.resize(400, 300);
+  stage.fieldOfView = 55;
+  stage.projectionCenter = {200, 150};
+  ui::Node& strip = stage.root().addNode("strip");
+  auto mask = std::make_unique<ui::Node>("mask");
+  mask->addRect({20, 20, 360, 260}, ui::Color::rgb(0), 24);
+  strip.setMask(std::move(mask));
+  auto addCard = [&](const char* name, float x) -> ui::Node& {
+    ui::Node& card = strip.addNode(name);
+    card.x = x;
+    card.y = 150;
+    card.rotationY = 27;
+    card.addRect({-150, -90, 300, 180}, ui::Color::rgb(0x3366CC), 16);
+    card.addNode("name").addText("Miss Mali", {-130, -70, 260, 40}, 24, ui::Color::rgb(0xFFFFFF));
+    return card;
+  };
+  addCard("shown", 200);
+  ui::Node& next = addCard("next", 590);
+
+  Renderer renderer;
+  QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.picturesMade(), 1u) << "the next card lies wholly past the mask";
+  EXPECT_EQ(target.pixel(375, 150), qRgb(255, 255, 255));
+  next.x = 530;  // its near edge slides in under a drag
+  renderer.render(target, stage);
+  EXPECT_EQ(renderer.picturesMade(), 2u);
+  EXPECT_EQ(target.pixel(375, 150), qRgb(0x33, 0x66, 0xCC));
+}
+
 // Every frame starts on white unless the app's background covers all of it.
 TEST(Renderer, AFrameStartsOnWhiteWhereTheBackgroundLeavesItUncovered) {
   for (float cover : {400.0f, 200.0f}) {

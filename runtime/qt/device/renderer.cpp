@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextOption>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -426,12 +427,14 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   const bool fadedGroup = alpha < 1 && drawsSeveral(node);
   if (fadedGroup && !turned && drawFadedOverBackdrop(f, node, t, opacity * alpha)) return;
   if ((turned || fadedGroup) && !childrenHaveDepth(node)) {
+    const std::uint64_t signature = signatureOf(node);
+    if (turned && turnedOutOfSight(f, node, t, signature)) return;
     QSizeF scale = unitScale(turned ? parent : t);
     // A turned picture is made finer than its flat size: projected, its near side grows.
     if (turned) {
       scale = QSizeF(scale.width() * std::fabs(node.scaleX), scale.height() * std::fabs(node.scaleY)) * kTurnedDetail;
     }
-    if (drawFromPicture(f, node, t, scale, opacity * alpha, signatureOf(node))) return;
+    if (drawFromPicture(f, node, t, scale, opacity * alpha, signature)) return;
   } else if (!f.picturing && !turned && !fadedGroup && drawsSeveral(node) && t.type() <= QTransform::TxScale &&
              t.m11() > 0 && t.m22() > 0 && !hasDepth(node)) {
     // A flat subtree that stayed the same since the last frame (a tile of a page under a
@@ -472,6 +475,23 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
     return;
   }
   drawContents(f, node, t, opacity * alpha);
+}
+
+bool Renderer::turnedOutOfSight(const Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature) {
+  const auto pic = pictures_.find(&node);
+  const QRectF ink = pic != pictures_.end() && pic->second.signature == signature && !pic->second.image.isNull()
+                         ? pic->second.ink
+                         : inkBounds(node);
+  if (ink.isEmpty()) return false;
+  const std::array<QPointF, 4> corners{ink.topLeft(), ink.topRight(), ink.bottomRight(), ink.bottomLeft()};
+  QPolygonF projected;
+  for (const QPointF& c : corners) {
+    // A corner behind the eye: where the rest lies is not told by the corners.
+    if (t.m13() * c.x() + t.m23() * c.y() + t.m33() <= 0) return false;
+    projected << t.map(c);
+  }
+  const QRect clip = f.targetRect & deviceClip(f.painter);
+  return !projected.boundingRect().adjusted(-2, -2, 2, 2).intersects(QRectF(clip));
 }
 
 const ui::Shape* Renderer::backdropOf(const Frame& f, const ui::Node& node, const QTransform& t) {

@@ -108,6 +108,9 @@ class Renderer {
   // when the group is not of that kind.
   bool drawFadedOverBackdrop(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
   static const ui::Shape* backdropOf(const Frame& f, const ui::Node& node, const QTransform& t);
+  // Whether a subtree turned in depth (transform `t`) draws wholly outside the frame and the
+  // clip, by the ink its picture holds or would hold.
+  bool turnedOutOfSight(const Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
   // Draws a picture under a projected transform through its cached projection.
   void drawProjected(Frame& f, Picture& pic, const QTransform& fromPicture, float opacity, bool remade);
   void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);
