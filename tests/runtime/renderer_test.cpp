@@ -270,6 +270,21 @@ TEST(Renderer, ADraggedTurnedCardStaysWhereAFreshProjectionPutsIt) {
     ASSERT_LE(differing, 60) << "at y " << y;
   }
   EXPECT_EQ(renderer.picturesMade(), 1u) << "the flat picture is made once";
+
+  // Come to rest, it is projected once more, for its very place, and then drawn as that
+  // while something else on the screen keeps the frames coming; a fresh draw is the same.
+  ui::Node& spinner = stage.root().addNode("spinner");
+  spinner.addRect({0, 0, 20, 20}, ui::Color::rgb(0x333333));
+  renderer.render(dragged, stage);
+  const auto projections = renderer.projectionsMade();
+  for (int i = 0; i < 5; ++i) {
+    spinner.x = static_cast<float>(10 * i);
+    renderer.render(dragged, stage);
+  }
+  EXPECT_LE(renderer.projectionsMade(), projections + 1);
+  Renderer fresh;
+  fresh.render(direct, stage);
+  EXPECT_EQ(dragged, direct);
 }
 
 // A fading screen with an opaque backdrop over the whole frame (the launch screen) blends as

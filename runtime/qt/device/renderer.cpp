@@ -660,27 +660,20 @@ void Renderer::drawProjected(Frame& f, Picture& pic, const QTransform& fromPictu
   const QRect frame = f.targetRect & deviceClip(f.painter);
   const QRect wanted = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame;
   if (wanted.isEmpty()) return;
-  // At rest it is projected straight onto the frame, exactly as drawing afresh (a projection
-  // copied from its own piece of frame may differ by the filter's rounding).
   bool resting = corners.size() == pic.lastCorners.size();
   for (int i = 0; resting && i < corners.size(); ++i) resting = near(corners[i], pic.lastCorners[i]);
   pic.lastCorners = corners;
-  if (resting) {
-    pic.projected = QImage();
-    f.painter.setTransform(fromPicture);
-    f.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    f.painter.drawImage(QPointF(0, 0), pic.image);
-    return;
-  }
   QPoint shift;
   bool reuse = !remade && !pic.projected.isNull() && pic.projectedCorners.size() == corners.size();
   if (reuse) {
-    // While it moves, the projection may stray by the slack.
+    // While it moves, the projection may stray by the slack; at rest it is the projection
+    // that drawing afresh makes, for these very corners.
     const QPointF d = corners[0] - pic.projectedCorners[0];
-    shift = QPoint(static_cast<int>(std::lround(d.x())), static_cast<int>(std::lround(d.y())));
+    if (!resting) shift = QPoint(static_cast<int>(std::lround(d.x())), static_cast<int>(std::lround(d.y())));
+    const double slack = resting ? kPhaseSlack : kProjectionSlack;
     for (int i = 0; i < corners.size() && reuse; ++i) {
       const QPointF e = corners[i] - pic.projectedCorners[i] - QPointF(shift);
-      reuse = std::fabs(e.x()) <= kProjectionSlack && std::fabs(e.y()) <= kProjectionSlack;
+      reuse = std::fabs(e.x()) <= slack && std::fabs(e.y()) <= slack;
     }
     reuse = reuse && pic.projectedArea.translated(shift).contains(wanted);
   }
@@ -689,6 +682,7 @@ void Renderer::drawProjected(Frame& f, Picture& pic, const QTransform& fromPictu
     const QRect area = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & frame.adjusted(-64, -64, 64, 64);
     if (pic.projected.size() != area.size()) pic.projected = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     pic.projected.fill(Qt::transparent);
+    ++projectionsMade_;
     const QTransform toArea = fromPicture * QTransform::fromTranslate(-area.x(), -area.y());
     if (!projectPicture(pic.projected, pic.image, toArea)) {
       QPainter pp(&pic.projected);

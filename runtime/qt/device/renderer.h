@@ -25,9 +25,11 @@ class Renderer {
   // Draws the stage with `painter` as it stands (its transform maps stage pixels).
   void paint(QPainter& painter, const ui::Stage& stage);
   std::uint64_t draws() const { return draws_; }
-  // Counts since construction: nodes whose content was drawn, and subtree pictures made.
+  // Counts since construction: nodes whose content was drawn, subtree pictures made, and
+  // projections of turned pictures made.
   std::uint64_t nodesDrawn() const { return nodesDrawn_; }
   std::uint64_t picturesMade() const { return picturesMade_; }
+  std::uint64_t projectionsMade() const { return projectionsMade_; }
 
   // Noto Sans, falling back to Noto Sans Thai, at a pixel size.
   static QFont font(ui::FontRole role, float size);
@@ -135,6 +137,7 @@ class Renderer {
   std::uint64_t draws_ = 0;
   std::uint64_t nodesDrawn_ = 0;
   std::uint64_t picturesMade_ = 0;
+  std::uint64_t projectionsMade_ = 0;
   std::uint64_t stamp_ = 0;
   std::uint64_t boundsPass_ = 0;  // the bounds pass of the frame being drawn
 };
