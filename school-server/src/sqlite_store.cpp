@@ -14,14 +14,14 @@ namespace school {
 // One database connection and its prepared statements.
 class SqliteStore::Connection {
  public:
-  explicit Connection(const std::string& path) {
+  Connection(const std::string& path, std::mutex& writers, std::chrono::milliseconds busyWait) : writers_(writers) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw std::runtime_error("cannot open database " + path + ": " + message);
     }
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_timeout(db_, static_cast<int>(busyWait.count()));
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
@@ -67,6 +67,25 @@ class SqliteStore::Connection {
 
   sqlite3* db() { return db_; }
 
+  // Write transactions: the store's connections take turns at the writers' lock before SQLite's
+  // own, so that they queue and are woken in turn rather than sleeping in its busy handler
+  // (which starves some writers for seconds under a burst of them).
+  void beginWrite() {
+    std::unique_lock turn(writers_);
+    exec("BEGIN IMMEDIATE");
+    turn_ = std::move(turn);
+  }
+  // COMMIT or ROLLBACK of the outermost transaction; the writers' turn, if held, passes on.
+  void end(const char* sql) {
+    struct PassTurn {
+      std::unique_lock<std::mutex>& turn;
+      ~PassTurn() {
+        if (turn.owns_lock()) turn.unlock();
+      }
+    } pass{turn_};
+    exec(sql);
+  }
+
   // Within asOneTransaction: whether the request's transaction has begun, and whether its
   // reads so far share one snapshot, ended before the first write.
   bool inRequest = false;
@@ -75,6 +94,8 @@ class SqliteStore::Connection {
 
  private:
   sqlite3* db_ = nullptr;
+  std::mutex& writers_;
+  std::unique_lock<std::mutex> turn_;
   // Keyed by the address of the SQL text: every statement is a string literal.
   std::unordered_map<const char*, sqlite3_stmt*> cache_;
 };
@@ -180,7 +201,7 @@ class Transaction {
         c_.control("COMMIT");
         c_.reading = false;
       }
-      c_.exec("BEGIN IMMEDIATE");
+      c_.beginWrite();
       c_.begun = c_.inRequest;
     } else {
       c_.exec("SAVEPOINT part");
@@ -194,7 +215,7 @@ class Transaction {
         c_.exec("ROLLBACK TO part");
         c_.exec("RELEASE part");
       } else {
-        c_.exec("ROLLBACK");
+        c_.end("ROLLBACK");
         c_.begun = false;
       }
     } catch (...) {
@@ -204,7 +225,7 @@ class Transaction {
     if (savepoint_) {
       c_.exec("RELEASE part");
     } else if (!c_.inRequest) {
-      c_.exec("COMMIT");
+      c_.end("COMMIT");
     }
     done_ = true;
   }
@@ -338,11 +359,11 @@ class SqliteStore::Lease {
   Connection* c_;
 };
 
-SqliteStore::SqliteStore(const std::string& path, int connections) {
-  auto first = std::make_unique<Connection>(path);
+SqliteStore::SqliteStore(const std::string& path, int connections, std::chrono::milliseconds busyWait) {
+  auto first = std::make_unique<Connection>(path, writers_, busyWait);
   applyMigrations(first->db());
   all_.push_back(std::move(first));
-  for (int i = 1; i < connections; ++i) all_.push_back(std::make_unique<Connection>(path));
+  for (int i = 1; i < connections; ++i) all_.push_back(std::make_unique<Connection>(path, writers_, busyWait));
   for (auto& c : all_) free_.push_back(c.get());
 }
 
@@ -384,11 +405,15 @@ void SqliteStore::asOneTransaction(const std::function<void()>& work) {
     c.control("BEGIN");
     c.reading = true;
     work();
-    if (c.begun || c.reading) c.control("COMMIT");
+    if (c.begun) {
+      c.end("COMMIT");
+    } else if (c.reading) {
+      c.control("COMMIT");
+    }
   } catch (...) {
     if (c.begun || c.reading) {
       try {
-        c.exec("ROLLBACK");
+        c.end("ROLLBACK");
       } catch (...) {
       }
     }

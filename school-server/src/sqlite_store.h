@@ -2,6 +2,7 @@
 // cache of prepared statements, and the numbered schema migrations.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -17,8 +18,10 @@ namespace school {
 
 class SqliteStore final : public Store {
  public:
-  // Opens (or creates) the database and brings its schema up to date.
-  explicit SqliteStore(const std::string& path, int connections = 8);
+  // Opens (or creates) the database and brings its schema up to date. `busyWait`: how long a
+  // connection waits for the file's lock held by another process.
+  explicit SqliteStore(const std::string& path, int connections = 8,
+                       std::chrono::milliseconds busyWait = std::chrono::seconds(10));
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -100,6 +103,7 @@ class SqliteStore final : public Store {
   std::map<std::string, std::vector<int>> menus_;
   std::map<std::string, std::vector<Tile>> tiles_;
 
+  std::mutex writers_;  // held through each write transaction of any of the connections
   std::vector<std::unique_ptr<Connection>> all_;
   std::vector<Connection*> free_;
   std::mutex mutex_;

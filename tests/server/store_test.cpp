@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -31,6 +33,41 @@ TEST(SqliteStoreTest, NewDatabaseGetsEveryMigrationAndReopensUnchanged) {
     EXPECT_TRUE(store.device("D1").has_value());
     EXPECT_FALSE(store.identity("D1")->second.has_value());
     EXPECT_EQ(store.integrityCheck(), "ok");
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(path.string() + "-wal");
+  std::filesystem::remove(path.string() + "-shm");
+}
+
+// The store's own connections take turns to write: a burst of requests that read and then
+// write never meets the file's lock held by another of them, even with no wait allowed for it.
+TEST(SqliteStoreTest, ConcurrentWritersOfOneStoreTakeTurnsWithoutWaitingOnTheFileLock) {
+  const auto path = std::filesystem::temp_directory_path() / ("kelo-turns-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(path);
+  {
+    constexpr int kWriters = 8, kEach = 60;
+    SqliteStore store(path.string(), kWriters, std::chrono::milliseconds(0));
+    store.touchDevice("D1", nullptr);
+    const int64_t before = store.device("D1")->pfTime;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.emplace_back([&] {
+        for (int i = 0; i < kEach; ++i) {
+          try {
+            store.asOneTransaction([&] {
+              const int64_t seen = store.device("D1")->pfTime;
+              store.advancePictureTime("D1", PictureSlot::Profile, seen);
+            });
+          } catch (const std::exception&) {
+            ++failures;
+          }
+        }
+      });
+    }
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(store.device("D1")->pfTime, std::max<int64_t>(before, 0) + kWriters * kEach);
   }
   std::filesystem::remove(path);
   std::filesystem::remove(path.string() + "-wal");
