@@ -14,6 +14,9 @@
 namespace school {
 namespace {
 
+// Connections the kernel holds for the accepting thread (it caps this at net.core.somaxconn).
+constexpr int kListenBacklog = 1024;
+
 constexpr const char* kUploadPath = "/App_Upload.php";
 
 void send(httplib::Response& res, const Answer& a) {
@@ -133,6 +136,10 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
       [this](const std::string& path) { return path == kUploadPath ? limits_.maxUploadBody : limits_.maxFormBody; },
       [this](const std::string& request, int fd, bool last) { return server_->serve(request, fd, last); });
   server_->handTo(*gate_);
+  server_->set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening_ = sock;
+  });
   server_->new_task_queue = [] { return new HandOver; };
   server_->set_keep_alive_max_count(limits_.keepAliveRequests);
   server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.keepAliveIdle).count());
@@ -193,8 +200,12 @@ HttpServer::~HttpServer() {
 }
 
 int HttpServer::bind(const std::string& host, int port) {
-  if (port == 0) return server_->bind_to_any_port(host);
-  return server_->bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? server_->bind_to_any_port(host) : server_->bind_to_port(host, port) ? port : -1;
+  // The library listens with a queue of 5 connections not yet accepted: a burst of phones
+  // connecting at once overflowed it, and the kernel dropped their handshakes (seconds of
+  // retries, or a client that gave up). Listening again on the socket sets a longer queue.
+  if (bound > 0 && listening_ >= 0) ::listen(listening_, kListenBacklog);
+  return bound;
 }
 
 // The gate closes once the listener has stopped, so that no connection arrives at a closed gate.

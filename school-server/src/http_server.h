@@ -38,6 +38,7 @@ class HttpServer {
   HttpLimits limits_;
   std::unique_ptr<Front> server_;
   std::unique_ptr<RequestGate> gate_;
+  int listening_ = -1;  // the listening socket, once bound
 };
 
 }  // namespace school

@@ -1,6 +1,14 @@
 // Connections: idle, slow and stalled clients never keep another one waiting; deadlines cut
 // them off; request framing the server cannot trust is refused.
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <optional>
 
 #include "server_fixture.h"
 
@@ -24,6 +32,50 @@ class ConnectionsTest : public SchoolServerTest {
     thread.join();
   }
 };
+
+// The queue length of the TCP socket listening on 127.0.0.1:`port`, as the kernel reports
+// it to socket diagnostics (what `ss -lt` shows as Send-Q).
+std::optional<unsigned> listenQueueOf(int port) {
+  const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (fd < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } ask{};
+  ask.header.nlmsg_len = sizeof ask;
+  ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  ask.request.sdiag_family = AF_INET;
+  ask.request.sdiag_protocol = IPPROTO_TCP;
+  ask.request.idiag_states = 1u << 10;  // TCP_LISTEN
+  std::optional<unsigned> queue;
+  if (::send(fd, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask)) {
+    alignas(nlmsghdr) char buffer[16384];
+    for (bool more = true; more;) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      int left = static_cast<int>(n);
+      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+        if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+          more = false;
+          break;
+        }
+        const auto* m = reinterpret_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+        if (ntohs(m->id.idiag_sport) == port) queue = m->idiag_wqueue;
+      }
+    }
+  }
+  ::close(fd);
+  return queue;
+}
+
+// A burst of phones connecting at once waits in the kernel's queue for the accepting thread
+// rather than having its handshakes dropped.
+TEST_F(ConnectionsTest, TheListeningSocketQueuesABurstOfConnections) {
+  const std::optional<unsigned> queue = listenQueueOf(port_);
+  ASSERT_TRUE(queue.has_value());
+  EXPECT_GE(*queue, 128u);
+}
 
 TEST_F(ConnectionsTest, IdleAndSlowConnectionsNeverKeepAnotherClientWaiting) {
   constexpr int kEach = 64;
