@@ -19,6 +19,13 @@ platform::ImagePtr twoColourPicture(int w, int h) {
   return imageFromQImage(q);
 }
 
+// A 400 x 300 stage seen through `fieldOfView` degrees from its centre.
+void inPerspective(ui::Stage& stage, float fieldOfView) {
+  stage.resize(400, 300);
+  stage.fieldOfView = fieldOfView;
+  stage.projectionCenter = {200, 150};
+}
+
 // A small tree: texts in Latin and Thai, a turned picture, a mask, a faded group, a card
 // turned about its vertical axis.
 void buildTree(ui::Stage& stage) {
@@ -169,9 +176,7 @@ TEST(Renderer, ProjectsRotationAboutTheNodeOrigin) {
 // turn changes; a change inside makes it again. What lies wholly off the frame is not drawn.
 TEST(Renderer, TurnedSubtreesDrawFromTheirPictureAndOffFrameSubtreesAreSkipped) {
   ui::Stage stage;
-  stage.resize(400, 300);
-  stage.fieldOfView = 15;
-  stage.projectionCenter = {200, 150};
+  inPerspective(stage, 15);
   ui::Node& card = stage.root().addNode("card");
   card.x = 200;
   card.y = 150;
@@ -247,9 +252,7 @@ TEST(Renderer, AStillSubtreeThatOnlyMovesIsDrawnFromItsPicture) {
 // projected again before it strays from where a fresh projection would put it.
 TEST(Renderer, ADraggedTurnedCardStaysWhereAFreshProjectionPutsIt) {
   ui::Stage stage;
-  stage.resize(400, 300);
-  stage.fieldOfView = 15;
-  stage.projectionCenter = {200, 150};
+  inPerspective(stage, 15);
   ui::Node& card = stage.root().addNode("card");
   card.x = 200;
   card.rotationY = 14;
@@ -321,9 +324,7 @@ TEST(Renderer, AFadingScreenOverItsBackdropBlendsAsOneGroup) {
 // card of a carousel at rest), is neither pictured nor projected until it comes into sight.
 TEST(Renderer, ATurnedCardOutsideItsMaskIsPassedByUntilItComesIntoSight) {
   ui::Stage stage;
-  stage.resize(400, 300);
-  stage.fieldOfView = 55;
-  stage.projectionCenter = {200, 150};
+  inPerspective(stage, 55);
   ui::Node& strip = stage.root().addNode("strip");
   auto mask = std::make_unique<ui::Node>("mask");
   mask->addRect({20, 20, 360, 260}, ui::Color::rgb(0), 24);
@@ -373,9 +374,7 @@ TEST(Renderer, AFrameStartsOnWhiteWhereTheBackgroundLeavesItUncovered) {
 // whatever the last frame left in the target.
 TEST(Renderer, TheGroundIsLeftOutOnlyWhereOpaqueShapesPaintOverIt) {
   ui::Stage stage;
-  stage.resize(400, 300);
-  stage.fieldOfView = 55;
-  stage.projectionCenter = {200, 150};
+  inPerspective(stage, 55);
   ui::Node& root = stage.root();
   root.addNode("panel").addRect({10, 10, 180, 120}, ui::Color::rgb(0x2040A0), 24);
   ui::Node& clipped = root.addNode("clipped");
