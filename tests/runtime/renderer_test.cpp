@@ -6,6 +6,8 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
+#include <cmath>
+#include <limits>
 
 #include "qt_image.h"
 
@@ -350,6 +352,23 @@ TEST(Renderer, ATurnedCardOutsideItsMaskIsPassedByUntilItComesIntoSight) {
   renderer.render(target, stage);
   EXPECT_EQ(renderer.picturesMade(), 2u);
   EXPECT_EQ(target.pixel(375, 150), qRgb(0x33, 0x66, 0xCC));
+}
+
+// A shape placed at no number draws nothing, so nothing is left out under it either.
+TEST(Renderer, AShapePlacedAtNoNumberCoversNothing) {
+  for (float at : {std::nanf(""), std::numeric_limits<float>::infinity(), 1e30f}) {
+    ui::Stage stage;
+    stage.resize(400, 300);
+    ui::Node& lost = stage.root().addNode("lost");
+    lost.x = at;
+    lost.addRect({-1e6f, -1e6f, 2e6f, 2e6f}, ui::Color::rgb(0x2040A0));
+    EXPECT_TRUE(Renderer::opaqueCover(stage, QRect(0, 0, 400, 300)).isEmpty()) << at;
+    Renderer renderer;
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::magenta);
+    renderer.render(target, stage);
+    EXPECT_EQ(target.pixel(200, 150), qRgb(255, 255, 255)) << at;
+  }
 }
 
 // Every frame starts on white unless the app's background covers all of it.

@@ -55,24 +55,28 @@ bool hasDepth(const ui::Node& node) {
   return false;
 }
 
-// The whole frame pixels inside `r` mapped by `t` (at most a scale), kept clear of the
-// antialiased edges and of the half pixel by which a picture may lie from its place.
-QRect innerPixels(const QTransform& t, const QRectF& r) {
-  const QRectF m = t.mapRect(r).adjusted(2, 2, -2, -2);
+// The whole pixels of `frame` inside `r` mapped by `t` (at most a scale), kept clear of the
+// antialiased edges and of the half pixel by which a picture may lie from its place. A shape
+// placed at no number (NaN, infinity) covers nothing, as it draws nothing.
+QRect innerPixels(const QTransform& t, const QRectF& r, const QRect& frame) {
+  QRectF m = t.mapRect(r).adjusted(2, 2, -2, -2);
+  if (!std::isfinite(m.left()) || !std::isfinite(m.top()) || !std::isfinite(m.right()) || !std::isfinite(m.bottom()))
+    return {};
+  m &= QRectF(frame);
   if (m.isEmpty()) return {};
   const int x0 = static_cast<int>(std::ceil(m.left())), y0 = static_cast<int>(std::ceil(m.top()));
   const int x1 = static_cast<int>(std::floor(m.right())), y1 = static_cast<int>(std::floor(m.bottom()));
   return x1 > x0 && y1 > y0 ? QRect(x0, y0, x1 - x0, y1 - y0) : QRect();
 }
 
-// Frame pixels a filled shape surely paints: a rectangle, or the cross that a rounded one
-// holds between its corners.
-QRegion surelyFilled(const ui::Shape& s, const QTransform& t) {
+// Pixels of `frame` a filled shape surely paints: a rectangle, or the cross that a rounded
+// one holds between its corners.
+QRegion surelyFilled(const ui::Shape& s, const QTransform& t, const QRect& frame) {
   const QRectF r = QRectF(s.rect.x, s.rect.y, s.rect.w, s.rect.h);
-  if (s.kind == ui::ShapeKind::Rect) return QRegion(innerPixels(t, r));
+  if (s.kind == ui::ShapeKind::Rect) return QRegion(innerPixels(t, r, frame));
   if (s.kind != ui::ShapeKind::RoundRect) return {};
   const double k = std::min<double>(s.radius, std::min(r.width(), r.height()) / 2);
-  return QRegion(innerPixels(t, r.adjusted(k, 0, -k, 0))).united(innerPixels(t, r.adjusted(0, k, 0, -k)));
+  return QRegion(innerPixels(t, r.adjusted(k, 0, -k, 0), frame)).united(innerPixels(t, r.adjusted(0, k, 0, -k), frame));
 }
 
 // Shapes smaller than this (in frame pixels) are not worth leaving the ground out under.
@@ -87,7 +91,7 @@ void addCover(const ui::Node& node, const QTransform& t, const ui::Stage& stage,
   QRegion masked;
   if (const ui::Node* mask = node.mask()) {
     for (const ui::Drawable& d : mask->content) {
-      if (const auto* s = std::get_if<ui::Shape>(&d)) masked = masked.united(surelyFilled(*s, t));
+      if (const auto* s = std::get_if<ui::Shape>(&d)) masked = masked.united(surelyFilled(*s, t, frame));
     }
     if (clip) masked = masked.intersected(*clip);
     if (masked.isEmpty()) return;
@@ -98,7 +102,7 @@ void addCover(const ui::Node& node, const QTransform& t, const ui::Stage& stage,
     if (!s || s->fill.a != 255) continue;
     const QRectF box = t.mapRect(QRectF(s->rect.x, s->rect.y, s->rect.w, s->rect.h));
     if (box.width() * box.height() < kCoverMinArea || !box.intersects(QRectF(frame))) continue;
-    QRegion filled = surelyFilled(*s, t).intersected(frame);
+    const QRegion filled = surelyFilled(*s, t, frame);
     cover = cover.united(clip ? filled.intersected(*clip) : filled);
   }
   auto under = [&](const ui::Node& child, bool asFace) {
