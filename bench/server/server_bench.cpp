@@ -80,7 +80,9 @@ struct BenchServer {
   static constexpr size_t kManyCards = 50;
 
   fs::path dir;
-  school::SystemClock clock;
+  // A school day in term time, whatever the machine's date.
+  school::SchoolClock clock{*school::TimeZone::named(school::kDefaultTimeZone),
+                            school::parseLocalDateTime("2027-06-16T10:00")};
   std::unique_ptr<school::SqliteStore> store;
   std::unique_ptr<school::SchoolService> service;
   std::unique_ptr<school::HttpServer> http;

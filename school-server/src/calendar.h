@@ -20,6 +20,12 @@ class SchoolCalendar {
   int toStored(int civil) const { return civil - shift(); }
   // Seconds since local midnight.
   int secondOfDay() const;
+  // A record of the stored day at that second of its day has happened by now (the demo's
+  // records of today run ahead of the clock until their time comes).
+  bool happened(int stored, int second) const {
+    const int today = storedToday();
+    return stored < today || (stored == today && second <= secondOfDay());
+  }
   const Clock& clock() const { return clock_; }
 
  private:

@@ -1,17 +1,19 @@
-// Wall-clock time.
+// The school's clock.
 #include "clock.h"
 
 #include <ctime>
 
 namespace school {
 
-int64_t SystemClock::now() const { return static_cast<int64_t>(std::time(nullptr)); }
+SchoolClock::SchoolClock(TimeZone zone, std::optional<int64_t> startLocal)
+    : zone_(std::move(zone)), startedAt_(std::chrono::steady_clock::now()) {
+  if (startLocal) start_ = zone_.fromLocal(*startLocal);
+}
 
-int64_t SystemClock::utcOffset() const {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local.tm_gmtoff;
+int64_t SchoolClock::now() const {
+  if (!start_) return static_cast<int64_t>(std::time(nullptr));
+  const auto ran = std::chrono::steady_clock::now() - startedAt_;
+  return *start_ + std::chrono::duration_cast<std::chrono::seconds>(ran).count();
 }
 
 }  // namespace school

@@ -1,8 +1,12 @@
-// The server's clock: Unix seconds and the school's local day, real or set by hand in tests.
+// The server's clock: Unix seconds and the school's local time, real or set by hand.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
+
+#include "time_zone.h"
 
 namespace school {
 
@@ -11,17 +15,26 @@ class Clock {
   virtual ~Clock() = default;
   // Unix time in whole seconds.
   virtual int64_t now() const = 0;
-  // Offset of the school's local time from UTC, in seconds.
+  // Offset of the school's local time from UTC, in seconds, now.
   virtual int64_t utcOffset() const = 0;
   // Seconds since the Unix epoch in local time (now plus the offset).
   int64_t localNow() const { return now() + utcOffset(); }
 };
 
-// Wall-clock time with the machine's time zone.
-class SystemClock final : public Clock {
+// The school's clock in its own time zone, whatever the process's TZ says: the machine's
+// time, or a moment set at start (`--now`) that runs on from there.
+class SchoolClock final : public Clock {
  public:
+  // `startLocal`: the school's local wall time to start at, in seconds since the epoch.
+  SchoolClock(TimeZone zone, std::optional<int64_t> startLocal = std::nullopt);
   int64_t now() const override;
-  int64_t utcOffset() const override;
+  int64_t utcOffset() const override { return zone_.offsetAt(now()); }
+  const TimeZone& zone() const { return zone_; }
+
+ private:
+  TimeZone zone_;
+  std::optional<int64_t> start_;  // Unix time at `startedAt_`
+  std::chrono::steady_clock::time_point startedAt_;
 };
 
 // A clock that moves only when told to.

@@ -134,17 +134,34 @@ class Seeder {
   int random(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
-  bool schoolDay(int day) const { return day == today_ || !isWeekend(day); }
+  // A weekday of a term that is no public holiday.
+  bool schoolDay(int day) const {
+    if (!isSchoolWeekday(day)) return false;
+    for (const Term& t : d_.terms) {
+      if (day >= t.firstDay && day <= t.lastDay) return true;
+    }
+    return false;
+  }
 
   void terms() {
-    // The current second term began about twelve weeks ago; the first ended a month before.
-    int start2 = today_ - 84;
-    while (weekday(start2) != 1) --start2;
-    int start1 = start2 - 154;
-    while (weekday(start1) != 1) --start1;
-    const int yearBe = civilFromDays(start1).year + 543;
-    d_.terms.push_back(Term{1, yearBe, start1, start1 + 123});
-    d_.terms.push_back(Term{2, yearBe, start2, start2 + 130});
+    // The school year begins in May: a first term from mid-May to mid-October, a second from
+    // November to the end of March. The two terms that began last, up to today.
+    const auto monday = [](int day) {
+      while (weekday(day) != 1) ++day;
+      return day;
+    };
+    const auto friday = [](int day) {
+      while (weekday(day) != 5) --day;
+      return day;
+    };
+    std::vector<Term> terms;
+    const int year = civilFromDays(today_).year;
+    for (int y = year - 2; y <= year; ++y) {
+      terms.push_back(Term{1, y + 543, monday(daysFromCivil({y, 5, 16})), friday(daysFromCivil({y, 10, 10}))});
+      terms.push_back(Term{2, y + 543, monday(daysFromCivil({y, 11, 1})), friday(daysFromCivil({y + 1, 3, 31}))});
+    }
+    std::erase_if(terms, [this](const Term& t) { return t.firstDay > today_; });
+    d_.terms.assign(terms.end() - 2, terms.end());
   }
 
   void staff() {
@@ -529,7 +546,7 @@ class Seeder {
       const int n = random(3, 8);
       for (int i = 0; i < n; ++i) {
         int day = random(t.firstDay, last);
-        while (!schoolDay(day)) --day;
+        while (!schoolDay(day) && day > t.firstDay) --day;
         const HabitType& h = d_.habitTypes[static_cast<size_t>(random(0, static_cast<int>(d_.habitTypes.size()) - 1))];
         const std::string giver = chance(0.85) ? teacher : chance(0.5) ? "10415" : "10001";
         d_.habits.push_back(HabitRecord{0, h.id, h.category, h.points < 0 ? -h.points : 0, h.nameEn, h.nameTh,
@@ -537,7 +554,7 @@ class Seeder {
       }
       if (chance(0.3)) {
         int day = random(t.firstDay, last);
-        while (!schoolDay(day)) --day;
+        while (!schoolDay(day) && day > t.firstDay) --day;
         // Made by the gate scanner itself; nobody may remove it.
         d_.habits.push_back(HabitRecord{0, 0, 1, 1, "Late at the gate (automatic)", "มาสายที่ประตูโรงเรียน (อัตโนมัติ)",
                                         studentId, "", day, 8 * 60 + random(1, 30)});
@@ -565,9 +582,12 @@ class Seeder {
 
 }  // namespace
 
-bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::path& dataDir) {
+bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::path& dataDir,
+                    const std::string& timeZone) {
   if (!store.empty()) return false;
-  return store.importSchool(Seeder(clock, dataDir).build());
+  SchoolData data = Seeder(clock, dataDir).build();
+  data.meta.emplace_back(kTimeZoneKey, timeZone);
+  return store.importSchool(data);
 }
 
 std::vector<std::string> demoSocialAccounts(Store& store, const std::string& serverUrl) {

@@ -13,8 +13,10 @@
 namespace school {
 
 // Fills an empty store with the demo school, dated around the clock's today, and writes its
-// pictures below `dataDir`. A store that holds anything is left as it is. True when seeded.
-bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::path& dataDir);
+// pictures below `dataDir`; the school keeps `timeZone`. A store that holds anything is left
+// as it is. True when seeded.
+bool seedDemoSchool(Store& store, const Clock& clock, const std::filesystem::path& dataDir,
+                    const std::string& timeZone = kDefaultTimeZone);
 
 // The lines of the social accounts file (the accounts the app's simulated Facebook and LINE
 // sheets offer): every identity of the stand-ins, its picture at `serverUrl`'s stand-ins.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +27,8 @@ constexpr const char* kUsage =
     "usage:\n"
     "  kelo-school-server serve --db FILE|postgresql://... --data DIR [--host H] [--port P] [--seed demo] [--threads "
     "N]\n"
-    "                           [--social-pictures PREFIX,...]\n"
-    "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS]\n"
+    "                           [--social-pictures PREFIX,...] [--timezone ZONE] [--now YYYY-MM-DDTHH:MM[:SS]]\n"
+    "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS] [--now ...]\n"
     "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n";
 
 bool parse(int argc, char** argv, Options& out) {
@@ -46,6 +47,36 @@ bool require(const Options& o, std::initializer_list<const char*> names) {
     }
   }
   return true;
+}
+
+// The school's clock: the time zone kept with the school (a new school takes --timezone, by
+// default the demo's), and the machine's time or the moment --now names, running on.
+std::optional<school::SchoolClock> schoolClock(const Options& o, school::Store& store, bool seeding) {
+  const auto stored = store.meta(school::kTimeZoneKey);
+  std::string name = stored.value_or(school::kDefaultTimeZone);
+  if (o.count("timezone")) {
+    if (stored && !seeding && *stored != o.at("timezone")) {
+      std::fprintf(stderr, "the school's time zone is %s; --timezone %s is taken only by a new school\n",
+                   stored->c_str(), o.at("timezone").c_str());
+      return std::nullopt;
+    }
+    if (!stored || seeding) name = o.at("timezone");
+  }
+  auto zone = school::TimeZone::named(name);
+  if (!zone) {
+    std::fprintf(stderr, "unknown time zone %s (an IANA name such as Asia/Bangkok)\n", name.c_str());
+    return std::nullopt;
+  }
+  std::optional<int64_t> start;
+  if (o.count("now")) {
+    start = school::parseLocalDateTime(o.at("now"));
+    if (!start) {
+      std::fprintf(stderr, "bad --now %s (YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, the school's local time)\n",
+                   o.at("now").c_str());
+      return std::nullopt;
+    }
+  }
+  return school::SchoolClock(std::move(*zone), start);
 }
 
 school::HttpServer* gServer = nullptr;
@@ -71,15 +102,17 @@ int serve(const Options& o) {
     }
     limits.threads = static_cast<int>(school::toInteger(o.at("threads")));
   }
-  school::SystemClock clock;
+  if (o.count("seed") && o.at("seed") != "demo") {
+    std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
+    return 2;
+  }
   const auto opened = school::openStore(o.at("db"), limits.threads + 1);
   school::Store& store = *opened;
+  const auto clockOrError = schoolClock(o, store, o.count("seed") && store.empty());
+  if (!clockOrError) return 2;
+  const school::SchoolClock& clock = *clockOrError;
   if (o.count("seed")) {
-    if (o.at("seed") != "demo") {
-      std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
-      return 2;
-    }
-    if (school::seedDemoSchool(store, clock, o.at("data")))
+    if (school::seedDemoSchool(store, clock, o.at("data"), clock.zone().name()))
       std::fprintf(stderr, "seeded the demo school\n");
     else
       std::fprintf(stderr, "database already holds a school; seed skipped\n");
@@ -125,9 +158,11 @@ int mintCode(const Options& o) {
     }
     expiresIn = school::toInteger(o.at("expires-in"));
   }
-  school::SystemClock clock;
   const auto opened = school::openStore(o.at("db"), 1);
   school::Store& store = *opened;
+  const auto clockOrError = schoolClock(o, store, false);
+  if (!clockOrError) return 2;
+  const school::SchoolClock& clock = *clockOrError;
   if (!store.card(o.at("card"))) {
     std::fprintf(stderr, "no card %s\n", o.at("card").c_str());
     return 1;

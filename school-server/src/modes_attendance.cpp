@@ -15,7 +15,7 @@ namespace {
 int schoolDays(const ModeContext& c, int from, int to) {
   int n = 0;
   for (int day = from; day <= to; ++day) {
-    if (!isWeekend(c.calendar.toCivil(day))) ++n;
+    if (isSchoolWeekday(c.calendar.toCivil(day))) ++n;
   }
   return n;
 }
@@ -37,7 +37,7 @@ std::string termBlock(const ModeContext& c, const Term& term, const std::vector<
   std::string block = std::to_string(std::max(1, schoolDays(c, term.firstDay, last))) + "," +
                       std::to_string(term.number) + "," + std::to_string(term.yearBe);
   for (const AttendanceRecord& r : records) {
-    if (r.day < term.firstDay || r.day > last) continue;
+    if (r.day < term.firstDay || r.day > last || !c.calendar.happened(r.day, r.second)) continue;
     block += "|" + dateText(c, r.day) + "," + clockText(r.second, true) + ",0,0,0," + (r.late ? "1" : "0") + "," +
              std::to_string(r.category);
   }
@@ -48,7 +48,8 @@ std::string termBlock(const ModeContext& c, const Term& term, const std::vector<
 
 Reply modeAttendance(ModeContext& c) {
   const int today = c.calendar.storedToday();
-  const auto arrivals = c.store.arrivals(today);
+  auto arrivals = c.store.arrivals(today);
+  std::erase_if(arrivals, [&](const Arrival& a) { return !c.calendar.happened(today, a.second); });
   const auto terms = c.store.terms();
   const std::string graph = arrivalGraph(arrivals);
   // Arrivals at or after 08:00 are late.
@@ -82,7 +83,7 @@ Reply modeAttendance(ModeContext& c) {
     }
     int present = 0, absent = 0;
     for (const AttendanceRecord& r : records) {
-      if (!current || r.day < current->firstDay || r.day > today) continue;
+      if (!current || r.day < current->firstDay || !c.calendar.happened(r.day, r.second)) continue;
       if (r.category == 4) ++absent;
       if ((r.category == 0) || (r.category == 1 && r.second < 12 * 3600)) ++present;
     }

@@ -44,6 +44,7 @@ std::string spendingPage(const ModeContext& c, int year, int month, const std::v
   };
   std::map<int, Day> days;
   for (const Purchase& p : purchases) {
+    if (!c.calendar.happened(p.day, p.minute * 60)) continue;
     const CivilDate d = civilFromDays(c.calendar.toCivil(p.day));
     if (d.year != year || d.month != month) continue;
     Day& day = days[c.calendar.toCivil(p.day)];

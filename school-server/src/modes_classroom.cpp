@@ -1,6 +1,7 @@
 // Classroom modes: the register (7), one student's check-in status for a day (7001) and
 // removal of the classroom picture (2701).
 #include <map>
+#include <optional>
 
 #include "dates.h"
 #include "modes.h"
@@ -34,14 +35,30 @@ std::optional<Classroom> ownClassroom(ModeContext& c, const std::string& key) {
   return std::nullopt;
 }
 
+// The second of the day of an "HH:MM" check-in time; 0 for any other text.
+int secondOfClock(const std::string& time) {
+  if (time.size() != 5 || time[2] != ':') return 0;
+  const auto digits = [&](size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+  for (const size_t at : {0u, 1u, 3u, 4u}) {
+    if (time[at] < '0' || time[at] > '9') return 0;
+  }
+  return digits(0) * 3600 + digits(3) * 60;
+}
+
+// The term that holds today, or the last one before it; nothing before the first term.
+std::optional<Term> currentTerm(const ModeContext& c) {
+  const int today = c.calendar.storedToday();
+  std::optional<Term> current;
+  for (const Term& t : c.store.terms()) {
+    if (t.firstDay <= today) current = t;
+  }
+  return current;
+}
+
 // The first day of the register's history: the first day of the term that holds today.
 int historyStart(const ModeContext& c) {
-  const int today = c.calendar.storedToday();
-  int termStart = today;
-  for (const Term& t : c.store.terms()) {
-    if (t.firstDay <= today) termStart = t.firstDay;
-  }
-  return termStart;
+  const auto term = currentTerm(c);
+  return term ? term->firstDay : c.calendar.storedToday();
 }
 
 }  // namespace
@@ -52,18 +69,22 @@ Reply modeClassroom(ModeContext& c) {
     return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}};
   }
   const int termStart = historyStart(c);
+  // The academic year is the terms' year, which the calendar year passes in January.
+  const auto term = currentTerm(c);
+  const int academicYear = term ? term->yearBe : civilFromDays(c.calendar.civilToday()).year + 543;
   std::vector<std::string> lists, vars, ranges;
   for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) {
     const auto students = c.store.students(r.id);
     std::map<std::string, std::vector<std::string>> days;
     for (const ClassroomDay& d : c.store.classroomDays(r.id, termStart)) {
+      if (!c.calendar.happened(d.day, secondOfClock(d.time))) continue;
       days[d.studentId].push_back(isoDate(c.calendar.toCivil(d.day)) + "_" + plain(d.time) + "_0_0_0_0_" +
                                   std::to_string(d.status));
     }
     const std::string teacher = staffField(c, r.teacherId, "Homeroom teacher", "ครูประจำชั้น");
     const std::string assistant = staffField(c, r.assistantId, "Assistant teacher", "ครูผู้ช่วย");
     lists.push_back(plain(r.key) + "|" + plain(c.tr(r.nameEn, r.nameTh)) + "|" + c.tr("Academic year ", "ปีการศึกษา ") +
-                    std::to_string(civilFromDays(c.calendar.civilToday()).year + 543) + "|" +
+                    std::to_string(academicYear) + "|" +
                     std::to_string(students.size()) + (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
                     (assistant.empty() ? "" : "|" + assistant));
     std::vector<std::string> rows;

@@ -65,7 +65,7 @@ Reply modeHabits(ModeContext& c) {
       std::string block = std::to_string(teacherView ? -1 : scoreOf(records, t)) + "," + std::to_string(t.number) +
                           "," + std::to_string(t.yearBe);
       for (const HabitRecord& h : records) {
-        if (h.day < t.firstDay || h.day > t.lastDay || h.day > today) continue;
+        if (h.day < t.firstDay || h.day > t.lastDay || !c.calendar.happened(h.day, h.minute * 60)) continue;
         block += "|" + record(c, h);
         (h.category >= 5 ? good : bad) += 1;
       }
