@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 namespace school::testing {
 
 ServerProcess::ServerProcess(const std::string& bin, const std::vector<std::string>& args,
-                             const std::filesystem::path& errorLog) {
+                             const std::filesystem::path& errorLog,
+                             const std::vector<std::pair<std::string, std::string>>& env) {
   std::vector<std::string> argv = {bin, "serve", "--port", "0"};
   argv.insert(argv.end(), args.begin(), args.end());
   int pipeFd[2];
@@ -23,6 +25,7 @@ ServerProcess::ServerProcess(const std::string& bin, const std::vector<std::stri
     const int err = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (err >= 0) dup2(err, 2);
     close(pipeFd[0]);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

@@ -6,15 +6,17 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace school::testing {
 
 class ServerProcess {
  public:
-  // Runs `bin serve --port 0 ARGS...` with its stderr in `errorLog`; returns once it has
-  // printed its address (port() is 0 when it never did).
-  ServerProcess(const std::string& bin, const std::vector<std::string>& args, const std::filesystem::path& errorLog);
+  // Runs `bin serve --port 0 ARGS...` with its stderr in `errorLog` and the environment
+  // variables `env` set; returns once it has printed its address (port() is 0 when it never did).
+  ServerProcess(const std::string& bin, const std::vector<std::string>& args, const std::filesystem::path& errorLog,
+                const std::vector<std::pair<std::string, std::string>>& env = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
