@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "look", "check"))
-from e2e_support import RUN_TIMEOUT, Failed, SchoolServer  # noqa: E402
+from e2e_support import RUN_TIMEOUT, Failed, SchoolServer, device_clock  # noqa: E402
 from look_check import clipped, covered, on_stage, walk  # noqa: E402
 
 SCRIPT = """until **/dashboxmain/cardplace/slot0 still 60000
@@ -82,7 +82,8 @@ def main():
                 with open(script, "w", encoding="utf-8") as f:
                     f.write(SCRIPT.format(dir=folder))
                 run = subprocess.run([kelo, "--offscreen", "--grant-permissions", "--device", a.device, "--lang", lang,
-                                      "--server", school.url, "--docs", docs, "--uid", uid, "--script", script],
+                                      "--server", school.url, "--docs", docs, "--uid", uid, "--script", script]
+                                     + device_clock(school.now),
                                      cwd=folder, capture_output=True, text=True, timeout=RUN_TIMEOUT)
                 if run.returncode != 0:
                     raise Failed("%s: kelo exited %d: %s" % (lang, run.returncode, run.stderr.strip()[-600:]))

@@ -19,6 +19,16 @@ SKIP = 77
 START_TIMEOUT = 60
 RUN_TIMEOUT = 240
 UNTIL = 60000  # milliseconds, the ceiling of every `until` in a scenario
+# The moment a scenario runs at, unless it names another: a Wednesday of the second term at noon,
+# in the school's time zone. The server's and the device's clocks start there and run on, so a
+# scenario sees the same school whatever the machine's date and hour.
+SCHOOL_DAY = "2027-01-20T12:00"
+SCHOOL_ZONE = "Asia/Bangkok"
+
+
+def device_clock(now=SCHOOL_DAY, zone=SCHOOL_ZONE):
+    """The flags of `kelo` that start the device's clock at `now` in `zone`."""
+    return ["--now", now, "--timezone", zone]
 
 
 class Failed(Exception):
@@ -40,8 +50,9 @@ def die_with_parent():
 
 
 class SchoolServer:
-    def __init__(self, program, work):
+    def __init__(self, program, work, now=SCHOOL_DAY):
         self.program = program
+        self.now = now
         self.db = os.path.join(work, "school.db")
         self.data = os.path.join(work, "school-data")
         self.url = None
@@ -54,7 +65,8 @@ class SchoolServer:
         # The server picks a free port itself and names its URL on the first line of its standard
         # output once it listens.
         self.proc = subprocess.Popen(
-            [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data, "--seed", "demo"],
+            [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data, "--seed", "demo",
+             "--timezone", SCHOOL_ZONE, "--now", self.now],
             stdout=self.out, stderr=self.log, preexec_fn=die_with_parent)
         deadline = time.time() + START_TIMEOUT
         while time.time() < deadline:
@@ -103,8 +115,9 @@ class Client:
         self.docs = os.path.join(work, "docs")
         os.makedirs(self.docs, exist_ok=True)
 
-    def run(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=()):
-        """Runs one start of the app; returns (dumps by file name, event log lines)."""
+    def run(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=(), now=SCHOOL_DAY):
+        """Runs one start of the app, its clock started at `now`; returns (dumps by file name, event
+        log lines)."""
         tag = "%s-%d" % (self.name, len(os.listdir(self.work)))
         script = os.path.join(self.work, tag + ".kelo")
         log = os.path.join(self.work, tag + ".log")
@@ -119,7 +132,7 @@ class Client:
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
         argv = [self.program, "--offscreen", "--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
-                "--server", server_url] + list(extra)
+                "--server", server_url] + device_clock(now) + list(extra)
         done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
         self.stderr = done.stderr
         check(done.returncode == 0, "kelo exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))

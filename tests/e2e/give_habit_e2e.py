@@ -21,7 +21,8 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import RUN_TIMEOUT, Client, Failed, SchoolServer, check, parsed, run_scenario  # noqa: E402
+from e2e_support import (RUN_TIMEOUT, Client, Failed, SchoolServer, check, device_clock, parsed,  # noqa: E402
+                         run_scenario)
 
 PANEL = "**/GiveHabitPopup/"
 PARENT = "DEMO-PARENT-01"  # the parent of 41001
@@ -151,7 +152,7 @@ def teacher_gives(args, work):
         docs = os.path.join(work, "teacher-docs")
         os.makedirs(docs, exist_ok=True)
         argv = [args.kelo, "--offscreen", "--script", os.path.join(work, "teacher.kelo"), "--log", log,
-                "--docs", docs, "--uid", teacher, "--server", server.url]
+                "--docs", docs, "--uid", teacher, "--server", server.url] + device_clock(server.now)
         proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         sent = refreshed = None
         deadline = time.monotonic() + RUN_TIMEOUT

@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LOOK = os.path.dirname(HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(LOOK, "..", "e2e"))
-from e2e_support import Failed, SchoolServer  # noqa: E402
+from e2e_support import Failed, SchoolServer, device_clock  # noqa: E402
 
 APPLE = ("iphone-x", "iphone-8", "ipad")
 MIN_TEXT = {True: 11.0, False: 12.0}    # Apple pt, Android sp
@@ -216,7 +216,7 @@ def run_screen(bindir, device, lang, screen, uids, school, out):
     with open(script, "w", encoding="utf-8") as f:
         f.write(with_dumps(screen["script"]))
     base = [os.path.join(bindir, screen["program"]), "--offscreen", "--grant-permissions", "--device", device,
-            "--lang", lang, "--docs", docs, "--uid", uid, "--server", school.url]
+            "--lang", lang, "--docs", docs, "--uid", uid, "--server", school.url] + device_clock(school.now)
     folders = {"@codes": os.path.join(school.data, "codes"), "@photos": os.path.join(out, "photos")}
     base += [folders.get(f, f) for f in screen["flags"]]
     if offline:

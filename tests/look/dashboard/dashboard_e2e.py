@@ -14,7 +14,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
-from e2e_support import RUN_TIMEOUT, Failed, SchoolServer  # noqa: E402
+from e2e_support import RUN_TIMEOUT, Failed, SchoolServer, device_clock  # noqa: E402
 
 
 def nodes(node, out=None):
@@ -63,7 +63,7 @@ def main():
             docs = os.path.join(work, "docs")
             os.makedirs(docs, exist_ok=True)
             run = subprocess.run([kelo, "--offscreen", "--grant-permissions", "--device", a.device, "--lang", a.lang,
-                                  "--server", school.url, "--docs", docs, "--uid", uid,
+                                  "--server", school.url, "--docs", docs, "--uid", uid] + device_clock(school.now) + [
                                   "--log", os.path.join(work, "events.jsonl"),
                                   "--script", os.path.join(HERE, "dashboard.kelo")],
                                  cwd=work, capture_output=True, text=True, timeout=RUN_TIMEOUT)
