@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ui::Stage stage;
   runtime::AppThread thread;
   runtime::Renderer renderer;
-  runtime::SystemLayer system(stage, thread, renderer, 2.0, false);
+  runtime::DeviceClock clock;
+  runtime::SystemLayer system(stage, thread, renderer, clock, 2.0, false);
   stage.resize(400, 800);
   ui::Node& holder = stage.root().addNode("dash").addNode("holder");
   holder.addNode("tile3").addRect({0, 0, 40, 20}, ui::Color::rgb(0));

@@ -148,7 +148,8 @@ TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
 TEST(QtTimers, RunOnceRepeatAndCancel) {
   int events = 0;
   AppThread thread([&] { ++events; });
-  QtTimers timers(thread);
+  DeviceClock clock;
+  QtTimers timers(thread, clock);
   int once = 0, cancelled = 0, repeats = 0;
   timers.once(0, [&] { ++once; });
   const platform::TimerId gone = timers.once(0, [&] { ++cancelled; });

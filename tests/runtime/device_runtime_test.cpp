@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+
+#include "shell/local_date.h"
 
 namespace runtime {
 namespace {
@@ -90,6 +94,36 @@ TEST(DeviceRuntime, TurningSwapsTheScreenAndTellsTheApp) {
   rt.device().turn();
   EXPECT_EQ(heard.back(), platform::Orientation::Portrait);
   EXPECT_EQ(rt.stage().width(), 720);
+}
+
+TEST(DeviceRuntime, TheAppAndThePickersReadOneClockInTheDevicesZone) {
+  // The same wall time in zones on either side of UTC: the app sees the same day.
+  struct Row {
+    const char* zone;
+    int offsetMinutes;
+  };
+  const Row rows[] = {{"Asia/Bangkok", 420}, {"America/New_York", -300}};
+  for (const Row& r : rows) {
+    QTemporaryDir tmp;
+    Options o = offscreen(tmp.path(), "NOW");
+    o.timeZone = r.zone;
+    o.now = parseWallTime("2027-01-03T23:30");
+    DeviceRuntime rt(o);
+    const platform::Platform& p = rt.app().platform;
+    EXPECT_EQ(p.device.utcOffsetMinutes(), r.offsetMinutes) << r.zone;
+    EXPECT_EQ(kelo::isoDate(kelo::localToday(p.timers, p.device)), "2027-01-03") << r.zone;
+    auto pickerMoment = [&] {
+      rt.system().pick({}, [](std::optional<platform::Moment>) {});
+      const QJsonObject d = QJsonDocument::fromJson(QByteArray::fromStdString(rt.system().describeJson())).object();
+      rt.system().cancel();
+      return d["moment"].toString().toStdString();
+    };
+    EXPECT_EQ(pickerMoment(), "2027-01-03 23:30") << r.zone;
+
+    rt.deviceClock().shift(3600'000);
+    EXPECT_EQ(kelo::isoDate(kelo::localToday(p.timers, p.device)), "2027-01-04") << r.zone;
+    EXPECT_EQ(pickerMoment(), "2027-01-04 00:30") << r.zone;
+  }
 }
 
 TEST(DeviceRuntime, TiltReadingsReachTheApp) {

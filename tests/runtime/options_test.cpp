@@ -80,6 +80,30 @@ TEST(Options, SocialServicesAndThePushPermission) {
   EXPECT_EQ(parse({})->pushPermission, platform::PushAuthorisation::Authorised) << "allowed ahead by default";
 }
 
+TEST(Options, TheClocksStartAndTimeZone) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* start;  // the wall time, empty for none
+    const char* zone;
+  };
+  const Row rows[] = {
+      {{}, "", ""},
+      {{"--now", "2027-01-03T08:00"}, "2027-01-03 08:00:00", ""},
+      {{"--now", "2027-01-03T08:00:30", "--timezone", "Asia/Bangkok"}, "2027-01-03 08:00:30", "Asia/Bangkok"},
+      {{"--timezone", "America/New_York", "--now", "2027-07-01T23:59"}, "2027-07-01 23:59:00", "America/New_York"},
+      {{"--timezone", "Europe/London"}, "", "Europe/London"},
+  };
+  for (const Row& r : rows) {
+    std::string error;
+    const auto o = parse(r.args, &error);
+    ASSERT_TRUE(o) << error;
+    const std::string start =
+        o->now ? (o->now->date.toString("yyyy-MM-dd") + " " + o->now->time.toString("HH:mm:ss")).toStdString() : "";
+    EXPECT_EQ(start, r.start);
+    EXPECT_EQ(o->timeZone, r.zone);
+  }
+}
+
 TEST(Options, RefusesWhatItCannotUse) {
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--device", "pager"}, "unknown device profile"},
@@ -91,6 +115,14 @@ TEST(Options, RefusesWhatItCannotUse) {
       {{"--server", "ftp://x/"}, "--server"},
       {{"--graph", "graph.test/"}, "--graph"},
       {{"--push-permission", "maybe"}, "--push-permission"},
+      {{"--now", "2027-01-03"}, "--now wants a local time"},
+      {{"--now", "2027-01-03 08:00"}, "--now"},
+      {{"--now", "2027-02-30T08:00"}, "--now"},
+      {{"--now", "2027-01-03T25:00"}, "--now"},
+      {{"--now"}, "needs a value"},
+      {{"--timezone", "Mars/Olympus"}, "--timezone wants an IANA time zone"},
+      {{"--timezone", ""}, "--timezone"},
+      {{"--timezone", "asia/bangkok"}, "--timezone"},
       {{"--script"}, "needs a value"},
       {{"--frobnicate"}, "unknown argument"},
   };

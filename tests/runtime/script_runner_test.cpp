@@ -16,7 +16,7 @@ namespace runtime {
 namespace {
 
 struct Tree {
-  Tree() : layer(stage, thread, renderer, 2.0, false) {
+  Tree() : layer(stage, thread, renderer, clock, 2.0, false) {
     stage.resize(400, 800);
     ui::Node& dash = stage.root().addNode("dash");
     ui::Node& hidden = dash.addNode("holder");
@@ -31,6 +31,7 @@ struct Tree {
   ui::Stage stage;
   AppThread thread;
   Renderer renderer;
+  DeviceClock clock;
   SystemLayer layer;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 class SimScannerTest : public ::testing::Test {
  protected:
-  SimScannerTest() : layer(stage, thread, renderer, 2.0, false) {
+  SimScannerTest() : layer(stage, thread, renderer, clock, 2.0, false) {
     stage.resize(720, 1280);
     layer.attach();
   }
@@ -51,6 +51,7 @@ class SimScannerTest : public ::testing::Test {
   ui::Stage stage;
   AppThread thread;
   Renderer renderer;
+  DeviceClock clock;
   SystemLayer layer;
   std::vector<std::string> codes;
   int stops = 0;

@@ -14,7 +14,7 @@ namespace runtime {
 namespace {
 
 struct Rig {
-  Rig() : layer(stage, thread, renderer, 2.0, false), files(tmp.path() + "/docs") {
+  Rig() : layer(stage, thread, renderer, clock, 2.0, false), files(tmp.path() + "/docs") {
     stage.resize(720, 1280);
     layer.attach();
     photos = writeDemoPhotos(tmp.path() + "/photos");
@@ -23,6 +23,7 @@ struct Rig {
   ui::Stage stage;
   AppThread thread;
   Renderer renderer;
+  DeviceClock clock;
   SystemLayer layer;
   QtFiles files;
   std::vector<QString> photos;

@@ -15,19 +15,20 @@ namespace runtime {
 namespace {
 
 struct Services {
-  explicit Services(bool thai = false) : layer(stage, thread, renderer, 2.0, thai) {
+  explicit Services(bool thai = false) : layer(stage, thread, renderer, clock, 2.0, thai) {
     stage.resize(720, 1280);
     layer.attach();
   }
   ui::Stage stage;
   AppThread thread;
   Renderer renderer;
+  DeviceClock clock;
   SystemLayer layer;
 };
 
 TEST(SimPush, NamesItsServiceAndGivesATokenLater) {
   Services s;
-  QtTimers timers(s.thread);
+  QtTimers timers(s.thread, s.clock);
   SimPush apple(timers, s.layer, true, platform::PushAuthorisation::Authorised, 0),
       android(timers, s.layer, false, platform::PushAuthorisation::Authorised, 0);
   EXPECT_EQ(apple.implementation(), "iOS");
@@ -111,7 +112,7 @@ TEST(SimPermissions, PromptSpeaksTheDeviceLanguage) {
 
 TEST(SimPush, AppleAsksOnceAndTheAnswerArrivesAsAChange) {
   Services s;
-  QtTimers timers(s.thread);
+  QtTimers timers(s.thread, s.clock);
   SimPush apple(timers, s.layer, true, platform::PushAuthorisation::NotDetermined);
   std::vector<platform::PushAuthorisation> changes;
   apple.onAuthorisationChange([&](platform::PushAuthorisation a) { changes.push_back(a); });
@@ -131,7 +132,7 @@ TEST(SimPush, AppleAsksOnceAndTheAnswerArrivesAsAChange) {
 
 TEST(SimPush, TheSettingsPageFlipsTheSwitchAndTheAppHearsOfItOnTheWayBack) {
   Services s;
-  QtTimers timers(s.thread);
+  QtTimers timers(s.thread, s.clock);
   SimPush apple(timers, s.layer, true, platform::PushAuthorisation::Denied);
   std::vector<platform::PushAuthorisation> changes;
   apple.onAuthorisationChange([&](platform::PushAuthorisation a) { changes.push_back(a); });
@@ -148,7 +149,7 @@ TEST(SimPush, TheSettingsPageFlipsTheSwitchAndTheAppHearsOfItOnTheWayBack) {
 
 TEST(SimPush, ANotificationShowsABannerOnlyWhileForegroundNotificationsAreOnAndAllowed) {
   Services s;
-  QtTimers timers(s.thread);
+  QtTimers timers(s.thread, s.clock);
   SimPush apple(timers, s.layer, true, platform::PushAuthorisation::Authorised);
   ui::Node& banner = *s.layer.node()->child("banner");
   apple.notify("Ploy arrived at 07:42");

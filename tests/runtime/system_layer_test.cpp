@@ -14,7 +14,7 @@ using platform::OptionStyle;
 
 class SystemLayerTest : public ::testing::Test {
  protected:
-  SystemLayerTest() : thread([this] { ++events; }), layer(stage, thread, renderer, 3.0, false) {
+  SystemLayerTest() : thread([this] { ++events; }), layer(stage, thread, renderer, clock, 3.0, false) {
     stage.resize(1125, 2436);
     stage.root().addNode("app").addRect({0, 0, 1125, 2436}, ui::Color::rgb(0xFFFFFF));
     layer.attach();
@@ -37,6 +37,7 @@ class SystemLayerTest : public ::testing::Test {
   int events = 0;
   AppThread thread;
   Renderer renderer;
+  DeviceClock clock;
   SystemLayer layer;
   const std::vector<DialogOption> options{
       {"Camera", OptionStyle::Default}, {"Library", OptionStyle::Positive}, {"Remove", OptionStyle::Destructive}};
@@ -348,7 +349,8 @@ TEST(SystemLayerLayout, LongLabelsStackAndStayInsideTheDialog) {
     stage.resize(static_cast<float>(c.w), static_cast<float>(c.h));
     AppThread thread([] {});
     Renderer renderer;
-    SystemLayer layer(stage, thread, renderer, c.unit, true);
+    DeviceClock clock;
+    SystemLayer layer(stage, thread, renderer, clock, c.unit, true);
     layer.attach();
     std::string kind;
     switch (c.kind) {

@@ -1,7 +1,6 @@
 // QtTimers: one QTimer per timer, released when it ends or is cancelled.
 #include "qt_timers.h"
 
-#include <QDateTime>
 #include <algorithm>
 
 namespace runtime {
@@ -42,7 +41,5 @@ void QtTimers::cancel(platform::TimerId id) {
   it->second->deleteLater();
   timers_.erase(it);
 }
-
-std::int64_t QtTimers::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
 
 }  // namespace runtime

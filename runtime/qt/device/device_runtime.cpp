@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <cmath>
@@ -39,6 +40,13 @@ platform::DeviceFacts factsOf(const Options& o, const std::string& uid) {
   f.language = o.language;
   f.localeId = localeId(o);
   return f;
+}
+
+DeviceClock clockOf(const Options& o) {
+  DeviceClock clock(o.timeZone.empty() ? QTimeZone::systemTimeZone()
+                                       : QTimeZone(QByteArray::fromStdString(o.timeZone)));
+  if (o.now) clock.set(*o.now);
+  return clock;
 }
 
 kelo::BuildSettings buildOf(const Options& o) {
@@ -124,14 +132,15 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       log_(options.log),
       files_(documentsDir(options)),
       uid_(vendorId(options)),
-      timers_(thread_),
+      deviceClock_(clockOf(options)),
+      timers_(thread_, deviceClock_),
       http_(thread_, files_),
       codec_(thread_, files_),
-      device_(thread_, factsOf(options, uid_), options.device.dpi, options.device.width, options.device.height,
-              options.landscape),
+      device_(thread_, deviceClock_, factsOf(options, uid_), options.device.dpi, options.device.width,
+              options.device.height, options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, thread_, renderer_, sheetUnit(options.device), options.language == "th"),
+      system_(stage_, thread_, renderer_, deviceClock_, sheetUnit(options.device), options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
           thread_, system_, !options.noBiometrics,

@@ -12,6 +12,7 @@
 
 #include "app/kelo_app.h"
 #include "app_thread.h"
+#include "device_clock.h"
 #include "device_window.h"
 #include "event_log.h"
 #include "openssl_md5.h"
@@ -64,6 +65,7 @@ class DeviceRuntime {
   QtFiles& files() { return files_; }
   AppThread& appThread() { return thread_; }
   SimDevice& device() { return device_; }
+  DeviceClock& deviceClock() { return deviceClock_; }
   SimRotationSensor& rotation() { return rotation_; }
 
  private:
@@ -87,6 +89,7 @@ class DeviceRuntime {
   EventLog log_;
   QtFiles files_;
   std::string uid_;
+  DeviceClock deviceClock_;  // every "now" of the device
   QtTimers timers_;
   QtHttp http_;
   QtImageCodec codec_;

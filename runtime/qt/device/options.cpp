@@ -1,6 +1,7 @@
 // Device profiles and command-line parsing of `kelo`.
 #include "options.h"
 
+#include <QTimeZone>
 #include <cstdlib>
 #include <sstream>
 
@@ -111,6 +112,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.buddhistCalendar = v == "buddhist";
+    } else if (a == "--now") {
+      if (!value(v)) return std::nullopt;
+      o.now = parseWallTime(v);
+      if (!o.now) {
+        error = "--now wants a local time YYYY-MM-DDTHH:MM[:SS], got '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--timezone") {
+      if (!value(o.timeZone)) return std::nullopt;
+      if (!QTimeZone::isTimeZoneIdAvailable(QByteArray::fromStdString(o.timeZone))) {
+        error = "--timezone wants an IANA time zone such as Asia/Bangkok, got '" + o.timeZone + "'";
+        return std::nullopt;
+      }
     } else if (a == "--uid") {
       if (!value(o.uid)) return std::nullopt;
     } else if (a == "--docs") {
@@ -206,6 +220,9 @@ std::string usage() {
          "  --landscape          start in landscape (F5 turns the device)\n"
          "  --lang en|th         device language\n"
          "  --calendar gregorian|buddhist\n"
+         "  --now YYYY-MM-DDTHH:MM[:SS]\n"
+         "                       the clock starts at this local time, then runs on (default: the machine's)\n"
+         "  --timezone ZONE      the device's IANA time zone, e.g. Asia/Bangkok (default: the machine's)\n"
          "  --uid ID             vendor identifier (default: generated once and kept)\n"
          "  --docs DIR           documents folder (default: the per-user app data folder)\n"
          "  --grant-permissions  the permission prompt is answered ahead: granted\n"

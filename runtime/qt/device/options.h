@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device_clock.h"
 #include "platform/push.h"
 
 namespace runtime {
@@ -30,6 +31,10 @@ struct Options {
   bool landscape = false;
   std::string language = "en";
   bool buddhistCalendar = false;
+  // The clock's start, a wall time in the device's zone (none: the machine's time), and the
+  // device's IANA zone (empty: the machine's).
+  std::optional<WallTime> now;
+  std::string timeZone;
   std::string uid;   // empty: the kept vendor id
   std::string docs;  // empty: the per-user app data folder
   std::string server;

@@ -125,8 +125,9 @@ struct SystemLayer::Dialog {
   }
 };
 
-SystemLayer::SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, double unit, bool thai)
-    : stage_(stage), thread_(thread), metrics_(metrics), u_(unit), thai_(thai) {}
+SystemLayer::SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, const DeviceClock& clock, double unit,
+                         bool thai)
+    : stage_(stage), thread_(thread), clock_(clock), metrics_(metrics), u_(unit), thai_(thai) {}
 
 SystemLayer::~SystemLayer() = default;
 
@@ -224,7 +225,7 @@ void SystemLayer::pick(const platform::PickerRequest& request, platform::PickDon
   d->min = toDateTime(request.min);
   d->max = toDateTime(request.max);
   if (d->min && d->max && *d->max < *d->min) d->max = d->min;
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = clock_.now();
   d->shown = toDateTime(request.preset).value_or(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
   d->clamp();
   d->pickDone = std::move(done);
@@ -432,7 +433,7 @@ void SystemLayer::step(Dialog& d, const std::string& column, int by) {
   if (column == "hour") d.shown = d.shown.addSecs(3600LL * by);
   if (column == "minute") d.shown = d.shown.addSecs(60LL * by);
   if (column == "today") {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock_.now();
     d.shown = QDateTime(now.date(), d.shown.time());
   }
   d.clamp();

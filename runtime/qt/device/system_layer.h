@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_thread.h"
+#include "device_clock.h"
 #include "platform/dialogs.h"
 #include "platform/display/stage.h"
 #include "platform/image.h"
@@ -23,8 +24,9 @@ class SystemLayer : public platform::Dialogs {
   enum class Answer { Done, NoDialog, NoSuchOption, NotCancelable };
   using EventMembers = std::vector<std::pair<std::string, std::string>>;  // name -> JSON text
 
-  // `unit` is pixels per point of the device; `thai` picks the picker's month names.
-  SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, double unit, bool thai);
+  // `unit` is pixels per point of the device; `thai` picks the picker's month names; the
+  // pickers start from the clock's now.
+  SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, const DeviceClock& clock, double unit, bool thai);
   ~SystemLayer() override;
 
   // Adds the node "system" as the last child of the stage root.
@@ -123,6 +125,7 @@ class SystemLayer : public platform::Dialogs {
 
   ui::Stage& stage_;
   AppThread& thread_;
+  const DeviceClock& clock_;
   Renderer& metrics_;
   double u_;
   bool thai_;

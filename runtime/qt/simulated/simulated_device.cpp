@@ -4,19 +4,17 @@
 #include <algorithm>
 #include <utility>
 
-#include <QDateTime>
-
 namespace runtime {
 
-SimDevice::SimDevice(AppThread& thread, platform::DeviceFacts facts, double dpi, int width, int height, bool landscape)
+SimDevice::SimDevice(AppThread& thread, const DeviceClock& clock, platform::DeviceFacts facts, double dpi, int width,
+                     int height, bool landscape)
     : thread_(thread),
+      clock_(clock),
       facts_(std::move(facts)),
       dpi_(dpi),
       width_(landscape ? std::max(width, height) : std::min(width, height)),
       height_(landscape ? std::min(width, height) : std::max(width, height)),
       orientation_(landscape ? platform::Orientation::LandscapeLeft : platform::Orientation::Portrait) {}
-
-int SimDevice::utcOffsetMinutes() const { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
 
 void SimDevice::turn() {
   std::swap(width_, height_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app_thread.h"
+#include "device_clock.h"
 #include "platform/device.h"
 #include "platform/haptics.h"
 #include "platform/reachability.h"
@@ -14,7 +15,8 @@ namespace runtime {
 
 class SimDevice : public platform::Device {
  public:
-  SimDevice(AppThread& thread, platform::DeviceFacts facts, double dpi, int width, int height, bool landscape);
+  SimDevice(AppThread& thread, const DeviceClock& clock, platform::DeviceFacts facts, double dpi, int width, int height,
+            bool landscape);
 
   platform::DeviceFacts facts() const override { return facts_; }
   double dpi() const override { return dpi_; }
@@ -27,7 +29,7 @@ class SimDevice : public platform::Device {
     immersive_ = immersive;
   }
   void onOrientationChange(std::function<void(platform::Orientation)> fn) override { handler_ = std::move(fn); }
-  int utcOffsetMinutes() const override;
+  int utcOffsetMinutes() const override { return clock_.utcOffsetMinutes(); }
 
   // Turns the device a quarter: the screen size swaps, `onScreenResize` runs, then the app
   // hears of the new orientation.
@@ -38,6 +40,7 @@ class SimDevice : public platform::Device {
 
  private:
   AppThread& thread_;
+  const DeviceClock& clock_;
   platform::DeviceFacts facts_;
   double dpi_;
   int width_;
