@@ -1,4 +1,5 @@
 // QtFiles: paths stay in the documents folder; a failed write leaves the old file whole.
+#include "device_clock.h"
 #include "qt_files.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,20 @@ TEST(QtFiles, WritesReadsAndRemovesBelowTheDocumentsFolder) {
   EXPECT_TRUE(files.removeTree("KELO/CachesImg"));
   EXPECT_FALSE(QDir(tmp.path() + "/docs/KELO/CachesImg").exists());
   EXPECT_TRUE(QDir(tmp.path() + "/docs/KELO").exists());
+}
+
+TEST(QtFiles, TellsFileTimesOnTheDevicesClock) {
+  // A device whose clock stands a week ahead of the machine's: a file written now is a few
+  // seconds old on that clock, neither a week old nor from the future.
+  QTemporaryDir tmp;
+  DeviceClock clock(QTimeZone::utc());
+  clock.shift(7LL * 24 * 3600 * 1000);
+  QtFiles files(tmp.path() + "/docs", &clock);
+  ASSERT_TRUE(files.write("KELO/Caches/time.cache", "x"));
+  const auto modified = files.modifiedMs("KELO/Caches/time.cache");
+  ASSERT_TRUE(modified);
+  EXPECT_LE(*modified, clock.nowMs() + 2000);
+  EXPECT_GE(*modified, clock.nowMs() - 60000);
 }
 
 TEST(QtFiles, RefusesPathsThatLeaveTheFolder) {

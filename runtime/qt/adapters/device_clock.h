@@ -38,6 +38,8 @@ class DeviceClock {
   const QTimeZone& zone() const { return zone_; }
 
   void shift(std::int64_t ms) { shiftMs_ += ms; }
+  // How far the device's clock stands from the machine's.
+  std::int64_t shiftMs() const { return shiftMs_; }
   // Now becomes this wall time in the device's zone (a time a change to summer time skips
   // is read as Qt does, moved on past the gap).
   void set(const WallTime& wall);

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "device_clock.h"
+
 namespace runtime {
 
-QtFiles::QtFiles(const QString& documentsDir) {
+QtFiles::QtFiles(const QString& documentsDir, const DeviceClock* clock) : clock_(clock) {
   QDir().mkpath(documentsDir);
   root_ = QDir::cleanPath(QFileInfo(documentsDir).absoluteFilePath());
 }
@@ -65,7 +67,7 @@ std::optional<std::int64_t> QtFiles::modifiedMs(const std::string& path) const {
   if (!full) return std::nullopt;
   const QFileInfo info(*full);
   if (!info.exists()) return std::nullopt;
-  return info.lastModified().toMSecsSinceEpoch();
+  return info.lastModified().toMSecsSinceEpoch() + (clock_ ? clock_->shiftMs() : 0);
 }
 
 bool QtFiles::remove(const std::string& path) {

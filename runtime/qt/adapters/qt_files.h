@@ -8,10 +8,13 @@
 
 namespace runtime {
 
+class DeviceClock;
+
 class QtFiles : public platform::Files {
  public:
-  // `documentsDir` is created when missing.
-  explicit QtFiles(const QString& documentsDir);
+  // `documentsDir` is created when missing. With a `clock`, files' times are told on the
+  // device's clock, as a phone's own files would carry them.
+  explicit QtFiles(const QString& documentsDir, const DeviceClock* clock = nullptr);
 
   std::string documentsDir() const override;
   std::optional<std::string> read(const std::string& path) const override;
@@ -27,6 +30,7 @@ class QtFiles : public platform::Files {
 
  private:
   QString root_;  // absolute, cleaned, no trailing slash
+  const DeviceClock* clock_;
 };
 
 }  // namespace runtime

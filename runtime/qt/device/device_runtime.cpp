@@ -130,7 +130,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
     : options_(options),
       thread_([this] { changed(); }),
       log_(options.log),
-      files_(documentsDir(options)),
+      files_(documentsDir(options), &deviceClock_),
       uid_(vendorId(options)),
       deviceClock_(clockOf(options)),
       timers_(thread_, deviceClock_),
