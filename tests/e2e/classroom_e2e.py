@@ -61,7 +61,9 @@ def status_on(student, day):
 def teacher_sets_and_clears_a_status(args, work):
     with SchoolServer(args.school_server, work) as server:
         uid = "DEMO-TEACHER-01"
-        yesterday = (datetime.date.today() - datetime.timedelta(days=1)).isoformat()
+        # The day before the school day the scenario runs on.
+        today = datetime.date.fromisoformat(server.now[:10])
+        yesterday = (today - datetime.timedelta(days=1)).isoformat()
         students = register(server.url, uid)
         # A row on the first screen whose status yesterday is not 2 already.
         row = next(i for i, s in enumerate(students[:3]) if status_on(s, yesterday) != "2")
