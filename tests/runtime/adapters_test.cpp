@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include <QBuffer>
@@ -375,6 +376,41 @@ TEST(QtHttp, ReportsFailuresInTheError) {
   EXPECT_FALSE(result.has_value());
   ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
   EXPECT_NE(result->error.find("offline"), std::string::npos);
+}
+
+TEST(QtHttp, TheNetworkGoingFailsRequestsUnderWayAndItsReturnLetsThemThrough) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  QtHttp http(thread, files);
+  QTcpServer silent;  // takes every connection and never answers
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  const std::string base = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/";
+  std::vector<std::string> exchanged;
+  http.onExchange = [&](const std::string& method, const std::string&, const wire::Fields&,
+                        const platform::HttpResult&) { exchanged.push_back(method); };
+  std::optional<platform::HttpResult> post, get;
+  http.post(base + "App_Core.php", {{"mode", "1001"}}, [&](const platform::HttpResult& r) { post = r; });
+  http.get(base + "stdPic/1.jpg", [&](const platform::HttpResult& r) { get = r; });
+  ASSERT_TRUE(spinUntil([&] { return silent.hasPendingConnections(); }));
+  EXPECT_FALSE(post || get) << "the server has not answered";
+
+  http.setOffline(true);
+  ASSERT_TRUE(spinUntil([&] { return post && get; }));
+  for (const auto& r : {*post, *get}) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, "offline: the network is unreachable");
+  }
+  std::sort(exchanged.begin(), exchanged.end());
+  EXPECT_EQ(exchanged, (std::vector<std::string>{"GET", "POST"})) << "each failure is logged once";
+
+  http.setOffline(false);
+  OneReplyServer server(httpReply("200 OK", "ret=1"));
+  post.reset();
+  http.post(server.url("App_Core.php"), {{"mode", "1001"}}, [&](const platform::HttpResult& r) { post = r; });
+  ASSERT_TRUE(spinUntil([&] { return post.has_value(); }));
+  EXPECT_TRUE(post->ok()) << post->error;
+  EXPECT_EQ(post->body, "ret=1");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(DeviceClock, TheOffsetIsTheZonesAtTheMomentSummerTimeIncluded) {
   }
 }
 
-TEST(DeviceClock, AShiftAcrossTheChangeToSummerTimeReadsTheNewOffset) {
+TEST(DeviceClock, AcrossTheChangeToSummerTimeTheOffsetAndWallTimeFollow) {
   // London's clocks go from 01:00 to 02:00 on the last Sunday of March 2027, the 28th.
   DeviceClock clock(zone("Europe/London"), [] { return std::int64_t{0}; });
   clock.set(*parseWallTime("2027-03-28T00:30"));
@@ -87,6 +87,9 @@ TEST(DeviceClock, AShiftAcrossTheChangeToSummerTimeReadsTheNewOffset) {
   clock.shift(3600'000);
   EXPECT_EQ(shown(clock), "2027-03-28T02:30:00") << "an hour later the wall clock has skipped one";
   EXPECT_EQ(clock.utcOffsetMinutes(), 60);
+
+  clock.set(*parseWallTime("2027-03-28T01:30"));
+  EXPECT_EQ(shown(clock), "2027-03-28T02:30:00") << "a wall time the change skips is moved on past the gap";
 }
 
 }  // namespace

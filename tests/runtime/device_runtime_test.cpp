@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "shell/local_date.h"
+#include "spin.h"
 
 namespace runtime {
 namespace {
@@ -124,6 +125,29 @@ TEST(DeviceRuntime, TheAppAndThePickersReadOneClockInTheDevicesZone) {
     EXPECT_EQ(kelo::isoDate(kelo::localToday(p.timers, p.device)), "2027-01-04") << r.zone;
     EXPECT_EQ(pickerMoment(), "2027-01-04 00:30") << r.zone;
   }
+}
+
+TEST(DeviceRuntime, TheNetworkGoesAndComesBackForReachabilityAndRequests) {
+  QTemporaryDir tmp;
+  DeviceRuntime rt(offscreen(tmp.path(), "NET"));
+  platform::Platform& p = rt.app().platform;
+  // Nobody listens here: a request that goes out fails, but not for want of a network.
+  const std::string closed = "http://127.0.0.1:9/App_Core.php";
+  auto send = [&] {
+    std::optional<platform::HttpResult> result;
+    p.http.post(closed, {{"mode", "0"}}, [&](const platform::HttpResult& r) { result = r; });
+    EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+    return result.value_or(platform::HttpResult{}).error;
+  };
+  ASSERT_TRUE(p.reachability.reachable());
+  rt.setNetwork(false);
+  EXPECT_FALSE(p.reachability.reachable());
+  EXPECT_EQ(send(), "offline: the network is unreachable");
+  rt.setNetwork(true);
+  EXPECT_TRUE(p.reachability.reachable());
+  const std::string error = send();
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("offline"), std::string::npos) << error;
 }
 
 TEST(DeviceRuntime, TiltReadingsReachTheApp) {

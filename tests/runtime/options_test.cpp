@@ -78,6 +78,9 @@ TEST(Options, SocialServicesAndThePushPermission) {
   EXPECT_EQ(o->pushPermission, platform::PushAuthorisation::NotDetermined);
   EXPECT_EQ(parse({"--push-permission", "denied"})->pushPermission, platform::PushAuthorisation::Denied);
   EXPECT_EQ(parse({})->pushPermission, platform::PushAuthorisation::Authorised) << "allowed ahead by default";
+  EXPECT_FALSE(parse({})->manualPushToken) << "the token comes on its own by default";
+  EXPECT_FALSE(parse({"--push-token", "auto"})->manualPushToken);
+  EXPECT_TRUE(parse({"--push-token", "manual"})->manualPushToken);
 }
 
 TEST(Options, TheClocksStartAndTimeZone) {
@@ -115,6 +118,7 @@ TEST(Options, RefusesWhatItCannotUse) {
       {{"--server", "ftp://x/"}, "--server"},
       {{"--graph", "graph.test/"}, "--graph"},
       {{"--push-permission", "maybe"}, "--push-permission"},
+      {{"--push-token", "later"}, "--push-token wants auto or manual"},
       {{"--now", "2027-01-03"}, "--now wants a local time"},
       {{"--now", "2027-01-03 08:00"}, "--now"},
       {{"--now", "2027-02-30T08:00"}, "--now"},

@@ -80,6 +80,12 @@ TEST(ScriptRunner, RejectsBadLinesWithTheirNumber) {
       {"until dash shown\n", "s.kelo:1: until wants"},
       {"until dash still soon\n", "s.kelo:1: until wants a whole number"},
       {"wait 99999999999\n", "s.kelo:1: 'wait' wants a whole number"},
+      {"network down\n", "s.kelo:1: network wants on or off"},
+      {"network\n", "s.kelo:1: 'network' takes 1 arguments"},
+      {"turn left\n", "s.kelo:1: 'turn' takes 0 arguments"},
+      {"push\n", "s.kelo:1: 'push' takes 1 to 2 arguments"},
+      {"push notice\n", "s.kelo:1: push wants 'push token [TEXT]'"},
+      {"push token A B\n", "s.kelo:1: 'push' takes 1 to 2 arguments"},
   };
   for (const auto& [text, message] : cases) {
     error.clear();
@@ -87,6 +93,73 @@ TEST(ScriptRunner, RejectsBadLinesWithTheirNumber) {
     EXPECT_NE(error.find(message), std::string::npos) << error;
   }
   EXPECT_TRUE(runner.loadText("s.kelo", "# only a comment\npress @1,1\nrelease\ntype สวัสดี hi\n", error)) << error;
+}
+
+TEST(ScriptRunner, ClockTakesASignedShiftWithAUnitOrALocalTime) {
+  Tree t;
+  std::vector<std::string> heard;
+  ScriptRunner::Hooks hooks;
+  hooks.clockShift = [&](std::int64_t ms) { heard.push_back("shift " + std::to_string(ms)); };
+  hooks.clockSet = [&](const WallTime& w) {
+    heard.push_back("set " + (w.date.toString("yyyy-MM-dd") + " " + w.time.toString("HH:mm:ss")).toStdString());
+  };
+  const std::pair<const char*, const char*> good[] = {
+      {"clock +90s", "shift 90000"},
+      {"clock +5m", "shift 300000"},
+      {"clock +2h", "shift 7200000"},
+      {"clock +1d", "shift 86400000"},
+      {"clock -3h", "shift -10800000"},
+      {"clock +0s", "shift 0"},
+      {"clock 2027-01-03T08:00", "set 2027-01-03 08:00:00"},
+      {"clock 2027-07-01T23:59:30", "set 2027-07-01 23:59:30"},
+  };
+  for (const auto& [line, call] : good) {
+    heard.clear();
+    ScriptRunner runner(t.stage, t.layer, hooks);
+    std::string error;
+    ASSERT_TRUE(runner.loadText("s.kelo", std::string(line) + "\n", error)) << error;
+    runner.tick();
+    EXPECT_EQ(runner.exitCode(), 0) << line << ": " << runner.error();
+    EXPECT_EQ(heard, std::vector<std::string>{call}) << line;
+  }
+  for (const char* bad : {"clock", "clock 90s", "clock +90", "clock +s", "clock +1.5h", "clock +9w", "clock +-5m",
+                          "clock + 5m", "clock ++5m", "clock +99999999999s", "clock 2027-01-03",
+                          "clock 2027-02-30T08:00", "clock 2027-01-03T08:00 +1h"}) {
+    ScriptRunner runner(t.stage, t.layer, hooks);
+    std::string error;
+    EXPECT_FALSE(runner.loadText("s.kelo", std::string(bad) + "\n", error)) << bad;
+    EXPECT_EQ(error.rfind("s.kelo:1: ", 0), 0u) << bad << " -> " << error;
+  }
+}
+
+TEST(ScriptRunner, NetworkTurnAndPushTokenReachTheirHooksInOrder) {
+  Tree t;
+  std::vector<std::string> heard;
+  ScriptRunner::Hooks hooks;
+  hooks.network = [&](bool on) { heard.push_back(on ? "network on" : "network off"); };
+  hooks.turn = [&] { heard.push_back("turn"); };
+  hooks.pushToken = [&](const std::string& token) {
+    heard.push_back("token " + token);
+    return std::string();
+  };
+  ScriptRunner runner(t.stage, t.layer, hooks);
+  std::string error;
+  ASSERT_TRUE(runner.loadText("s.kelo", "network off\nturn\npush token\nnetwork on\npush token abc123\nturn\n", error))
+      << error;
+  runner.tick();
+  EXPECT_EQ(runner.exitCode(), 0) << runner.error();
+  EXPECT_EQ(heard, (std::vector<std::string>{"network off", "turn", "token ", "network on", "token abc123", "turn"}));
+
+  // A device whose token comes on its own refuses, and the script stops there.
+  hooks.pushToken = [](const std::string&) { return std::string("push tokens come on their own"); };
+  ScriptRunner refused(t.stage, t.layer, hooks);
+  ASSERT_TRUE(refused.loadText("s.kelo", "turn\npush token\nturn\n", error));
+  heard.clear();
+  refused.tick();
+  EXPECT_EQ(refused.exitCode(), 2);
+  EXPECT_NE(refused.error().find("s.kelo:2: push token: push tokens come on their own"), std::string::npos)
+      << refused.error();
+  EXPECT_EQ(heard, std::vector<std::string>{"turn"});
 }
 
 TEST(ScriptRunner, ChooseAnswersTheOpenDialogAndFailsWithoutOne) {
@@ -352,6 +425,42 @@ TEST(KeloProgram, RunsAScriptOffscreenAndWritesShotAndDump) {
   EXPECT_TRUE(seen.contains("dialog:shown")) << seen.join(' ').toStdString();
   EXPECT_TRUE(seen.contains("dialog:answered")) << seen.join(' ').toStdString();
   EXPECT_TRUE(seen.contains("script:")) << seen.join(' ').toStdString();
+}
+
+TEST(KeloProgram, TurnsMovesItsClockDropsTheNetworkAndTakesThePushTokenWhenTold) {
+  QTemporaryDir tmp;
+  const QByteArray dir = tmp.path().toUtf8();
+  const QString script = tmp.path() + "/device.kelo";
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("frames 2\nturn\nframes 2\ndump " + dir +
+          "/turned.json\nnetwork off\nclock +1d\nclock -3h\nclock 2027-01-03T08:00\nnetwork on\n"
+          "until \"event\":\"registration\" logged 60000\nlog the token now\npush token TOKEN-XYZ\n"
+          "until \"event\":\"token\" logged 60000\n");
+  f.close();
+  const ProgramRun r = runKelo({"--offscreen",  "--device",
+                                "android-hd",   "--grant-permissions",
+                                "--docs",       tmp.path() + "/docs",
+                                "--uid",        "TEST-UID-2",
+                                "--server",     "http://127.0.0.1:9/",
+                                "--push-token", "manual",
+                                "--now",        "2027-01-02T23:00",
+                                "--timezone",   "Asia/Bangkok",
+                                "--script",     script,
+                                "--log",        tmp.path() + "/events.jsonl"});
+  ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+  const QJsonObject app = readJson(tmp.path() + "/turned.json")["app"].toObject();
+  EXPECT_EQ(app["W"].toDouble(), 1280) << "the portrait profile turned to landscape";
+  EXPECT_EQ(app["H"].toDouble(), 720);
+
+  QFile events(tmp.path() + "/events.jsonl");
+  ASSERT_TRUE(events.open(QIODevice::ReadOnly));
+  QStringList seen;
+  for (const QByteArray& line : events.readAll().split('\n')) {
+    const QJsonObject e = QJsonDocument::fromJson(line).object();
+    if (e["kind"] == "push" || e["kind"] == "script") seen << e["event"].toString() + e["text"].toString();
+  }
+  EXPECT_EQ(seen, QStringList({"registration", "the token now", "token"})) << seen.join(',').toStdString();
 }
 
 TEST(KeloProgram, StopsAtAMissingTargetNamingLineAndName) {

@@ -41,6 +41,40 @@ TEST(SimPush, NamesItsServiceAndGivesATokenLater) {
   EXPECT_EQ(token.size(), 64u);
 }
 
+TEST(SimPush, ManualTokensWaitUntilTheyAreDeliveredThenComeAsUsual) {
+  Services s;
+  QtTimers timers(s.thread, s.clock);
+  SimPush push(timers, s.layer, true, platform::PushAuthorisation::Authorised, 0);
+  push.setManualTokens(true);
+  int registrations = 0, given = 0;
+  push.onRegistration = [&] { ++registrations; };
+  push.onTokenGiven = [&] { ++given; };
+  std::vector<std::string> first, second, later;
+  push.registerForToken([&](std::string t) { first.push_back(t); });
+  push.registerForToken([&](std::string t) { second.push_back(t); });
+  EXPECT_EQ(registrations, 2);
+  EXPECT_EQ(timers.running(), 0u) << "nothing is on its way: the token waits for the word";
+
+  EXPECT_EQ(push.deliverToken("TOKEN-A"), "");
+  EXPECT_EQ(first, std::vector<std::string>{"TOKEN-A"}) << "waiting registrations get it at once";
+  EXPECT_EQ(second, std::vector<std::string>{"TOKEN-A"});
+  EXPECT_EQ(given, 2);
+
+  push.registerForToken([&](std::string t) { later.push_back(t); });
+  ASSERT_TRUE(spinUntil([&] { return !later.empty(); }));
+  EXPECT_EQ(later, std::vector<std::string>{"TOKEN-A"}) << "a later registration gets the same token";
+  EXPECT_EQ(first.size(), 1u);
+
+  EXPECT_EQ(push.deliverToken(""), "") << "nobody waits: the token is kept for later";
+  later.clear();
+  push.registerForToken([&](std::string t) { later.push_back(t); });
+  ASSERT_TRUE(spinUntil([&] { return !later.empty(); }));
+  EXPECT_EQ(later[0].size(), 64u) << "a made-up token of the service's look";
+
+  SimPush automatic(timers, s.layer, false, platform::PushAuthorisation::Authorised, 0);
+  EXPECT_NE(automatic.deliverToken("X").find("--push-token manual"), std::string::npos);
+}
+
 TEST(SimPermissions, PromptGrantsOrDeniesAndTellsTheApp) {
   Services s;
   SimPermissions permissions(s.layer, true, false, false);

@@ -47,6 +47,10 @@ class OnceBody : public QIODevice {
   qint64 at_ = 0;
 };
 
+const char* const kOffline = "offline: the network is unreachable";
+// Marks a reply cut off by the network going away.
+const char* const kCut = "keloCut";
+
 QByteArray formPart(const QByteArray& boundary, const QByteArray& headers, const QByteArray& body) {
   return "--" + boundary + "\r\n" + headers + "\r\n\r\n" + body + "\r\n";
 }
@@ -78,6 +82,17 @@ QNetworkReply* QtHttp::postOnce(const std::string& url, const QByteArray& conten
   return reply;
 }
 
+void QtHttp::setOffline(bool offline) {
+  offline_ = offline;
+  if (!offline) return;
+  // Aborting finishes a reply at once, which takes it out of the set.
+  const std::set<QNetworkReply*> cut = underWay_;
+  for (QNetworkReply* reply : cut) {
+    reply->setProperty(kCut, true);
+    reply->abort();
+  }
+}
+
 void QtHttp::failLater(std::string method, std::string url, wire::Fields fields, std::string error,
                        platform::HttpDone done) {
   thread_.post([this, method = std::move(method), url = std::move(url), fields = std::move(fields),
@@ -91,18 +106,24 @@ void QtHttp::failLater(std::string method, std::string url, wire::Fields fields,
 
 void QtHttp::watch(QNetworkReply* reply, std::string method, std::string url, wire::Fields fields,
                    platform::HttpDone done) {
+  underWay_.insert(reply);
   QObject::connect(reply, &QNetworkReply::finished, thread_.context(),
                    [this, reply, method = std::move(method), url = std::move(url), fields = std::move(fields),
                     done = std::move(done)] {
                      reply->deleteLater();
+                     underWay_.erase(reply);
                      platform::HttpResult result;
-                     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                     result.body = reply->readAll().toStdString();
-                     if (result.status == 0) {
-                       result.error = reply->error() == QNetworkReply::NoError ? "no HTTP answer"
-                                                                               : reply->errorString().toStdString();
-                     } else if (result.status < 200 || result.status >= 300) {
-                       result.error = "HTTP " + std::to_string(result.status);
+                     if (reply->property(kCut).toBool()) {
+                       result.error = kOffline;  // whatever came before the network went is dropped
+                     } else {
+                       result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                       result.body = reply->readAll().toStdString();
+                       if (result.status == 0) {
+                         result.error = reply->error() == QNetworkReply::NoError ? "no HTTP answer"
+                                                                                 : reply->errorString().toStdString();
+                       } else if (result.status < 200 || result.status >= 300) {
+                         result.error = "HTTP " + std::to_string(result.status);
+                       }
                      }
                      if (onExchange) onExchange(method, url, fields, result);
                      thread_.deliver([&] {
@@ -112,7 +133,7 @@ void QtHttp::watch(QNetworkReply* reply, std::string method, std::string url, wi
 }
 
 void QtHttp::post(const std::string& url, const wire::Fields& fields, platform::HttpDone done) {
-  if (offline_) return failLater("POST", url, fields, "offline: the network is unreachable", std::move(done));
+  if (offline_) return failLater("POST", url, fields, kOffline, std::move(done));
   QNetworkReply* reply =
       postOnce(url, "application/x-www-form-urlencoded", QByteArray::fromStdString(wire::encodeForm(fields)));
   watch(reply, "POST", url, fields, std::move(done));
@@ -120,7 +141,7 @@ void QtHttp::post(const std::string& url, const wire::Fields& fields, platform::
 
 void QtHttp::upload(const std::string& url, const wire::Fields& fields, const std::string& fileField,
                     const std::string& filePath, platform::HttpDone done) {
-  if (offline_) return failLater("UPLOAD", url, fields, "offline: the network is unreachable", std::move(done));
+  if (offline_) return failLater("UPLOAD", url, fields, kOffline, std::move(done));
   const auto full = files_.resolve(filePath);
   QFile file(full.value_or(QString()));
   if (!full || !file.open(QIODevice::ReadOnly))
@@ -145,7 +166,7 @@ void QtHttp::upload(const std::string& url, const wire::Fields& fields, const st
 }
 
 void QtHttp::get(const std::string& url, platform::HttpDone done) {
-  if (offline_) return failLater("GET", url, {}, "offline: the network is unreachable", std::move(done));
+  if (offline_) return failLater("GET", url, {}, kOffline, std::move(done));
   watch(manager_.get(request(url)), "GET", url, {}, std::move(done));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <functional>
+#include <set>
 
 #include "app_thread.h"
 #include "platform/http.h"
@@ -20,8 +21,8 @@ class QtHttp : public platform::Http {
               const std::string& filePath, platform::HttpDone done) override;
   void get(const std::string& url, platform::HttpDone done) override;
 
-  // No network: every request fails at once.
-  void setOffline(bool offline) { offline_ = offline; }
+  // No network: every request fails at once, and those under way fail too.
+  void setOffline(bool offline);
   // Whole-exchange time limit (connection and each stretch of silence), milliseconds.
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
@@ -41,6 +42,7 @@ class QtHttp : public platform::Http {
   const QtFiles& files_;
   QNetworkAccessManager manager_;   // GETs, which may be resent and share kept-alive connections
   QNetworkAccessManager sendOnce_;  // POSTs and uploads, one closing connection each
+  std::set<QNetworkReply*> underWay_;
   bool offline_ = false;
   int timeoutMs_ = 30000;
 };

@@ -158,6 +158,9 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   clock_.start();
   log_.setFrameSource([this] { return framesRun_; });
   http_.setOffline(options.offline);
+  push_.setManualTokens(options.manualPushToken);
+  push_.onRegistration = [this] { log_.write("push", {{"event", wire::jsonString("registration")}}); };
+  push_.onTokenGiven = [this] { log_.write("push", {{"event", wire::jsonString("token")}}); };
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) { logHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {
@@ -191,6 +194,11 @@ DeviceRuntime::~DeviceRuntime() {
   app_.reset();
   // The app's nodes may hold ports (a spinner its timer): they go while the ports live.
   stage_.root().removeChildren();
+}
+
+void DeviceRuntime::setNetwork(bool on) {
+  reachability_.setOnline(on);
+  http_.setOffline(!on);
 }
 
 void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
@@ -367,6 +375,11 @@ int DeviceRuntime::run() {
     hooks.scanText = [this](const std::string& text) { return scanner_.readText(text); };
     hooks.notify = [this](const std::string& text) { push_.notify(text); };
     hooks.tilt = [this](double pitch, double roll) { rotation_.tilt(pitch, roll); };
+    hooks.network = [this](bool on) { setNetwork(on); };
+    hooks.turn = [this] { device_.turn(); };
+    hooks.clockShift = [this](std::int64_t ms) { deviceClock_.shift(ms); };
+    hooks.clockSet = [this](const WallTime& wall) { deviceClock_.set(wall); };
+    hooks.pushToken = [this](const std::string& token) { return push_.deliverToken(token); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     log_.setListener([this](const std::string& line) {
       if (script_) script_->heard(line);

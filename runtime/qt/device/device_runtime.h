@@ -66,6 +66,10 @@ class DeviceRuntime {
   AppThread& appThread() { return thread_; }
   SimDevice& device() { return device_; }
   DeviceClock& deviceClock() { return deviceClock_; }
+  SimPush& push() { return push_; }
+  // The network goes or comes back: reachability follows, and requests fail while it is gone
+  // (those under way too), as with --offline.
+  void setNetwork(bool on);
   SimRotationSensor& rotation() { return rotation_; }
 
  private:

@@ -163,6 +163,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--push-permission wants allowed, ask or denied, got '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--push-token") {
+      if (!value(v)) return std::nullopt;
+      if (v != "auto" && v != "manual") {
+        error = "--push-token wants auto or manual, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.manualPushToken = v == "manual";
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--offscreen") {
@@ -230,13 +237,16 @@ std::string usage() {
          "  --scan-dir DIR       pictures (PNG, JPEG) the scanner's camera can be pointed at\n"
          "  --push-permission allowed|ask|denied\n"
          "                       Apple devices: notifications allowed ahead (default), asked, denied\n"
+         "  --push-token auto|manual\n"
+         "                       the push token comes shortly after registering (default), or when a\n"
+         "                       script says 'push token'\n"
          "  --social-accounts F  the accounts the Facebook and LINE sheets offer (demo-devices writes it)\n"
          "  --camera-dir DIR     the camera's view shows the pictures of DIR in turn (none: no camera)\n"
          "  --photos-dir DIR     the photo library offers the pictures of DIR (none: no library)\n"
          "Network:\n"
          "  --server URL         server base URL (default: the build setting)\n"
          "  --graph URL          Graph API base URL (default: the build setting)\n"
-         "  --offline            no network: reachability says no and requests fail\n"
+         "  --offline            no network: reachability says no and requests fail (scripts: network on|off)\n"
          "Running:\n"
          "  --offscreen          no window\n"
          "  --script FILE        run a script (one command a line), then exit\n"

@@ -44,6 +44,7 @@ struct Options {
   std::string photosDir;       // the simulated photo library: the pictures of this folder
   // Apple devices: notifications allowed ahead, not yet asked (the prompt), or denied.
   platform::PushAuthorisation pushPermission = platform::PushAuthorisation::Authorised;
+  bool manualPushToken = false;  // the push token arrives only when the script says so
   bool offline = false;
   bool offscreen = false;
   std::string script;

@@ -2,6 +2,7 @@
 #include "script_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -33,6 +34,19 @@ bool toFloat(const std::string& s, float& out) {
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
   return !s.empty() && *end == '\0';
+}
+
+// "+90s", "-3h", "+5m", "+1d": a signed whole number of seconds, minutes, hours or days.
+std::optional<std::int64_t> clockShiftMs(const std::string& s) {
+  if (s.size() < 3 || (s[0] != '+' && s[0] != '-')) return std::nullopt;
+  long n = 0;
+  if (!std::isdigit(static_cast<unsigned char>(s[1])) || !toInt(s.substr(1, s.size() - 2), n)) return std::nullopt;
+  static const std::pair<char, std::int64_t> kUnitMs[] = {
+      {'s', 1000}, {'m', 60'000}, {'h', 3'600'000}, {'d', 86'400'000}};
+  for (const auto& [unit, ms] : kUnitMs) {
+    if (s.back() == unit) return (s[0] == '-' ? -1 : 1) * n * ms;
+  }
+  return std::nullopt;
 }
 
 // Depth-first search for a node named `first` from which `rest` resolves.
@@ -160,7 +174,8 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
                                  {"drag", 3, 4},        {"type", 0, 999},   {"key", 1, 1},     {"choose", 1, 1},
                                  {"cancel", 0, 0},      {"frames", 1, 1},   {"wait", 1, 1},    {"until", 2, 3},
                                  {"shot", 1, 999},      {"dump", 1, 999},   {"log", 0, 999},   {"scan", 1, 999},
-                                 {"scan-text", 1, 999}, {"notify", 1, 999}, {"tilt", 2, 2}};
+                                 {"scan-text", 1, 999}, {"notify", 1, 999}, {"tilt", 2, 2},    {"network", 1, 1},
+                                 {"turn", 0, 0},        {"clock", 1, 1},    {"push", 1, 2}};
   const Arity* arity = nullptr;
   for (const Arity& a : kVerbs) {
     if (line.verb == a.verb) arity = &a;
@@ -194,6 +209,20 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
         return false;
       }
     }
+  }
+  if (line.verb == "network" && line.args[0] != "on" && line.args[0] != "off") {
+    error = where + "network wants on or off, got '" + line.args[0] + "'";
+    return false;
+  }
+  if (line.verb == "clock" && !clockShiftMs(line.args[0]) && !parseWallTime(line.args[0])) {
+    error = where +
+            "clock wants +N or -N with s, m, h or d (clock +90s), or a local time YYYY-MM-DDTHH:MM[:SS], got '" +
+            line.args[0] + "'";
+    return false;
+  }
+  if (line.verb == "push" && line.args[0] != "token") {
+    error = where + "push wants 'push token [TEXT]'";
+    return false;
   }
   if (line.verb == "until") {
     const std::string& c = line.args[1];
@@ -394,6 +423,23 @@ bool ScriptRunner::execute(const Line& line) {
   } else if (v == "tilt") {
     if (hooks_.tilt)
       hooks_.tilt(std::strtod(line.args[0].c_str(), nullptr), std::strtod(line.args[1].c_str(), nullptr));
+  } else if (v == "network") {
+    if (hooks_.network) hooks_.network(line.args[0] == "on");
+  } else if (v == "turn") {
+    if (hooks_.turn) hooks_.turn();
+  } else if (v == "clock") {
+    if (const auto ms = clockShiftMs(line.args[0])) {
+      if (hooks_.clockShift) hooks_.clockShift(*ms);
+    } else if (hooks_.clockSet) {
+      hooks_.clockSet(*parseWallTime(line.args[0]));
+    }
+  } else if (v == "push") {
+    const std::string err = hooks_.pushToken ? hooks_.pushToken(line.args.size() > 1 ? line.args[1] : "")
+                                             : "this device has no push service";
+    if (!err.empty()) {
+      fail(line, err);
+      return false;
+    }
   }
   stage_.markDirty();
   return true;

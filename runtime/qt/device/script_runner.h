@@ -2,12 +2,14 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "device_clock.h"
 #include "platform/display/stage.h"
 #include "system_layer.h"
 
@@ -27,6 +29,15 @@ class ScriptRunner {
     std::function<void(const std::string& text)> notify;
     // The device is tilted further by these degrees of pitch and roll (as the arrow keys do).
     std::function<void(double pitch, double roll)> tilt;
+    // The network goes away or comes back.
+    std::function<void(bool on)> network;
+    // The device turns a quarter (as F5 does).
+    std::function<void()> turn;
+    // The device's clock moves by `ms`, or is set to a wall time of its zone.
+    std::function<void(std::int64_t ms)> clockShift;
+    std::function<void(const WallTime& wall)> clockSet;
+    // The push token arrives (this text, or one made up when empty); error text, empty when done.
+    std::function<std::string(const std::string& token)> pushToken;
   };
 
   ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);

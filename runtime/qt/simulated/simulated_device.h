@@ -56,6 +56,7 @@ class SimReachability : public platform::Reachability {
  public:
   explicit SimReachability(bool online) : online_(online) {}
   bool reachable() override { return online_; }
+  void setOnline(bool online) { online_ = online; }
 
  private:
   bool online_;

@@ -21,13 +21,35 @@ void SimPush::change(platform::PushAuthorisation to) {
   if (changed_) changed_(to);
 }
 
-void SimPush::registerForToken(std::function<void(std::string)> onToken) {
+std::string SimPush::madeUpToken() const {
   // A token of the look of the service's own: 64 hex digits (Apple) or an opaque id.
   const QString hex = QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128);
-  const std::string token = apple_ ? hex.toStdString() : "fcm:" + hex.left(40).toStdString();
-  timers_.once(tokenDelayMs_, [onToken = std::move(onToken), token] {
+  return apple_ ? hex.toStdString() : "fcm:" + hex.left(40).toStdString();
+}
+
+void SimPush::registerForToken(std::function<void(std::string)> onToken) {
+  if (onRegistration) onRegistration();
+  if (manual_ && token_.empty()) {
+    waiting_.push_back(std::move(onToken));
+    return;
+  }
+  const std::string token = manual_ ? token_ : madeUpToken();
+  timers_.once(tokenDelayMs_, [this, onToken = std::move(onToken), token] {
     if (onToken) onToken(token);
+    if (onTokenGiven) onTokenGiven();
   });
+}
+
+std::string SimPush::deliverToken(const std::string& token) {
+  if (!manual_) return "push tokens come on their own; run with --push-token manual";
+  token_ = token.empty() ? madeUpToken() : token;
+  const auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const auto& fn : waiting) {
+    if (fn) fn(token_);
+    if (onTokenGiven) onTokenGiven();
+  }
+  return {};
 }
 
 void SimPush::openSettings() {

@@ -18,8 +18,8 @@ namespace runtime {
 
 // Push: "iOS" on Apple devices, else "Android". Apple devices start authorised, not yet
 // asked (the permission prompt) or denied, as the run asks; others are authorised. A token
-// comes after a short delay; the settings page flips the permission; a notification shows as
-// a banner while the app lets it.
+// comes after a short delay, or with manual tokens only once `deliverToken` says it arrives;
+// the settings page flips the permission; a notification shows as a banner while the app lets it.
 class SimPush : public platform::Push {
  public:
   SimPush(platform::Timers& timers, SystemLayer& layer, bool apple,
@@ -43,10 +43,20 @@ class SimPush : public platform::Push {
   // A notification that arrives while the app is in the foreground.
   void notify(const std::string& text);
 
+  // Registrations wait for `deliverToken` instead of getting a token on their own.
+  void setManualTokens(bool manual) { manual_ = manual; }
+  // Manual tokens: the token arrives now (`token`, or one made up when empty); every waiting
+  // registration gets it at once, later ones after the usual delay. Error text, empty when done.
+  std::string deliverToken(const std::string& token);
+  // A registration asked for a token; a token was handed to one.
+  std::function<void()> onRegistration;
+  std::function<void()> onTokenGiven;
+
   static constexpr int kTokenDelayMs = 300;
 
  private:
   void change(platform::PushAuthorisation to);
+  std::string madeUpToken() const;
 
   platform::Timers& timers_;
   SystemLayer& layer_;
@@ -56,6 +66,9 @@ class SimPush : public platform::Push {
   bool foreground_ = false;
   bool asking_ = false;
   std::function<void(platform::PushAuthorisation)> changed_;
+  bool manual_ = false;
+  std::string token_;  // the token that arrived, with manual tokens
+  std::vector<std::function<void(std::string)>> waiting_;
 };
 
 // The name of the device's biometric check: Face ID on an Apple phone without a home button
