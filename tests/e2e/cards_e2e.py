@@ -18,7 +18,8 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import UNTIL, Client, Failed, SchoolServer, check, events_with, parsed, run_scenario  # noqa: E402
+from e2e_support import (SCHOOL_DAY, UNTIL, Client, Failed, SchoolServer, check, events_with, parsed,  # noqa: E402
+                         run_scenario)
 
 PARENT = "DEMO-PARENT-01"
 SHOWN = "until card/CardView/card still %d" % UNTIL
@@ -149,17 +150,19 @@ def browse(args, work):
         check(d["app"].get("PARA") == "", "PARA was not taken: %r" % d["app"].get("PARA"))
 
 
-def removal(args, work):
-    with SchoolServer(args.school_server, work) as server:
+def removal(args, work, now=SCHOOL_DAY):
+    with SchoolServer(args.school_server, work, now) as server:
         cards = core(server, 2, PARENT)["cardlist"].split("¦")[2:]
         removed = cards[1].split("|")[1]
         check(len(cards) >= 3, "the demo parent has %d cards" % len(cards))
         dumps, events = Client(args.kelo, work, "remove").run(PARENT, CARDS + [
             "tap card/CardView/headbtn", LISTED, "tap " + LIST + "cardlist1", "until %s still %d" % (LIST[:-1], UNTIL),
-            SHOWN, "tap card/CardView/lastbtn/lastb1", "until system/biometric visible %d" % UNTIL, "dump prompt.json",
+            # The buttons under the day boxes, brought up as a finger would.
+            SHOWN, "drag card/CardView/t2 0 -3000 12", "until card/CardView still %d" % UNTIL,
+            "tap card/CardView/lastbtn/lastb1", "until system/biometric visible %d" % UNTIL, "dump prompt.json",
             "choose 1", "until system/sheet visible %d" % UNTIL,
             "dump sheet.json", "choose 1", "until system/alert/opt1 visible %d" % UNTIL, "dump removed.json", "choose 1",
-        ] + reloaded(len(cards), -1) + ["dump after.json"], server.url)
+        ] + reloaded(len(cards), -1) + ["dump after.json"], server.url, now=now)
         check(dialog(dumps["prompt.json"])["kind"] == "biometric", "no biometric prompt before the removal")
         sheet = dialog(dumps["sheet.json"])
         check(sheet["title"] == "Remove linked card" and sheet["options"] == ["Confirm to remove"],
@@ -245,6 +248,10 @@ def linking(args, work):
 
 
 SCENARIOS = {f.__name__: f for f in (browse, removal, linking)}
+# The same removal when the card's current page holds two days (the second of a month) and none (a
+# month whose first days are a holiday and a weekend).
+SCENARIOS["removal_early_in_month"] = lambda args, work: removal(args, work, "2027-02-02T12:00")
+SCENARIOS["removal_in_an_empty_month"] = lambda args, work: removal(args, work, "2027-01-03T08:10")
 
 
 def main():

@@ -205,7 +205,7 @@ def teacher_replaces_and_removes_classroom_picture(args, work):
     with SchoolServer(args.school_server, work) as server:
         folder, files = photos(args, work)
         extra = ["--device", "iphone-x", "--photos-dir", folder, "--camera-dir", folder]
-        lines = ["until m5 visible 30000", "tap m5", "until classroom/pbbtn visible 20000", "frames 120",
+        lines = ["until m5 still 30000", "tap m5", "until classroom/pbbtn visible 20000", "frames 120",
                  "dump register.json",
                  "tap classroom/pbbtn", "until system/sheet visible 5000", "choose 4",
                  "until system/library visible 10000", "choose 2",

@@ -254,6 +254,32 @@ std::optional<ui::Point> ScriptRunner::target(const Line& line, const std::strin
   return p;
 }
 
+std::optional<ui::Point> ScriptRunner::fingerTarget(const Line& line, const std::string& text) {
+  const auto p = target(line, text);
+  if (!p || text[0] == '@') return p;
+  // A finger reaches only what a person can see there: a point on the screen, not under
+  // another screen, the chrome or a system sheet. (Within one screen, a press on a text may
+  // well land on the page beneath it, which is how pages take drags.)
+  const auto at = " at (" + std::to_string(static_cast<int>(p->x)) + ", " + std::to_string(static_cast<int>(p->y)) + ")";
+  if (p->x < 0 || p->y < 0 || p->x >= stage_.width() || p->y >= stage_.height()) {
+    fail(line, text + " lies off the screen" + at);
+    return std::nullopt;
+  }
+  const auto topLevel = [](const ui::Node* n) {
+    while (n && n->parent() && n->parent()->parent()) n = n->parent();
+    return n;
+  };
+  std::string missing;
+  const ui::Node* hit = stage_.hitTest(p->x, p->y);
+  if (hit && topLevel(hit) != topLevel(findNode(stage_, text, missing))) {
+    std::string path;
+    for (const ui::Node* n = hit; n && n->parent(); n = n->parent()) path = "/" + n->name + path;
+    fail(line, text + " is covered" + at + " by " + path.substr(1));
+    return std::nullopt;
+  }
+  return p;
+}
+
 void ScriptRunner::tick() {
   if (finished_) return;
   if (framesLeft_ > 0 && --framesLeft_ > 0) return;
@@ -337,7 +363,7 @@ bool ScriptRunner::execute(const Line& line) {
     fingerY_ = p.y;
   };
   if (v == "press" || v == "move" || v == "tap") {
-    const auto p = target(line, line.args[0]);
+    const auto p = v == "move" ? target(line, line.args[0]) : fingerTarget(line, line.args[0]);
     if (!p) return false;
     finger(*p);
     if (v == "move") {
@@ -354,7 +380,7 @@ bool ScriptRunner::execute(const Line& line) {
     }
     stage_.pointerUp(fingerX_, fingerY_);
   } else if (v == "drag") {
-    const auto p = target(line, line.args[0]);
+    const auto p = fingerTarget(line, line.args[0]);
     if (!p) return false;
     float dx = 0, dy = 0;
     long frames = 10;

@@ -84,6 +84,8 @@ class ScriptRunner {
   // Whether the awaited state is reached (the wait then ends); past the deadline the script fails.
   bool untilReached();
   std::optional<ui::Point> target(const Line& line, const std::string& text);
+  // The point of a press, tap or drag: a node's point only where a finger would reach it.
+  std::optional<ui::Point> fingerTarget(const Line& line, const std::string& text);
 
   ui::Stage& stage_;
   SystemLayer& system_;
