@@ -1,5 +1,5 @@
 // Display dumps: fields are written as they are drawn, so a typed password never shows; masks as
-// their boxes on the stage.
+// their boxes on the stage; a text's letters where they are laid out.
 #include "dump.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +97,54 @@ TEST(Dump, AMaskIsDumpedAsItsBoxOnTheStage) {
   EXPECT_EQ(box["w"].toDouble(), 80);
   EXPECT_EQ(box["h"].toDouble(), 60);
   EXPECT_FALSE(dump["mask"].isObject()) << "an unmasked node dumps no mask";
+}
+
+TEST(Dump, ARunsLettersAreDumpedWhereTheyAreLaidOut) {
+  struct Case {
+    const char* what;
+    ui::Align align;
+    bool wrap;
+    bool field;
+    std::string text;
+    float x, w;  // the letters along the line, on the stage
+  };
+  // The row at x 50, scale 2; the box 100 wide from 10; a character 10 wide.
+  const Case cases[] = {
+      {"left", ui::Align::Left, false, false, "abc", 70, 60},
+      {"centred", ui::Align::Center, false, false, "abc", 140, 60},
+      {"right", ui::Align::Right, false, false, "abc", 210, 60},
+      {"longer than its box, from its start", ui::Align::Left, false, false, "abcdefghijkl", 70, 240},
+      {"wrapped: across its box", ui::Align::Center, true, false, "abc", 70, 200},
+      {"a field", ui::Align::Left, false, true, "abc", 70, 60},
+      {"a field's long text: its end, cut by the box", ui::Align::Left, false, true, "abcdefghijkl", 70, 200},
+  };
+  for (const Case& c : cases) {
+    ui::Stage stage;
+    stage.resize(400, 200);
+    stage.measureText = [](const ui::Text& t) { return 10.0f * static_cast<float>(t.text.size()); };
+    ui::Node& row = stage.root().addNode("row");
+    row.x = 50;
+    row.y = 10;
+    row.scaleX = row.scaleY = 2;
+    ui::Text t;
+    t.text = c.text;
+    t.box = {10, 5, 100, 30};
+    t.align = c.align;
+    t.wrap = c.wrap;
+    if (c.field) {
+      row.makeField(t).text = c.text;
+    } else {
+      row.content.push_back(t);
+    }
+    const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(nodeJson(stage.root()))).object();
+    const QJsonObject run = findNode(dump, "row")["runs"].toArray()[0].toObject();
+    const QJsonObject letters = run["letters"].toObject();
+    EXPECT_EQ(letters["x"].toDouble(), c.x) << c.what;
+    EXPECT_EQ(letters["w"].toDouble(), c.w) << c.what;
+    EXPECT_EQ(letters["y"].toDouble(), 20) << c.what << ": across the line, the box";
+    EXPECT_EQ(letters["h"].toDouble(), 60) << c.what;
+    EXPECT_EQ(run["box"].toObject()["w"].toDouble(), 200) << c.what << ": the box as laid out";
+  }
 }
 
 }  // namespace

@@ -72,8 +72,31 @@ ui::Rect onStage(const ui::Transform& m, const ui::Rect& r) {
   return {std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x), std::abs(p2.y - p1.y)};
 }
 
+// Where the letters of `t`, drawn as `shown`, lie in the node's coordinates: along the line as
+// the renderer places them (by the alignment; a wrapped text across its box; a field's text cut
+// by its box, its end kept in view), across it the box. Without a stage to measure, the box.
+ui::Rect letters(const ui::Node& n, const ui::Text& t, const std::string& shown, bool field) {
+  const ui::Stage* stage = n.stage();
+  if (!stage || (t.wrap && t.box.w > 0)) return t.box;
+  ui::Text line = t;
+  line.text = shown;
+  const float w = stage->textWidth(line);
+  float x = t.box.x;
+  if (field && w > t.box.w) {
+    x += t.box.w - w;
+  } else if (t.align == ui::Align::Center) {
+    x += (t.box.w - w) / 2;
+  } else if (t.align == ui::Align::Right) {
+    x += t.box.w - w;
+  }
+  if (!field) return {x, t.box.y, w, t.box.h};
+  const float l = std::max(x, t.box.x), r = std::min(x + w, t.box.right());
+  return {l, t.box.y, std::max(0.0f, r - l), t.box.h};
+}
+
 // The drawn texts: the smallest one's size in the node's units and on the stage, and its
-// colour; then every run (a field's as drawn) with its size and box on the stage and colour.
+// colour; then every run (a field's as drawn) with its size, its box and its letters' box on
+// the stage, and its colour.
 void appendTextFacts(std::string& out, const ui::Node& n) {
   std::vector<std::pair<const ui::Text*, std::string>> runs;
   if (const ui::TextField* f = n.field()) runs.emplace_back(&f->style, f->shown());
@@ -94,9 +117,11 @@ void appendTextFacts(std::string& out, const ui::Node& n) {
   for (size_t i = 0; i < runs.size(); ++i) {
     const ui::Text& t = *runs[i].first;
     if (i > 0) out += ',';
+    const bool field = i == 0 && n.field();
     out += "{\"text\":" + wire::jsonString(runs[i].second) + ",\"fontPx\":" + wire::jsonNumber(t.size * scale) +
-           ",\"box\":" + rectJson(onStage(m, t.box)) + ",\"color\":" + colorJson(t.color) +
-           (t.body ? ",\"body\":true}" : "}");
+           ",\"box\":" + rectJson(onStage(m, t.box)) +
+           ",\"letters\":" + rectJson(onStage(m, letters(n, t, runs[i].second, field))) +
+           ",\"color\":" + colorJson(t.color) + (t.body ? ",\"body\":true}" : "}");
   }
   out += ']';
 }
