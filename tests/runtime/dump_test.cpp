@@ -1,5 +1,5 @@
 // Display dumps: fields are written as they are drawn, so a typed password never shows; masks as
-// their boxes on the stage.
+// their boxes on the stage; a text's letters where they are laid out.
 #include "dump.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "device_runtime.h"
 
@@ -97,6 +98,77 @@ TEST(Dump, AMaskIsDumpedAsItsBoxOnTheStage) {
   EXPECT_EQ(box["w"].toDouble(), 80);
   EXPECT_EQ(box["h"].toDouble(), 60);
   EXPECT_FALSE(dump["mask"].isObject()) << "an unmasked node dumps no mask";
+}
+
+TEST(Dump, ARunsLettersAreDumpedWhereTheyAreLaidOut) {
+  const double none = std::nan("");
+  struct Case {
+    const char* what;
+    ui::Align align;
+    bool wrap;
+    bool field;
+    std::string text;
+    double left, middle, right;  // where the letters' box lies on the stage (none: anywhere)
+    int lines;
+  };
+  // 20 px type in a box 150 x 100 at (10, 5) of a row at (50, 10) scaled 2: on the stage the box
+  // spans x 70-370 and y 20-220.
+  const std::string longText = "Attendance of the class";
+  const Case cases[] = {
+      {"left", ui::Align::Left, false, false, "Attendance", 70, none, none, 1},
+      {"centred", ui::Align::Center, false, false, "Attendance", none, 220, none, 1},
+      {"right", ui::Align::Right, false, false, "Attendance", none, none, 370, 1},
+      {"longer than its box: reaches past it", ui::Align::Left, false, false, longText, 70, none, none, 1},
+      {"wrapped: lines across its box", ui::Align::Center, true, false, longText, 70, none, none, 2},
+      {"a field", ui::Align::Left, false, true, "somsri", 70, none, none, 1},
+      {"a field's long text: cut by its box", ui::Align::Left, false, true, longText, 70, none, 370, 1},
+  };
+  QTemporaryDir tmp;
+  Options o;
+  o.device = *findProfile("android-hd");
+  o.offscreen = true;
+  o.docs = tmp.path().toStdString();
+  o.uid = "DUMP";
+  DeviceRuntime rt(o);
+  for (const Case& c : cases) {
+    ui::Node& row = rt.stage().root().addNode("probe");
+    row.x = 50;
+    row.y = 10;
+    row.scaleX = row.scaleY = 2;
+    ui::Text t;
+    t.text = c.text;
+    t.size = 20;
+    t.box = {10, 5, 150, 100};
+    t.align = c.align;
+    t.wrap = c.wrap;
+    if (c.field) {
+      row.makeField(t).text = c.text;
+    } else {
+      row.content.push_back(t);
+    }
+    const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(rt.dumpJson())).object();
+    const QJsonObject run = findNode(dump["stage"].toObject(), "probe")["runs"].toArray()[0].toObject();
+    const QJsonObject letters = run["letters"].toObject();
+    const double x = letters["x"].toDouble(), w = letters["w"].toDouble();
+    const double y = letters["y"].toDouble(), h = letters["h"].toDouble();
+    if (!std::isnan(c.left)) {
+      EXPECT_NEAR(x, c.left, 0.5) << c.what;
+    }
+    if (!std::isnan(c.middle)) {
+      EXPECT_NEAR(x + w / 2, c.middle, 0.5) << c.what;
+    }
+    if (!std::isnan(c.right)) {
+      EXPECT_NEAR(x + w, c.right, 0.5) << c.what;
+    }
+    if (std::isnan(c.right)) {
+      EXPECT_EQ(x + w > 370, c.text == longText && !c.wrap) << c.what;
+    }
+    EXPECT_NEAR(y + h / 2, 120, 0.5) << c.what << ": centred in the box";
+    // A line of 20 px type is some 27 px high, 54 on the stage.
+    EXPECT_EQ(std::lround(h / 54), c.lines) << c.what << ": " << h;
+    EXPECT_EQ(run["box"].toObject()["w"].toDouble(), 300) << c.what << ": the box as laid out";
+    rt.stage().root().remove(row);
+  }
 }
 
 }  // namespace

@@ -297,8 +297,13 @@ QImage DeviceRuntime::snapshot() {
   return image;
 }
 
-std::string DeviceRuntime::dumpJson() const {
-  return runtime::dumpJson(stage_, app_->shell.describeState(), system_.describeJson());
+std::string DeviceRuntime::dumpJson() {
+  const Letters letters = [this](const ui::Text& text, const std::string& shown) {
+    const QRectF r = renderer_.letters(text, shown);
+    return ui::Rect{static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
+                    static_cast<float>(r.height())};
+  };
+  return runtime::dumpJson(stage_, letters, app_->shell.describeState(), system_.describeJson());
 }
 
 void DeviceRuntime::onKey(QKeyEvent& e) {

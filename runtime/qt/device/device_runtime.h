@@ -55,7 +55,7 @@ class DeviceRuntime {
   bool ticking() const { return frameTimer_.isActive(); }
   // The stage drawn now, into a picture of the stage's size.
   QImage snapshot();
-  std::string dumpJson() const;
+  std::string dumpJson();
 
   ui::Stage& stage() { return stage_; }
   SystemLayer& system() { return system_; }

@@ -72,9 +72,20 @@ ui::Rect onStage(const ui::Transform& m, const ui::Rect& r) {
   return {std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x), std::abs(p2.y - p1.y)};
 }
 
+// Where a run's letters lie in the node's coordinates; a field's text is cut by its box.
+ui::Rect lettersOf(const Letters& letters, const ui::Text& t, const std::string& shown, bool field) {
+  if (!letters) return t.box;
+  const ui::Rect r = letters(t, shown);
+  if (!field) return r;
+  const float l = std::max(r.x, t.box.x), top = std::max(r.y, t.box.y);
+  const float right = std::min(r.right(), t.box.right()), bottom = std::min(r.bottom(), t.box.bottom());
+  return {l, top, std::max(0.0f, right - l), std::max(0.0f, bottom - top)};
+}
+
 // The drawn texts: the smallest one's size in the node's units and on the stage, and its
-// colour; then every run (a field's as drawn) with its size and box on the stage and colour.
-void appendTextFacts(std::string& out, const ui::Node& n) {
+// colour; then every run (a field's as drawn) with its size, its box and its letters' box on
+// the stage, and its colour.
+void appendTextFacts(std::string& out, const ui::Node& n, const Letters& letters) {
   std::vector<std::pair<const ui::Text*, std::string>> runs;
   if (const ui::TextField* f = n.field()) runs.emplace_back(&f->style, f->shown());
   for (const ui::Drawable* d : drawn(n)) {
@@ -94,14 +105,16 @@ void appendTextFacts(std::string& out, const ui::Node& n) {
   for (size_t i = 0; i < runs.size(); ++i) {
     const ui::Text& t = *runs[i].first;
     if (i > 0) out += ',';
+    const bool field = i == 0 && n.field();
     out += "{\"text\":" + wire::jsonString(runs[i].second) + ",\"fontPx\":" + wire::jsonNumber(t.size * scale) +
-           ",\"box\":" + rectJson(onStage(m, t.box)) + ",\"color\":" + colorJson(t.color) +
-           (t.body ? ",\"body\":true}" : "}");
+           ",\"box\":" + rectJson(onStage(m, t.box)) +
+           ",\"letters\":" + rectJson(onStage(m, lettersOf(letters, t, runs[i].second, field))) +
+           ",\"color\":" + colorJson(t.color) + (t.body ? ",\"body\":true}" : "}");
   }
   out += ']';
 }
 
-void appendNode(std::string& out, const ui::Node& n) {
+void appendNode(std::string& out, const ui::Node& n, const Letters& letters) {
   const ui::Rect b = n.stageBounds();
   out += "{\"name\":" + wire::jsonString(n.name);
   out += ",\"kind\":" + wire::jsonString(kindOf(n));
@@ -114,7 +127,7 @@ void appendNode(std::string& out, const ui::Node& n) {
   out += ",\"rotationX\":" + wire::jsonNumber(n.rotationX) + ",\"rotationY\":" + wire::jsonNumber(n.rotationY);
   out += ",\"text\":" + wire::jsonString(shownText(n));
   out += ",\"bounds\":" + rectJson(b);
-  appendTextFacts(out, n);
+  appendTextFacts(out, n, letters);
   out += std::string(",\"listens\":") + (n.onPress || n.onRelease ? "true" : "false");
   if (!n.touchable) out += ",\"touchable\":false";
   if (n.dragOnly && !n.onRelease) out += ",\"dragOnly\":true";
@@ -130,7 +143,7 @@ void appendNode(std::string& out, const ui::Node& n) {
   auto add = [&](const ui::Node& c) {
     if (!first) out += ',';
     first = false;
-    appendNode(out, c);
+    appendNode(out, c, letters);
   };
   if (const ui::Node* face = n.shownFace()) {
     for (const auto& c : face->children()) add(*c);
@@ -141,15 +154,15 @@ void appendNode(std::string& out, const ui::Node& n) {
 
 }  // namespace
 
-std::string nodeJson(const ui::Node& node) {
+std::string nodeJson(const ui::Node& node, const Letters& letters) {
   std::string out;
-  appendNode(out, node);
+  appendNode(out, node, letters);
   return out;
 }
 
-std::string dumpJson(const ui::Stage& stage, const std::vector<std::pair<std::string, std::string>>& appState,
-                     const std::string& dialogJson) {
-  return "{\"stage\":" + nodeJson(stage.root()) + ",\"app\":" + wire::jsonObject(appState) +
+std::string dumpJson(const ui::Stage& stage, const Letters& letters,
+                     const std::vector<std::pair<std::string, std::string>>& appState, const std::string& dialogJson) {
+  return "{\"stage\":" + nodeJson(stage.root(), letters) + ",\"app\":" + wire::jsonObject(appState) +
          ",\"dialog\":" + dialogJson + "}\n";
 }
 

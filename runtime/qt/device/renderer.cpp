@@ -733,12 +733,16 @@ void Renderer::drawContents(Frame& f, const ui::Node& node, const QTransform& t,
   if (masked) p.restore();
 }
 
+QRectF Renderer::letters(const ui::Text& text, const std::string& shown) {
+  const QSizeF size = layout(text, shown).size;
+  return QRectF(textOrigin(text, size), size);
+}
+
 QRectF Renderer::textInk(const ui::Text& text, const std::string& shown) {
   if (shown.empty()) return QRectF(text.box.x, text.box.y + text.box.h / 2, 0, 0);
-  const QSizeF size = layout(text, shown).size;
   // Glyphs may reach a little past the laid-out box (italics, Thai marks).
   const double slack = text.size / 4;
-  return QRectF(textOrigin(text, size), size).adjusted(-slack, -slack, slack, slack) |
+  return letters(text, shown).adjusted(-slack, -slack, slack, slack) |
          QRectF(text.box.x, text.box.y, text.box.w, text.box.h);
 }
 

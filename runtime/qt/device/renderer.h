@@ -35,6 +35,8 @@ class Renderer {
   static QFont font(ui::FontRole role, float size);
   // Size of a text run as laid out (wrapped at its box width when it wraps).
   QSizeF measure(const ui::Text& text);
+  // Where a run's letters, drawn as `shown`, are laid out in its node's coordinates.
+  QRectF letters(const ui::Text& text, const std::string& shown);
   // Loads fonts and glyphs for Latin and Thai in both roles, so that later screens are quick.
   void warmFonts();
 

@@ -2,11 +2,13 @@
 """The look check: runs every screen of ../screens.list on one device profile in English and
 Thai against the school server with the demo school, and measures every shot with the dump
 taken in the same frame: each text's size in points (Apple) or sp (Android), each press area,
-and the contrast of each text that sits on a plain colour. Fails naming the node path.
+and the contrast of each text that sits on a plain colour, all as a person sees them: what masks
+and the screen's edges hide is not measured. Fails naming the node path.
 Usage: look_check.py --bin BIN_DIR --device D [--out DIR] [--lang L] [--screen NAME]
 Exit status: 0 passed, 1 failed, 77 skipped (a program is not built)."""
 
 import argparse
+import collections
 import fnmatch
 import json
 import os
@@ -35,6 +37,8 @@ IGNORED_ROOTS = ("look",)
 # Drawings whose letters are part of the picture (a brand mark, an illustration), not text to read;
 # so is every subtree the artwork marks `decorative` (a picture whose texts are told beside it).
 PICTURES = ("pic", "mark")
+# The clip of a subtree its masks hide entirely.
+NOWHERE = {"x": 0, "y": 0, "w": 0, "h": 0}
 
 
 def read_list(path):
@@ -97,15 +101,13 @@ def clipped(rect, clip):
 def walk(node, path, alpha, touchable, out, picture=False, clip=None, taps=False):
     """Visible nodes in paint order: (node, path, alpha of its ancestors, its own alpha on the
     stage, touchable, inside a picture, the box its ancestors' and its own masks leave (None:
-    unmasked), takes taps). A node masked away entirely is left out with its subtree. A node takes
-    taps when it or an ancestor listens without being drag-only: a press on a drag-only area
-    inside a tap element completes that element's tap."""
+    unmasked; NOWHERE: masked away entirely), takes taps). A node takes taps when it or an ancestor
+    listens without being drag-only: a press on a drag-only area inside a tap element completes
+    that element's tap."""
     if not node.get("visible", True):
         return
     if "mask" in node:
-        clip = clipped(node["mask"], clip)
-        if clip is None:
-            return
+        clip = clipped(node["mask"], clip) or NOWHERE
     own = alpha * node.get("alpha", 1)
     touchable = touchable and node.get("touchable", True)
     root = not path
@@ -129,22 +131,33 @@ def covered(rect, later):
     return any(d["x"] <= cx <= d["x"] + d["w"] and d["y"] <= cy <= d["y"] + d["h"] for d in later)
 
 
+def rect_text(r):
+    return "%.0f,%.0f %.0fx%.0f" % (r["x"], r["y"], r["w"], r["h"])
+
+
 def measure(dump, png, probe, apple):
     """Findings of one shot: (texts, targets, contrasts, failures as (path, what), QR codes read,
-    body text sizes)."""
+    body text sizes, how many texts and press areas each visibility rule took).
+    A text is measured where a person sees its letters: their box cut by its ancestors' masks and
+    the screen. One wholly hidden is skipped; of one partly hidden the size counts whole and the
+    contrast is read on the visible part, unless that is thinner than half a letter."""
     px = dump["app"]["pointPx"]
     sw, sh = dump["app"]["W"], dump["app"]["H"]
+    screen = {"x": 0, "y": 0, "w": sw, "h": sh}
     nodes = []
     walk(dump["stage"], "", 1.0, True, nodes)
     texts, targets, failures, boxes, bodies = [], [], [], [], []
+    rules = collections.Counter()
     for i, (node, path, above, alpha, touchable, picture, clip, taps) in enumerate(nodes):
         # A press area counts however clear its own drawing (a highlight shown only while pressed).
         # One its masks hide entirely cannot be pressed; one they cut (a row half scrolled out of
         # its list) is judged whole, as it is pressed once scrolled in. A drag surface that takes
         # no tap is no tap target.
         b = node["bounds"]
-        if (node.get("listens") and taps and touchable and above > 0.01 and clipped(b, clip)
-                and on_stage(b, sw, sh)):
+        presses = node.get("listens") and taps and touchable and above > 0.01
+        if presses and not clipped(b, clip):
+            rules["press areas skipped: hidden by a mask"] += 1
+        elif presses and on_stage(b, sw, sh):
             side = min(min(b["w"], sw), min(b["h"], sh)) / px
             targets.append((side, path))
             if side < MIN_TARGET[apple] - 0.05:
@@ -154,8 +167,13 @@ def measure(dump, png, probe, apple):
             continue
         later = None
         for run in node.get("runs", []):
-            box = clipped(run["box"], clip)
-            if not run["text"].strip() or not box or not on_stage(box, sw, sh):
+            if not run["text"].strip():
+                continue
+            letters = run["letters"]
+            shown = clipped(letters, clip)
+            seen = clipped(shown, screen) if shown else None
+            if not seen:
+                rules["texts skipped: " + ("hidden by a mask" if not shown else "off the screen")] += 1
                 continue
             size = run["fontPx"] / px
             texts.append((size, path))
@@ -169,10 +187,17 @@ def measure(dump, png, probe, apple):
             if later is None:
                 later = [d for d in (clipped(n["draws"], c) for n, p, _, a, _, _, c, _ in nodes[i + 1:]
                                      if a > 0.05 and "draws" in n and not p.startswith(path + "/")) if d]
-            # Contrast is read where the text's middle shows: not under a later drawing, nor cut off
-            # by a mask (a label scrolled half out of its window).
-            if alpha > 0.99 and not covered(run["box"], later) and (clip is None or covered(run["box"], [clip])):
-                boxes.append((box, path, run["text"]))
+            # Contrast is read on what shows of the letters, where no later drawing covers them.
+            if alpha <= 0.99 or covered(seen, later):
+                continue
+            if seen == letters:
+                boxes.append((seen, path, run["text"], ""))
+            elif min(seen["w"], seen["h"]) < run["fontPx"] / 2:
+                rules["texts cut to less than half a letter: contrast not read"] += 1
+            else:
+                rules["texts measured on their visible part"] += 1
+                boxes.append((seen, path, run["text"], " on its visible part %s of %s px" % (
+                    rect_text(seen), rect_text(letters))))
     # QR codes: the large sheet must read; the carousel's small codes are counted.
     codes = [(n["draws"], p) for n, p, _, a, _, _, c, _ in nodes
              if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and clipped(n["draws"], c)
@@ -189,16 +214,16 @@ def measure(dump, png, probe, apple):
                 failures.append((path, "QR code on the sheet does not read (%.0f px)" % box["w"]))
     contrasts = []
     if boxes:
-        stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _, _ in boxes)
+        stdin = "".join("%f %f %f %f\n" % (b["x"], b["y"], b["w"], b["h"]) for b, _, _, _ in boxes)
         out = subprocess.run([probe, png], input=stdin, capture_output=True, text=True, timeout=60, check=True)
-        for (box, path, text), line in zip(boxes, out.stdout.split("\n")):
+        for (box, path, text, where), line in zip(boxes, out.stdout.split("\n")):
             ratio, share = (float(v) for v in line.split())
             if share < PLAIN_GROUND:
                 continue  # on a picture
             contrasts.append((ratio, path))
             if ratio < MIN_CONTRAST:
-                failures.append((path, "contrast %.2f < %g: %s %r" % (ratio, MIN_CONTRAST, path, text[:40])))
-    return texts, targets, contrasts, failures, read, bodies
+                failures.append((path, "contrast %.2f < %g: %s %r%s" % (ratio, MIN_CONTRAST, path, text[:40], where)))
+    return texts, targets, contrasts, failures, read, bodies, rules
 
 
 def run_screen(bindir, device, lang, screen, uids, school, out):
@@ -257,6 +282,7 @@ def main():
     os.makedirs(out)
     langs = a.lang or ["en", "th"]
     failures, known_found, codes_read, body_sizes = [], [], [], []
+    rules = collections.Counter()
     known = read_known(os.path.join(LOOK, "known_short.list"))
     least = {"text": (1e9, ""), "target": (1e9, ""), "contrast": (1e9, "")}
     try:
@@ -278,7 +304,9 @@ def main():
             failures.append("%s %s: no shots" % (lang, screen["name"]))
         for shot in shots:
             dump = json.load(open(os.path.join(folder, shot[:-4] + ".json"), encoding="utf-8"))
-            texts, targets, contrasts, found, read, bodies = measure(dump, os.path.join(folder, shot), probe, apple)
+            texts, targets, contrasts, found, read, bodies, taken = measure(dump, os.path.join(folder, shot), probe,
+                                                                            apple)
+            rules += taken
             where = "%s %s %s/%s" % (a.device, lang, screen["name"], shot)
             codes_read += [(where, p, ok, w) for p, ok, w in read]
             body_sizes += [(v, "%s %s" % (where, p)) for v, p in bodies
@@ -305,6 +333,8 @@ def main():
     if body_sizes:
         low, high = min(body_sizes), max(body_sizes)
         print("body text %.1f-%.1f %s in %d runs (%s; %s)" % (low[0], high[0], unit, len(body_sizes), low[1], high[1]))
+    for rule, n in sorted(rules.items()):
+        print("%d %s" % (n, rule))
     small = [c for c in codes_read if c[1].endswith("/qrplace")]
     sheets = [c for c in codes_read if not c[1].endswith("/qrplace")]
     if codes_read:

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """The look check's measuring of dumps: what masks hide entirely is not measured (a closed row's
-action buttons, a row scrolled out of its list); body text is held to its sizes; decorative
-pictures hold no text to read; drag surfaces that take no tap are no tap targets."""
+action buttons, a row scrolled out of its list, a label scrolled out of its window); the contrast
+of a text its masks cut is read on the part that shows; body text is held to its sizes;
+decorative pictures hold no text to read; drag surfaces that take no tap are no tap targets.
+With KELO_LOOK_PROBE naming the probe, contrast is read from small pictures."""
 
 import os
+import struct
 import sys
+import tempfile
 import unittest
+import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,7 +32,7 @@ def dump(children):
 
 class MasksTest(unittest.TestCase):
     def findings(self, rows):
-        texts, targets, contrasts, failures, read, _ = look_check.measure(dump(rows), "unused.png", "unused", False)
+        texts, targets, contrasts, failures, read, _, _ = look_check.measure(dump(rows), "unused.png", "unused", False)
         return {p for p, _ in failures}, {p for _, p in targets}
 
     def test_masks_decide_what_is_measured(self):
@@ -49,15 +54,6 @@ class MasksTest(unittest.TestCase):
             self.assertEqual("stage/row/btn" in targets, measured, what)
             self.assertEqual("stage/row/btn" in failures, short, what)
 
-    def test_a_text_whose_middle_a_mask_hides_is_not_read_for_contrast(self):
-        # A centred label scrolled half out of its window: its letters are hidden, its box's edge shows.
-        label = {"name": "axis", "bounds": box(0, 0, 400, 60),
-                 "runs": [{"text": "06:30", "fontPx": 30, "box": box(0, 0, 400, 60)}]}
-        window = {"name": "window", "bounds": box(0, 0, 800, 60), "mask": box(300, 0, 500, 60), "children": [label]}
-        texts, _, contrasts, failures, _, _ = look_check.measure(dump([window]), "unused.png", "no-probe", False)
-        self.assertEqual([p for _, p in texts], ["stage/window/axis"], "its size still counts")
-        self.assertEqual((contrasts, failures), ([], []))
-
     def test_nested_masks_intersect(self):
         inner = {"name": "in", "bounds": box(0, 0, 800, 120), "mask": box(300, 0, 500, 120),
                  "children": [button("btn", box(0, 0, 200, 120))]}
@@ -69,8 +65,83 @@ class MasksTest(unittest.TestCase):
         self.assertIsNone(look_check.clipped(box(0, 0, 200, 120), clips["stage/row/in/btn"]), "outside the inner mask")
 
 
+PROBE = os.environ.get("KELO_LOOK_PROBE")
+WHITE, DARK, PALE = (255, 255, 255), (0x33, 0x33, 0x33), (0xDD, 0xDD, 0xDD)
+
+
+def picture(path, w, h, ink):
+    """A white PNG with letters drawn as strokes (2 px of every 5) between rows 44 and 56:
+    `ink` is (from x, to x, colour) a span."""
+    rows = []
+    for y in range(h):
+        row = bytearray(b"\0")
+        for x in range(w):
+            colour = WHITE
+            if 44 <= y < 56 and x % 5 < 2:
+                colour = next((c for x0, x1, c in ink if x0 <= x < x1), WHITE)
+            row += bytes(colour)
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
+@unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "KELO_LOOK_PROBE names no probe")
+class VisiblePartTest(unittest.TestCase):
+    """A label's letters from x 20 to 120 (20 px type) under masked windows on a 200 x 100 screen."""
+
+    def test_contrast_is_read_on_what_the_masks_leave_of_the_letters(self):
+        letters = box(20, 40, 100, 20)
+        hidden, cut, sliver = "texts skipped: hidden by a mask", "texts measured on their visible part", \
+            "texts cut to less than half a letter: contrast not read"
+        pale = "contrast 1.36 < 4.5: %s '07:00'"
+        # (what, the windows' masks outermost first, the letters' box (None: the label's), ink, failure, rule taken)
+        cases = [
+            ("no mask, read whole", [], None, [(20, 120, DARK)], None, None),
+            ("no mask, pale", [], None, [(20, 120, PALE)], pale, None),
+            ("wholly outside its window", [box(130, 0, 70, 100)], None, [(20, 120, PALE)], None, hidden),
+            ("the box reaches into the window, the letters do not (an axis label scrolled out of its graph)",
+             [box(100, 0, 100, 100)], box(20, 40, 60, 20), [(20, 80, PALE)], None, hidden),
+            ("partly inside: the part shown is clear", [box(70, 0, 130, 100)], None,
+             [(20, 70, PALE), (70, 120, DARK)], None, cut),
+            ("partly inside: the part shown is pale", [box(70, 0, 130, 100)], None,
+             [(20, 70, DARK), (70, 120, PALE)], pale + " on its visible part 70,40 50x20 of 20,40 100x20 px", cut),
+            ("nested: what both leave is clear", [box(0, 0, 100, 100), box(60, 0, 140, 100)], None,
+             [(20, 60, PALE), (60, 100, DARK), (100, 120, PALE)], None, cut),
+            ("nested: what both leave is pale", [box(0, 0, 100, 100), box(60, 0, 140, 100)], None,
+             [(20, 60, DARK), (60, 100, PALE), (100, 120, DARK)],
+             pale + " on its visible part 60,40 40x20 of 20,40 100x20 px", cut),
+            ("nested: inside the outer, outside the inner", [box(0, 0, 130, 100), box(125, 0, 75, 100)], None,
+             [(20, 120, PALE)], None, hidden),
+            ("cut to a sliver thinner than half a letter", [box(115, 0, 85, 100)], None, [(20, 120, PALE)], None,
+             sliver),
+            ("partly off the screen, the part shown is clear", [], box(-50, 40, 100, 20), [(0, 50, DARK)], None,
+             cut),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            png = os.path.join(tmp, "shot.png")
+            for what, masks, shown, ink, failure, rule in cases:
+                tree = {"name": "axis", "bounds": box(20, 40, 160, 20),
+                        "runs": [{"text": "07:00", "fontPx": 20, "box": box(20, 40, 160, 20),
+                                  "letters": shown or letters}]}
+                for i, mask in reversed(list(enumerate(masks))):
+                    tree = {"name": "w%d" % i, "bounds": box(0, 0, 200, 100), "mask": mask, "children": [tree]}
+                path = "stage" + "".join("/w%d" % i for i in range(len(masks))) + "/axis"
+                d = dump([tree])
+                d["app"] = {"pointPx": 1, "W": 200, "H": 100}
+                picture(png, 200, 100, ink)
+                texts, _, contrasts, failures, _, _, rules = look_check.measure(d, png, PROBE, False)
+                self.assertEqual([w for _, w in failures], [failure % path] if failure else [], what)
+                self.assertEqual(dict(rules), {rule: 1} if rule else {}, what)
+                self.assertEqual(len(texts), 0 if rule == hidden else 1, what + ": its size counts once it shows")
+                self.assertEqual(len(contrasts), 0 if rule in (hidden, sliver) else 1, what)
+
+
 def text(name, px, body=False):
-    run = {"text": "Text", "fontPx": px, "box": box(0, 0, 400, 60)}
+    run = {"text": "Text", "fontPx": px, "box": box(0, 0, 400, 60), "letters": box(0, 0, 400, 60)}
     if body:
         run["body"] = True
     # Half clear, so that no pixels are read for contrast.
