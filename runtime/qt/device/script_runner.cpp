@@ -271,7 +271,9 @@ std::optional<ui::Point> ScriptRunner::fingerTarget(const Line& line, const std:
   };
   std::string missing;
   const ui::Node* hit = stage_.hitTest(p->x, p->y);
-  if (hit && topLevel(hit) != topLevel(findNode(stage_, text, missing))) {
+  // A system sheet's own cover is what a tap beside the sheet lands on, which a person may mean.
+  const bool besideSheet = hit && hit->parent() && hit->parent()->name == "system";
+  if (hit && !besideSheet && topLevel(hit) != topLevel(findNode(stage_, text, missing))) {
     std::string path;
     for (const ui::Node* n = hit; n && n->parent(); n = n->parent()) path = "/" + n->name + path;
     fail(line, text + " is covered" + at + " by " + path.substr(1));
