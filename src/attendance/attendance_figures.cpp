@@ -111,6 +111,8 @@ std::string rankText(std::string_view rank) {
   return std::to_string(n) + suffix;
 }
 
+std::string rankFigure(std::string_view rank) { return wholeNumber(rank) > 0 ? std::string(rank) : "--"; }
+
 std::optional<std::pair<int, int>> clockOf(std::string_view time) {
   const std::vector<std::string_view> parts = wire::splitViews(time, ":");
   if (parts.size() < 2 || parts.size() > 3) return std::nullopt;

@@ -62,6 +62,9 @@ std::string shareText(int count, double days);
 // "1 st", "2 nd", "3 rd", "4 th", "11 th", "21 st", "112 th"; a rank that is not a positive
 // whole number is given back as it is.
 std::string rankText(std::string_view rank);
+// The rank figure beside today's own time: the rank itself, or "--" while the holder has not
+// arrived today (the server's rank 0), as the time shows "--:--".
+std::string rankFigure(std::string_view rank);
 
 // A place of the graph: panel 1 to 6, slot 1 to 30.
 struct Slot {

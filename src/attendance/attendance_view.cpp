@@ -97,7 +97,7 @@ void AttendanceView::INI(int type, const std::string& val, const std::vector<std
   fit(tmain, f[8], sizes.title * 1.4f);
   gyou = f[8];
   grank = f[9];
-  fit(t4, f[9], sizes.title * 1.4f);
+  fit(t4, attendance::rankFigure(f[9]), sizes.title * 1.4f);
   fit(t5, f[10], sizes.body);
   fit(t6, f[11], sizes.body);
 

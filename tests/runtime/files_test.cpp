@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,16 +37,23 @@ TEST(QtFiles, WritesReadsAndRemovesBelowTheDocumentsFolder) {
 
 TEST(QtFiles, TellsFileTimesOnTheDevicesClock) {
   // A device whose clock stands a week ahead of the machine's: a file written now is a few
-  // seconds old on that clock, neither a week old nor from the future.
+  // seconds old on that clock, neither a week old nor from the future. Moving the clock on
+  // later leaves the file's time where it was, and a file written after that takes the new time.
   QTemporaryDir tmp;
-  DeviceClock clock(QTimeZone::utc());
-  clock.shift(7LL * 24 * 3600 * 1000);
-  QtFiles files(tmp.path() + "/docs", &clock);
+  std::int64_t machine = QDateTime::currentMSecsSinceEpoch();
+  const std::int64_t week = 7LL * 24 * 3600 * 1000;
+  DeviceClock clock(QTimeZone::utc(), [&] { return machine; });
+  clock.shift(week);
+  QtFiles files(tmp.path() + "/docs");
+  files.tellTimesBy(clock);
   ASSERT_TRUE(files.write("KELO/Caches/time.cache", "x"));
-  const auto modified = files.modifiedMs("KELO/Caches/time.cache");
-  ASSERT_TRUE(modified);
-  EXPECT_LE(*modified, clock.nowMs() + 2000);
-  EXPECT_GE(*modified, clock.nowMs() - 60000);
+  const auto age = [&](const char* path) { return clock.nowMs() - files.modifiedMs(path).value_or(0); };
+  EXPECT_GE(age("KELO/Caches/time.cache"), -2000);
+  EXPECT_LE(age("KELO/Caches/time.cache"), 60000);
+  clock.shift(2 * 60 * 1000);
+  EXPECT_GE(age("KELO/Caches/time.cache"), 2 * 60 * 1000 - 2000) << "the clock moved on, the file stayed";
+  ASSERT_TRUE(files.write("KELO/Caches/dash.cache", "y"));
+  EXPECT_LE(age("KELO/Caches/dash.cache"), 60000) << "written after the move";
 }
 
 TEST(QtFiles, RefusesPathsThatLeaveTheFolder) {

@@ -210,6 +210,18 @@ TEST(SchoolClockTest, TheDemoSchoolsDayAtItsEdges) {
   }
 }
 
+TEST(SchoolClockTest, ARecordGivenInTheDaysLastMinuteStaysOnThatDay) {
+  const DemoSchoolAt school("2027-12-30T23:59:30");
+  ASSERT_GT(school.port(), 0);
+  ASSERT_EQ(school.core({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41001|2027-12-30-23-59"}}).get("ret"),
+            "1");
+  const auto given = school.core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}}).get("habitvar");
+  EXPECT_NE(given.find("30 Dec 2027,23:59,"), std::string::npos) << "the record of 23:59 is shown on its own day";
+  // The parent's view of the student shows it too, on the day it was given.
+  const auto received = school.core({{"mode", "5"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}}).get("habitvar");
+  EXPECT_NE(received.find("30 Dec 2027,23:59,"), std::string::npos);
+}
+
 // Two processes on one PostgreSQL database, in different process time zones, answer alike.
 TEST(TimeZoneProcessesTest, TwoZonesOneSchool) {
   std::string skipReason;

@@ -11,7 +11,7 @@
 
 namespace runtime {
 
-QtFiles::QtFiles(const QString& documentsDir, const DeviceClock* clock) : clock_(clock) {
+QtFiles::QtFiles(const QString& documentsDir) {
   QDir().mkpath(documentsDir);
   root_ = QDir::cleanPath(QFileInfo(documentsDir).absoluteFilePath());
 }
@@ -41,6 +41,18 @@ std::optional<std::string> QtFiles::read(const std::string& path) const {
   return bytes.toStdString();
 }
 
+void QtFiles::tellTimesBy(const DeviceClock& clock) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  clock_ = &clock;
+  startShiftMs_ = clock.shiftMs();
+}
+
+std::int64_t QtFiles::shiftOf(const std::string& path) const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  const auto it = writtenShiftMs_.find(path);
+  return it != writtenShiftMs_.end() ? it->second : startShiftMs_;
+}
+
 bool QtFiles::write(const std::string& path, const std::string& bytes) {
   const auto full = resolve(path);
   if (!full) return false;
@@ -54,7 +66,10 @@ bool QtFiles::write(const std::string& path, const std::string& bytes) {
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  if (!f.commit()) return false;
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (clock_) writtenShiftMs_[path] = clock_->shiftMs();
+  return true;
 }
 
 bool QtFiles::exists(const std::string& path) const {
@@ -67,7 +82,7 @@ std::optional<std::int64_t> QtFiles::modifiedMs(const std::string& path) const {
   if (!full) return std::nullopt;
   const QFileInfo info(*full);
   if (!info.exists()) return std::nullopt;
-  return info.lastModified().toMSecsSinceEpoch() + (clock_ ? clock_->shiftMs() : 0);
+  return info.lastModified().toMSecsSinceEpoch() + shiftOf(path);
 }
 
 bool QtFiles::remove(const std::string& path) {

@@ -130,7 +130,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
     : options_(options),
       thread_([this] { changed(); }),
       log_(options.log),
-      files_(documentsDir(options), &deviceClock_),
+      files_(documentsDir(options)),
       uid_(vendorId(options)),
       deviceClock_(clockOf(options)),
       timers_(thread_, deviceClock_),
@@ -155,6 +155,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
   fontList_ = std::jthread([] { (void)QFontDatabase::families(); });
+  files_.tellTimesBy(deviceClock_);
   clock_.start();
   log_.setFrameSource([this] { return framesRun_; });
   http_.setOffline(options.offline);

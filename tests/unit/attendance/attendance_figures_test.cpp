@@ -18,6 +18,11 @@ TEST(RankText, EnglishOrdinalsIncludingTheTeens) {
   for (const auto& [rank, text] : cases) EXPECT_EQ(rankText(rank), text) << rank;
 }
 
+TEST(RankFigure, NoRankBeforeTheHolderArrives) {
+  const std::pair<const char*, const char*> cases[] = {{"1", "1"}, {"33", "33"}, {"0", "--"}, {"", "--"}, {"-1", "--"}};
+  for (const auto& [rank, figure] : cases) EXPECT_EQ(rankFigure(rank), figure) << rank;
+}
+
 TEST(TermProgress, MeasuredAgainstSeventyDays) {
   const std::pair<double, float> cases[] = {{45, 112}, {80, 439}, {70, 437}, {0, -471}, {-5, -471}, {1, -460}};
   for (const auto& [days, x] : cases) EXPECT_NEAR(progressTarget(days), x, 0.01) << days;
