@@ -73,6 +73,31 @@ def parent_offline_from_cache(args, work):
     check(state(d, "MList") == mlist, "the cached menu %r differs from the server's %r" % (state(d, "MList"), mlist))
 
 
+def network_goes_and_comes_back(args, work):
+    """The network goes while the app runs: the attendance screen is drawn from its cache under the
+    offline banner; once it is back, a pull on the screen asks the server again (nothing watches the
+    network: the app counts itself offline until a reply arrives)."""
+    with SchoolServer(args.school_server, work) as server:
+        uid = server.demo_parent()
+        enter = ["until m3 still %d" % UNTIL, "tap m3", "until time/AttendanceView/graph still %d" % UNTIL]
+        leave = ["tap m1", "until **/dashboxmain/cardplace/slot0 still %d" % UNTIL]
+        dumps, events = Client(args.kelo, work, "network").run(uid, enter + leave + [
+            # A few minutes on, so that the cache is stale and each entry asks the server.
+            "network off", "clock +3m"] + enter + ["until nonet visible %d" % UNTIL, "dump off.json"] + leave + [
+            # The pull's spinner turns until the reply; then the screen settles.
+            "network on"] + enter + ["drag time/AttendanceView/t1 0 900 24", "until reload/loadanim hidden %d" % UNTIL,
+                                     "until time/AttendanceView/t1 still %d" % UNTIL, "dump on.json"],
+            server.url)
+    asked = [e for e in map(parsed, events_with(events, "App_Core.php"))
+             if isinstance(e, dict) and e.get("fields", {}).get("mode") == "4"]
+    check([e.get("status") for e in asked][:1] == [200], "the first entry did not reach the server: %r" % asked[:1])
+    check(len(asked) >= 3 and asked[-1].get("status") == 200,
+          "after the network came back the screen did not ask again: %r" % [e.get("status") for e in asked])
+    check(any(e.get("status") != 200 for e in asked[1:-1]), "no request failed while the network was off")
+    off = dumps["off.json"]
+    check(seen(off, "time/AttendanceView/graph"), "the cached attendance screen is not drawn offline")
+
+
 def new_device_offline_alert(args, work):
     uid = "E2E-OFF-" + uuid.uuid4().hex[:12]
     dumps, events = Client(args.kelo, work, "offline").run(uid, ["until system/alert visible %d" % UNTIL,
@@ -111,8 +136,9 @@ def android_permission_wait(args, work):
 
 
 SCENARIOS = {f.__name__: f for f in (new_device_welcome, parent_main_screens, parent_offline_from_cache,
-                                     new_device_offline_alert, android_permission_wait)}
-NEEDS_SERVER = {"new_device_welcome", "parent_main_screens", "parent_offline_from_cache", "android_permission_wait"}
+                                     new_device_offline_alert, android_permission_wait, network_goes_and_comes_back)}
+NEEDS_SERVER = {"new_device_welcome", "parent_main_screens", "parent_offline_from_cache", "android_permission_wait",
+                "network_goes_and_comes_back"}
 
 
 def main():
