@@ -1,115 +1,29 @@
-// The SQLite store: connections, prepared statements, migrations and every query.
-#include "sqlite_store.h"
-
-#include <sqlite3.h>
+// The SQL store: every query, once for both databases, its row readers and transactions.
+#include "sql_store.h"
 
 #include <stdexcept>
-#include <unordered_map>
 
 #include "crypto.h"
 #include "schema.h"
 
 namespace school {
-
-// One database connection and its prepared statements.
-class SqliteStore::Connection {
- public:
-  Connection(const std::string& path, std::mutex& writers, std::chrono::milliseconds busyWait) : writers_(writers) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      throw std::runtime_error("cannot open database " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(db_, static_cast<int>(busyWait.count()));
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
-    exec("PRAGMA foreign_keys=ON");
-  }
-  ~Connection() {
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-    sqlite3_close(db_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  // Runs fixed SQL text (pragmas, transaction control, schema); never outside input.
-  void exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string message = error ? error : "unknown error";
-      sqlite3_free(error);
-      throw std::runtime_error(std::string("SQL failed: ") + message);
-    }
-  }
-
-  sqlite3_stmt* prepared(const char* sql) {
-    auto it = cache_.find(sql);
-    if (it != cache_.end()) return it->second;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(std::string("cannot prepare: ") + sqlite3_errmsg(db_));
-    }
-    cache_.emplace(sql, stmt);
-    return stmt;
-  }
-
-  // Runs fixed transaction control through the statement cache: no parse on each use.
-  void control(const char* sql) {
-    sqlite3_stmt* stmt = prepared(sql);
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-      const std::string message = sqlite3_errmsg(db_);
-      sqlite3_reset(stmt);
-      throw std::runtime_error(std::string(sql) + " failed: " + message);
-    }
-    sqlite3_reset(stmt);
-  }
-
-  sqlite3* db() { return db_; }
-
-  // Write transactions: the store's connections take turns at the writers' lock before SQLite's
-  // own, so that they queue and are woken in turn rather than sleeping in its busy handler
-  // (which starves some writers for seconds under a burst of them).
-  void beginWrite() {
-    std::unique_lock turn(writers_);
-    exec("BEGIN IMMEDIATE");
-    turn_ = std::move(turn);
-  }
-  // COMMIT or ROLLBACK of the outermost transaction; the writers' turn, if held, passes on.
-  void end(const char* sql) {
-    struct PassTurn {
-      std::unique_lock<std::mutex>& turn;
-      ~PassTurn() {
-        if (turn.owns_lock()) turn.unlock();
-      }
-    } pass{turn_};
-    exec(sql);
-  }
-
-  // Within asOneTransaction: whether the request's transaction has begun, and whether its
-  // reads so far share one snapshot, ended before the first write.
-  bool inRequest = false;
-  bool begun = false;
-  bool reading = false;
-
- private:
-  sqlite3* db_ = nullptr;
-  std::mutex& writers_;
-  std::unique_lock<std::mutex> turn_;
-  // Keyed by the address of the SQL text: every statement is a string literal.
-  std::unordered_map<const char*, sqlite3_stmt*> cache_;
-};
-
 namespace {
-
-using Connection = SqliteStore::Connection;
 
 // The connection bound to this thread by asOneTransaction, and its store.
 struct Binding {
-  const SqliteStore* store = nullptr;
-  Connection* connection = nullptr;
+  const SqlStore* store = nullptr;
+  SqlConnection* connection = nullptr;
 };
 thread_local Binding tBound;
+
+// A statement in `?` parameters: one text for both databases, or one each where their dialects
+// differ. A null text: nothing to run on that database.
+struct Sql {
+  constexpr Sql(const char* both) : Sql(both, both) {}
+  constexpr Sql(const char* sqlite, const char* postgres) : texts{sqlite, postgres} {}
+  const char* in(Dialect dialect) const { return texts[static_cast<int>(dialect)]; }
+  const char* texts[2];
+};
 
 // Optional references: the empty text and the row id 0 are bound as NULL.
 struct NullIfEmpty {
@@ -122,15 +36,12 @@ struct NullIfZero {
 // One use of a prepared statement: bind, step, read; reset when done.
 class Query {
  public:
-  Query(Connection& c, const char* sql) : db_(c.db()), stmt_(c.prepared(sql)) {}
-  ~Query() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
+  Query(SqlConnection& c, const Sql& sql) : s_(c.prepared(sql.in(c.dialect()))) {}
+  ~Query() { s_.reset(); }
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  // Binds the values in turn to ?1, ?2, ...: texts, numbers, NullIfEmpty and NullIfZero.
+  // Binds the values in turn to the parameters: texts, numbers, NullIfEmpty and NullIfZero.
   template <typename... Values>
   Query& with(const Values&... values) {
     int i = 0;
@@ -138,139 +49,101 @@ class Query {
     return *this;
   }
 
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db_));
-  }
+  bool step() { return s_.step(); }
   void run() {
     while (step()) {
     }
   }
-
-  // The column's text in the statement's row: valid until the next step.
-  std::string_view view(int col) const {
-    const auto* p = sqlite3_column_text(stmt_, col);
-    return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
-             : std::string_view();
+  // Runs the statement; the rows it changed.
+  int changed() {
+    run();
+    return s_.changed();
   }
+
+  std::string_view view(int col) const { return s_.text(col); }
   std::string text(int col) const { return std::string(view(col)); }
-  int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
-  int integer(int col) const { return sqlite3_column_int(stmt_, col); }
-  double real(int col) const { return sqlite3_column_double(stmt_, col); }
-  bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  int64_t int64(int col) const { return s_.int64(col); }
+  int integer(int col) const { return static_cast<int>(s_.int64(col)); }
+  double real(int col) const { return s_.real(col); }
+  bool flag(int col) const { return s_.flag(col); }
 
  private:
-  void bind(int i, const std::string& v) {
-    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-  }
-  void bind(int i, const char* v) { bind(i, std::string(v)); }
-  void bind(int i, int64_t v) { check(sqlite3_bind_int64(stmt_, i, v)); }
-  void bind(int i, int v) { bind(i, static_cast<int64_t>(v)); }
-  void bind(int i, double v) { check(sqlite3_bind_double(stmt_, i, v)); }
+  void bind(int i, const std::string& v) { s_.bind(i, std::string_view(v)); }
+  void bind(int i, int64_t v) { s_.bind(i, v); }
+  void bind(int i, int v) { s_.bind(i, static_cast<int64_t>(v)); }
+  void bind(int i, double v) { s_.bind(i, v); }
   void bind(int i, NullIfEmpty v) {
     if (v.text.empty()) {
-      check(sqlite3_bind_null(stmt_, i));
+      s_.bindNull(i);
     } else {
       bind(i, v.text);
     }
   }
   void bind(int i, NullIfZero v) {
     if (v.id == 0) {
-      check(sqlite3_bind_null(stmt_, i));
+      s_.bindNull(i);
     } else {
       bind(i, v.id);
     }
   }
-  void check(int rc) {
-    if (rc != SQLITE_OK) throw std::runtime_error(std::string("SQL bind failed: ") + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_;
+  SqlStatement& s_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception or without commit().
-// Inside a request's transaction the first one begins it (its commit waits for the
-// request's end) and later ones are savepoints.
+// Runs the statement where it has a text: the locks that only PostgreSQL needs, as SQLite's
+// writers take turns.
+template <typename... Values>
+void runWhereWritten(SqlConnection& c, const Sql& sql, const Values&... values) {
+  if (sql.in(c.dialect())) Query(c, sql).with(values...).run();
+}
+
+// A store method's writes, rolled back when left by an exception or without commit(). Inside a
+// request's transaction the first one begins its writing (committed at the request's end) and
+// later ones are savepoints; outside one, a transaction of its own.
 class Transaction {
  public:
-  explicit Transaction(Connection& c) : c_(c) {
-    if (!c_.inRequest || !c_.begun) {
-      if (c_.reading) {
-        c_.control("COMMIT");
-        c_.reading = false;
-      }
-      c_.beginWrite();
-      c_.begun = c_.inRequest;
-    } else {
+  explicit Transaction(SqlConnection& c) : c_(c), savepoint_(c.writing()) {
+    if (savepoint_) {
       c_.exec("SAVEPOINT part");
-      savepoint_ = true;
+    } else {
+      c_.beginWrite();
     }
   }
   ~Transaction() {
     if (done_) return;
     try {
       if (savepoint_) {
-        c_.exec("ROLLBACK TO part");
-        c_.exec("RELEASE part");
+        c_.exec("ROLLBACK TO SAVEPOINT part");
+        c_.exec("RELEASE SAVEPOINT part");
       } else {
-        c_.end("ROLLBACK");
-        c_.begun = false;
+        c_.rollback();
       }
     } catch (...) {
     }
   }
   void commit() {
     if (savepoint_) {
-      c_.exec("RELEASE part");
-    } else if (!c_.inRequest) {
-      c_.end("COMMIT");
+      c_.exec("RELEASE SAVEPOINT part");
+    } else if (tBound.connection != &c_) {
+      c_.commit();
     }
     done_ = true;
   }
 
  private:
-  Connection& c_;
-  bool savepoint_ = false;
+  SqlConnection& c_;
+  bool savepoint_;
   bool done_ = false;
 };
 
-Card readCard(const Query& q, int at) {
-  Card c;
-  c.id = q.text(at);
-  c.type = q.integer(at + 1);
-  c.nameEn = q.text(at + 2);
-  c.nameTh = q.text(at + 3);
-  c.value2En = q.text(at + 4);
-  c.value2Th = q.text(at + 5);
-  c.value3 = q.text(at + 6);
-  c.balance = q.real(at + 7);
-  c.studentId = q.text(at + 8);
-  c.staffId = q.text(at + 9);
-  return c;
+Card readCard(const Query& q) {
+  return Card{q.text(0), q.integer(1), q.text(2), q.text(3), q.text(4),
+              q.text(5), q.text(6),    q.real(7), q.text(8), q.text(9)};
 }
 
 Account readAccount(const Query& q) {
-  Account a;
-  a.id = q.int64(0);
-  a.kind = q.text(1);
-  a.role = q.text(2);
-  a.username = q.text(3);
-  a.displayName = q.text(4);
-  a.displayMsg = q.text(5);
-  a.firstName = q.text(6);
-  a.lastName = q.text(7);
-  a.email = q.text(8);
-  a.fbid = q.text(9);
-  a.fbToken = q.text(10);
-  a.lineUid = q.text(11);
-  a.lineDisplay = q.text(12);
-  a.lineMsg = q.text(13);
-  a.following = q.int64(14);
-  a.followers = q.int64(15);
-  a.staffId = q.text(16);
-  return a;
+  return Account{q.int64(0), q.text(1),  q.text(2),   q.text(3),   q.text(4),  q.text(5),
+                 q.text(6),  q.text(7),  q.text(8),   q.text(9),   q.text(10), q.text(11),
+                 q.text(12), q.text(13), q.int64(14), q.int64(15), q.text(16)};
 }
 
 Student readStudent(const Query& q) {
@@ -291,33 +164,13 @@ Student readStudent(const Query& q) {
 }
 
 Classroom readClassroom(const Query& q) {
-  Classroom c;
-  c.id = q.int64(0);
-  c.key = q.text(1);
-  c.nameEn = q.text(2);
-  c.nameTh = q.text(3);
-  c.level = q.text(4);
-  c.grade = q.integer(5);
-  c.room = q.integer(6);
-  c.teacherId = q.text(7);
-  c.assistantId = q.text(8);
-  c.picTime = q.int64(9);
-  return c;
+  return Classroom{q.int64(0),   q.text(1),    q.text(2), q.text(3), q.text(4),
+                   q.integer(5), q.integer(6), q.text(7), q.text(8), q.int64(9)};
 }
 
 HabitRecord readHabit(const Query& q) {
-  HabitRecord h;
-  h.tran = q.int64(0);
-  h.habitId = q.integer(1);
-  h.category = q.integer(2);
-  h.points = q.integer(3);
-  h.nameEn = q.text(4);
-  h.nameTh = q.text(5);
-  h.studentId = q.text(6);
-  h.giverStaffId = q.text(7);
-  h.day = q.integer(8);
-  h.minute = q.integer(9);
-  return h;
+  return HabitRecord{q.int64(0), q.integer(1), q.integer(2), q.integer(3), q.text(4),
+                     q.text(5),  q.text(6),    q.text(7),    q.integer(8), q.integer(9)};
 }
 
 HabitType readHabitType(const Query& q) {
@@ -342,42 +195,46 @@ std::string likePattern(const std::string& text) {
 }  // namespace
 
 // The connection of this thread's request when one is bound, else one from the pool.
-class SqliteStore::Lease {
+class SqlStore::Lease {
  public:
-  explicit Lease(SqliteStore& store)
+  explicit Lease(SqlStore& store)
       : store_(store), bound_(tBound.store == &store), c_(bound_ ? tBound.connection : store.acquire()) {}
   ~Lease() {
     if (!bound_) store_.release(c_);
   }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
-  Connection& operator*() { return *c_; }
+  SqlConnection& operator*() { return *c_; }
 
  private:
-  SqliteStore& store_;
+  SqlStore& store_;
   bool bound_;
-  Connection* c_;
+  SqlConnection* c_;
 };
 
-SqliteStore::SqliteStore(const std::string& path, int connections, std::chrono::milliseconds busyWait) {
-  auto first = std::make_unique<Connection>(path, writers_, busyWait);
-  applyMigrations(first->db());
+SqlStore::SqlStore(const SqlConnector& connect, int connections) {
+  auto first = connect();
+  applyMigrations(*first);
   all_.push_back(std::move(first));
-  for (int i = 1; i < connections; ++i) all_.push_back(std::make_unique<Connection>(path, writers_, busyWait));
+  for (int i = 1; i < connections; ++i) all_.push_back(connect());
   for (auto& c : all_) free_.push_back(c.get());
 }
 
-SqliteStore::~SqliteStore() = default;
+SqlStore::~SqlStore() = default;
 
-SqliteStore::Connection* SqliteStore::acquire() {
-  std::unique_lock lock(mutex_);
-  available_.wait(lock, [&] { return !free_.empty(); });
-  Connection* c = free_.back();
-  free_.pop_back();
+SqlConnection* SqlStore::acquire() {
+  SqlConnection* c = nullptr;
+  {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return !free_.empty(); });
+    c = free_.back();
+    free_.pop_back();
+  }
+  c->heal();
   return c;
 }
 
-void SqliteStore::release(Connection* connection) {
+void SqlStore::release(SqlConnection* connection) {
   {
     std::lock_guard lock(mutex_);
     free_.push_back(connection);
@@ -385,62 +242,35 @@ void SqliteStore::release(Connection* connection) {
   available_.notify_one();
 }
 
-void SqliteStore::asOneTransaction(const std::function<void()>& work) {
+void SqlStore::asOneTransaction(const std::function<void()>& work) {
   if (tBound.store == this) {
     work();
     return;
   }
   Lease lease(*this);
-  Connection& c = *lease;
-  c.inRequest = true;
+  SqlConnection& c = *lease;
   tBound = Binding{this, &c};
-  const auto unbind = [&] {
-    tBound = Binding{};
-    c.inRequest = false;
-    c.begun = false;
-    c.reading = false;
-  };
   try {
-    // The reads before the first write take one snapshot, not one each.
-    c.control("BEGIN");
-    c.reading = true;
+    c.beginRead();
     work();
-    if (c.begun) {
-      c.end("COMMIT");
-    } else if (c.reading) {
-      c.control("COMMIT");
-    }
+    c.commit();
   } catch (...) {
-    if (c.begun || c.reading) {
-      try {
-        c.end("ROLLBACK");
-      } catch (...) {
-      }
+    try {
+      c.rollback();
+    } catch (...) {
     }
-    unbind();
+    tBound = Binding{};
     throw;
   }
-  unbind();
+  tBound = Binding{};
 }
 
-int SqliteStore::schemaVersion() {
+int SqlStore::schemaVersion() {
   Lease c(*this);
-  Query q(*c, "PRAGMA user_version");
-  return q.step() ? q.integer(0) : 0;
+  return (*c).schemaVersion();
 }
 
-std::string SqliteStore::integrityCheck() {
-  Lease c(*this);
-  Query q(*c, "PRAGMA integrity_check");
-  std::string out;
-  while (q.step()) {
-    if (!out.empty()) out += "\n";
-    out += q.text(0);
-  }
-  return out;
-}
-
-std::optional<std::string> SqliteStore::meta(const std::string& key) {
+std::optional<std::string> SqlStore::meta(const std::string& key) {
   Lease c(*this);
   Query q(*c, "SELECT value FROM meta WHERE key = ?");
   q.with(key);
@@ -450,7 +280,7 @@ std::optional<std::string> SqliteStore::meta(const std::string& key) {
 
 namespace {
 
-bool storeEmpty(Connection& c) {
+bool storeEmpty(SqlConnection& c) {
   Query q(c,
           "SELECT (SELECT COUNT(*) FROM accounts) + (SELECT COUNT(*) FROM cards) + "
           "(SELECT COUNT(*) FROM devices)");
@@ -459,17 +289,35 @@ bool storeEmpty(Connection& c) {
 
 }  // namespace
 
-bool SqliteStore::empty() {
+bool SqlStore::empty() {
   Lease c(*this);
   return storeEmpty(*c);
 }
 
-bool SqliteStore::importSchool(const SchoolData& d) {
+namespace {
+
+// SQLite numbers the links itself; PostgreSQL's sequence numbers them across processes.
+constexpr Sql kInsertLink{
+    "INSERT INTO card_links(card_id, account_id, main_device, seq) "
+    "VALUES (?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))",
+    "INSERT INTO card_links(card_id, account_id, main_device) VALUES (?, ?, ?)"};
+
+constexpr const char* kSetClassroomDay =
+    "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
+    "ON CONFLICT (student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status";
+
+}  // namespace
+
+bool SqlStore::importSchool(const SchoolData& d) {
   Lease c(*this);
   Transaction tx(*c);
+  // Processes seeding at once wait here for each other; the later one finds a school.
+  runWhereWritten(*c, {nullptr, "SELECT pg_advisory_xact_lock(7236502)"});
   if (!storeEmpty(*c)) return false;
   for (const auto& [key, value] : d.meta) {
-    Query(*c, "INSERT OR REPLACE INTO meta(key, value) VALUES (?, ?)").with(key, value).run();
+    Query(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+        .with(key, value)
+        .run();
   }
   for (const Staff& s : d.staff) {
     Query(*c,
@@ -538,12 +386,7 @@ bool SqliteStore::importSchool(const SchoolData& d) {
             "VALUES (?,?,?,?,?,?)");
     q.with(s.provider, s.externalId, s.token, s.name, s.email, NullIfZero{s.accountId}).run();
   }
-  int seq = 0;
-  for (const auto& l : d.links) {
-    Query(*c, "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES (?,?,?,?)")
-        .with(l.cardId, l.accountId, NullIfEmpty{l.mainDevice}, ++seq)
-        .run();
-  }
+  for (const auto& l : d.links) Query(*c, kInsertLink).with(l.cardId, l.accountId, NullIfEmpty{l.mainDevice}).run();
   for (const ItemType& i : d.items) {
     Query(*c, "INSERT INTO items(id, icon_id, name_en, name_th, price) VALUES (?,?,?,?,?)")
         .with(i.id, i.iconId, i.nameEn, i.nameTh, i.price)
@@ -583,9 +426,7 @@ bool SqliteStore::importSchool(const SchoolData& d) {
         .run();
   }
   for (const ClassroomDay& r : d.classroomDays) {
-    Query(*c, "INSERT OR REPLACE INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?)")
-        .with(r.studentId, r.day, r.time, r.status)
-        .run();
+    Query(*c, kSetClassroomDay).with(r.studentId, r.day, r.time, r.status).run();
   }
   for (const auto& k : d.codes) {
     Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
@@ -604,19 +445,23 @@ bool SqliteStore::importSchool(const SchoolData& d) {
           .run();
     }
   }
-  {
-    std::lock_guard lock(rolesMutex_);
-    menus_.clear();
-    tiles_.clear();
-  }
   for (size_t i = 0; i < d.listing.size(); ++i) {
     Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)").with(static_cast<int>(i), d.listing[i]).run();
   }
+  // Rows imported with their own ids: PostgreSQL's new rows continue after them.
+  for (const char* sql : {"SELECT setval(pg_get_serial_sequence('accounts', 'id'), GREATEST(MAX(id), 1)) FROM accounts",
+                          "SELECT setval(pg_get_serial_sequence('classrooms', 'id'), GREATEST(MAX(id), 1)) "
+                          "FROM classrooms"}) {
+    runWhereWritten(*c, {nullptr, sql});
+  }
   tx.commit();
+  std::lock_guard lock(rolesMutex_);
+  menus_.clear();
+  tiles_.clear();
   return true;
 }
 
-std::vector<std::string> SqliteStore::demoListing() {
+std::vector<std::string> SqlStore::demoListing() {
   Lease c(*this);
   Query q(*c, "SELECT line FROM demo_listing ORDER BY position");
   std::vector<std::string> out;
@@ -624,7 +469,7 @@ std::vector<std::string> SqliteStore::demoListing() {
   return out;
 }
 
-std::optional<Device> SqliteStore::device(const std::string& uid) {
+std::optional<Device> SqlStore::device(const std::string& uid) {
   Lease c(*this);
   Query q(*c, "SELECT uid, COALESCE(account_id, 0), pf_time, pb_time, social_img FROM devices WHERE uid = ?");
   q.with(uid);
@@ -632,7 +477,7 @@ std::optional<Device> SqliteStore::device(const std::string& uid) {
   return Device{q.text(0), q.int64(1), q.int64(2), q.int64(3), q.text(4)};
 }
 
-std::optional<std::pair<Device, std::optional<Account>>> SqliteStore::identity(const std::string& uid) {
+std::optional<std::pair<Device, std::optional<Account>>> SqlStore::identity(const std::string& uid) {
   Lease c(*this);
   Query q(*c,
           "SELECT a.id, a.kind, a.role, COALESCE(a.username, ''), a.display_name, a.display_msg, a.first_name, "
@@ -641,13 +486,13 @@ std::optional<std::pair<Device, std::optional<Account>>> SqliteStore::identity(c
           "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?");
   q.with(uid);
   if (!q.step()) return std::nullopt;
-  const bool hasAccount = q.integer(21) != 0;
+  const bool hasAccount = q.flag(21);
   Device device{q.text(17), hasAccount ? q.int64(0) : 0, q.int64(18), q.int64(19), q.text(20)};
   if (!hasAccount) return std::make_pair(device, std::optional<Account>());
   return std::make_pair(device, std::optional<Account>(readAccount(q)));
 }
 
-std::optional<Account> SqliteStore::account(int64_t id) {
+std::optional<Account> SqlStore::account(int64_t id) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
@@ -658,10 +503,10 @@ std::optional<Account> SqliteStore::account(int64_t id) {
   return readAccount(q);
 }
 
-void SqliteStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
+void SqlStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
   Lease c(*this);
   Transaction tx(*c);
-  Query(*c, "INSERT OR IGNORE INTO devices(uid) VALUES (?)").with(uid).run();
+  Query(*c, "INSERT INTO devices(uid) VALUES (?) ON CONFLICT (uid) DO NOTHING").with(uid).run();
   if (f) {
     Query(*c,
           "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
@@ -672,39 +517,45 @@ void SqliteStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
   tx.commit();
 }
 
-void SqliteStore::setPushToken(const std::string& uid, const std::string& token, int type) {
+void SqlStore::setPushToken(const std::string& uid, const std::string& token, int type) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?").with(token, type, uid).run();
   tx.commit();
 }
 
-void SqliteStore::setSocialImage(const std::string& uid, const std::string& address) {
+void SqlStore::setSocialImage(const std::string& uid, const std::string& address) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c, "UPDATE devices SET social_img=? WHERE uid=?").with(address, uid).run();
   tx.commit();
 }
 
-void SqliteStore::advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) {
+void SqlStore::advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) {
   Lease c(*this);
   Transaction tx(*c);
   if (slot == PictureSlot::Profile) {
-    Query(*c, "UPDATE devices SET pf_time = MAX(?, pf_time + 1) WHERE uid=?").with(now, uid).run();
+    Query(*c, {"UPDATE devices SET pf_time = MAX(?, pf_time + 1) WHERE uid=?",
+               "UPDATE devices SET pf_time = GREATEST(?, pf_time + 1) WHERE uid=?"})
+        .with(now, uid)
+        .run();
   } else {
-    Query(*c, "UPDATE devices SET pb_time = MAX(?, pb_time + 1) WHERE uid=?").with(now, uid).run();
+    Query(*c, {"UPDATE devices SET pb_time = MAX(?, pb_time + 1) WHERE uid=?",
+               "UPDATE devices SET pb_time = GREATEST(?, pb_time + 1) WHERE uid=?"})
+        .with(now, uid)
+        .run();
   }
   tx.commit();
 }
 
-void SqliteStore::attachDevice(const std::string& uid, int64_t accountId) {
+void SqlStore::attachDevice(const std::string& uid, int64_t accountId) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c, "UPDATE devices SET account_id=? WHERE uid=?").with(accountId, uid).run();
   tx.commit();
 }
 
-std::vector<std::string> SqliteStore::devicesOf(int64_t accountId) {
+std::vector<std::string> SqlStore::devicesOf(int64_t accountId) {
   Lease c(*this);
   Query q(*c, "SELECT uid FROM devices WHERE account_id = ? ORDER BY uid");
   q.with(accountId);
@@ -713,21 +564,24 @@ std::vector<std::string> SqliteStore::devicesOf(int64_t accountId) {
   return uids;
 }
 
-int64_t SqliteStore::createAccount(const Account& a) {
+int64_t SqlStore::createAccount(const Account& a) {
   Lease c(*this);
   Transaction tx(*c);
-  Query q(*c,
-          "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
-          "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-  q.with(a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken,
-         a.lineUid, a.lineDisplay, a.lineMsg)
-      .run();
-  const int64_t id = sqlite3_last_insert_rowid((*c).db());
+  int64_t id = 0;
+  {
+    // Done before the commit: SQLite commits no statement still in progress.
+    Query q(*c,
+            "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
+            "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) RETURNING id");
+    q.with(a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid},
+           a.fbToken, a.lineUid, a.lineDisplay, a.lineMsg);
+    if (q.step()) id = q.int64(0);
+  }
   tx.commit();
   return id;
 }
 
-void SqliteStore::updateSocialProfile(int64_t accountId, const Account& p) {
+void SqlStore::updateSocialProfile(int64_t accountId, const Account& p) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c,
@@ -739,7 +593,7 @@ void SqliteStore::updateSocialProfile(int64_t accountId, const Account& p) {
   tx.commit();
 }
 
-std::optional<PasswordRecord> SqliteStore::passwordRecord(const std::string& username) {
+std::optional<PasswordRecord> SqlStore::passwordRecord(const std::string& username) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
@@ -749,7 +603,7 @@ std::optional<PasswordRecord> SqliteStore::passwordRecord(const std::string& use
   return PasswordRecord{q.int64(0), q.text(1), q.text(2), q.integer(3)};
 }
 
-std::optional<SocialIdentity> SqliteStore::socialIdentity(const std::string& provider, const std::string& externalId) {
+std::optional<SocialIdentity> SqlStore::socialIdentity(const std::string& provider, const std::string& externalId) {
   Lease c(*this);
   Query q(*c,
           "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
@@ -759,8 +613,7 @@ std::optional<SocialIdentity> SqliteStore::socialIdentity(const std::string& pro
   return readSocialIdentity(q);
 }
 
-std::optional<SocialIdentity> SqliteStore::socialIdentityByToken(const std::string& provider,
-                                                                 const std::string& token) {
+std::optional<SocialIdentity> SqlStore::socialIdentityByToken(const std::string& provider, const std::string& token) {
   Lease c(*this);
   Query q(*c,
           "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
@@ -770,7 +623,7 @@ std::optional<SocialIdentity> SqliteStore::socialIdentityByToken(const std::stri
   return readSocialIdentity(q);
 }
 
-void SqliteStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
+void SqlStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?")
@@ -779,22 +632,25 @@ void SqliteStore::bindSocialIdentity(const std::string& provider, const std::str
   tx.commit();
 }
 
-std::vector<SocialIdentity> SqliteStore::socialIdentities() {
+std::vector<SocialIdentity> SqlStore::socialIdentities() {
   Lease c(*this);
-  Query q(*c,
-          "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-          "FROM social_identities ORDER BY rowid");
+  // In the order they were added: SQLite's rowid, PostgreSQL's position.
+  Query q(*c, {"SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+               "FROM social_identities ORDER BY rowid",
+               "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+               "FROM social_identities ORDER BY position"});
   std::vector<SocialIdentity> out;
   while (q.step()) out.push_back(readSocialIdentity(q));
   return out;
 }
 
-void SqliteStore::detachDevice(const std::string& uid) {
+void SqlStore::detachDevice(const std::string& uid) {
   Lease c(*this);
   Transaction tx(*c);
   int64_t accountId = 0;
   {
-    Query q(*c, "SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ?");
+    Query q(*c, {"SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ?",
+                 "SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ? FOR UPDATE"});
     q.with(uid);
     if (q.step()) accountId = q.int64(0);
   }
@@ -804,15 +660,15 @@ void SqliteStore::detachDevice(const std::string& uid) {
   if (accountId) {
     // A guest account lives only through its devices.
     Query(*c,
-          "DELETE FROM accounts WHERE id = ? AND kind = 'guest' AND "
-          "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?)")
-        .with(accountId, accountId)
+          "DELETE FROM accounts WHERE id = ?1 AND kind = 'guest' AND "
+          "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?1)")
+        .with(accountId)
         .run();
   }
   tx.commit();
 }
 
-std::vector<int> SqliteStore::menu(const std::string& role) {
+std::vector<int> SqlStore::menu(const std::string& role) {
   {
     std::lock_guard lock(rolesMutex_);
     if (auto it = menus_.find(role); it != menus_.end()) return it->second;
@@ -822,12 +678,14 @@ std::vector<int> SqliteStore::menu(const std::string& role) {
   q.with(role);
   std::vector<int> out;
   while (q.step()) out.push_back(q.integer(0));
+  // Another process may seed later: only a role's menu that exists is kept.
+  if (out.empty()) return out;
   std::lock_guard lock(rolesMutex_);
   menus_[role] = out;
   return out;
 }
 
-std::vector<Tile> SqliteStore::tiles(const std::string& role) {
+std::vector<Tile> SqlStore::tiles(const std::string& role) {
   {
     std::lock_guard lock(rolesMutex_);
     if (auto it = tiles_.find(role); it != tiles_.end()) return it->second;
@@ -837,12 +695,13 @@ std::vector<Tile> SqliteStore::tiles(const std::string& role) {
   q.with(role);
   std::vector<Tile> out;
   while (q.step()) out.push_back(Tile{q.integer(0), q.text(1), q.text(2)});
+  if (out.empty()) return out;
   std::lock_guard lock(rolesMutex_);
   tiles_[role] = out;
   return out;
 }
 
-std::vector<LinkedCard> SqliteStore::linkedCards(int64_t accountId) {
+std::vector<LinkedCard> SqlStore::linkedCards(int64_t accountId) {
   Lease c(*this);
   Query q(*c,
           "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
@@ -851,11 +710,11 @@ std::vector<LinkedCard> SqliteStore::linkedCards(int64_t accountId) {
           "WHERE l.account_id = ? ORDER BY l.seq");
   q.with(accountId);
   std::vector<LinkedCard> out;
-  while (q.step()) out.push_back(LinkedCard{readCard(q, 0), q.text(10)});
+  while (q.step()) out.push_back(LinkedCard{readCard(q), q.text(10)});
   return out;
 }
 
-void SqliteStore::visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) {
+void SqlStore::visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) {
   Lease c(*this);
   Query q(*c, thai ? "SELECT c.id, c.type, c.name_th, c.value2_th, c.value3, c.balance "
                      "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq"
@@ -865,18 +724,17 @@ void SqliteStore::visitCardFaces(int64_t accountId, bool thai, const std::functi
   while (q.step()) visit(CardFace{q.view(0), q.integer(1), q.view(2), q.view(3), q.view(4), q.real(5)});
 }
 
-std::optional<Card> SqliteStore::card(const std::string& id) {
+std::optional<Card> SqlStore::card(const std::string& id) {
   Lease c(*this);
   Query q(*c,
           "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
           "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?");
   q.with(id);
   if (!q.step()) return std::nullopt;
-  return readCard(q, 0);
+  return readCard(q);
 }
 
-void SqliteStore::addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
-                              int64_t expires) {
+void SqlStore::addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
@@ -887,7 +745,12 @@ void SqliteStore::addLinkCode(const std::string& tokenHash, const std::string& c
 
 namespace {
 
-int positionOf(Connection& c, int64_t accountId, const std::string& cardId) {
+// Holds the card's row until the transaction ends: every change of its link waits in turn.
+void lockCard(SqlConnection& c, const std::string& cardId) {
+  runWhereWritten(c, {nullptr, "SELECT 1 FROM cards WHERE id = ? FOR UPDATE"}, cardId);
+}
+
+int positionOf(SqlConnection& c, int64_t accountId, const std::string& cardId) {
   Query q(c,
           "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
           "seq < (SELECT seq FROM card_links WHERE card_id = ?)");
@@ -895,32 +758,31 @@ int positionOf(Connection& c, int64_t accountId, const std::string& cardId) {
   return q.step() ? q.integer(0) : 0;
 }
 
-void linkCard(Connection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
+void linkCard(SqlConnection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
   Query(c, "DELETE FROM card_links WHERE card_id = ?").with(cardId).run();
-  Query(c,
-        "INSERT INTO card_links(card_id, account_id, main_device, seq) VALUES "
-        "(?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))")
-      .with(cardId, accountId, uid)
-      .run();
+  Query(c, kInsertLink).with(cardId, accountId, uid).run();
 }
 
 }  // namespace
 
-RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId,
-                                         int64_t now, int64_t grantUntil) {
+RedeemResult SqlStore::redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId,
+                                      int64_t now, int64_t grantUntil) {
   Lease c(*this);
   Transaction tx(*c);
   RedeemResult result;
   int64_t expires = 0;
   bool used = false;
   {
-    Query q(*c, "SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ?");
+    // PostgreSQL holds the code's row until commit: a second redeemer waits, then sees it used.
+    Query q(*c, {"SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ?",
+                 "SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ? FOR UPDATE"});
     q.with(tokenHash);
     if (!q.step()) return result;
     result.cardId = q.text(0);
     expires = q.int64(1);
-    used = q.integer(2) != 0;
+    used = q.flag(2);
   }
+  lockCard(*c, result.cardId);
   int64_t owner = 0;
   {
     Query q(*c, "SELECT account_id FROM card_links WHERE card_id = ?");
@@ -941,7 +803,9 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
   }
   Query(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?").with(now, uid, tokenHash).run();
   if (owner != 0) {
-    Query(*c, "INSERT OR REPLACE INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?)")
+    Query(*c,
+          "INSERT INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?) "
+          "ON CONFLICT (device_uid, card_id) DO UPDATE SET expires = excluded.expires")
         .with(uid, result.cardId, grantUntil)
         .run();
     result.outcome = RedeemOutcome::MainElsewhere;
@@ -954,25 +818,27 @@ RedeemResult SqliteStore::redeemLinkCode(const std::string& tokenHash, const std
   return result;
 }
 
-std::optional<int> SqliteStore::moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
-                                             int64_t now) {
+std::optional<int> SqlStore::moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
+                                          int64_t now) {
   Lease c(*this);
   Transaction tx(*c);
-  {
-    Query q(*c, "SELECT expires FROM replace_grants WHERE device_uid = ? AND card_id = ?");
-    q.with(uid, cardId);
-    if (!q.step() || q.int64(0) <= now) return std::nullopt;
+  lockCard(*c, cardId);
+  // Taking the grant is the check: of two requests with one grant, one deletes it.
+  if (Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ? AND expires > ?")
+          .with(uid, cardId, now)
+          .changed() == 0) {
+    return std::nullopt;
   }
-  Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ?").with(uid, cardId).run();
   linkCard(*c, cardId, accountId, uid);
   const int index = positionOf(*c, accountId, cardId);
   tx.commit();
   return index;
 }
 
-std::optional<int> SqliteStore::unlinkCard(int64_t accountId, const std::string& cardId) {
+std::optional<int> SqlStore::unlinkCard(int64_t accountId, const std::string& cardId) {
   Lease c(*this);
   Transaction tx(*c);
+  lockCard(*c, cardId);
   {
     Query q(*c, "SELECT 1 FROM card_links WHERE card_id = ? AND account_id = ?");
     q.with(cardId, accountId);
@@ -984,11 +850,11 @@ std::optional<int> SqliteStore::unlinkCard(int64_t accountId, const std::string&
   return index;
 }
 
-std::vector<Purchase> SqliteStore::purchases(const std::string& cardId) {
+std::vector<Purchase> SqlStore::purchases(const std::string& cardId) {
   Lease c(*this);
   Query q(*c,
           "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
-          "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute");
+          "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute, p.id");
   q.with(cardId);
   std::vector<Purchase> out;
   while (q.step()) {
@@ -997,16 +863,16 @@ std::vector<Purchase> SqliteStore::purchases(const std::string& cardId) {
   return out;
 }
 
-std::vector<TopUp> SqliteStore::topUps(const std::string& cardId) {
+std::vector<TopUp> SqlStore::topUps(const std::string& cardId) {
   Lease c(*this);
-  Query q(*c, "SELECT day, amount FROM topups WHERE card_id = ? ORDER BY day");
+  Query q(*c, "SELECT day, amount FROM topups WHERE card_id = ? ORDER BY day, id");
   q.with(cardId);
   std::vector<TopUp> out;
   while (q.step()) out.push_back(TopUp{q.integer(0), q.real(1)});
   return out;
 }
 
-std::vector<Term> SqliteStore::terms() {
+std::vector<Term> SqlStore::terms() {
   Lease c(*this);
   Query q(*c, "SELECT number, year_be, first_day, last_day FROM terms ORDER BY first_day");
   std::vector<Term> out;
@@ -1014,29 +880,33 @@ std::vector<Term> SqliteStore::terms() {
   return out;
 }
 
-std::vector<AttendanceRecord> SqliteStore::attendance(const std::string& cardId) {
+std::vector<AttendanceRecord> SqlStore::attendance(const std::string& cardId) {
   Lease c(*this);
-  Query q(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second");
+  Query q(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second, id");
   q.with(cardId);
   std::vector<AttendanceRecord> out;
   while (q.step()) out.push_back(AttendanceRecord{q.integer(0), q.integer(1), q.integer(2), q.integer(3) != 0});
   return out;
 }
 
-std::vector<Arrival> SqliteStore::arrivals(int day) {
+std::vector<Arrival> SqlStore::arrivals(int day) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT a.card_id, MIN(a.second), COALESCE(s.first_en, f.first_en, ''), "
-          "COALESCE(s.first_th, f.first_th, '') FROM attendance a JOIN cards c ON c.id = a.card_id "
-          "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
-          "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1");
+  // Ties in card id order by bytes, as SQLite compares text.
+  Query q(*c, {"SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
+               "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+               "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+               "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1",
+               "SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
+               "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+               "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+               "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, a.card_id COLLATE \"C\""});
   q.with(day);
   std::vector<Arrival> out;
   while (q.step()) out.push_back(Arrival{q.text(0), q.integer(1), q.text(2), q.text(3)});
   return out;
 }
 
-std::vector<HabitType> SqliteStore::searchHabits(const std::string& text, int category) {
+std::vector<HabitType> SqlStore::searchHabits(const std::string& text, int category) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, category, code, name_en, name_th, points FROM habit_types "
@@ -1044,13 +914,11 @@ std::vector<HabitType> SqliteStore::searchHabits(const std::string& text, int ca
           "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100");
   q.with(category, likePattern(text));
   std::vector<HabitType> out;
-  while (q.step()) {
-    out.push_back(readHabitType(q));
-  }
+  while (q.step()) out.push_back(readHabitType(q));
   return out;
 }
 
-std::vector<HabitRecord> SqliteStore::habitsReceived(const std::string& studentId) {
+std::vector<HabitRecord> SqlStore::habitsReceived(const std::string& studentId) {
   Lease c(*this);
   Query q(*c,
           "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
@@ -1062,7 +930,7 @@ std::vector<HabitRecord> SqliteStore::habitsReceived(const std::string& studentI
   return out;
 }
 
-std::vector<HabitRecord> SqliteStore::habitsGiven(const std::string& staffId) {
+std::vector<HabitRecord> SqlStore::habitsGiven(const std::string& staffId) {
   Lease c(*this);
   Query q(*c,
           "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
@@ -1074,7 +942,7 @@ std::vector<HabitRecord> SqliteStore::habitsGiven(const std::string& staffId) {
   return out;
 }
 
-bool SqliteStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
+bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
   Lease c(*this);
   Transaction tx(*c);
   for (const NewHabitRecord& r : records) {
@@ -1101,18 +969,17 @@ bool SqliteStore::addHabitRecords(const std::string& giverStaffId, const std::ve
   return true;
 }
 
-bool SqliteStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
+bool SqlStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
   Lease c(*this);
   Transaction tx(*c);
-  Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0")
-      .with(tran, giverStaffId)
-      .run();
-  const bool removed = sqlite3_changes((*c).db()) > 0;
+  const bool removed = Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0")
+                           .with(tran, giverStaffId)
+                           .changed() > 0;
   tx.commit();
   return removed;
 }
 
-std::optional<Student> SqliteStore::student(const std::string& id) {
+std::optional<Student> SqlStore::student(const std::string& id) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
@@ -1122,7 +989,7 @@ std::optional<Student> SqliteStore::student(const std::string& id) {
   return readStudent(q);
 }
 
-std::vector<Student> SqliteStore::searchStudents(const std::string& staffId, const std::string& text, int limit) {
+std::vector<Student> SqlStore::searchStudents(const std::string& staffId, const std::string& text, int limit) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
@@ -1139,7 +1006,7 @@ std::vector<Student> SqliteStore::searchStudents(const std::string& staffId, con
   return out;
 }
 
-std::vector<Student> SqliteStore::students(int64_t classroomId) {
+std::vector<Student> SqlStore::students(int64_t classroomId) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
@@ -1150,7 +1017,7 @@ std::vector<Student> SqliteStore::students(int64_t classroomId) {
   return out;
 }
 
-std::optional<Staff> SqliteStore::staff(const std::string& id) {
+std::optional<Staff> SqlStore::staff(const std::string& id) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
@@ -1160,19 +1027,19 @@ std::optional<Staff> SqliteStore::staff(const std::string& id) {
   return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
 }
 
-std::vector<Classroom> SqliteStore::classroomsOf(const std::string& staffId) {
+std::vector<Classroom> SqlStore::classroomsOf(const std::string& staffId) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
           "COALESCE(assistant_id, ''), pic_time FROM classrooms "
-          "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY teacher_id = ?1 DESC, id");
+          "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY COALESCE(teacher_id = ?1, false) DESC, id");
   q.with(staffId);
   std::vector<Classroom> out;
   while (q.step()) out.push_back(readClassroom(q));
   return out;
 }
 
-std::optional<Classroom> SqliteStore::classroomByKey(const std::string& key) {
+std::optional<Classroom> SqlStore::classroomByKey(const std::string& key) {
   Lease c(*this);
   Query q(*c,
           "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
@@ -1182,14 +1049,17 @@ std::optional<Classroom> SqliteStore::classroomByKey(const std::string& key) {
   return readClassroom(q);
 }
 
-void SqliteStore::advanceClassroomPictureTime(int64_t classroomId, int64_t now) {
+void SqlStore::advanceClassroomPictureTime(int64_t classroomId, int64_t now) {
   Lease c(*this);
   Transaction tx(*c);
-  Query(*c, "UPDATE classrooms SET pic_time = MAX(?, pic_time + 1) WHERE id = ?").with(now, classroomId).run();
+  Query(*c, {"UPDATE classrooms SET pic_time = MAX(?, pic_time + 1) WHERE id = ?",
+             "UPDATE classrooms SET pic_time = GREATEST(?, pic_time + 1) WHERE id = ?"})
+      .with(now, classroomId)
+      .run();
   tx.commit();
 }
 
-std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fromDay) {
+std::vector<ClassroomDay> SqlStore::classroomDays(int64_t classroomId, int fromDay) {
   Lease c(*this);
   Query q(*c,
           "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
@@ -1201,18 +1071,14 @@ std::vector<ClassroomDay> SqliteStore::classroomDays(int64_t classroomId, int fr
   return out;
 }
 
-void SqliteStore::setClassroomDay(const ClassroomDay& d) {
+void SqlStore::setClassroomDay(const ClassroomDay& d) {
   Lease c(*this);
   Transaction tx(*c);
-  Query(*c,
-        "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
-        "ON CONFLICT(student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status")
-      .with(d.studentId, d.day, d.time, d.status)
-      .run();
+  Query(*c, kSetClassroomDay).with(d.studentId, d.day, d.time, d.status).run();
   tx.commit();
 }
 
-void SqliteStore::clearClassroomDay(const std::string& studentId, int day) {
+void SqlStore::clearClassroomDay(const std::string& studentId, int day) {
   Lease c(*this);
   Transaction tx(*c);
   Query(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?").with(studentId, day).run();
