@@ -1,8 +1,6 @@
 // The SQL store: every query, once for both databases, its row readers and transactions.
 #include "sql_store.h"
 
-#include <stdexcept>
-
 #include "crypto.h"
 #include "schema.h"
 
@@ -36,20 +34,30 @@ struct NullIfZero {
 // One use of a prepared statement: bind, step, read; reset when done.
 class Query {
  public:
-  Query(SqlConnection& c, const Sql& sql) : s_(c.prepared(sql.in(c.dialect()))) {}
+  // Binds the values in turn to the parameters: texts, numbers, NullIfEmpty and NullIfZero.
+  template <typename... Values>
+  Query(SqlConnection& c, const Sql& sql, const Values&... values) : s_(c.prepared(sql.in(c.dialect()))) {
+    [[maybe_unused]] int i = 0;
+    (bind(++i, values), ...);
+  }
   ~Query() { s_.reset(); }
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  // Binds the values in turn to the parameters: texts, numbers, NullIfEmpty and NullIfZero.
-  template <typename... Values>
-  Query& with(const Values&... values) {
-    int i = 0;
-    (bind(++i, values), ...);
-    return *this;
-  }
-
   bool step() { return s_.step(); }
+  // Every row, each read by `read`.
+  template <typename Read>
+  auto rows(Read read) {
+    std::vector<decltype(read(*this))> out;
+    while (step()) out.push_back(read(*this));
+    return out;
+  }
+  // The first row, read by `read`.
+  template <typename Read>
+  auto first(Read read) -> std::optional<decltype(read(*this))> {
+    if (!step()) return std::nullopt;
+    return read(*this);
+  }
   void run() {
     while (step()) {
     }
@@ -89,11 +97,10 @@ class Query {
   SqlStatement& s_;
 };
 
-// Runs the statement where it has a text: the locks that only PostgreSQL needs, as SQLite's
-// writers take turns.
+// Runs the statement where the database has a text for it.
 template <typename... Values>
-void runWhereWritten(SqlConnection& c, const Sql& sql, const Values&... values) {
-  if (sql.in(c.dialect())) Query(c, sql).with(values...).run();
+void run(SqlConnection& c, const Sql& sql, const Values&... values) {
+  if (sql.in(c.dialect())) Query(c, sql, values...).run();
 }
 
 // A store method's writes, rolled back when left by an exception or without commit(). Inside a
@@ -135,6 +142,14 @@ class Transaction {
   bool done_ = false;
 };
 
+// One statement as a store method's own writes.
+template <typename... Values>
+void runWrite(SqlConnection& c, const Sql& sql, const Values&... values) {
+  Transaction tx(c);
+  run(c, sql, values...);
+  tx.commit();
+}
+
 Card readCard(const Query& q) {
   return Card{q.text(0), q.integer(1), q.text(2), q.text(3), q.text(4),
               q.text(5), q.text(6),    q.real(7), q.text(8), q.text(9)};
@@ -146,21 +161,10 @@ Account readAccount(const Query& q) {
                  q.text(12), q.text(13), q.int64(14), q.int64(15), q.text(16)};
 }
 
+// Teachers search by the nicknames; no reader shows them.
 Student readStudent(const Query& q) {
-  Student s;
-  s.id = q.text(0);
-  s.number = q.integer(1);
-  s.titleEn = q.text(2);
-  s.firstEn = q.text(3);
-  s.lastEn = q.text(4);
-  s.titleTh = q.text(5);
-  s.firstTh = q.text(6);
-  s.lastTh = q.text(7);
-  s.level = q.text(8);
-  s.grade = q.integer(9);
-  s.room = q.integer(10);
-  s.classroomId = q.int64(11);
-  return s;
+  return Student{q.text(0), q.integer(1), q.text(2), q.text(3), q.text(4),    q.text(5),     q.text(6),
+                 q.text(7), {},           {},        q.text(8), q.integer(9), q.integer(10), q.int64(11)};
 }
 
 Classroom readClassroom(const Query& q) {
@@ -272,10 +276,7 @@ int SqlStore::schemaVersion() {
 
 std::optional<std::string> SqlStore::meta(const std::string& key) {
   Lease c(*this);
-  Query q(*c, "SELECT value FROM meta WHERE key = ?");
-  q.with(key);
-  if (!q.step()) return std::nullopt;
-  return q.text(0);
+  return Query(*c, "SELECT value FROM meta WHERE key = ?", key).first([](const Query& q) { return q.text(0); });
 }
 
 namespace {
@@ -312,51 +313,41 @@ bool SqlStore::importSchool(const SchoolData& d) {
   Lease c(*this);
   Transaction tx(*c);
   // Processes seeding at once wait here for each other; the later one finds a school.
-  runWhereWritten(*c, {nullptr, "SELECT pg_advisory_xact_lock(7236502)"});
+  run(*c, {nullptr, "SELECT pg_advisory_xact_lock(7236502)"});
   if (!storeEmpty(*c)) return false;
   for (const auto& [key, value] : d.meta) {
-    Query(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value")
-        .with(key, value)
-        .run();
+    run(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value", key,
+        value);
   }
   for (const Staff& s : d.staff) {
-    Query(*c,
-          "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, "
-          "position_en, position_th) VALUES (?,?,?,?,?,?,?,?,?)")
-        .with(s.id, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.positionEn, s.positionTh)
-        .run();
+    run(*c,
+        "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, "
+        "position_en, position_th) VALUES (?,?,?,?,?,?,?,?,?)",
+        s.id, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.positionEn, s.positionTh);
   }
   for (const Classroom& r : d.classrooms) {
-    Query(*c,
-          "INSERT INTO classrooms(id, key, name_en, name_th, level, grade, room, teacher_id, "
-          "assistant_id, pic_time) VALUES (?,?,?,?,?,?,?,?,?,?)")
-        .with(r.id, r.key, r.nameEn, r.nameTh, r.level, r.grade, r.room, NullIfEmpty{r.teacherId},
-              NullIfEmpty{r.assistantId}, r.picTime)
-        .run();
+    run(*c,
+        "INSERT INTO classrooms(id, key, name_en, name_th, level, grade, room, teacher_id, "
+        "assistant_id, pic_time) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        r.id, r.key, r.nameEn, r.nameTh, r.level, r.grade, r.room, NullIfEmpty{r.teacherId}, NullIfEmpty{r.assistantId},
+        r.picTime);
   }
   for (const Student& s : d.students) {
-    Query(*c,
-          "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
-          "last_th, level, grade, room, classroom_id, nick_en, nick_th) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-        .with(s.id, s.number, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.level, s.grade, s.room,
-              s.classroomId, s.nickEn, s.nickTh)
-        .run();
+    run(*c,
+        "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
+        "last_th, level, grade, room, classroom_id, nick_en, nick_th) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        s.id, s.number, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.level, s.grade, s.room,
+        s.classroomId, s.nickEn, s.nickTh);
   }
   for (const Card& k : d.cards) {
-    Query(*c,
-          "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, balance, "
-          "student_id, staff_id) VALUES (?,?,?,?,?,?,?,?,?,?)")
-        .with(k.id, k.type, k.nameEn, k.nameTh, k.value2En, k.value2Th, k.value3, k.balance, NullIfEmpty{k.studentId},
-              NullIfEmpty{k.staffId})
-        .run();
+    run(*c,
+        "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, balance, "
+        "student_id, staff_id) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        k.id, k.type, k.nameEn, k.nameTh, k.value2En, k.value2Th, k.value3, k.balance, NullIfEmpty{k.studentId},
+        NullIfEmpty{k.staffId});
   }
   for (const auto& row : d.accounts) {
     const Account& a = row.account;
-    Query q(*c,
-            "INSERT INTO accounts(id, kind, role, username, pwd_salt, pwd_hash, pwd_iter, "
-            "display_name, display_msg, first_name, last_name, email, fbid, fb_token, line_uid, "
-            "line_display, line_msg, following, followers, staff_id) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     // An account without a password keeps NULL salt and hash and no iterations.
     std::string salt, hash;
     int iterations = 0;
@@ -365,94 +356,84 @@ bool SqlStore::importSchool(const SchoolData& d) {
       hash = pbkdf2Hex(clientPasswordDigest(row.password), salt, kPasswordIterations);
       iterations = kPasswordIterations;
     }
-    q.with(a.id, a.kind, a.role, NullIfEmpty{a.username}, NullIfEmpty{salt}, NullIfEmpty{hash}, iterations,
-           a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken, a.lineUid,
-           a.lineDisplay, a.lineMsg, a.following, a.followers, NullIfEmpty{a.staffId})
-        .run();
+    run(*c,
+        "INSERT INTO accounts(id, kind, role, username, pwd_salt, pwd_hash, pwd_iter, "
+        "display_name, display_msg, first_name, last_name, email, fbid, fb_token, line_uid, "
+        "line_display, line_msg, following, followers, staff_id) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        a.id, a.kind, a.role, NullIfEmpty{a.username}, NullIfEmpty{salt}, NullIfEmpty{hash}, iterations, a.displayName,
+        a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken, a.lineUid, a.lineDisplay,
+        a.lineMsg, a.following, a.followers, NullIfEmpty{a.staffId});
   }
   for (const auto& row : d.devices) {
     const DeviceFacts& f = row.facts;
-    Query q(*c,
-            "INSERT INTO devices(uid, account_id, ver, dname, dbrand, dmanu, dtype, dmodel, dsku, "
-            "dcountry, dlang, phone, pf_time, pb_time, social_img) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    q.with(row.device.uid, NullIfZero{row.device.accountId}, f.ver, f.dname, f.dbrand, f.dmanu, f.dtype, f.dmodel,
-           f.dsku, f.dcountry, f.dlang, f.phone, row.device.pfTime, row.device.pbTime, row.device.socialImg)
-        .run();
+    run(*c,
+        "INSERT INTO devices(uid, account_id, ver, dname, dbrand, dmanu, dtype, dmodel, dsku, "
+        "dcountry, dlang, phone, pf_time, pb_time, social_img) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        row.device.uid, NullIfZero{row.device.accountId}, f.ver, f.dname, f.dbrand, f.dmanu, f.dtype, f.dmodel, f.dsku,
+        f.dcountry, f.dlang, f.phone, row.device.pfTime, row.device.pbTime, row.device.socialImg);
   }
   for (const SocialIdentity& s : d.socials) {
-    Query q(*c,
-            "INSERT INTO social_identities(provider, external_id, token, name, email, account_id) "
-            "VALUES (?,?,?,?,?,?)");
-    q.with(s.provider, s.externalId, s.token, s.name, s.email, NullIfZero{s.accountId}).run();
+    run(*c,
+        "INSERT INTO social_identities(provider, external_id, token, name, email, account_id) "
+        "VALUES (?,?,?,?,?,?)",
+        s.provider, s.externalId, s.token, s.name, s.email, NullIfZero{s.accountId});
   }
-  for (const auto& l : d.links) Query(*c, kInsertLink).with(l.cardId, l.accountId, NullIfEmpty{l.mainDevice}).run();
+  for (const auto& l : d.links) run(*c, kInsertLink, l.cardId, l.accountId, NullIfEmpty{l.mainDevice});
   for (const ItemType& i : d.items) {
-    Query(*c, "INSERT INTO items(id, icon_id, name_en, name_th, price) VALUES (?,?,?,?,?)")
-        .with(i.id, i.iconId, i.nameEn, i.nameTh, i.price)
-        .run();
+    run(*c, "INSERT INTO items(id, icon_id, name_en, name_th, price) VALUES (?,?,?,?,?)", i.id, i.iconId, i.nameEn,
+        i.nameTh, i.price);
   }
   for (const auto& p : d.purchases) {
-    Query(*c, "INSERT INTO purchases(card_id, day, minute, item_id) VALUES (?,?,?,?)")
-        .with(p.cardId, p.day, p.minute, p.itemId)
-        .run();
+    run(*c, "INSERT INTO purchases(card_id, day, minute, item_id) VALUES (?,?,?,?)", p.cardId, p.day, p.minute,
+        p.itemId);
   }
   for (const auto& t : d.topUps) {
-    Query(*c, "INSERT INTO topups(card_id, day, amount) VALUES (?,?,?)")
-        .with(t.cardId, t.topUp.day, t.topUp.amount)
-        .run();
+    run(*c, "INSERT INTO topups(card_id, day, amount) VALUES (?,?,?)", t.cardId, t.topUp.day, t.topUp.amount);
   }
   for (const Term& t : d.terms) {
-    Query(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)")
-        .with(t.number, t.yearBe, t.firstDay, t.lastDay)
-        .run();
+    run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe, t.firstDay,
+        t.lastDay);
   }
   for (const auto& a : d.attendance) {
-    Query(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)")
-        .with(a.cardId, a.record.day, a.record.second, a.record.category, a.record.late ? 1 : 0)
-        .run();
+    run(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)", a.cardId, a.record.day,
+        a.record.second, a.record.category, a.record.late ? 1 : 0);
   }
   for (const HabitType& h : d.habitTypes) {
-    Query(*c, "INSERT INTO habit_types(id, category, code, name_en, name_th, points) VALUES (?,?,?,?,?,?)")
-        .with(h.id, h.category, h.code, h.nameEn, h.nameTh, h.points)
-        .run();
+    run(*c, "INSERT INTO habit_types(id, category, code, name_en, name_th, points) VALUES (?,?,?,?,?,?)", h.id,
+        h.category, h.code, h.nameEn, h.nameTh, h.points);
   }
   for (const HabitRecord& h : d.habits) {
-    Query(*c,
-          "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
-          "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
-        .with(h.habitId, h.category, h.points, h.nameEn, h.nameTh, h.studentId, NullIfEmpty{h.giverStaffId}, h.day,
-              h.minute)
-        .run();
+    run(*c,
+        "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+        "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)",
+        h.habitId, h.category, h.points, h.nameEn, h.nameTh, h.studentId, NullIfEmpty{h.giverStaffId}, h.day, h.minute);
   }
   for (const ClassroomDay& r : d.classroomDays) {
-    Query(*c, kSetClassroomDay).with(r.studentId, r.day, r.time, r.status).run();
+    run(*c, kSetClassroomDay, r.studentId, r.day, r.time, r.status);
   }
   for (const auto& k : d.codes) {
-    Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
-        .with(k.tokenHash, k.cardId, k.created, k.expires)
-        .run();
+    run(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)", k.tokenHash, k.cardId,
+        k.created, k.expires);
   }
   for (const auto& m : d.menus) {
     for (size_t i = 0; i < m.codes.size(); ++i) {
-      Query(*c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)")
-          .with(m.role, static_cast<int>(i), m.codes[i])
-          .run();
+      run(*c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)", m.role, static_cast<int>(i), m.codes[i]);
     }
     for (size_t i = 0; i < m.tiles.size(); ++i) {
-      Query(*c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)")
-          .with(m.role, static_cast<int>(i), m.tiles[i].code, m.tiles[i].labelEn, m.tiles[i].labelTh)
-          .run();
+      run(*c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)", m.role,
+          static_cast<int>(i), m.tiles[i].code, m.tiles[i].labelEn, m.tiles[i].labelTh);
     }
   }
   for (size_t i = 0; i < d.listing.size(); ++i) {
-    Query(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)").with(static_cast<int>(i), d.listing[i]).run();
+    run(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)", static_cast<int>(i), d.listing[i]);
   }
   // Rows imported with their own ids: PostgreSQL's new rows continue after them.
   for (const char* sql : {"SELECT setval(pg_get_serial_sequence('accounts', 'id'), GREATEST(MAX(id), 1)) FROM accounts",
                           "SELECT setval(pg_get_serial_sequence('classrooms', 'id'), GREATEST(MAX(id), 1)) "
                           "FROM classrooms"}) {
-    runWhereWritten(*c, {nullptr, sql});
+    run(*c, {nullptr, sql});
   }
   tx.commit();
   std::lock_guard lock(rolesMutex_);
@@ -463,18 +444,15 @@ bool SqlStore::importSchool(const SchoolData& d) {
 
 std::vector<std::string> SqlStore::demoListing() {
   Lease c(*this);
-  Query q(*c, "SELECT line FROM demo_listing ORDER BY position");
-  std::vector<std::string> out;
-  while (q.step()) out.push_back(q.text(0));
-  return out;
+  return Query(*c, "SELECT line FROM demo_listing ORDER BY position").rows([](const Query& q) { return q.text(0); });
 }
 
 std::optional<Device> SqlStore::device(const std::string& uid) {
   Lease c(*this);
-  Query q(*c, "SELECT uid, COALESCE(account_id, 0), pf_time, pb_time, social_img FROM devices WHERE uid = ?");
-  q.with(uid);
-  if (!q.step()) return std::nullopt;
-  return Device{q.text(0), q.int64(1), q.int64(2), q.int64(3), q.text(4)};
+  return Query(*c, "SELECT uid, COALESCE(account_id, 0), pf_time, pb_time, social_img FROM devices WHERE uid = ?", uid)
+      .first([](const Query& q) {
+        return Device{q.text(0), q.int64(1), q.int64(2), q.int64(3), q.text(4)};
+      });
 }
 
 std::optional<std::pair<Device, std::optional<Account>>> SqlStore::identity(const std::string& uid) {
@@ -483,8 +461,8 @@ std::optional<std::pair<Device, std::optional<Account>>> SqlStore::identity(cons
           "SELECT a.id, a.kind, a.role, COALESCE(a.username, ''), a.display_name, a.display_msg, a.first_name, "
           "a.last_name, a.email, COALESCE(a.fbid, ''), a.fb_token, a.line_uid, a.line_display, a.line_msg, "
           "a.following, a.followers, COALESCE(a.staff_id, ''), d.uid, d.pf_time, d.pb_time, d.social_img, "
-          "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?");
-  q.with(uid);
+          "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?",
+          uid);
   if (!q.step()) return std::nullopt;
   const bool hasAccount = q.flag(21);
   Device device{q.text(17), hasAccount ? q.int64(0) : 0, q.int64(18), q.int64(19), q.text(20)};
@@ -494,74 +472,56 @@ std::optional<std::pair<Device, std::optional<Account>>> SqlStore::identity(cons
 
 std::optional<Account> SqlStore::account(int64_t id) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
-          "last_name, email, COALESCE(fbid, ''), fb_token, line_uid, line_display, line_msg, "
-          "following, followers, COALESCE(staff_id, '') FROM accounts WHERE id = ?");
-  q.with(id);
-  if (!q.step()) return std::nullopt;
-  return readAccount(q);
+  return Query(*c,
+               "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
+               "last_name, email, COALESCE(fbid, ''), fb_token, line_uid, line_display, line_msg, "
+               "following, followers, COALESCE(staff_id, '') FROM accounts WHERE id = ?",
+               id)
+      .first(readAccount);
 }
 
 void SqlStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
   Lease c(*this);
   Transaction tx(*c);
-  Query(*c, "INSERT INTO devices(uid) VALUES (?) ON CONFLICT (uid) DO NOTHING").with(uid).run();
+  run(*c, "INSERT INTO devices(uid) VALUES (?) ON CONFLICT (uid) DO NOTHING", uid);
   if (f) {
-    Query(*c,
-          "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
-          "dcountry=?, dlang=?, phone=? WHERE uid=?")
-        .with(f->ver, f->dname, f->dbrand, f->dmanu, f->dtype, f->dmodel, f->dsku, f->dcountry, f->dlang, f->phone, uid)
-        .run();
+    run(*c,
+        "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
+        "dcountry=?, dlang=?, phone=? WHERE uid=?",
+        f->ver, f->dname, f->dbrand, f->dmanu, f->dtype, f->dmodel, f->dsku, f->dcountry, f->dlang, f->phone, uid);
   }
   tx.commit();
 }
 
 void SqlStore::setPushToken(const std::string& uid, const std::string& token, int type) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?").with(token, type, uid).run();
-  tx.commit();
+  runWrite(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?", token, type, uid);
 }
 
 void SqlStore::setSocialImage(const std::string& uid, const std::string& address) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, "UPDATE devices SET social_img=? WHERE uid=?").with(address, uid).run();
-  tx.commit();
+  runWrite(*c, "UPDATE devices SET social_img=? WHERE uid=?", address, uid);
 }
 
 void SqlStore::advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) {
+  static constexpr Sql kProfile{"UPDATE devices SET pf_time = MAX(?, pf_time + 1) WHERE uid=?",
+                                "UPDATE devices SET pf_time = GREATEST(?, pf_time + 1) WHERE uid=?"};
+  static constexpr Sql kBackground{"UPDATE devices SET pb_time = MAX(?, pb_time + 1) WHERE uid=?",
+                                   "UPDATE devices SET pb_time = GREATEST(?, pb_time + 1) WHERE uid=?"};
   Lease c(*this);
-  Transaction tx(*c);
-  if (slot == PictureSlot::Profile) {
-    Query(*c, {"UPDATE devices SET pf_time = MAX(?, pf_time + 1) WHERE uid=?",
-               "UPDATE devices SET pf_time = GREATEST(?, pf_time + 1) WHERE uid=?"})
-        .with(now, uid)
-        .run();
-  } else {
-    Query(*c, {"UPDATE devices SET pb_time = MAX(?, pb_time + 1) WHERE uid=?",
-               "UPDATE devices SET pb_time = GREATEST(?, pb_time + 1) WHERE uid=?"})
-        .with(now, uid)
-        .run();
-  }
-  tx.commit();
+  runWrite(*c, slot == PictureSlot::Profile ? kProfile : kBackground, now, uid);
 }
 
 void SqlStore::attachDevice(const std::string& uid, int64_t accountId) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, "UPDATE devices SET account_id=? WHERE uid=?").with(accountId, uid).run();
-  tx.commit();
+  runWrite(*c, "UPDATE devices SET account_id=? WHERE uid=?", accountId, uid);
 }
 
 std::vector<std::string> SqlStore::devicesOf(int64_t accountId) {
   Lease c(*this);
-  Query q(*c, "SELECT uid FROM devices WHERE account_id = ? ORDER BY uid");
-  q.with(accountId);
-  std::vector<std::string> uids;
-  while (q.step()) uids.push_back(q.text(0));
-  return uids;
+  return Query(*c, "SELECT uid FROM devices WHERE account_id = ? ORDER BY uid", accountId).rows([](const Query& q) {
+    return q.text(0);
+  });
 }
 
 int64_t SqlStore::createAccount(const Account& a) {
@@ -572,9 +532,9 @@ int64_t SqlStore::createAccount(const Account& a) {
     // Done before the commit: SQLite commits no statement still in progress.
     Query q(*c,
             "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
-            "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) RETURNING id");
-    q.with(a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid},
-           a.fbToken, a.lineUid, a.lineDisplay, a.lineMsg);
+            "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) RETURNING id",
+            a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid},
+            a.fbToken, a.lineUid, a.lineDisplay, a.lineMsg);
     if (q.step()) id = q.int64(0);
   }
   tx.commit();
@@ -583,65 +543,56 @@ int64_t SqlStore::createAccount(const Account& a) {
 
 void SqlStore::updateSocialProfile(int64_t accountId, const Account& p) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c,
-        "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
-        "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?")
-      .with(p.displayName, p.displayMsg, p.firstName, p.lastName, p.email, p.fbToken, p.lineUid, p.lineDisplay,
-            p.lineMsg, accountId)
-      .run();
-  tx.commit();
+  runWrite(*c,
+           "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
+           "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?",
+           p.displayName, p.displayMsg, p.firstName, p.lastName, p.email, p.fbToken, p.lineUid, p.lineDisplay,
+           p.lineMsg, accountId);
 }
 
 std::optional<PasswordRecord> SqlStore::passwordRecord(const std::string& username) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
-          "WHERE username = ? AND pwd_hash IS NOT NULL");
-  q.with(username);
-  if (!q.step()) return std::nullopt;
-  return PasswordRecord{q.int64(0), q.text(1), q.text(2), q.integer(3)};
+  return Query(*c,
+               "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
+               "WHERE username = ? AND pwd_hash IS NOT NULL",
+               username)
+      .first([](const Query& q) {
+        return PasswordRecord{q.int64(0), q.text(1), q.text(2), q.integer(3)};
+      });
 }
 
 std::optional<SocialIdentity> SqlStore::socialIdentity(const std::string& provider, const std::string& externalId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-          "FROM social_identities WHERE provider = ? AND external_id = ?");
-  q.with(provider, externalId);
-  if (!q.step()) return std::nullopt;
-  return readSocialIdentity(q);
+  return Query(*c,
+               "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+               "FROM social_identities WHERE provider = ? AND external_id = ?",
+               provider, externalId)
+      .first(readSocialIdentity);
 }
 
 std::optional<SocialIdentity> SqlStore::socialIdentityByToken(const std::string& provider, const std::string& token) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-          "FROM social_identities WHERE provider = ? AND token = ?");
-  q.with(provider, token);
-  if (!q.step()) return std::nullopt;
-  return readSocialIdentity(q);
+  return Query(*c,
+               "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+               "FROM social_identities WHERE provider = ? AND token = ?",
+               provider, token)
+      .first(readSocialIdentity);
 }
 
 void SqlStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?")
-      .with(accountId, provider, externalId)
-      .run();
-  tx.commit();
+  runWrite(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?", accountId, provider,
+           externalId);
 }
 
 std::vector<SocialIdentity> SqlStore::socialIdentities() {
   Lease c(*this);
   // In the order they were added: SQLite's rowid, PostgreSQL's position.
-  Query q(*c, {"SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-               "FROM social_identities ORDER BY rowid",
-               "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
-               "FROM social_identities ORDER BY position"});
-  std::vector<SocialIdentity> out;
-  while (q.step()) out.push_back(readSocialIdentity(q));
-  return out;
+  return Query(*c, {"SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+                    "FROM social_identities ORDER BY rowid",
+                    "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+                    "FROM social_identities ORDER BY position"})
+      .rows(readSocialIdentity);
 }
 
 void SqlStore::detachDevice(const std::string& uid) {
@@ -649,21 +600,21 @@ void SqlStore::detachDevice(const std::string& uid) {
   Transaction tx(*c);
   int64_t accountId = 0;
   {
-    Query q(*c, {"SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ?",
-                 "SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ? FOR UPDATE"});
-    q.with(uid);
+    Query q(*c,
+            {"SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ?",
+             "SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ? FOR UPDATE"},
+            uid);
     if (q.step()) accountId = q.int64(0);
   }
-  Query(*c, "UPDATE devices SET account_id = NULL WHERE uid = ?").with(uid).run();
-  Query(*c, "UPDATE card_links SET main_device = NULL WHERE main_device = ?").with(uid).run();
-  Query(*c, "DELETE FROM replace_grants WHERE device_uid = ?").with(uid).run();
+  run(*c, "UPDATE devices SET account_id = NULL WHERE uid = ?", uid);
+  run(*c, "UPDATE card_links SET main_device = NULL WHERE main_device = ?", uid);
+  run(*c, "DELETE FROM replace_grants WHERE device_uid = ?", uid);
   if (accountId) {
     // A guest account lives only through its devices.
-    Query(*c,
-          "DELETE FROM accounts WHERE id = ?1 AND kind = 'guest' AND "
-          "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?1)")
-        .with(accountId)
-        .run();
+    run(*c,
+        "DELETE FROM accounts WHERE id = ?1 AND kind = 'guest' AND "
+        "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?1)",
+        accountId);
   }
   tx.commit();
 }
@@ -674,10 +625,10 @@ std::vector<int> SqlStore::menu(const std::string& role) {
     if (auto it = menus_.find(role); it != menus_.end()) return it->second;
   }
   Lease c(*this);
-  Query q(*c, "SELECT code FROM role_menus WHERE role = ? ORDER BY position");
-  q.with(role);
-  std::vector<int> out;
-  while (q.step()) out.push_back(q.integer(0));
+  const auto out =
+      Query(*c, "SELECT code FROM role_menus WHERE role = ? ORDER BY position", role).rows([](const Query& q) {
+        return q.integer(0);
+      });
   // Another process may seed later: only a role's menu that exists is kept.
   if (out.empty()) return out;
   std::lock_guard lock(rolesMutex_);
@@ -691,10 +642,10 @@ std::vector<Tile> SqlStore::tiles(const std::string& role) {
     if (auto it = tiles_.find(role); it != tiles_.end()) return it->second;
   }
   Lease c(*this);
-  Query q(*c, "SELECT code, label_en, label_th FROM role_tiles WHERE role = ? ORDER BY position");
-  q.with(role);
-  std::vector<Tile> out;
-  while (q.step()) out.push_back(Tile{q.integer(0), q.text(1), q.text(2)});
+  const auto out = Query(*c, "SELECT code, label_en, label_th FROM role_tiles WHERE role = ? ORDER BY position", role)
+                       .rows([](const Query& q) {
+                         return Tile{q.integer(0), q.text(1), q.text(2)};
+                       });
   if (out.empty()) return out;
   std::lock_guard lock(rolesMutex_);
   tiles_[role] = out;
@@ -703,64 +654,62 @@ std::vector<Tile> SqlStore::tiles(const std::string& role) {
 
 std::vector<LinkedCard> SqlStore::linkedCards(int64_t accountId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
-          "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, ''), "
-          "COALESCE(l.main_device, '') FROM card_links l JOIN cards c ON c.id = l.card_id "
-          "WHERE l.account_id = ? ORDER BY l.seq");
-  q.with(accountId);
-  std::vector<LinkedCard> out;
-  while (q.step()) out.push_back(LinkedCard{readCard(q), q.text(10)});
-  return out;
+  return Query(*c,
+               "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+               "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, ''), "
+               "COALESCE(l.main_device, '') FROM card_links l JOIN cards c ON c.id = l.card_id "
+               "WHERE l.account_id = ? ORDER BY l.seq",
+               accountId)
+      .rows([](const Query& q) {
+        return LinkedCard{readCard(q), q.text(10)};
+      });
 }
 
 void SqlStore::visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) {
   Lease c(*this);
-  Query q(*c, thai ? "SELECT c.id, c.type, c.name_th, c.value2_th, c.value3, c.balance "
-                     "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq"
-                   : "SELECT c.id, c.type, c.name_en, c.value2_en, c.value3, c.balance "
-                     "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq");
-  q.with(accountId);
+  Query q(*c,
+          thai ? "SELECT c.id, c.type, c.name_th, c.value2_th, c.value3, c.balance "
+                 "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq"
+               : "SELECT c.id, c.type, c.name_en, c.value2_en, c.value3, c.balance "
+                 "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq",
+          accountId);
   while (q.step()) visit(CardFace{q.view(0), q.integer(1), q.view(2), q.view(3), q.view(4), q.real(5)});
 }
 
 std::optional<Card> SqlStore::card(const std::string& id) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
-          "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?");
-  q.with(id);
-  if (!q.step()) return std::nullopt;
-  return readCard(q);
+  return Query(*c,
+               "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+               "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?",
+               id)
+      .first(readCard);
 }
 
 void SqlStore::addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)")
-      .with(tokenHash, cardId, created, expires)
-      .run();
-  tx.commit();
+  runWrite(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)", tokenHash, cardId,
+           created, expires);
 }
 
 namespace {
 
 // Holds the card's row until the transaction ends: every change of its link waits in turn.
 void lockCard(SqlConnection& c, const std::string& cardId) {
-  runWhereWritten(c, {nullptr, "SELECT 1 FROM cards WHERE id = ? FOR UPDATE"}, cardId);
+  run(c, {nullptr, "SELECT 1 FROM cards WHERE id = ? FOR UPDATE"}, cardId);
 }
 
 int positionOf(SqlConnection& c, int64_t accountId, const std::string& cardId) {
-  Query q(c,
-          "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
-          "seq < (SELECT seq FROM card_links WHERE card_id = ?)");
-  q.with(accountId, cardId);
-  return q.step() ? q.integer(0) : 0;
+  return Query(c,
+               "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
+               "seq < (SELECT seq FROM card_links WHERE card_id = ?)",
+               accountId, cardId)
+      .first([](const Query& q) { return q.integer(0); })
+      .value_or(0);
 }
 
 void linkCard(SqlConnection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
-  Query(c, "DELETE FROM card_links WHERE card_id = ?").with(cardId).run();
-  Query(c, kInsertLink).with(cardId, accountId, uid).run();
+  run(c, "DELETE FROM card_links WHERE card_id = ?", cardId);
+  run(c, kInsertLink, cardId, accountId, uid);
 }
 
 }  // namespace
@@ -774,21 +723,19 @@ RedeemResult SqlStore::redeemLinkCode(const std::string& tokenHash, const std::s
   bool used = false;
   {
     // PostgreSQL holds the code's row until commit: a second redeemer waits, then sees it used.
-    Query q(*c, {"SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ?",
-                 "SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ? FOR UPDATE"});
-    q.with(tokenHash);
+    Query q(*c,
+            {"SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ?",
+             "SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ? FOR UPDATE"},
+            tokenHash);
     if (!q.step()) return result;
     result.cardId = q.text(0);
     expires = q.int64(1);
     used = q.flag(2);
   }
   lockCard(*c, result.cardId);
-  int64_t owner = 0;
-  {
-    Query q(*c, "SELECT account_id FROM card_links WHERE card_id = ?");
-    q.with(result.cardId);
-    if (q.step()) owner = q.int64(0);
-  }
+  const int64_t owner = Query(*c, "SELECT account_id FROM card_links WHERE card_id = ?", result.cardId)
+                            .first([](const Query& q) { return q.int64(0); })
+                            .value_or(0);
   if (owner == accountId) {
     result.outcome = RedeemOutcome::AlreadyLinked;
     return result;
@@ -801,13 +748,12 @@ RedeemResult SqlStore::redeemLinkCode(const std::string& tokenHash, const std::s
     result.outcome = RedeemOutcome::Expired;
     return result;
   }
-  Query(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?").with(now, uid, tokenHash).run();
+  run(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?", now, uid, tokenHash);
   if (owner != 0) {
-    Query(*c,
-          "INSERT INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?) "
-          "ON CONFLICT (device_uid, card_id) DO UPDATE SET expires = excluded.expires")
-        .with(uid, result.cardId, grantUntil)
-        .run();
+    run(*c,
+        "INSERT INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?) "
+        "ON CONFLICT (device_uid, card_id) DO UPDATE SET expires = excluded.expires",
+        uid, result.cardId, grantUntil);
     result.outcome = RedeemOutcome::MainElsewhere;
   } else {
     linkCard(*c, result.cardId, accountId, uid);
@@ -824,8 +770,7 @@ std::optional<int> SqlStore::moveMainLink(const std::string& uid, int64_t accoun
   Transaction tx(*c);
   lockCard(*c, cardId);
   // Taking the grant is the check: of two requests with one grant, one deletes it.
-  if (Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ? AND expires > ?")
-          .with(uid, cardId, now)
+  if (Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ? AND expires > ?", uid, cardId, now)
           .changed() == 0) {
     return std::nullopt;
   }
@@ -839,131 +784,112 @@ std::optional<int> SqlStore::unlinkCard(int64_t accountId, const std::string& ca
   Lease c(*this);
   Transaction tx(*c);
   lockCard(*c, cardId);
-  {
-    Query q(*c, "SELECT 1 FROM card_links WHERE card_id = ? AND account_id = ?");
-    q.with(cardId, accountId);
-    if (!q.step()) return std::nullopt;
+  if (!Query(*c, "SELECT 1 FROM card_links WHERE card_id = ? AND account_id = ?", cardId, accountId).step()) {
+    return std::nullopt;
   }
   const int index = positionOf(*c, accountId, cardId);
-  Query(*c, "DELETE FROM card_links WHERE card_id = ?").with(cardId).run();
+  run(*c, "DELETE FROM card_links WHERE card_id = ?", cardId);
   tx.commit();
   return index;
 }
 
 std::vector<Purchase> SqlStore::purchases(const std::string& cardId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
-          "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute, p.id");
-  q.with(cardId);
-  std::vector<Purchase> out;
-  while (q.step()) {
-    out.push_back(Purchase{q.integer(0), q.integer(1), q.integer(2), q.text(3), q.text(4), q.real(5)});
-  }
-  return out;
+  return Query(*c,
+               "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
+               "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute, p.id",
+               cardId)
+      .rows([](const Query& q) {
+        return Purchase{q.integer(0), q.integer(1), q.integer(2), q.text(3), q.text(4), q.real(5)};
+      });
 }
 
 std::vector<TopUp> SqlStore::topUps(const std::string& cardId) {
   Lease c(*this);
-  Query q(*c, "SELECT day, amount FROM topups WHERE card_id = ? ORDER BY day, id");
-  q.with(cardId);
-  std::vector<TopUp> out;
-  while (q.step()) out.push_back(TopUp{q.integer(0), q.real(1)});
-  return out;
+  return Query(*c, "SELECT day, amount FROM topups WHERE card_id = ? ORDER BY day, id", cardId)
+      .rows([](const Query& q) {
+        return TopUp{q.integer(0), q.real(1)};
+      });
 }
 
 std::vector<Term> SqlStore::terms() {
   Lease c(*this);
-  Query q(*c, "SELECT number, year_be, first_day, last_day FROM terms ORDER BY first_day");
-  std::vector<Term> out;
-  while (q.step()) out.push_back(Term{q.integer(0), q.integer(1), q.integer(2), q.integer(3)});
-  return out;
+  return Query(*c, "SELECT number, year_be, first_day, last_day FROM terms ORDER BY first_day")
+      .rows([](const Query& q) {
+        return Term{q.integer(0), q.integer(1), q.integer(2), q.integer(3)};
+      });
 }
 
 std::vector<AttendanceRecord> SqlStore::attendance(const std::string& cardId) {
   Lease c(*this);
-  Query q(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second, id");
-  q.with(cardId);
-  std::vector<AttendanceRecord> out;
-  while (q.step()) out.push_back(AttendanceRecord{q.integer(0), q.integer(1), q.integer(2), q.integer(3) != 0});
-  return out;
+  return Query(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second, id",
+               cardId)
+      .rows([](const Query& q) {
+        return AttendanceRecord{q.integer(0), q.integer(1), q.integer(2), q.integer(3) != 0};
+      });
 }
 
 std::vector<Arrival> SqlStore::arrivals(int day) {
   Lease c(*this);
   // Ties in card id order by bytes, as SQLite compares text.
-  Query q(*c, {"SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
-               "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
-               "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
-               "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1",
-               "SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
-               "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
-               "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
-               "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, a.card_id COLLATE \"C\""});
-  q.with(day);
-  std::vector<Arrival> out;
-  while (q.step()) out.push_back(Arrival{q.text(0), q.integer(1), q.text(2), q.text(3)});
-  return out;
+  return Query(*c,
+               {"SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
+                "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+                "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+                "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1",
+                "SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
+                "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+                "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+                "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, a.card_id COLLATE \"C\""},
+               day)
+      .rows([](const Query& q) {
+        return Arrival{q.text(0), q.integer(1), q.text(2), q.text(3)};
+      });
 }
 
 std::vector<HabitType> SqlStore::searchHabits(const std::string& text, int category) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, category, code, name_en, name_th, points FROM habit_types "
-          "WHERE (?1 = 0 OR category = ?1) AND (name_en LIKE ?2 ESCAPE '\\' OR "
-          "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100");
-  q.with(category, likePattern(text));
-  std::vector<HabitType> out;
-  while (q.step()) out.push_back(readHabitType(q));
-  return out;
+  return Query(*c,
+               "SELECT id, category, code, name_en, name_th, points FROM habit_types "
+               "WHERE (?1 = 0 OR category = ?1) AND (name_en LIKE ?2 ESCAPE '\\' OR "
+               "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100",
+               category, likePattern(text))
+      .rows(readHabitType);
 }
 
 std::vector<HabitRecord> SqlStore::habitsReceived(const std::string& studentId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
-          "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
-          "ORDER BY day, minute, tran");
-  q.with(studentId);
-  std::vector<HabitRecord> out;
-  while (q.step()) out.push_back(readHabit(q));
-  return out;
+  return Query(*c,
+               "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
+               "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
+               "ORDER BY day, minute, tran",
+               studentId)
+      .rows(readHabit);
 }
 
 std::vector<HabitRecord> SqlStore::habitsGiven(const std::string& staffId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
-          "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
-          "ORDER BY day, minute, tran");
-  q.with(staffId);
-  std::vector<HabitRecord> out;
-  while (q.step()) out.push_back(readHabit(q));
-  return out;
+  return Query(*c,
+               "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
+               "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
+               "ORDER BY day, minute, tran",
+               staffId)
+      .rows(readHabit);
 }
 
 bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
   Lease c(*this);
   Transaction tx(*c);
   for (const NewHabitRecord& r : records) {
-    HabitType type;
-    {
-      Query q(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types WHERE id = ?");
-      q.with(r.habitId);
-      if (!q.step()) return false;
-      type = readHabitType(q);
-    }
-    {
-      Query q(*c, "SELECT 1 FROM students WHERE id = ?");
-      q.with(r.studentId);
-      if (!q.step()) return false;
-    }
-    Query(*c,
-          "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
-          "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)")
-        .with(type.id, type.category, type.points < 0 ? -type.points : 0, type.nameEn, type.nameTh, r.studentId,
-              giverStaffId, r.day, r.minute)
-        .run();
+    const auto type =
+        Query(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types WHERE id = ?", r.habitId)
+            .first(readHabitType);
+    if (!type || !Query(*c, "SELECT 1 FROM students WHERE id = ?", r.studentId).step()) return false;
+    run(*c,
+        "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+        "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)",
+        type->id, type->category, type->points < 0 ? -type->points : 0, type->nameEn, type->nameTh, r.studentId,
+        giverStaffId, r.day, r.minute);
   }
   tx.commit();
   return true;
@@ -972,117 +898,104 @@ bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vecto
 bool SqlStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
   Lease c(*this);
   Transaction tx(*c);
-  const bool removed = Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0")
-                           .with(tran, giverStaffId)
-                           .changed() > 0;
+  const bool removed =
+      Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0", tran, giverStaffId)
+          .changed() > 0;
   tx.commit();
   return removed;
 }
 
 std::optional<Student> SqlStore::student(const std::string& id) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-          "grade, room, classroom_id FROM students WHERE id = ?");
-  q.with(id);
-  if (!q.step()) return std::nullopt;
-  return readStudent(q);
+  return Query(*c,
+               "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+               "grade, room, classroom_id FROM students WHERE id = ?",
+               id)
+      .first(readStudent);
 }
 
 std::vector<Student> SqlStore::searchStudents(const std::string& staffId, const std::string& text, int limit) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-          "grade, room, classroom_id FROM students WHERE classroom_id IN "
-          "(SELECT id FROM classrooms WHERE teacher_id = ?3 OR assistant_id = ?3) AND "
-          "(id LIKE ?1 ESCAPE '\\' OR first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
-          "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' OR nick_en LIKE ?1 ESCAPE '\\' OR "
-          "nick_th LIKE ?1 ESCAPE '\\' OR (first_en || ' ' || last_en) LIKE ?1 ESCAPE '\\' OR "
-          "(first_th || ' ' || last_th) LIKE ?1 ESCAPE '\\') "
-          "ORDER BY classroom_id, number LIMIT ?2");
-  q.with(likePattern(text), limit, staffId);
-  std::vector<Student> out;
-  while (q.step()) out.push_back(readStudent(q));
-  return out;
+  return Query(*c,
+               "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+               "grade, room, classroom_id FROM students WHERE classroom_id IN "
+               "(SELECT id FROM classrooms WHERE teacher_id = ?3 OR assistant_id = ?3) AND "
+               "(id LIKE ?1 ESCAPE '\\' OR first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
+               "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' OR nick_en LIKE ?1 ESCAPE '\\' OR "
+               "nick_th LIKE ?1 ESCAPE '\\' OR (first_en || ' ' || last_en) LIKE ?1 ESCAPE '\\' OR "
+               "(first_th || ' ' || last_th) LIKE ?1 ESCAPE '\\') "
+               "ORDER BY classroom_id, number LIMIT ?2",
+               likePattern(text), limit, staffId)
+      .rows(readStudent);
 }
 
 std::vector<Student> SqlStore::students(int64_t classroomId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
-          "grade, room, classroom_id FROM students WHERE classroom_id = ? ORDER BY number");
-  q.with(classroomId);
-  std::vector<Student> out;
-  while (q.step()) out.push_back(readStudent(q));
-  return out;
+  return Query(*c,
+               "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+               "grade, room, classroom_id FROM students WHERE classroom_id = ? ORDER BY number",
+               classroomId)
+      .rows(readStudent);
 }
 
 std::optional<Staff> SqlStore::staff(const std::string& id) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
-          "position_th FROM staff WHERE id = ?");
-  q.with(id);
-  if (!q.step()) return std::nullopt;
-  return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+  return Query(*c,
+               "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
+               "position_th FROM staff WHERE id = ?",
+               id)
+      .first([](const Query& q) {
+        return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+      });
 }
 
 std::vector<Classroom> SqlStore::classroomsOf(const std::string& staffId) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
-          "COALESCE(assistant_id, ''), pic_time FROM classrooms "
-          "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY COALESCE(teacher_id = ?1, false) DESC, id");
-  q.with(staffId);
-  std::vector<Classroom> out;
-  while (q.step()) out.push_back(readClassroom(q));
-  return out;
+  return Query(*c,
+               "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+               "COALESCE(assistant_id, ''), pic_time FROM classrooms "
+               "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY COALESCE(teacher_id = ?1, false) DESC, id",
+               staffId)
+      .rows(readClassroom);
 }
 
 std::optional<Classroom> SqlStore::classroomByKey(const std::string& key) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
-          "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?");
-  q.with(key);
-  if (!q.step()) return std::nullopt;
-  return readClassroom(q);
+  return Query(*c,
+               "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+               "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?",
+               key)
+      .first(readClassroom);
 }
 
 void SqlStore::advanceClassroomPictureTime(int64_t classroomId, int64_t now) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, {"UPDATE classrooms SET pic_time = MAX(?, pic_time + 1) WHERE id = ?",
-             "UPDATE classrooms SET pic_time = GREATEST(?, pic_time + 1) WHERE id = ?"})
-      .with(now, classroomId)
-      .run();
-  tx.commit();
+  runWrite(*c,
+           {"UPDATE classrooms SET pic_time = MAX(?, pic_time + 1) WHERE id = ?",
+            "UPDATE classrooms SET pic_time = GREATEST(?, pic_time + 1) WHERE id = ?"},
+           now, classroomId);
 }
 
 std::vector<ClassroomDay> SqlStore::classroomDays(int64_t classroomId, int fromDay) {
   Lease c(*this);
-  Query q(*c,
-          "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
-          "JOIN students s ON s.id = d.student_id WHERE s.classroom_id = ? AND d.day >= ? "
-          "ORDER BY s.number, d.day");
-  q.with(classroomId, fromDay);
-  std::vector<ClassroomDay> out;
-  while (q.step()) out.push_back(ClassroomDay{q.text(0), q.integer(1), q.text(2), q.integer(3)});
-  return out;
+  return Query(*c,
+               "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
+               "JOIN students s ON s.id = d.student_id WHERE s.classroom_id = ? AND d.day >= ? "
+               "ORDER BY s.number, d.day",
+               classroomId, fromDay)
+      .rows([](const Query& q) {
+        return ClassroomDay{q.text(0), q.integer(1), q.text(2), q.integer(3)};
+      });
 }
 
 void SqlStore::setClassroomDay(const ClassroomDay& d) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, kSetClassroomDay).with(d.studentId, d.day, d.time, d.status).run();
-  tx.commit();
+  runWrite(*c, kSetClassroomDay, d.studentId, d.day, d.time, d.status);
 }
 
 void SqlStore::clearClassroomDay(const std::string& studentId, int day) {
   Lease c(*this);
-  Transaction tx(*c);
-  Query(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?").with(studentId, day).run();
-  tx.commit();
+  runWrite(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?", studentId, day);
 }
 
 }  // namespace school
