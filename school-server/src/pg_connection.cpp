@@ -17,6 +17,17 @@ namespace {
 
 bool isWordChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
 
+// Whether the word LIKE, in any case, starts at `i`.
+bool likeAt(std::string_view sql, size_t i) {
+  if (i + 4 > sql.size() || (i > 0 && isWordChar(sql[i - 1])) || (i + 4 < sql.size() && isWordChar(sql[i + 4]))) {
+    return false;
+  }
+  for (size_t k = 0; k < 4; ++k) {
+    if (std::toupper(static_cast<unsigned char>(sql[i + k])) != "LIKE"[k]) return false;
+  }
+  return true;
+}
+
 // `sql` in PostgreSQL's words: the parameters `?` and `?N` become `$n`, and LIKE, which ignores
 // the case of ASCII letters in SQLite, becomes ILIKE. Quoted text stays as it is.
 std::string postgresText(std::string_view sql) {
@@ -25,8 +36,6 @@ std::string postgresText(std::string_view sql) {
   char quote = 0;
   for (size_t i = 0; i < sql.size(); ++i) {
     const char ch = sql[i];
-    const bool word = sql.substr(i, 4) == "LIKE" && (i == 0 || !isWordChar(sql[i - 1])) &&
-                      (i + 4 == sql.size() || !isWordChar(sql[i + 4]));
     if (quote) {
       if (ch == quote) quote = 0;
       out += ch;
@@ -37,7 +46,7 @@ std::string postgresText(std::string_view sql) {
       out += '$';
       // Numbered ones keep their number.
       if (i + 1 == sql.size() || !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) out += std::to_string(++next);
-    } else if (word) {
+    } else if (likeAt(sql, i)) {
       out += "ILIKE";
       i += 3;
     } else {
