@@ -3,6 +3,7 @@
 #include "pg_connection.h"
 
 #include <libpq-fe.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cstdio>
@@ -19,13 +20,8 @@ bool isWordChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) |
 
 // Whether the word LIKE, in any case, starts at `i`.
 bool likeAt(std::string_view sql, size_t i) {
-  if (i + 4 > sql.size() || (i > 0 && isWordChar(sql[i - 1])) || (i + 4 < sql.size() && isWordChar(sql[i + 4]))) {
-    return false;
-  }
-  for (size_t k = 0; k < 4; ++k) {
-    if (std::toupper(static_cast<unsigned char>(sql[i + k])) != "LIKE"[k]) return false;
-  }
-  return true;
+  return sql.size() - i >= 4 && strncasecmp(sql.data() + i, "LIKE", 4) == 0 && (i == 0 || !isWordChar(sql[i - 1])) &&
+         (i + 4 == sql.size() || !isWordChar(sql[i + 4]));
 }
 
 // `sql` in PostgreSQL's words: the parameters `?` and `?N` become `$n`, and LIKE, which ignores
@@ -134,10 +130,7 @@ PgConnection::PgConnection(const std::string& url) : conn_(PQconnectdb(url.c_str
       conn_, [](void*, const char*) {}, nullptr);
 }
 
-PgConnection::~PgConnection() {
-  statements_.clear();
-  PQfinish(conn_);
-}
+PgConnection::~PgConnection() { PQfinish(conn_); }
 
 void PgConnection::exec(const std::string& sql) {
   PGresult* r = PQexec(conn_, sql.c_str());

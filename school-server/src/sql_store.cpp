@@ -119,8 +119,7 @@ class Transaction {
     if (done_) return;
     try {
       if (savepoint_) {
-        c_.exec("ROLLBACK TO SAVEPOINT part");
-        c_.exec("RELEASE SAVEPOINT part");
+        c_.exec("ROLLBACK TO SAVEPOINT part; RELEASE SAVEPOINT part");
       } else {
         c_.rollback();
       }
@@ -195,6 +194,16 @@ std::string likePattern(const std::string& text) {
   out += '%';
   return out;
 }
+
+// SQLite numbers the links itself; PostgreSQL's sequence numbers them across processes.
+constexpr Sql kInsertLink{
+    "INSERT INTO card_links(card_id, account_id, main_device, seq) "
+    "VALUES (?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))",
+    "INSERT INTO card_links(card_id, account_id, main_device) VALUES (?, ?, ?)"};
+
+constexpr const char* kSetClassroomDay =
+    "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
+    "ON CONFLICT (student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status";
 
 }  // namespace
 
@@ -294,20 +303,6 @@ bool SqlStore::empty() {
   Lease c(*this);
   return storeEmpty(*c);
 }
-
-namespace {
-
-// SQLite numbers the links itself; PostgreSQL's sequence numbers them across processes.
-constexpr Sql kInsertLink{
-    "INSERT INTO card_links(card_id, account_id, main_device, seq) "
-    "VALUES (?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))",
-    "INSERT INTO card_links(card_id, account_id, main_device) VALUES (?, ?, ?)"};
-
-constexpr const char* kSetClassroomDay =
-    "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
-    "ON CONFLICT (student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status";
-
-}  // namespace
 
 bool SqlStore::importSchool(const SchoolData& d) {
   Lease c(*this);
