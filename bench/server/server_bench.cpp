@@ -29,7 +29,8 @@
 #include "demo_seed.h"
 #include "http_server.h"
 #include "school_service.h"
-#include "sqlite_store.h"
+#include "sql_store.h"
+#include "sqlite_connection.h"
 #include "wire/form.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct BenchServer {
     dir = fs::temp_directory_path() / ("kelo-bench-server-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    store = std::make_unique<school::SqliteStore>((dir / "school.db").string(), 9);
+    store = std::make_unique<school::SqlStore>(school::sqliteConnector((dir / "school.db").string()), 9);
     school::seedDemoSchool(*store, clock, dir / "data");
     linkManyCards();
     service = std::make_unique<school::SchoolService>(*store, clock, dir / "data");
@@ -83,7 +84,7 @@ struct BenchServer {
   // A school day in term time, whatever the machine's date.
   school::SchoolClock clock{*school::TimeZone::named(school::kDefaultTimeZone),
                             school::parseLocalDateTime("2027-06-16T10:00")};
-  std::unique_ptr<school::SqliteStore> store;
+  std::unique_ptr<school::SqlStore> store;
   std::unique_ptr<school::SchoolService> service;
   std::unique_ptr<school::HttpServer> http;
   std::thread thread;

@@ -1,8 +1,9 @@
 // The store a `--db` value names.
 #include "open_store.h"
 
-#include "pg_store.h"
-#include "sqlite_store.h"
+#include "pg_connection.h"
+#include "sql_store.h"
+#include "sqlite_connection.h"
 
 namespace school {
 
@@ -11,8 +12,7 @@ bool isPostgresUrl(const std::string& db) {
 }
 
 std::unique_ptr<Store> openStore(const std::string& db, int connections) {
-  if (isPostgresUrl(db)) return std::make_unique<PgStore>(db, connections);
-  return std::make_unique<SqliteStore>(db, connections);
+  return std::make_unique<SqlStore>(isPostgresUrl(db) ? pgConnector(db) : sqliteConnector(db), connections);
 }
 
 }  // namespace school

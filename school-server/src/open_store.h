@@ -1,5 +1,5 @@
-// Opens the store a `--db` value names: a postgresql:// (or postgres://) URL opens the
-// PostgreSQL store, anything else is the path of an SQLite file.
+// Opens the store a `--db` value names: a postgresql:// (or postgres://) URL opens the SQL
+// store on PostgreSQL connections, anything else is the path of an SQLite file.
 #pragma once
 
 #include <memory>

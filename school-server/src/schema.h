@@ -1,13 +1,13 @@
-// The database schema as numbered migrations.
+// The database schema as numbered migrations, for both databases.
 #pragma once
 
-struct sqlite3;
+#include "sql_connection.h"
 
 namespace school {
 
-// Applies every migration newer than the database's `user_version`, each in its own
-// transaction, and records the new number.
-void applyMigrations(sqlite3* db);
+// Applies every migration newer than the database's recorded version in one transaction that
+// holds the schema against other processes, so that processes starting together migrate once.
+void applyMigrations(SqlConnection& connection);
 
 // The number of the newest migration.
 int latestMigration();

@@ -12,7 +12,8 @@
 #include "clock.h"
 #include "demo_seed.h"
 #include "school_service.h"
-#include "sqlite_store.h"
+#include "sql_store.h"
+#include "sqlite_connection.h"
 
 namespace kelo::fuzz {
 
@@ -22,7 +23,7 @@ struct DemoSchool {
         clock(1773111600, 7 * 3600) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    store = std::make_unique<school::SqliteStore>((dir / "school.db").string(), 2);
+    store = std::make_unique<school::SqlStore>(school::sqliteConnector((dir / "school.db").string()), 2);
     if (!school::seedDemoSchool(*store, clock, dir / "data")) std::abort();
     service = std::make_unique<school::SchoolService>(*store, clock, dir / "data");
   }
@@ -35,7 +36,7 @@ struct DemoSchool {
 
   std::filesystem::path dir;
   school::ManualClock clock;
-  std::unique_ptr<school::SqliteStore> store;
+  std::unique_ptr<school::SqlStore> store;
   std::unique_ptr<school::SchoolService> service;
 };
 

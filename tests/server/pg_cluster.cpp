@@ -10,8 +10,9 @@
 
 #include "clock.h"
 #include "demo_seed.h"
-#include "pg_store.h"
+#include "pg_connection.h"
 #include "server_fixture.h"
+#include "sql_store.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +77,7 @@ void PgCluster::ensureTemplate() const {
       exec(admin.get(), "CREATE DATABASE " + building);
       fs::remove_all(templatePictures());
       {
-        PgStore store(url(building), 1);
+        SqlStore store(pgConnector(url(building)), 1);
         ManualClock clock(kStartTime, kOffset);
         if (!seedDemoSchool(store, clock, templatePictures())) throw std::runtime_error("template seed failed");
       }

@@ -18,8 +18,9 @@
 #include "crypto.h"
 #include "link_codes.h"
 #include "pg_cluster.h"
-#include "pg_store.h"
+#include "pg_connection.h"
 #include "server_process.h"
+#include "sql_store.h"
 #include "wire/form.h"
 
 namespace school::testing {
@@ -79,7 +80,7 @@ class ProcessesTest : public ::testing::Test {
     return replies;
   }
   std::string mint(const std::string& card) {
-    PgStore store(url_, 1);
+    SqlStore store(pgConnector(url_), 1);
     const std::string token = newLinkToken();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     store.addLinkCode(linkTokenDigest(token), card, now, now + 600);

@@ -13,8 +13,9 @@
 #include <regex>
 
 #include "demo_seed.h"
-#include "pg_store.h"
-#include "sqlite_store.h"
+#include "pg_connection.h"
+#include "sql_store.h"
+#include "sqlite_connection.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +114,7 @@ void SchoolServerTest::SetUpTestSuite() {
   fs::remove_all(templateDir_);
   fs::create_directories(templateDir_);
   ManualClock clock(kStartTime, kOffset);
-  SqliteStore store((templateDir_ / "school.db").string(), 1);
+  SqlStore store(sqliteConnector((templateDir_ / "school.db").string()), 1);
   ASSERT_TRUE(seedDemoSchool(store, clock, templateDir_ / "data"));
 }
 
@@ -132,11 +133,11 @@ void SchoolServerTest::SetUp() {
     database_ = databaseName(*info);
     const std::string url = pg_->createSeededDatabase(database_);
     fs::copy(pg_->templatePictures(), dataDir_, fs::copy_options::recursive);
-    store_ = std::make_unique<PgStore>(url, 9);
+    store_ = std::make_unique<SqlStore>(pgConnector(url), 9);
   } else {
     fs::copy_file(templateDir_ / "school.db", dir_ / "school.db");
     fs::copy(templateDir_ / "data", dataDir_, fs::copy_options::recursive);
-    store_ = std::make_unique<SqliteStore>((dir_ / "school.db").string(), 9);
+    store_ = std::make_unique<SqlStore>(sqliteConnector((dir_ / "school.db").string()), 9);
   }
   service_ = std::make_unique<SchoolService>(*store_, *clock_, dataDir_);
   HttpLimits limits;
@@ -165,7 +166,7 @@ void SchoolServerTest::TearDown() {
 
 std::string SchoolServerTest::integrityCheck() {
   if (pg_) return pg_->integrityCheck(database_);
-  return static_cast<SqliteStore&>(*store_).integrityCheck();
+  return SqliteConnection((dir_ / "school.db").string()).integrityCheck();
 }
 
 httplib::Result SchoolServerTest::post(const std::string& path, const std::string& body) {

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "pg_cluster.h"
-#include "pg_schema.h"
-#include "pg_store.h"
+#include "pg_connection.h"
 #include "schema.h"
-#include "sqlite_store.h"
+#include "sql_store.h"
+#include "sqlite_connection.h"
 
 namespace school {
 namespace {
@@ -21,18 +21,18 @@ TEST(SqliteStoreTest, NewDatabaseGetsEveryMigrationAndReopensUnchanged) {
   const auto path = std::filesystem::temp_directory_path() / ("kelo-store-" + std::to_string(::getpid()) + ".db");
   std::filesystem::remove(path);
   {
-    SqliteStore store(path.string(), 2);
+    SqlStore store(sqliteConnector(path.string()), 2);
     EXPECT_EQ(store.schemaVersion(), latestMigration());
     EXPECT_TRUE(store.empty());
     store.touchDevice("D1", nullptr);
     EXPECT_FALSE(store.empty());
   }
   {
-    SqliteStore store(path.string(), 1);
+    SqlStore store(sqliteConnector(path.string()), 1);
     EXPECT_EQ(store.schemaVersion(), latestMigration());
     EXPECT_TRUE(store.device("D1").has_value());
     EXPECT_FALSE(store.identity("D1")->second.has_value());
-    EXPECT_EQ(store.integrityCheck(), "ok");
+    EXPECT_EQ(SqliteConnection(path.string()).integrityCheck(), "ok");
   }
   std::filesystem::remove(path);
   std::filesystem::remove(path.string() + "-wal");
@@ -46,7 +46,7 @@ TEST(SqliteStoreTest, ConcurrentWritersOfOneStoreTakeTurnsWithoutWaitingOnTheFil
   std::filesystem::remove(path);
   {
     constexpr int kWriters = 8, kEach = 60;
-    SqliteStore store(path.string(), kWriters, std::chrono::milliseconds(0));
+    SqlStore store(sqliteConnector(path.string(), std::chrono::milliseconds(0)), kWriters);
     store.touchDevice("D1", nullptr);
     const int64_t before = store.device("D1")->pfTime;
     std::atomic<int> failures{0};
@@ -82,18 +82,18 @@ TEST(PgStoreTest, NewDatabaseGetsEveryMigrationOnceAndReopensUnchanged) {
   const std::string url = cluster->createEmptyDatabase(name);
   {
     // Two stores opening a new database at once migrate it once.
-    std::optional<PgStore> a, b;
-    std::thread other([&] { b.emplace(url, 1); });
-    a.emplace(url, 2);
+    std::optional<SqlStore> a, b;
+    std::thread other([&] { b.emplace(pgConnector(url), 1); });
+    a.emplace(pgConnector(url), 2);
     other.join();
-    EXPECT_EQ(a->schemaVersion(), latestPgMigration());
+    EXPECT_EQ(a->schemaVersion(), latestMigration());
     EXPECT_TRUE(a->empty());
     a->touchDevice("D1", nullptr);
     EXPECT_FALSE(b->empty());
   }
   {
-    PgStore store(url, 1);
-    EXPECT_EQ(store.schemaVersion(), latestPgMigration());
+    SqlStore store(pgConnector(url), 1);
+    EXPECT_EQ(store.schemaVersion(), latestMigration());
     EXPECT_TRUE(store.device("D1").has_value());
     EXPECT_FALSE(store.identity("D1")->second.has_value());
   }

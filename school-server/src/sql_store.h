@@ -1,6 +1,5 @@
-// The PostgreSQL store: a pool of libpq connections per process, each with its own prepared
-// statements, and the numbered schema migrations. Several server processes may share one
-// database: every fact a request needs lives in it.
+// The SQL store: every query, written once for SQLite and PostgreSQL, over a small pool of
+// connections (one per worker); a thread's request holds one connection throughout.
 #pragma once
 
 #include <condition_variable>
@@ -10,19 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "sql_connection.h"
 #include "store.h"
-
-typedef struct pg_conn PGconn;
 
 namespace school {
 
-class PgStore final : public Store {
+class SqlStore final : public Store {
  public:
-  // Connects to `url` (postgresql://...) and brings the schema up to date.
-  explicit PgStore(const std::string& url, int connections = 8);
-  ~PgStore() override;
-  PgStore(const PgStore&) = delete;
-  PgStore& operator=(const PgStore&) = delete;
+  // Opens `connections` connections made by `connect`; the first brings the schema up to date.
+  SqlStore(const SqlConnector& connect, int connections);
+  ~SqlStore() override;
+  SqlStore(const SqlStore&) = delete;
+  SqlStore& operator=(const SqlStore&) = delete;
 
   // The number of the newest migration applied.
   int schemaVersion();
@@ -87,20 +85,18 @@ class PgStore final : public Store {
   void setClassroomDay(const ClassroomDay& day) override;
   void clearClassroomDay(const std::string& studentId, int day) override;
 
-  class Connection;
-
  private:
   class Lease;
-  Connection* acquire();
-  void release(Connection* connection);
+  SqlConnection* acquire();
+  void release(SqlConnection* connection);
 
   // Menus and tiles change only with an import; they are read on every dashboard.
   std::mutex rolesMutex_;
   std::map<std::string, std::vector<int>> menus_;
   std::map<std::string, std::vector<Tile>> tiles_;
 
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::vector<Connection*> free_;
+  std::vector<std::unique_ptr<SqlConnection>> all_;
+  std::vector<SqlConnection*> free_;
   std::mutex mutex_;
   std::condition_variable available_;
 };

@@ -1,0 +1,996 @@
+// The SQL store: every query, once for both databases, its row readers and transactions.
+#include "sql_store.h"
+
+#include "crypto.h"
+#include "schema.h"
+
+namespace school {
+namespace {
+
+// The connection bound to this thread by asOneTransaction, and its store.
+struct Binding {
+  const SqlStore* store = nullptr;
+  SqlConnection* connection = nullptr;
+};
+thread_local Binding tBound;
+
+// A statement in `?` parameters: one text for both databases, or one each where their dialects
+// differ. A null text: nothing to run on that database.
+struct Sql {
+  constexpr Sql(const char* both) : Sql(both, both) {}
+  constexpr Sql(const char* sqlite, const char* postgres) : texts{sqlite, postgres} {}
+  const char* in(Dialect dialect) const { return texts[static_cast<int>(dialect)]; }
+  const char* texts[2];
+};
+
+// Optional references: the empty text and the row id 0 are bound as NULL.
+struct NullIfEmpty {
+  const std::string& text;
+};
+struct NullIfZero {
+  int64_t id;
+};
+
+// One use of a prepared statement: bind, step, read; reset when done.
+class Query {
+ public:
+  // Binds the values in turn to the parameters: texts, numbers, NullIfEmpty and NullIfZero.
+  template <typename... Values>
+  Query(SqlConnection& c, const Sql& sql, const Values&... values) : s_(c.prepared(sql.in(c.dialect()))) {
+    [[maybe_unused]] int i = 0;
+    (bind(++i, values), ...);
+  }
+  ~Query() { s_.reset(); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  bool step() { return s_.step(); }
+  // Every row, each read by `read`.
+  template <typename Read>
+  auto rows(Read read) {
+    std::vector<decltype(read(*this))> out;
+    while (step()) out.push_back(read(*this));
+    return out;
+  }
+  // The first row, read by `read`.
+  template <typename Read>
+  auto first(Read read) -> std::optional<decltype(read(*this))> {
+    if (!step()) return std::nullopt;
+    return read(*this);
+  }
+  void run() {
+    while (step()) {
+    }
+  }
+  // Runs the statement; the rows it changed.
+  int changed() {
+    run();
+    return s_.changed();
+  }
+
+  std::string_view view(int col) const { return s_.text(col); }
+  std::string text(int col) const { return std::string(view(col)); }
+  int64_t int64(int col) const { return s_.int64(col); }
+  int integer(int col) const { return static_cast<int>(s_.int64(col)); }
+  double real(int col) const { return s_.real(col); }
+  bool flag(int col) const { return s_.flag(col); }
+
+ private:
+  void bind(int i, const std::string& v) { s_.bind(i, std::string_view(v)); }
+  void bind(int i, int64_t v) { s_.bind(i, v); }
+  void bind(int i, int v) { s_.bind(i, static_cast<int64_t>(v)); }
+  void bind(int i, double v) { s_.bind(i, v); }
+  void bind(int i, NullIfEmpty v) {
+    if (v.text.empty()) {
+      s_.bindNull(i);
+    } else {
+      bind(i, v.text);
+    }
+  }
+  void bind(int i, NullIfZero v) {
+    if (v.id == 0) {
+      s_.bindNull(i);
+    } else {
+      bind(i, v.id);
+    }
+  }
+  SqlStatement& s_;
+};
+
+// Runs the statement where the database has a text for it.
+template <typename... Values>
+void run(SqlConnection& c, const Sql& sql, const Values&... values) {
+  if (sql.in(c.dialect())) Query(c, sql, values...).run();
+}
+
+// A store method's writes, rolled back when left by an exception or without commit(). Inside a
+// request's transaction the first one begins its writing (committed at the request's end) and
+// later ones are savepoints; outside one, a transaction of its own.
+class Transaction {
+ public:
+  explicit Transaction(SqlConnection& c) : c_(c), savepoint_(c.writing()) {
+    if (savepoint_) {
+      c_.exec("SAVEPOINT part");
+    } else {
+      c_.beginWrite();
+    }
+  }
+  ~Transaction() {
+    if (done_) return;
+    try {
+      if (savepoint_) {
+        c_.exec("ROLLBACK TO SAVEPOINT part; RELEASE SAVEPOINT part");
+      } else {
+        c_.rollback();
+      }
+    } catch (...) {
+    }
+  }
+  void commit() {
+    if (savepoint_) {
+      c_.exec("RELEASE SAVEPOINT part");
+    } else if (tBound.connection != &c_) {
+      c_.commit();
+    }
+    done_ = true;
+  }
+
+ private:
+  SqlConnection& c_;
+  bool savepoint_;
+  bool done_ = false;
+};
+
+// One statement as a store method's own writes.
+template <typename... Values>
+void runWrite(SqlConnection& c, const Sql& sql, const Values&... values) {
+  Transaction tx(c);
+  run(c, sql, values...);
+  tx.commit();
+}
+
+Card readCard(const Query& q) {
+  return Card{q.text(0), q.integer(1), q.text(2), q.text(3), q.text(4),
+              q.text(5), q.text(6),    q.real(7), q.text(8), q.text(9)};
+}
+
+Account readAccount(const Query& q) {
+  return Account{q.int64(0), q.text(1),  q.text(2),   q.text(3),   q.text(4),  q.text(5),
+                 q.text(6),  q.text(7),  q.text(8),   q.text(9),   q.text(10), q.text(11),
+                 q.text(12), q.text(13), q.int64(14), q.int64(15), q.text(16)};
+}
+
+// Teachers search by the nicknames; no reader shows them.
+Student readStudent(const Query& q) {
+  return Student{q.text(0), q.integer(1), q.text(2), q.text(3), q.text(4),    q.text(5),     q.text(6),
+                 q.text(7), {},           {},        q.text(8), q.integer(9), q.integer(10), q.int64(11)};
+}
+
+Classroom readClassroom(const Query& q) {
+  return Classroom{q.int64(0),   q.text(1),    q.text(2), q.text(3), q.text(4),
+                   q.integer(5), q.integer(6), q.text(7), q.text(8), q.int64(9)};
+}
+
+HabitRecord readHabit(const Query& q) {
+  return HabitRecord{q.int64(0), q.integer(1), q.integer(2), q.integer(3), q.text(4),
+                     q.text(5),  q.text(6),    q.text(7),    q.integer(8), q.integer(9)};
+}
+
+HabitType readHabitType(const Query& q) {
+  return HabitType{q.integer(0), q.integer(1), q.text(2), q.text(3), q.text(4), q.integer(5)};
+}
+
+SocialIdentity readSocialIdentity(const Query& q) {
+  return SocialIdentity{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.int64(5)};
+}
+
+// Escapes LIKE wildcards so that a search text matches only itself.
+std::string likePattern(const std::string& text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '%';
+  return out;
+}
+
+// SQLite numbers the links itself; PostgreSQL's sequence numbers them across processes.
+constexpr Sql kInsertLink{
+    "INSERT INTO card_links(card_id, account_id, main_device, seq) "
+    "VALUES (?, ?, ?, (SELECT COALESCE(MAX(seq), 0) + 1 FROM card_links))",
+    "INSERT INTO card_links(card_id, account_id, main_device) VALUES (?, ?, ?)"};
+
+constexpr const char* kSetClassroomDay =
+    "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
+    "ON CONFLICT (student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status";
+
+}  // namespace
+
+// The connection of this thread's request when one is bound, else one from the pool.
+class SqlStore::Lease {
+ public:
+  explicit Lease(SqlStore& store)
+      : store_(store), bound_(tBound.store == &store), c_(bound_ ? tBound.connection : store.acquire()) {}
+  ~Lease() {
+    if (!bound_) store_.release(c_);
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  SqlConnection& operator*() { return *c_; }
+
+ private:
+  SqlStore& store_;
+  bool bound_;
+  SqlConnection* c_;
+};
+
+SqlStore::SqlStore(const SqlConnector& connect, int connections) {
+  auto first = connect();
+  applyMigrations(*first);
+  all_.push_back(std::move(first));
+  for (int i = 1; i < connections; ++i) all_.push_back(connect());
+  for (auto& c : all_) free_.push_back(c.get());
+}
+
+SqlStore::~SqlStore() = default;
+
+SqlConnection* SqlStore::acquire() {
+  SqlConnection* c = nullptr;
+  {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return !free_.empty(); });
+    c = free_.back();
+    free_.pop_back();
+  }
+  c->heal();
+  return c;
+}
+
+void SqlStore::release(SqlConnection* connection) {
+  {
+    std::lock_guard lock(mutex_);
+    free_.push_back(connection);
+  }
+  available_.notify_one();
+}
+
+void SqlStore::asOneTransaction(const std::function<void()>& work) {
+  if (tBound.store == this) {
+    work();
+    return;
+  }
+  Lease lease(*this);
+  SqlConnection& c = *lease;
+  tBound = Binding{this, &c};
+  try {
+    c.beginRead();
+    work();
+    c.commit();
+  } catch (...) {
+    try {
+      c.rollback();
+    } catch (...) {
+    }
+    tBound = Binding{};
+    throw;
+  }
+  tBound = Binding{};
+}
+
+int SqlStore::schemaVersion() {
+  Lease c(*this);
+  return (*c).schemaVersion();
+}
+
+std::optional<std::string> SqlStore::meta(const std::string& key) {
+  Lease c(*this);
+  return Query(*c, "SELECT value FROM meta WHERE key = ?", key).first([](const Query& q) { return q.text(0); });
+}
+
+namespace {
+
+bool storeEmpty(SqlConnection& c) {
+  Query q(c,
+          "SELECT (SELECT COUNT(*) FROM accounts) + (SELECT COUNT(*) FROM cards) + "
+          "(SELECT COUNT(*) FROM devices)");
+  return q.step() && q.int64(0) == 0;
+}
+
+}  // namespace
+
+bool SqlStore::empty() {
+  Lease c(*this);
+  return storeEmpty(*c);
+}
+
+bool SqlStore::importSchool(const SchoolData& d) {
+  Lease c(*this);
+  Transaction tx(*c);
+  // Processes seeding at once wait here for each other; the later one finds a school.
+  run(*c, {nullptr, "SELECT pg_advisory_xact_lock(7236502)"});
+  if (!storeEmpty(*c)) return false;
+  for (const auto& [key, value] : d.meta) {
+    run(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value", key,
+        value);
+  }
+  for (const Staff& s : d.staff) {
+    run(*c,
+        "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, "
+        "position_en, position_th) VALUES (?,?,?,?,?,?,?,?,?)",
+        s.id, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.positionEn, s.positionTh);
+  }
+  for (const Classroom& r : d.classrooms) {
+    run(*c,
+        "INSERT INTO classrooms(id, key, name_en, name_th, level, grade, room, teacher_id, "
+        "assistant_id, pic_time) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        r.id, r.key, r.nameEn, r.nameTh, r.level, r.grade, r.room, NullIfEmpty{r.teacherId}, NullIfEmpty{r.assistantId},
+        r.picTime);
+  }
+  for (const Student& s : d.students) {
+    run(*c,
+        "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
+        "last_th, level, grade, room, classroom_id, nick_en, nick_th) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        s.id, s.number, s.titleEn, s.firstEn, s.lastEn, s.titleTh, s.firstTh, s.lastTh, s.level, s.grade, s.room,
+        s.classroomId, s.nickEn, s.nickTh);
+  }
+  for (const Card& k : d.cards) {
+    run(*c,
+        "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, balance, "
+        "student_id, staff_id) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        k.id, k.type, k.nameEn, k.nameTh, k.value2En, k.value2Th, k.value3, k.balance, NullIfEmpty{k.studentId},
+        NullIfEmpty{k.staffId});
+  }
+  for (const auto& row : d.accounts) {
+    const Account& a = row.account;
+    // An account without a password keeps NULL salt and hash and no iterations.
+    std::string salt, hash;
+    int iterations = 0;
+    if (!row.password.empty()) {
+      salt = randomHex(16);
+      hash = pbkdf2Hex(clientPasswordDigest(row.password), salt, kPasswordIterations);
+      iterations = kPasswordIterations;
+    }
+    run(*c,
+        "INSERT INTO accounts(id, kind, role, username, pwd_salt, pwd_hash, pwd_iter, "
+        "display_name, display_msg, first_name, last_name, email, fbid, fb_token, line_uid, "
+        "line_display, line_msg, following, followers, staff_id) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        a.id, a.kind, a.role, NullIfEmpty{a.username}, NullIfEmpty{salt}, NullIfEmpty{hash}, iterations, a.displayName,
+        a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid}, a.fbToken, a.lineUid, a.lineDisplay,
+        a.lineMsg, a.following, a.followers, NullIfEmpty{a.staffId});
+  }
+  for (const auto& row : d.devices) {
+    const DeviceFacts& f = row.facts;
+    run(*c,
+        "INSERT INTO devices(uid, account_id, ver, dname, dbrand, dmanu, dtype, dmodel, dsku, "
+        "dcountry, dlang, phone, pf_time, pb_time, social_img) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        row.device.uid, NullIfZero{row.device.accountId}, f.ver, f.dname, f.dbrand, f.dmanu, f.dtype, f.dmodel, f.dsku,
+        f.dcountry, f.dlang, f.phone, row.device.pfTime, row.device.pbTime, row.device.socialImg);
+  }
+  for (const SocialIdentity& s : d.socials) {
+    run(*c,
+        "INSERT INTO social_identities(provider, external_id, token, name, email, account_id) "
+        "VALUES (?,?,?,?,?,?)",
+        s.provider, s.externalId, s.token, s.name, s.email, NullIfZero{s.accountId});
+  }
+  for (const auto& l : d.links) run(*c, kInsertLink, l.cardId, l.accountId, NullIfEmpty{l.mainDevice});
+  for (const ItemType& i : d.items) {
+    run(*c, "INSERT INTO items(id, icon_id, name_en, name_th, price) VALUES (?,?,?,?,?)", i.id, i.iconId, i.nameEn,
+        i.nameTh, i.price);
+  }
+  for (const auto& p : d.purchases) {
+    run(*c, "INSERT INTO purchases(card_id, day, minute, item_id) VALUES (?,?,?,?)", p.cardId, p.day, p.minute,
+        p.itemId);
+  }
+  for (const auto& t : d.topUps) {
+    run(*c, "INSERT INTO topups(card_id, day, amount) VALUES (?,?,?)", t.cardId, t.topUp.day, t.topUp.amount);
+  }
+  for (const Term& t : d.terms) {
+    run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe, t.firstDay,
+        t.lastDay);
+  }
+  for (const auto& a : d.attendance) {
+    run(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)", a.cardId, a.record.day,
+        a.record.second, a.record.category, a.record.late ? 1 : 0);
+  }
+  for (const HabitType& h : d.habitTypes) {
+    run(*c, "INSERT INTO habit_types(id, category, code, name_en, name_th, points) VALUES (?,?,?,?,?,?)", h.id,
+        h.category, h.code, h.nameEn, h.nameTh, h.points);
+  }
+  for (const HabitRecord& h : d.habits) {
+    run(*c,
+        "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+        "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)",
+        h.habitId, h.category, h.points, h.nameEn, h.nameTh, h.studentId, NullIfEmpty{h.giverStaffId}, h.day, h.minute);
+  }
+  for (const ClassroomDay& r : d.classroomDays) {
+    run(*c, kSetClassroomDay, r.studentId, r.day, r.time, r.status);
+  }
+  for (const auto& k : d.codes) {
+    run(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)", k.tokenHash, k.cardId,
+        k.created, k.expires);
+  }
+  for (const auto& m : d.menus) {
+    for (size_t i = 0; i < m.codes.size(); ++i) {
+      run(*c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)", m.role, static_cast<int>(i), m.codes[i]);
+    }
+    for (size_t i = 0; i < m.tiles.size(); ++i) {
+      run(*c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)", m.role,
+          static_cast<int>(i), m.tiles[i].code, m.tiles[i].labelEn, m.tiles[i].labelTh);
+    }
+  }
+  for (size_t i = 0; i < d.listing.size(); ++i) {
+    run(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)", static_cast<int>(i), d.listing[i]);
+  }
+  // Rows imported with their own ids: PostgreSQL's new rows continue after them.
+  for (const char* sql : {"SELECT setval(pg_get_serial_sequence('accounts', 'id'), GREATEST(MAX(id), 1)) FROM accounts",
+                          "SELECT setval(pg_get_serial_sequence('classrooms', 'id'), GREATEST(MAX(id), 1)) "
+                          "FROM classrooms"}) {
+    run(*c, {nullptr, sql});
+  }
+  tx.commit();
+  std::lock_guard lock(rolesMutex_);
+  menus_.clear();
+  tiles_.clear();
+  return true;
+}
+
+std::vector<std::string> SqlStore::demoListing() {
+  Lease c(*this);
+  return Query(*c, "SELECT line FROM demo_listing ORDER BY position").rows([](const Query& q) { return q.text(0); });
+}
+
+std::optional<Device> SqlStore::device(const std::string& uid) {
+  Lease c(*this);
+  return Query(*c, "SELECT uid, COALESCE(account_id, 0), pf_time, pb_time, social_img FROM devices WHERE uid = ?", uid)
+      .first([](const Query& q) {
+        return Device{q.text(0), q.int64(1), q.int64(2), q.int64(3), q.text(4)};
+      });
+}
+
+std::optional<std::pair<Device, std::optional<Account>>> SqlStore::identity(const std::string& uid) {
+  Lease c(*this);
+  Query q(*c,
+          "SELECT a.id, a.kind, a.role, COALESCE(a.username, ''), a.display_name, a.display_msg, a.first_name, "
+          "a.last_name, a.email, COALESCE(a.fbid, ''), a.fb_token, a.line_uid, a.line_display, a.line_msg, "
+          "a.following, a.followers, COALESCE(a.staff_id, ''), d.uid, d.pf_time, d.pb_time, d.social_img, "
+          "a.id IS NOT NULL FROM devices d LEFT JOIN accounts a ON a.id = d.account_id WHERE d.uid = ?",
+          uid);
+  if (!q.step()) return std::nullopt;
+  const bool hasAccount = q.flag(21);
+  Device device{q.text(17), hasAccount ? q.int64(0) : 0, q.int64(18), q.int64(19), q.text(20)};
+  if (!hasAccount) return std::make_pair(device, std::optional<Account>());
+  return std::make_pair(device, std::optional<Account>(readAccount(q)));
+}
+
+std::optional<Account> SqlStore::account(int64_t id) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, kind, role, COALESCE(username, ''), display_name, display_msg, first_name, "
+               "last_name, email, COALESCE(fbid, ''), fb_token, line_uid, line_display, line_msg, "
+               "following, followers, COALESCE(staff_id, '') FROM accounts WHERE id = ?",
+               id)
+      .first(readAccount);
+}
+
+void SqlStore::touchDevice(const std::string& uid, const DeviceFacts* f) {
+  Lease c(*this);
+  Transaction tx(*c);
+  run(*c, "INSERT INTO devices(uid) VALUES (?) ON CONFLICT (uid) DO NOTHING", uid);
+  if (f) {
+    run(*c,
+        "UPDATE devices SET ver=?, dname=?, dbrand=?, dmanu=?, dtype=?, dmodel=?, dsku=?, "
+        "dcountry=?, dlang=?, phone=? WHERE uid=?",
+        f->ver, f->dname, f->dbrand, f->dmanu, f->dtype, f->dmodel, f->dsku, f->dcountry, f->dlang, f->phone, uid);
+  }
+  tx.commit();
+}
+
+void SqlStore::setPushToken(const std::string& uid, const std::string& token, int type) {
+  Lease c(*this);
+  runWrite(*c, "UPDATE devices SET push_token=?, push_type=? WHERE uid=?", token, type, uid);
+}
+
+void SqlStore::setSocialImage(const std::string& uid, const std::string& address) {
+  Lease c(*this);
+  runWrite(*c, "UPDATE devices SET social_img=? WHERE uid=?", address, uid);
+}
+
+void SqlStore::advancePictureTime(const std::string& uid, PictureSlot slot, int64_t now) {
+  static constexpr Sql kProfile{"UPDATE devices SET pf_time = MAX(?, pf_time + 1) WHERE uid=?",
+                                "UPDATE devices SET pf_time = GREATEST(?, pf_time + 1) WHERE uid=?"};
+  static constexpr Sql kBackground{"UPDATE devices SET pb_time = MAX(?, pb_time + 1) WHERE uid=?",
+                                   "UPDATE devices SET pb_time = GREATEST(?, pb_time + 1) WHERE uid=?"};
+  Lease c(*this);
+  runWrite(*c, slot == PictureSlot::Profile ? kProfile : kBackground, now, uid);
+}
+
+void SqlStore::attachDevice(const std::string& uid, int64_t accountId) {
+  Lease c(*this);
+  runWrite(*c, "UPDATE devices SET account_id=? WHERE uid=?", accountId, uid);
+}
+
+std::vector<std::string> SqlStore::devicesOf(int64_t accountId) {
+  Lease c(*this);
+  return Query(*c, "SELECT uid FROM devices WHERE account_id = ? ORDER BY uid", accountId).rows([](const Query& q) {
+    return q.text(0);
+  });
+}
+
+int64_t SqlStore::createAccount(const Account& a) {
+  Lease c(*this);
+  Transaction tx(*c);
+  int64_t id = 0;
+  {
+    // Done before the commit: SQLite commits no statement still in progress.
+    Query q(*c,
+            "INSERT INTO accounts(kind, role, display_name, display_msg, first_name, last_name, email, "
+            "fbid, fb_token, line_uid, line_display, line_msg) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) RETURNING id",
+            a.kind, a.role, a.displayName, a.displayMsg, a.firstName, a.lastName, a.email, NullIfEmpty{a.fbid},
+            a.fbToken, a.lineUid, a.lineDisplay, a.lineMsg);
+    if (q.step()) id = q.int64(0);
+  }
+  tx.commit();
+  return id;
+}
+
+void SqlStore::updateSocialProfile(int64_t accountId, const Account& p) {
+  Lease c(*this);
+  runWrite(*c,
+           "UPDATE accounts SET display_name=?, display_msg=?, first_name=?, last_name=?, email=?, "
+           "fb_token=?, line_uid=?, line_display=?, line_msg=? WHERE id=?",
+           p.displayName, p.displayMsg, p.firstName, p.lastName, p.email, p.fbToken, p.lineUid, p.lineDisplay,
+           p.lineMsg, accountId);
+}
+
+std::optional<PasswordRecord> SqlStore::passwordRecord(const std::string& username) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, pwd_salt, pwd_hash, pwd_iter FROM accounts "
+               "WHERE username = ? AND pwd_hash IS NOT NULL",
+               username)
+      .first([](const Query& q) {
+        return PasswordRecord{q.int64(0), q.text(1), q.text(2), q.integer(3)};
+      });
+}
+
+std::optional<SocialIdentity> SqlStore::socialIdentity(const std::string& provider, const std::string& externalId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+               "FROM social_identities WHERE provider = ? AND external_id = ?",
+               provider, externalId)
+      .first(readSocialIdentity);
+}
+
+std::optional<SocialIdentity> SqlStore::socialIdentityByToken(const std::string& provider, const std::string& token) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+               "FROM social_identities WHERE provider = ? AND token = ?",
+               provider, token)
+      .first(readSocialIdentity);
+}
+
+void SqlStore::bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) {
+  Lease c(*this);
+  runWrite(*c, "UPDATE social_identities SET account_id=? WHERE provider=? AND external_id=?", accountId, provider,
+           externalId);
+}
+
+std::vector<SocialIdentity> SqlStore::socialIdentities() {
+  Lease c(*this);
+  // In the order they were added: SQLite's rowid, PostgreSQL's position.
+  return Query(*c, {"SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+                    "FROM social_identities ORDER BY rowid",
+                    "SELECT provider, external_id, token, name, email, COALESCE(account_id, 0) "
+                    "FROM social_identities ORDER BY position"})
+      .rows(readSocialIdentity);
+}
+
+void SqlStore::detachDevice(const std::string& uid) {
+  Lease c(*this);
+  Transaction tx(*c);
+  int64_t accountId = 0;
+  {
+    Query q(*c,
+            {"SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ?",
+             "SELECT COALESCE(account_id, 0) FROM devices WHERE uid = ? FOR UPDATE"},
+            uid);
+    if (q.step()) accountId = q.int64(0);
+  }
+  run(*c, "UPDATE devices SET account_id = NULL WHERE uid = ?", uid);
+  run(*c, "UPDATE card_links SET main_device = NULL WHERE main_device = ?", uid);
+  run(*c, "DELETE FROM replace_grants WHERE device_uid = ?", uid);
+  if (accountId) {
+    // A guest account lives only through its devices.
+    run(*c,
+        "DELETE FROM accounts WHERE id = ?1 AND kind = 'guest' AND "
+        "NOT EXISTS (SELECT 1 FROM devices WHERE account_id = ?1)",
+        accountId);
+  }
+  tx.commit();
+}
+
+std::vector<int> SqlStore::menu(const std::string& role) {
+  {
+    std::lock_guard lock(rolesMutex_);
+    if (auto it = menus_.find(role); it != menus_.end()) return it->second;
+  }
+  Lease c(*this);
+  const auto out =
+      Query(*c, "SELECT code FROM role_menus WHERE role = ? ORDER BY position", role).rows([](const Query& q) {
+        return q.integer(0);
+      });
+  // Another process may seed later: only a role's menu that exists is kept.
+  if (out.empty()) return out;
+  std::lock_guard lock(rolesMutex_);
+  menus_[role] = out;
+  return out;
+}
+
+std::vector<Tile> SqlStore::tiles(const std::string& role) {
+  {
+    std::lock_guard lock(rolesMutex_);
+    if (auto it = tiles_.find(role); it != tiles_.end()) return it->second;
+  }
+  Lease c(*this);
+  const auto out = Query(*c, "SELECT code, label_en, label_th FROM role_tiles WHERE role = ? ORDER BY position", role)
+                       .rows([](const Query& q) {
+                         return Tile{q.integer(0), q.text(1), q.text(2)};
+                       });
+  if (out.empty()) return out;
+  std::lock_guard lock(rolesMutex_);
+  tiles_[role] = out;
+  return out;
+}
+
+std::vector<LinkedCard> SqlStore::linkedCards(int64_t accountId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+               "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, ''), "
+               "COALESCE(l.main_device, '') FROM card_links l JOIN cards c ON c.id = l.card_id "
+               "WHERE l.account_id = ? ORDER BY l.seq",
+               accountId)
+      .rows([](const Query& q) {
+        return LinkedCard{readCard(q), q.text(10)};
+      });
+}
+
+void SqlStore::visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) {
+  Lease c(*this);
+  Query q(*c,
+          thai ? "SELECT c.id, c.type, c.name_th, c.value2_th, c.value3, c.balance "
+                 "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq"
+               : "SELECT c.id, c.type, c.name_en, c.value2_en, c.value3, c.balance "
+                 "FROM card_links l JOIN cards c ON c.id = l.card_id WHERE l.account_id = ? ORDER BY l.seq",
+          accountId);
+  while (q.step()) visit(CardFace{q.view(0), q.integer(1), q.view(2), q.view(3), q.view(4), q.real(5)});
+}
+
+std::optional<Card> SqlStore::card(const std::string& id) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+               "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?",
+               id)
+      .first(readCard);
+}
+
+void SqlStore::addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) {
+  Lease c(*this);
+  runWrite(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)", tokenHash, cardId,
+           created, expires);
+}
+
+namespace {
+
+// Holds the card's row until the transaction ends: every change of its link waits in turn.
+void lockCard(SqlConnection& c, const std::string& cardId) {
+  run(c, {nullptr, "SELECT 1 FROM cards WHERE id = ? FOR UPDATE"}, cardId);
+}
+
+int positionOf(SqlConnection& c, int64_t accountId, const std::string& cardId) {
+  return Query(c,
+               "SELECT COUNT(*) FROM card_links WHERE account_id = ? AND "
+               "seq < (SELECT seq FROM card_links WHERE card_id = ?)",
+               accountId, cardId)
+      .first([](const Query& q) { return q.integer(0); })
+      .value_or(0);
+}
+
+void linkCard(SqlConnection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
+  run(c, "DELETE FROM card_links WHERE card_id = ?", cardId);
+  run(c, kInsertLink, cardId, accountId, uid);
+}
+
+}  // namespace
+
+RedeemResult SqlStore::redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId,
+                                      int64_t now, int64_t grantUntil) {
+  Lease c(*this);
+  Transaction tx(*c);
+  RedeemResult result;
+  int64_t expires = 0;
+  bool used = false;
+  {
+    // PostgreSQL holds the code's row until commit: a second redeemer waits, then sees it used.
+    Query q(*c,
+            {"SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ?",
+             "SELECT card_id, expires, used_at IS NOT NULL FROM link_codes WHERE token_hash = ? FOR UPDATE"},
+            tokenHash);
+    if (!q.step()) return result;
+    result.cardId = q.text(0);
+    expires = q.int64(1);
+    used = q.flag(2);
+  }
+  lockCard(*c, result.cardId);
+  const int64_t owner = Query(*c, "SELECT account_id FROM card_links WHERE card_id = ?", result.cardId)
+                            .first([](const Query& q) { return q.int64(0); })
+                            .value_or(0);
+  if (owner == accountId) {
+    result.outcome = RedeemOutcome::AlreadyLinked;
+    return result;
+  }
+  if (used) {
+    result.outcome = RedeemOutcome::Unknown;
+    return result;
+  }
+  if (now >= expires) {
+    result.outcome = RedeemOutcome::Expired;
+    return result;
+  }
+  run(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?", now, uid, tokenHash);
+  if (owner != 0) {
+    run(*c,
+        "INSERT INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?) "
+        "ON CONFLICT (device_uid, card_id) DO UPDATE SET expires = excluded.expires",
+        uid, result.cardId, grantUntil);
+    result.outcome = RedeemOutcome::MainElsewhere;
+  } else {
+    linkCard(*c, result.cardId, accountId, uid);
+    result.index = positionOf(*c, accountId, result.cardId);
+    result.outcome = RedeemOutcome::Linked;
+  }
+  tx.commit();
+  return result;
+}
+
+std::optional<int> SqlStore::moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
+                                          int64_t now) {
+  Lease c(*this);
+  Transaction tx(*c);
+  lockCard(*c, cardId);
+  // Taking the grant is the check: of two requests with one grant, one deletes it.
+  if (Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ? AND expires > ?", uid, cardId, now)
+          .changed() == 0) {
+    return std::nullopt;
+  }
+  linkCard(*c, cardId, accountId, uid);
+  const int index = positionOf(*c, accountId, cardId);
+  tx.commit();
+  return index;
+}
+
+std::optional<int> SqlStore::unlinkCard(int64_t accountId, const std::string& cardId) {
+  Lease c(*this);
+  Transaction tx(*c);
+  lockCard(*c, cardId);
+  if (!Query(*c, "SELECT 1 FROM card_links WHERE card_id = ? AND account_id = ?", cardId, accountId).step()) {
+    return std::nullopt;
+  }
+  const int index = positionOf(*c, accountId, cardId);
+  run(*c, "DELETE FROM card_links WHERE card_id = ?", cardId);
+  tx.commit();
+  return index;
+}
+
+std::vector<Purchase> SqlStore::purchases(const std::string& cardId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT p.day, p.minute, i.icon_id, i.name_en, i.name_th, i.price FROM purchases p "
+               "JOIN items i ON i.id = p.item_id WHERE p.card_id = ? ORDER BY p.day, p.minute, p.id",
+               cardId)
+      .rows([](const Query& q) {
+        return Purchase{q.integer(0), q.integer(1), q.integer(2), q.text(3), q.text(4), q.real(5)};
+      });
+}
+
+std::vector<TopUp> SqlStore::topUps(const std::string& cardId) {
+  Lease c(*this);
+  return Query(*c, "SELECT day, amount FROM topups WHERE card_id = ? ORDER BY day, id", cardId)
+      .rows([](const Query& q) {
+        return TopUp{q.integer(0), q.real(1)};
+      });
+}
+
+std::vector<Term> SqlStore::terms() {
+  Lease c(*this);
+  return Query(*c, "SELECT number, year_be, first_day, last_day FROM terms ORDER BY first_day")
+      .rows([](const Query& q) {
+        return Term{q.integer(0), q.integer(1), q.integer(2), q.integer(3)};
+      });
+}
+
+std::vector<AttendanceRecord> SqlStore::attendance(const std::string& cardId) {
+  Lease c(*this);
+  return Query(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second, id",
+               cardId)
+      .rows([](const Query& q) {
+        return AttendanceRecord{q.integer(0), q.integer(1), q.integer(2), q.integer(3) != 0};
+      });
+}
+
+std::vector<Arrival> SqlStore::arrivals(int day) {
+  Lease c(*this);
+  // Ties in card id order by bytes, as SQLite compares text.
+  return Query(*c,
+               {"SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
+                "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+                "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+                "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, 1",
+                "SELECT a.card_id, MIN(a.second), COALESCE(MIN(s.first_en), MIN(f.first_en), ''), "
+                "COALESCE(MIN(s.first_th), MIN(f.first_th), '') FROM attendance a JOIN cards c ON c.id = a.card_id "
+                "LEFT JOIN students s ON s.id = c.student_id LEFT JOIN staff f ON f.id = c.staff_id "
+                "WHERE a.day = ? AND a.category IN (0, 1) GROUP BY a.card_id ORDER BY 2, a.card_id COLLATE \"C\""},
+               day)
+      .rows([](const Query& q) {
+        return Arrival{q.text(0), q.integer(1), q.text(2), q.text(3)};
+      });
+}
+
+std::vector<HabitType> SqlStore::searchHabits(const std::string& text, int category) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, category, code, name_en, name_th, points FROM habit_types "
+               "WHERE (?1 = 0 OR category = ?1) AND (name_en LIKE ?2 ESCAPE '\\' OR "
+               "name_th LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\') ORDER BY category, id LIMIT 100",
+               category, likePattern(text))
+      .rows(readHabitType);
+}
+
+std::vector<HabitRecord> SqlStore::habitsReceived(const std::string& studentId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
+               "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
+               "ORDER BY day, minute, tran",
+               studentId)
+      .rows(readHabit);
+}
+
+std::vector<HabitRecord> SqlStore::habitsGiven(const std::string& staffId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
+               "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
+               "ORDER BY day, minute, tran",
+               staffId)
+      .rows(readHabit);
+}
+
+bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
+  Lease c(*this);
+  Transaction tx(*c);
+  for (const NewHabitRecord& r : records) {
+    const auto type =
+        Query(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types WHERE id = ?", r.habitId)
+            .first(readHabitType);
+    if (!type || !Query(*c, "SELECT 1 FROM students WHERE id = ?", r.studentId).step()) return false;
+    run(*c,
+        "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+        "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)",
+        type->id, type->category, type->points < 0 ? -type->points : 0, type->nameEn, type->nameTh, r.studentId,
+        giverStaffId, r.day, r.minute);
+  }
+  tx.commit();
+  return true;
+}
+
+bool SqlStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
+  Lease c(*this);
+  Transaction tx(*c);
+  const bool removed =
+      Query(*c, "DELETE FROM habit_records WHERE tran = ? AND giver_staff_id = ? AND habit_id > 0", tran, giverStaffId)
+          .changed() > 0;
+  tx.commit();
+  return removed;
+}
+
+std::optional<Student> SqlStore::student(const std::string& id) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+               "grade, room, classroom_id FROM students WHERE id = ?",
+               id)
+      .first(readStudent);
+}
+
+std::vector<Student> SqlStore::searchStudents(const std::string& staffId, const std::string& text, int limit) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+               "grade, room, classroom_id FROM students WHERE classroom_id IN "
+               "(SELECT id FROM classrooms WHERE teacher_id = ?3 OR assistant_id = ?3) AND "
+               "(id LIKE ?1 ESCAPE '\\' OR first_en LIKE ?1 ESCAPE '\\' OR last_en LIKE ?1 ESCAPE '\\' OR "
+               "first_th LIKE ?1 ESCAPE '\\' OR last_th LIKE ?1 ESCAPE '\\' OR nick_en LIKE ?1 ESCAPE '\\' OR "
+               "nick_th LIKE ?1 ESCAPE '\\' OR (first_en || ' ' || last_en) LIKE ?1 ESCAPE '\\' OR "
+               "(first_th || ' ' || last_th) LIKE ?1 ESCAPE '\\') "
+               "ORDER BY classroom_id, number LIMIT ?2",
+               likePattern(text), limit, staffId)
+      .rows(readStudent);
+}
+
+std::vector<Student> SqlStore::students(int64_t classroomId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, "
+               "grade, room, classroom_id FROM students WHERE classroom_id = ? ORDER BY number",
+               classroomId)
+      .rows(readStudent);
+}
+
+std::optional<Staff> SqlStore::staff(const std::string& id) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, "
+               "position_th FROM staff WHERE id = ?",
+               id)
+      .first([](const Query& q) {
+        return Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+      });
+}
+
+std::vector<Classroom> SqlStore::classroomsOf(const std::string& staffId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+               "COALESCE(assistant_id, ''), pic_time FROM classrooms "
+               "WHERE teacher_id = ?1 OR assistant_id = ?1 ORDER BY COALESCE(teacher_id = ?1, false) DESC, id",
+               staffId)
+      .rows(readClassroom);
+}
+
+std::optional<Classroom> SqlStore::classroomByKey(const std::string& key) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+               "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?",
+               key)
+      .first(readClassroom);
+}
+
+void SqlStore::advanceClassroomPictureTime(int64_t classroomId, int64_t now) {
+  Lease c(*this);
+  runWrite(*c,
+           {"UPDATE classrooms SET pic_time = MAX(?, pic_time + 1) WHERE id = ?",
+            "UPDATE classrooms SET pic_time = GREATEST(?, pic_time + 1) WHERE id = ?"},
+           now, classroomId);
+}
+
+std::vector<ClassroomDay> SqlStore::classroomDays(int64_t classroomId, int fromDay) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT d.student_id, d.day, d.time, d.status FROM classroom_days d "
+               "JOIN students s ON s.id = d.student_id WHERE s.classroom_id = ? AND d.day >= ? "
+               "ORDER BY s.number, d.day",
+               classroomId, fromDay)
+      .rows([](const Query& q) {
+        return ClassroomDay{q.text(0), q.integer(1), q.text(2), q.integer(3)};
+      });
+}
+
+void SqlStore::setClassroomDay(const ClassroomDay& d) {
+  Lease c(*this);
+  runWrite(*c, kSetClassroomDay, d.studentId, d.day, d.time, d.status);
+}
+
+void SqlStore::clearClassroomDay(const std::string& studentId, int day) {
+  Lease c(*this);
+  runWrite(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?", studentId, day);
+}
+
+}  // namespace school
