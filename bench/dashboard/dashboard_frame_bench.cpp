@@ -17,8 +17,11 @@
 #include "common/frame_times.h"
 #include "dashboard/dash_box_main.h"
 #include "dashboard_board.h"
+#include "platform/display/stage.h"
+#include "platform/platform.h"
 #include "qt_image.h"
 #include "renderer.h"
+#include "shell/menu.h"
 
 namespace kelo::bench {
 namespace {

@@ -19,6 +19,7 @@
 #include "qt_files.h"
 #include "qt_image_codec.h"
 #include "renderer.h"
+#include "server/caches.h"
 #include "support/fake_platform.h"
 
 namespace kelo::bench {

@@ -6,9 +6,18 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "profile/profile_panel.h"
+#include "server/caches.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 #include "shell/tilt_parallax.h"

@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "platform/platform.h"
 #include "shell/local_date.h"
 
 namespace runtime {

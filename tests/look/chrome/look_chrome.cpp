@@ -6,6 +6,7 @@
 #include "device_runtime.h"
 #include "options.h"
 #include "shell/dialog_texts.h"
+#include "shell/overlays.h"
 
 namespace {
 

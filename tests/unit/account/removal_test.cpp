@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "server/config.h"
+#include "server/images.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 
 namespace kelo {

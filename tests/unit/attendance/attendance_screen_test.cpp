@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
 
 namespace kelo {

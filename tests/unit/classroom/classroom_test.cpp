@@ -3,7 +3,12 @@
 #include "classroom_fixture.h"
 
 #include "classroom/classroom_register.h"
+#include "platform/display/tweener.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/tilt_parallax.h"
 
 namespace kelo {

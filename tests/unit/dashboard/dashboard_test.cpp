@@ -1,7 +1,10 @@
 // The dashboard: cache-or-fetch, the tile grid, taps on tiles, refresh by pulling.
 #include "dash_fixture.h"
 
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
 
 namespace kelo {
 namespace {

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 
 namespace kelo {
