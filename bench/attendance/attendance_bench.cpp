@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/kelo_app.h"
+#include "attendance/attendance.h"
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_view.h"
 #include "server/caches.h"

@@ -20,6 +20,7 @@
 #include "qt_image_codec.h"
 #include "renderer.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
 #include "support/fake_platform.h"
 
 namespace kelo::bench {

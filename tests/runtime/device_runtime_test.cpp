@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/platform.h"
+#include "shell/app_shell.h"
 #include "shell/local_date.h"
 
 namespace runtime {

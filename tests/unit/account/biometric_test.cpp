@@ -1,6 +1,7 @@
 // Biometric confirmation: the check, and the sheet or alert of each action after it.
 #include <gtest/gtest.h>
 
+#include "account/biometric.h"
 #include "shell/overlays.h"
 #include "support/harness.h"
 

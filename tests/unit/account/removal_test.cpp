@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "account/welcome.h"
 #include "server/config.h"
 #include "server/images.h"
 #include "support/harness.h"

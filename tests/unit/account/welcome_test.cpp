@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/welcome.h"
 #include "shell/layout.h"
 #include "shell/overlays.h"
 #include "support/harness.h"

@@ -2,6 +2,7 @@
 // after a status change, classroom switching and the empty states.
 #include "classroom_fixture.h"
 
+#include "classroom/classroom.h"
 #include "classroom/classroom_register.h"
 #include "platform/display/tweener.h"
 #include "server/caches.h"

@@ -1,6 +1,7 @@
 // The dashboard: cache-or-fetch, the tile grid, taps on tiles, refresh by pulling.
 #include "dash_fixture.h"
 
+#include "dashboard/dashboard.h"
 #include "server/caches.h"
 #include "server/link.h"
 #include "shell/drag_scroll.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "profile/profile.h"
 #include "profile_fixture.h"
 #include "server/caches.h"
 #include "shell/drag_scroll.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "profile/settings.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "shell/overlays.h"

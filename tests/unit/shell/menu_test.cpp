@@ -1,6 +1,8 @@
 // Menu: bottom menu buttons, screen switching, the return after a card change, drop-down menu.
 #include <gtest/gtest.h>
 
+#include "cards/cards.h"
+#include "profile/profile.h"
 #include "server/caches.h"
 #include "server/link.h"
 #include "shell/layout.h"
