@@ -27,12 +27,15 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 30;
+
 constexpr int kListFrames = 30;
 constexpr float kShadowHeight = 24;  // the closing item under the last row
 
 }  // namespace
 
-Attendance::Attendance(AppShell& appShell) : app(appShell), time(appShell.node("time")) {
+Attendance::Attendance(AppShell& appShell) : app(appShell), time(appShell.placePanel("time", kPanelDepth)) {
   app.screens.add(*this);
   DragParams p;
   p.object = &time;

@@ -27,6 +27,9 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 20;
+
 constexpr int kRemoveCardMode = 2001;
 
 struct RemovedText {
@@ -47,7 +50,7 @@ int indexOf(const std::string& text) {
 
 }  // namespace
 
-Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.node("card")) {
+Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.placePanel("card", kPanelDepth)) {
   app.screens.add(*this);
   DragParams p;
   p.object = &card_;

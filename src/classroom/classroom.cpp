@@ -29,6 +29,9 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 50;
+
 namespace reg = classroom_register;
 
 int toInt(const std::string& text) {
@@ -39,10 +42,9 @@ int toInt(const std::string& text) {
   }
 }
 
-// The panel object on the stage, replaced by the classroom's own panel class.
+// The classroom's own panel, placed on the stage.
 ClassroomView& placeView(AppShell& app, Classroom& screen) {
-  app.stage.root().replace("classroom", std::make_unique<ClassroomView>(app, screen));
-  return static_cast<ClassroomView&>(app.node("classroom"));
+  return static_cast<ClassroomView&>(app.placePanel(std::make_unique<ClassroomView>(app, screen), kPanelDepth));
 }
 
 }  // namespace

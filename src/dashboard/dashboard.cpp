@@ -23,6 +23,9 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 10;
+
 // A tile code as a number; 0 (no tile) for text that is not one.
 int codeOf(const std::string& text) {
   try {
@@ -43,7 +46,8 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 
 }  // namespace
 
-Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
+Dashboard::Dashboard(AppShell& appShell)
+    : dash(appShell.placePanel("dash", kPanelDepth)), holder(dash.make<TileHolder>()), app(appShell) {
   app.screens.add(*this);
   app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app));
   DragParams p;

@@ -26,10 +26,13 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 40;
+
 HabitView& placeBody(AppShell& app, Habits& habits) {
   auto body = std::make_unique<HabitView>(app, habits);
   HabitView& ref = *body;
-  app.stage.root().replace("habit", std::move(body));
+  app.placePanel(std::move(body), kPanelDepth);
   return ref;
 }
 

@@ -30,10 +30,12 @@
 namespace kelo {
 namespace {
 
-// The panel object on the stage, replaced by the profile's own panel class.
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 60;
+
+// The profile's own panel, placed on the stage.
 ProfilePanel& placeView(AppShell& app) {
-  app.stage.root().replace("profile", std::make_unique<ProfilePanel>(app));
-  return static_cast<ProfilePanel&>(app.node("profile"));
+  return static_cast<ProfilePanel&>(app.placePanel(std::make_unique<ProfilePanel>(app), kPanelDepth));
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 70;
+
 constexpr int kRemoveRow = 3;
 constexpr int kDeviceSettingsRow = 4;
 // The biometric follow-up that asks about removing the account.
@@ -25,7 +28,8 @@ constexpr int kRemoveAccountAction = 5;
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(AppShell& appShell) : app(appShell), setting_(appShell.node("setting")) {
+SettingsScreen::SettingsScreen(AppShell& appShell)
+    : app(appShell), setting_(appShell.placePanel("setting", kPanelDepth)) {
   app.screens.add(*this);
   setting_.visible = false;
   DragParams p;

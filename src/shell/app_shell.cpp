@@ -21,11 +21,11 @@
 namespace kelo {
 namespace {
 
-// The root's visual objects, bottom to top.
-const char* const kRootObjects[] = {
-    "bg",       "dash", "card", "time",        "habit",  "classroom", "profile",  "setting", "bar", "m1",
-    "m2",       "m3",   "m4",   "m5",          "m6",     "m7",        "m8",       "m9",      "m10", "covermain",
-    "mainmenu", "pf",   "qr",   "firstscreen", "reload", "nonet",     "coverall", "account", "pop"};
+// The root's visual objects, bottom to top; the screens place their panels above the
+// background (placePanel).
+const char* const kRootObjects[] = {"bg",          "bar",    "m1",    "m2",       "m3",        "m4",       "m5", "m6",
+                                    "m7",          "m8",     "m9",    "m10",      "covermain", "mainmenu", "pf", "qr",
+                                    "firstscreen", "reload", "nonet", "coverall", "account",   "pop"};
 
 ui::Node& placeRootObjects(ui::Stage& stage) {
   for (const char* name : kRootObjects) stage.root().addNode(name);
@@ -94,6 +94,27 @@ ui::Node& AppShell::node(std::string_view name) const {
 }
 
 ui::Node& AppShell::menuButton(int k) const { return node("m" + std::to_string(k)); }
+
+ui::Node& AppShell::placePanel(std::unique_ptr<ui::Node> panel, int depth) {
+  ui::Node& root = stage.root();
+  ui::Node& placed = root.add(std::move(panel));
+  const auto deeper = std::upper_bound(panels_.begin(), panels_.end(), depth,
+                                       [](int d, const std::pair<int, ui::Node*>& p) { return d < p.first; });
+  panels_.insert(deeper, {depth, &placed});
+  // What belongs over it goes back on top, in its order: the deeper panels and the chrome.
+  std::vector<ui::Node*> over;
+  for (const auto& child : root.children()) {
+    const auto p = std::find_if(panels_.begin(), panels_.end(), [&](const auto& e) { return e.second == child.get(); });
+    const bool under = child.get() == &bg || child.get() == &placed || (p != panels_.end() && p->first <= depth);
+    if (!under) over.push_back(child.get());
+  }
+  for (ui::Node* n : over) root.moveToTop(*n);
+  return placed;
+}
+
+ui::Node& AppShell::placePanel(std::string name, int depth) {
+  return placePanel(std::make_unique<ui::Node>(std::move(name)), depth);
+}
 
 bool AppShell::buddhistCalendar(const std::string& localeId) {
   const size_t eq = localeId.find('=');

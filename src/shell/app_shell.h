@@ -77,6 +77,11 @@ class AppShell : public AppState {
   ui::Node& reload;
   // Bottom menu button k (1 to 10).
   ui::Node& menuButton(int k) const;
+  // Places a screen's panel on the stage above the background and under the chrome, among
+  // the other screens' panels by depth (the deeper drawn over the shallower); returns it.
+  ui::Node& placePanel(std::unique_ptr<ui::Node> panel, int depth);
+  // The same for a plain node named `name`.
+  ui::Node& placePanel(std::string name, int depth);
 
   // Name -> JSON value of the app-wide state, for display dumps.
   std::vector<std::pair<std::string, std::string>> describeState() const;
@@ -112,6 +117,7 @@ class AppShell : public AppState {
 
  private:
   std::vector<std::pair<std::string, std::function<std::string()>>> describedFields_;
+  std::vector<std::pair<int, ui::Node*>> panels_;  // the screens' panels by depth
 };
 
 }  // namespace kelo
