@@ -2,11 +2,13 @@
 // them by depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/display/stage.h"
 #include "shell/app_shell.h"
+#include "shell/screens.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
 
@@ -21,11 +23,24 @@ std::vector<std::string> rootNames(const ui::Stage& stage) {
 
 TEST(AppShell, RootObjectsLieInTheirOrderWithEveryScreenBetweenBackgroundAndBar) {
   test::Harness h;
-  const std::vector<std::string> expected = {
-      "bg",       "dash", "card", "time",        "habit",  "classroom", "profile",  "setting", "bar", "m1",
-      "m2",       "m3",   "m4",   "m5",          "m6",     "m7",        "m8",       "m9",      "m10", "covermain",
-      "mainmenu", "pf",   "qr",   "firstscreen", "reload", "nonet",     "coverall", "account", "pop"};
-  EXPECT_EQ(rootNames(h.stage), expected);
+  const std::vector<std::string> names = rootNames(h.stage);
+  const auto bar = std::find(names.begin(), names.end(), "bar");
+  ASSERT_NE(bar, names.end());
+  EXPECT_EQ(names.front(), "bg");
+  // The chrome, from the bar up, in its order.
+  EXPECT_EQ(std::vector<std::string>(bar, names.end()),
+            (std::vector<std::string>{"bar", "m1",          "m2",     "m3",    "m4",        "m5",       "m6",
+                                      "m7",  "m8",          "m9",     "m10",   "covermain", "mainmenu", "pf",
+                                      "qr",  "firstscreen", "reload", "nonet", "coverall",  "account",  "pop"}));
+  // The screens' panels between them, in the order they have always had.
+  std::vector<std::string> panels(names.begin() + 1, bar);
+  EXPECT_EQ(panels.size(), h.app->screens.all().size());
+  for (const Screen* screen : h.app->screens.all()) {
+    EXPECT_NE(std::find(panels.begin(), panels.end(), screen->panel().name), panels.end()) << screen->panel().name;
+  }
+  const std::vector<std::string> known = {"dash", "card", "time", "habit", "classroom", "profile", "setting"};
+  std::erase_if(panels, [&](const std::string& n) { return std::find(known.begin(), known.end(), n) == known.end(); });
+  EXPECT_EQ(panels, known);
 }
 
 TEST(AppShell, PanelsArePlacedByDepthWhateverTheOrderOfPlacing) {
