@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "app/kelo_app.h"
+#include "attendance/attendance.h"
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_view.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/split.h"

@@ -10,6 +10,8 @@
 #include "app/kelo_app.h"
 #include "cards/card_graph.h"
 #include "cards/card_view.h"
+#include "cards/cards.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/split.h"

@@ -12,9 +12,12 @@
 #include "app/kelo_app.h"
 #include "classroom/classroom.h"
 #include "classroom/classroom_view.h"
+#include "server/caches.h"
 #include "server/images.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
 #include "shell/local_date.h"
+#include "shell/tilt_parallax.h"
 #include "support/harness.h"
 #include "wire/split.h"
 

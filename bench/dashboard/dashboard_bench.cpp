@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include "common/bench_main.h"
+#include "dashboard/dashboard.h"
 #include "renderer.h"
 #endif
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/kelo_app.h"
+#include "dashboard/dashboard.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/split.h"

@@ -16,9 +16,13 @@
 #include "app/kelo_app.h"
 #include "common/frame_times.h"
 #include "dashboard/dash_box_main.h"
+#include "dashboard/dashboard.h"
 #include "dashboard_board.h"
+#include "platform/display/stage.h"
+#include "platform/platform.h"
 #include "qt_image.h"
 #include "renderer.h"
+#include "shell/menu.h"
 
 namespace kelo::bench {
 namespace {

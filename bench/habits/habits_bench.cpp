@@ -12,6 +12,7 @@
 #include "habits/habit_record_list.h"
 #include "habits/habit_view.h"
 #include "habits/habits.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/split.h"

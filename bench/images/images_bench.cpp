@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_thread.h"
+#include "platform/display/tweener.h"
 #include "qt_files.h"
 #include "qt_image_codec.h"
 #include "renderer.h"

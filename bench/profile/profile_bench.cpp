@@ -19,6 +19,8 @@
 #include "qt_files.h"
 #include "qt_image_codec.h"
 #include "renderer.h"
+#include "server/caches.h"
+#include "shell/app_shell.h"
 #include "support/fake_platform.h"
 
 namespace kelo::bench {

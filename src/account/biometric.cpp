@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
+#include "shell/overlays.h"
 
 namespace kelo {
 namespace {

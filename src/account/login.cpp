@@ -5,7 +5,15 @@
 
 #include "account/login_form.h"
 #include "account/social.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
+#include "server/caches.h"
+#include "server/config.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 
 namespace kelo {
 namespace {

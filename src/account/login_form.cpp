@@ -7,7 +7,11 @@
 #include <cmath>
 
 #include "account/art_shapes.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

@@ -1,6 +1,8 @@
 // PushRegistration: push notification registration and the token message.
 #include "account/push_registration.h"
 
+#include "platform/platform.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 
 namespace kelo {

@@ -3,8 +3,16 @@
 
 #include "account/social.h"
 #include "account/welcome.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "shell/tween_props.h"
 
 namespace kelo {

@@ -1,6 +1,11 @@
 // Social: Facebook and LINE sign-in, the registration message and the social picture.
 #include "account/social.h"
 
+#include "platform/platform.h"
+#include "server/caches.h"
+#include "server/config.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "wire/json_member.h"
 #include "wire/separators.h"

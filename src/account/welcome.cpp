@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 
 namespace kelo {

@@ -1,64 +1,73 @@
 // KeloApp: the composition root. Owns AppShell and every screen and account area; what the
-// runtime, the unit-test harness and the benchmarks build.
+// runtime, the unit-test harness and the benchmarks build. The areas live in its private
+// part, so a change to an area's header rebuilds that area and this root only.
 #pragma once
 
-#include "account/biometric.h"
-#include "account/login.h"
-#include "account/push_registration.h"
-#include "account/removal.h"
-#include "account/social.h"
-#include "account/welcome.h"
-#include "attendance/attendance.h"
-#include "cards/cards.h"
-#include "classroom/classroom.h"
-#include "dashboard/dashboard.h"
-#include "device/camera_capture.h"
-#include "device/permissions.h"
-#include "device/scanner.h"
-#include "habits/habits.h"
-#include "profile/profile.h"
-#include "profile/settings.h"
-#include "shell/app_shell.h"
+#include <memory>
+
+#include "shell/build_settings.h"
+
+namespace platform {
+struct Platform;
+}
+namespace ui {
+class Stage;
+}
 
 namespace kelo {
+
+class AppShell;
+class AccountRemoval;
+class Attendance;
+class Biometric;
+class CameraCapture;
+class Cards;
+class Classroom;
+class Dashboard;
+class DevicePermissions;
+class Habits;
+class Login;
+class ProfileScreen;
+class PushRegistration;
+class QrScanning;
+class SettingsScreen;
+class Social;
+class WelcomePages;
 
 class KeloApp {
  public:
   KeloApp(platform::Platform& platform, ui::Stage& stage, BuildSettings build = {});
+  ~KeloApp();
   KeloApp(const KeloApp&) = delete;
   KeloApp& operator=(const KeloApp&) = delete;
 
   // The start-up sequence: the shell's, then the areas' own first steps.
   void start();
 
-  AppShell shell;
-
-  // Account and device areas; each registers its operations when it is constructed.
-  Social social{shell};
-  Login login{shell, social};
-  WelcomePages welcome{shell};
-  Biometric biometric{shell};
-  PushRegistration push{shell};
-  AccountRemoval removal{shell, welcome, social};
-  QrScanning scanner{shell};
-  CameraCapture camera{shell};
-  DevicePermissions permissions{shell};
-
-  // Main screens, in the order in which they leave (ALLOUT); each adds itself to the screen
-  // table. A new screen is one line here (and its include).
-  ProfileScreen profile{shell};
-  Dashboard dashboard{shell};
-  Cards cards{shell};
-  Attendance attendance{shell};
-  Habits habits{shell};
-  Classroom classroom{shell};
-  SettingsScreen settings{shell};
-
  private:
-  // Runs after every area above: the operations no area owns yet become named no-ops.
-  struct PendingOperations {
-    explicit PendingOperations(AppShell& shell) { shell.registerPendingOperations(); }
-  } pending_{shell};
+  struct Areas;
+  std::unique_ptr<Areas> areas_;
+
+ public:
+  AppShell& shell;
+
+  // The areas by name, for the runtime, the tests and the benchmarks.
+  Social& social;
+  Login& login;
+  WelcomePages& welcome;
+  Biometric& biometric;
+  PushRegistration& push;
+  AccountRemoval& removal;
+  QrScanning& scanner;
+  CameraCapture& camera;
+  DevicePermissions& permissions;
+  ProfileScreen& profile;
+  Dashboard& dashboard;
+  Cards& cards;
+  Attendance& attendance;
+  Habits& habits;
+  Classroom& classroom;
+  SettingsScreen& settings;
 };
 
 }  // namespace kelo

@@ -7,10 +7,18 @@
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_reply.h"
 #include "attendance/attendance_view.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "server/caches.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "shell/screen_panel.h"
+#include "shell/screens.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
@@ -19,12 +27,15 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 30;
+
 constexpr int kListFrames = 30;
 constexpr float kShadowHeight = 24;  // the closing item under the last row
 
 }  // namespace
 
-Attendance::Attendance(AppShell& appShell) : app(appShell), time(appShell.node("time")) {
+Attendance::Attendance(AppShell& appShell) : app(appShell), time(appShell.placePanel("time", kPanelDepth)) {
   app.screens.add(*this);
   DragParams p;
   p.object = &time;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/theme.h"
 
 namespace kelo::attendance_art {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/overlays.h"
 #include "shell/text_art.h"
 #include "shell/tween_props.h"
 

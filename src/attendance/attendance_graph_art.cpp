@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "attendance/attendance_graph.h"
+#include "platform/display/stage.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/text_art.h"

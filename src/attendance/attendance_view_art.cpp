@@ -4,6 +4,7 @@
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_terms.h"
 #include "attendance/attendance_view.h"
+#include "platform/display/stage.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"

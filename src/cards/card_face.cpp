@@ -5,9 +5,12 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/display/stage.h"
+#include "platform/platform.h"
 #include "server/images.h"
 #include "server/picture_paths.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 #include "wire/split.h"

@@ -6,7 +6,9 @@
 
 #include "cards/card_face.h"
 #include "cards/card_text.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/theme.h"
 
 namespace kelo {

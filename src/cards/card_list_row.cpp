@@ -8,6 +8,7 @@
 #include "cards/card_select.h"
 #include "cards/card_text.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/theme.h"
 
 namespace kelo {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
 
 namespace kelo {

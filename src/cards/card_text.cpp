@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "platform/display/stage.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

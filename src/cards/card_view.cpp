@@ -13,8 +13,12 @@
 #include "cards/card_select.h"
 #include "cards/card_text.h"
 #include "cards/cards.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 #include "wire/number_format.h"
 

@@ -9,8 +9,16 @@
 #include "cards/card_select.h"
 #include "cards/card_text.h"
 #include "cards/card_view.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/theme.h"
 #include "wire/number_format.h"
 #include "wire/separators.h"
@@ -18,6 +26,9 @@
 
 namespace kelo {
 namespace {
+
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 20;
 
 constexpr int kRemoveCardMode = 2001;
 
@@ -39,7 +50,7 @@ int indexOf(const std::string& text) {
 
 }  // namespace
 
-Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.node("card")) {
+Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.placePanel("card", kPanelDepth)) {
   app.screens.add(*this);
   DragParams p;
   p.object = &card_;

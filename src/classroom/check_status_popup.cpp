@@ -4,9 +4,12 @@
 #include "classroom/classroom.h"
 #include "classroom/classroom_register.h"
 #include "classroom/classroom_row.h"
+#include "platform/platform.h"
 #include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 
 namespace kelo {

@@ -7,8 +7,18 @@
 #include "classroom/classroom_register.h"
 #include "classroom/classroom_row.h"
 #include "classroom/classroom_view.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
+#include "server/caches.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/theme.h"
 #include "shell/tilt_parallax.h"
 #include "shell/tween_props.h"
@@ -18,6 +28,9 @@
 
 namespace kelo {
 namespace {
+
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 50;
 
 namespace reg = classroom_register;
 
@@ -29,10 +42,9 @@ int toInt(const std::string& text) {
   }
 }
 
-// The panel object on the stage, replaced by the classroom's own panel class.
+// The classroom's own panel, placed on the stage.
 ClassroomView& placeView(AppShell& app, Classroom& screen) {
-  app.stage.root().replace("classroom", std::make_unique<ClassroomView>(app, screen));
-  return static_cast<ClassroomView&>(app.node("classroom"));
+  return static_cast<ClassroomView&>(app.placePanel(std::make_unique<ClassroomView>(app, screen), kPanelDepth));
 }
 
 }  // namespace

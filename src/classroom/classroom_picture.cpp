@@ -3,6 +3,9 @@
 
 #include "classroom/classroom.h"
 #include "classroom/classroom_view.h"
+#include "platform/display/stage.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/picture_flow.h"
 
@@ -20,7 +23,7 @@ int toInt(const std::string& text) {
 }  // namespace
 
 ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen)
-    : app(appShell), screen_(screen), viewer_(appShell) {
+    : app(appShell), screen_(screen), viewer_(appShell, appShell.images) {
   app.ops.add("crpbcam", [this](const std::string& t) { crpbcam(toInt(t)); });
   app.ops.add("crpbupconfirm", [this] { crpbupconfirm(); });
   app.ops.add("crpbupload", [this] { crpbupload(); });

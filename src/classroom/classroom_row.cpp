@@ -1,6 +1,8 @@
 // crlistbox: the student row's artwork, photo and badge.
 #include "classroom/classroom_row.h"
 
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
 #include "shell/text_art.h"

@@ -7,6 +7,8 @@
 #include "classroom/classroom_art.h"
 #include "classroom/classroom_day_list.h"
 #include "classroom/classroom_register.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"

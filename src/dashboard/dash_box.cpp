@@ -3,6 +3,7 @@
 
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

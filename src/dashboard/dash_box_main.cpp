@@ -7,7 +7,12 @@
 
 #include "cards/card_select.h"
 #include "dashboard/qr_sheet.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 #include "wire/separators.h"
 #include "wire/split.h"

@@ -6,15 +6,25 @@
 #include "dashboard/dash_box.h"
 #include "dashboard/dash_box_main.h"
 #include "dashboard/qr_sheet.h"
+#include "platform/display/tweener.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/text_art.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
 namespace kelo {
 namespace {
+
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 10;
 
 // A tile code as a number; 0 (no tile) for text that is not one.
 int codeOf(const std::string& text) {
@@ -36,7 +46,8 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 
 }  // namespace
 
-Dashboard::Dashboard(AppShell& appShell) : dash(appShell.node("dash")), holder(dash.make<TileHolder>()), app(appShell) {
+Dashboard::Dashboard(AppShell& appShell)
+    : dash(appShell.placePanel("dash", kPanelDepth)), holder(dash.make<TileHolder>()), app(appShell) {
   app.screens.add(*this);
   app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app));
   DragParams p;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/app_shell.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 
 namespace kelo {

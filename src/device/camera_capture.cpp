@@ -1,6 +1,8 @@
 // CameraCapture: camera and library starts, their answers, fixImage and the preview.
 #include "device/camera_capture.h"
 
+#include "platform/display/stage.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "wire/separators.h"
 #include "wire/split.h"

@@ -1,6 +1,8 @@
 // DevicePermissions: Android runtime permissions before the configuration fetch.
 #include "device/permissions.h"
 
+#include "platform/platform.h"
+#include "server/config.h"
 #include "shell/app_shell.h"
 
 namespace kelo {

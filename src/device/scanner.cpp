@@ -1,8 +1,12 @@
 // QrScanning: the scan, the routing of its code, and the outcomes of linking and moving a card.
 #include "device/scanner.h"
 
+#include "platform/platform.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "wire/json_text.h"
 #include "wire/number_format.h"
 #include "wire/separators.h"

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/display/stage.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

@@ -3,8 +3,11 @@
 
 #include "habits/habit_reply.h"
 #include "habits/row_delete_action.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

@@ -4,7 +4,9 @@
 
 #include "habits/habit_box.h"
 #include "habits/row_delete_action.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/load_anim.h"
 #include "shell/theme.h"
 

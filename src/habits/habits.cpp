@@ -6,9 +6,17 @@
 #include "habits/give_habit_popup.h"
 #include "habits/habit_reply.h"
 #include "habits/habit_view.h"
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "server/caches.h"
 #include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
@@ -18,10 +26,13 @@
 namespace kelo {
 namespace {
 
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 40;
+
 HabitView& placeBody(AppShell& app, Habits& habits) {
   auto body = std::make_unique<HabitView>(app, habits);
   HabitView& ref = *body;
-  app.stage.root().replace("habit", std::move(body));
+  app.placePanel(std::move(body), kPanelDepth);
   return ref;
 }
 

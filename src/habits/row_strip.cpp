@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
 #include "shell/tween_props.h"
 

@@ -3,8 +3,13 @@
 
 #include "habits/give_habit_art.h"
 #include "habits/give_habit_popup.h"
+#include "platform/display/stage.h"
+#include "platform/platform.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/load_anim.h"
+#include "shell/overlays.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

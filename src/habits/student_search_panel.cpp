@@ -5,8 +5,10 @@
 #include "habits/give_habit_art.h"
 #include "habits/give_habit_popup.h"
 #include "habits/habit_view.h"
+#include "platform/display/stage.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 

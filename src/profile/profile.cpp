@@ -6,9 +6,18 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "profile/profile_panel.h"
+#include "server/caches.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 #include "shell/tilt_parallax.h"
@@ -21,10 +30,12 @@
 namespace kelo {
 namespace {
 
-// The panel object on the stage, replaced by the profile's own panel class.
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 60;
+
+// The profile's own panel, placed on the stage.
 ProfilePanel& placeView(AppShell& app) {
-  app.stage.root().replace("profile", std::make_unique<ProfilePanel>(app));
-  return static_cast<ProfilePanel&>(app.node("profile"));
+  return static_cast<ProfilePanel&>(app.placePanel(std::make_unique<ProfilePanel>(app), kPanelDepth));
 }
 
 }  // namespace

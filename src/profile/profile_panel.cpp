@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
 #include "profile/profile_art.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"

@@ -1,8 +1,13 @@
 // ProfilePictures: sheets, choices, confirmations, uploads and removals of the device's pictures.
 #include "profile/profile_pictures.h"
 
+#include "platform/display/stage.h"
 #include "profile/profile_panel.h"
+#include "server/images.h"
+#include "server/link.h"
 #include "shell/app_shell.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "shell/picture_flow.h"
 #include "wire/separators.h"
 
@@ -28,7 +33,7 @@ std::string plain(const std::string& op) { return "0" + std::string(wire::kSecti
 }  // namespace
 
 ProfilePictures::ProfilePictures(AppShell& appShell, ProfilePanel& panel)
-    : app(appShell), panel_(panel), viewer_(appShell) {
+    : app(appShell), panel_(panel), viewer_(appShell, appShell.images) {
   if (ui::Node* pic = app.menu.menuitem().child("pf")) {
     pic->onPress = [this](ui::PointerEvent&) { mmpfdown(); };
     pic->onRelease = [this](ui::PointerEvent&) {

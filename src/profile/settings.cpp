@@ -4,13 +4,22 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
 
 namespace kelo {
 namespace {
+
+// Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
+constexpr int kPanelDepth = 70;
 
 constexpr int kRemoveRow = 3;
 constexpr int kDeviceSettingsRow = 4;
@@ -19,7 +28,8 @@ constexpr int kRemoveAccountAction = 5;
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(AppShell& appShell) : app(appShell), setting_(appShell.node("setting")) {
+SettingsScreen::SettingsScreen(AppShell& appShell)
+    : app(appShell), setting_(appShell.placePanel("setting", kPanelDepth)) {
   app.screens.add(*this);
   setting_.visible = false;
   DragParams p;

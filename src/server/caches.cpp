@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "shell/app_shell.h"
+#include "platform/platform.h"
+#include "server/link.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
@@ -29,8 +32,9 @@ std::optional<double> parseNumber(const std::string& text) {
 
 }  // namespace
 
-Caches::Caches(AppShell& appShell) : app(appShell) {
-  app.ops.add("DELCACHE", [this](const std::string& name) { DELCACHE(name); });
+Caches::Caches(AppState& stateIn, platform::Platform& platformIn, Operations& opsIn, Link& linkIn)
+    : LoadBYPASS(stateIn.LoadBYPASS), state(stateIn), platform(platformIn), ops(opsIn), link(linkIn) {
+  ops.add("DELCACHE", [this](const std::string& name) { DELCACHE(name); });
 }
 
 bool Caches::validName(const std::string& filename) {
@@ -39,12 +43,12 @@ bool Caches::validName(const std::string& filename) {
 }
 
 std::string Caches::cachePath(const std::string& filename) const {
-  return app.PREFIX + "/Caches/" + filename + ".cache";
+  return state.PREFIX + "/Caches/" + filename + ".cache";
 }
 
 void Caches::SAVECACHE(const std::string& filename, const std::string& text) {
   if (!validName(filename)) return;
-  app.platform.files.write(cachePath(filename), text);
+  platform.files.write(cachePath(filename), text);
 }
 
 void Caches::saveSections(const std::string& filename, const std::vector<std::string>& sections) {
@@ -53,11 +57,11 @@ void Caches::saveSections(const std::string& filename, const std::vector<std::st
 
 void Caches::DELCACHE(const std::string& filename) {
   if (!validName(filename)) return;
-  app.platform.files.remove(cachePath(filename));
+  platform.files.remove(cachePath(filename));
 }
 
 bool Caches::FILEMODCHK(const std::string& path, const std::string& timestamp) const {
-  const std::optional<std::int64_t> modified = app.platform.files.modifiedMs(app.PREFIX + "/" + path);
+  const std::optional<std::int64_t> modified = platform.files.modifiedMs(state.PREFIX + "/" + path);
   if (!modified) return true;
   const std::optional<double> stamp = parseNumber(timestamp);
   if (!stamp) return false;
@@ -66,29 +70,29 @@ bool Caches::FILEMODCHK(const std::string& path, const std::string& timestamp) c
 
 std::optional<std::string> Caches::readCache(const std::string& filename) const {
   if (!validName(filename)) return std::nullopt;
-  return app.platform.files.read(cachePath(filename));
+  return platform.files.read(cachePath(filename));
 }
 
 bool Caches::young(const std::string& filename) const {
   if (!validName(filename)) return false;
-  const std::optional<std::int64_t> modified = app.platform.files.modifiedMs(cachePath(filename));
+  const std::optional<std::int64_t> modified = platform.files.modifiedMs(cachePath(filename));
   if (!modified) return false;
-  return roundedSeconds(*modified) > roundedSeconds(app.platform.timers.nowMs()) - app.CACHETIME;
+  return roundedSeconds(*modified) > roundedSeconds(platform.timers.nowMs()) - state.CACHETIME;
 }
 
 void Caches::fileStep(const FileStep& step) {
   const bool bypassed = step.honoursBypass && LoadBYPASS != 0;
-  const bool useCache = !bypassed && validName(step.cache) && app.platform.files.exists(cachePath(step.cache)) &&
-                        (app.OFFLINE == 1 || young(step.cache));
+  const bool useCache = !bypassed && validName(step.cache) && platform.files.exists(cachePath(step.cache)) &&
+                        (state.OFFLINE == 1 || young(step.cache));
   if (!useCache) {
     if (step.honoursBypass) LoadBYPASS = 0;
     // The request step sets it too; set here so that a time-out re-runs this step.
-    app.link.RunLatest = step.name;
+    link.RunLatest = step.name;
     if (step.request) step.request();
     return;
   }
-  app.link.RunLatest = step.name;
-  app.link.NETDisplayOffline();
+  link.RunLatest = step.name;
+  link.NETDisplayOffline();
   std::vector<std::string> sections = wire::split(readCache(step.cache).value_or(std::string()), wire::kSection);
   if (sections.size() < step.sections) sections.resize(step.sections);
   if (step.draw) step.draw(sections);

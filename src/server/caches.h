@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+struct Platform;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Link;
+class Operations;
 
 // One screen's file step: its cache, its request step and its draw step.
 struct FileStep {
@@ -24,7 +30,7 @@ struct FileStep {
 
 class Caches {
  public:
-  explicit Caches(AppShell& app);
+  Caches(AppState& state, platform::Platform& platform, Operations& ops, Link& link);
 
   // A cache name is one plain file name: not empty, ".", "..", and without "/", "\" or
   // NUL. Every operation below ignores any other name.
@@ -44,10 +50,14 @@ class Caches {
   // The cache-or-fetch rule: draws the cache or runs the request step.
   void fileStep(const FileStep& step);
 
-  int LoadBYPASS = 0;
+  // The app state's LoadBYPASS under the cache rule's own name.
+  int& LoadBYPASS;
 
  private:
-  AppShell& app;
+  AppState& state;
+  platform::Platform& platform;
+  Operations& ops;
+  Link& link;
 };
 
 }  // namespace kelo

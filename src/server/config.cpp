@@ -4,7 +4,16 @@
 #include <charconv>
 #include <cmath>
 
-#include "shell/app_shell.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
+#include "server/caches.h"
+#include "server/images.h"
+#include "server/link.h"
+#include "shell/app_state.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/operations.h"
+#include "shell/overlays.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
@@ -22,15 +31,28 @@ int toInt(const std::string& text) {
 
 }  // namespace
 
-Config::Config(AppShell& appShell) : app(appShell) {
-  app.ops.add("checkconfig", [this] { checkconfig(); });
-  app.ops.add("configonline", [this] { configonline(); });
-  app.ops.add("configchecknet", [this] { configchecknet(); });
-  app.ops.add("configoffline", [this] { configoffline(); });
-  app.ops.add("CheckFirstScreen", [this] { CheckFirstScreen(); });
-  app.ops.add("CLEARfs", [this] { CLEARfs(); });
-  app.ops.add("RECONFIG", [this] { RECONFIG(); });
-  app.ops.add("UPDATEMENU", [this] { UPDATEMENU(); });
+Config::Config(AppState& stateIn, platform::Platform& platformIn, ui::Tweener& tweenIn, Operations& opsIn,
+               Overlays& overlaysIn, Layout& layoutIn, Menu& menuIn, Link& linkIn, Caches& cachesIn, Images& imagesIn,
+               ui::Node& firstscreenIn)
+    : state(stateIn),
+      platform(platformIn),
+      tween(tweenIn),
+      ops(opsIn),
+      overlays(overlaysIn),
+      layout(layoutIn),
+      menu(menuIn),
+      link(linkIn),
+      caches(cachesIn),
+      images(imagesIn),
+      firstscreen(firstscreenIn) {
+  ops.add("checkconfig", [this] { checkconfig(); });
+  ops.add("configonline", [this] { configonline(); });
+  ops.add("configchecknet", [this] { configchecknet(); });
+  ops.add("configoffline", [this] { configoffline(); });
+  ops.add("CheckFirstScreen", [this] { CheckFirstScreen(); });
+  ops.add("CLEARfs", [this] { CLEARfs(); });
+  ops.add("RECONFIG", [this] { RECONFIG(); });
+  ops.add("UPDATEMENU", [this] { UPDATEMENU(); });
 }
 
 bool Config::isNone(const std::string& value) {
@@ -47,55 +69,55 @@ std::vector<std::string> Config::menuList(const std::string& mlist) {
 }
 
 void Config::postConfig(void (Config::*handler)(const wire::Form&)) {
-  app.link.postCore(0, [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
+  link.postCore(0, [this, handler](const wire::Form& reply) { (this->*handler)(reply); });
 }
 
 void Config::postConfigTimed(void (Config::*handler)(const wire::Form&)) {
-  auto& timers = app.platform.timers;
-  timers.cancel(app.link.ReloadIntv);
-  app.link.ReloadIntv = timers.once(app.NETOUT * 1000, [this] { configchecknet(); });
+  auto& timers = platform.timers;
+  timers.cancel(link.ReloadIntv);
+  link.ReloadIntv = timers.once(state.NETOUT * 1000, [this] { configchecknet(); });
   postConfig(handler);
 }
 
 void Config::takeMenu(const std::string& mlist) {
-  app.MList = menuList(mlist);
-  app.caches.SAVECACHE("config", mlist + std::string(wire::kSection));
+  state.MList = menuList(mlist);
+  caches.SAVECACHE("config", mlist + std::string(wire::kSection));
 }
 
 bool Config::takeCachedMenu() {
-  const std::optional<std::string> cached = app.caches.readCache("config");
+  const std::optional<std::string> cached = caches.readCache("config");
   if (!cached) return false;
-  app.MList = menuList(wire::split(*cached, wire::kSection).front());
+  state.MList = menuList(wire::split(*cached, wire::kSection).front());
   return true;
 }
 
 void Config::enterFromCache() {
-  app.call("PFSHOWOFFLINE");
-  app.images.PFLoad();
-  app.images.PBLoad();
-  app.call("REMOVEPBLOAD");
-  app.call("REMOVEPFLOAD");
-  app.menu.configaction();
+  ops.call("PFSHOWOFFLINE");
+  images.PFLoad();
+  images.PBLoad();
+  ops.call("REMOVEPBLOAD");
+  ops.call("REMOVEPFLOAD");
+  menu.configaction();
 }
 
 void Config::takeAccount(const wire::Form& reply, bool counts) {
-  app.FBID = reply["fbid"];
-  app.DISPLAYNAME = reply["displayname"];
-  app.DISPLAYMSG = reply["displaymsg"];
-  app.Uemail = reply["email"];
-  app.TOKEN = reply["token"];
-  app.USERN = reply["usern"];
-  app.MD5PWD = reply["md5pwd"];
+  state.FBID = reply["fbid"];
+  state.DISPLAYNAME = reply["displayname"];
+  state.DISPLAYMSG = reply["displaymsg"];
+  state.Uemail = reply["email"];
+  state.TOKEN = reply["token"];
+  state.USERN = reply["usern"];
+  state.MD5PWD = reply["md5pwd"];
   if (!counts) return;
-  app.pfing = toInt(reply["pfing"]);
-  app.pfer = toInt(reply["pfer"]);
-  app.LINEUID = reply["lineuid"];
+  state.pfing = toInt(reply["pfing"]);
+  state.pfer = toInt(reply["pfer"]);
+  state.LINEUID = reply["lineuid"];
 }
 
 void Config::checkconfig() {
-  app.OFFLINE = 1;
-  if (app.platform.reachability.reachable()) {
-    app.OFFLINE = 0;
+  state.OFFLINE = 1;
+  if (platform.reachability.reachable()) {
+    state.OFFLINE = 0;
     configonline();
   } else {
     configoffline();
@@ -105,78 +127,78 @@ void Config::checkconfig() {
 void Config::configonline() { postConfigTimed(&Config::configcomplete); }
 
 void Config::configchecknet() {
-  app.platform.timers.cancel(app.link.ReloadIntv);
-  app.link.ReloadIntv = 0;
-  app.OFFLINE = 1;
+  platform.timers.cancel(link.ReloadIntv);
+  link.ReloadIntv = 0;
+  state.OFFLINE = 1;
   // Without a menu the user could not move until a late reply, which may never come: the
   // cached menu, name and pictures stand in for it, as at an offline start.
-  if (app.MList.empty() && takeCachedMenu()) enterFromCache();
+  if (state.MList.empty() && takeCachedMenu()) enterFromCache();
   CheckFirstScreen();
 }
 
 void Config::configcomplete(const wire::Form& reply) {
-  app.link.NETUncheck();
+  link.NETUncheck();
   const std::string& mlist = reply["mlist"];
   if (!isNone(mlist)) {
     takeMenu(mlist);
     takeAccount(reply, true);
-    if (app.images.stale(PictureKind::ProfilePicture, reply["pf"])) app.images.DELPROFILEPIC();
-    if (app.images.stale(PictureKind::BackgroundPicture, reply["pb"])) app.images.DELPROFILEPB();
-    app.images.PFLoad();
-    app.images.PBLoad();
-    app.menu.configaction();
-    app.call("AccountUpdate", "0");
-    app.welcomeshow = 0;
+    if (images.stale(PictureKind::ProfilePicture, reply["pf"])) images.DELPROFILEPIC();
+    if (images.stale(PictureKind::BackgroundPicture, reply["pb"])) images.DELPROFILEPB();
+    images.PFLoad();
+    images.PBLoad();
+    menu.configaction();
+    ops.call("AccountUpdate", "0");
+    state.welcomeshow = 0;
     CheckFirstScreen();
     return;
   }
   // No account: the logo makes room for the welcome pages.
-  if (reply["apple"] == "1") app.call("showAlternativePanel");
-  app.welcomeshow = 1;
-  app.firstrun = 1;
-  app.layout.resize();
-  app.tween.kill(app.firstscreen);
-  ui::Node* logo = app.firstscreen.child("logo");
+  if (reply["apple"] == "1") ops.call("showAlternativePanel");
+  state.welcomeshow = 1;
+  state.firstrun = 1;
+  layout.resize();
+  tween.kill(firstscreen);
+  ui::Node* logo = firstscreen.child("logo");
   if (!logo) {
-    app.call("Welcome");
+    ops.call("Welcome");
     return;
   }
-  app.tween.kill(*logo);
+  tween.kill(*logo);
   ui::Props to;
-  to.y = app.H / 10 + logo->height() / 2;
-  if (app.W > app.H) to.alpha = 0;
-  app.tween.to(*logo, kLogoFrames, to, ui::Ease::QuintInOut, 0, [this] { app.call("Welcome"); });
+  to.y = state.H / 10 + logo->height() / 2;
+  if (state.W > state.H) to.alpha = 0;
+  tween.to(*logo, kLogoFrames, to, ui::Ease::QuintInOut, 0, [this] { ops.call("Welcome"); });
 }
 
 void Config::CheckFirstScreen() { CLEARfs(); }
 
 void Config::CLEARfs() {
-  app.INI = 1;
-  app.layout.resize();
-  app.menu.ALLOUT();
+  state.INI = 1;
+  layout.resize();
+  menu.ALLOUT();
   // Every screen has just left, so the current one must open again; on a second entry
   // (a late configuration reply, a time-out after a card change) it would stay away.
-  app.tmpnowM = -1;
-  ui::Node& first = app.firstscreen;
-  app.tween.kill(first);
+  state.tmpnowM = -1;
+  ui::Node& first = firstscreen;
+  tween.kill(first);
   ui::Props fade;
   fade.alpha = 0;
-  app.tween.to(first, kFadeFrames, fade, ui::Ease::QuintInOut, 0, [this, &first] {
+  tween.to(first, kFadeFrames, fade, ui::Ease::QuintInOut, 0, [this, &first] {
     first.visible = false;
-    app.menu.callmenu();
+    menu.callmenu();
   });
 }
 
 void Config::configoffline() {
-  app.platform.timers.cancel(app.link.ReloadIntv);
-  app.link.ReloadIntv = 0;
-  app.OFFLINE = 1;
+  platform.timers.cancel(link.ReloadIntv);
+  link.ReloadIntv = 0;
+  state.OFFLINE = 1;
   if (takeCachedMenu()) {
     enterFromCache();
     CLEARfs();
     return;
   }
-  app.overlays.DIALOG_SHOW("No internet connection", "ไม่พบสัญญาณอินเทอร์เน็ต", "Close");
+  overlays.DIALOG_SHOW("No internet connection", "ไม่พบสัญญาณอินเทอร์เน็ต", "Close");
 }
 
 void Config::RECONFIG() { postConfig(&Config::reconfigcomplete); }
@@ -186,21 +208,21 @@ void Config::reconfigcomplete(const wire::Form& reply) {
   if (isNone(mlist)) return;
   takeMenu(mlist);
   takeAccount(reply, true);
-  app.menu.configaction();
-  app.welcomeshow = 0;
+  menu.configaction();
+  state.welcomeshow = 0;
   CheckFirstScreen();
 }
 
 void Config::UPDATEMENU() { postConfigTimed(&Config::updatemenudo); }
 
 void Config::updatemenudo(const wire::Form& reply) {
-  app.link.NETUncheck();
+  link.NETUncheck();
   const std::string& mlist = reply["mlist"];
   if (isNone(mlist)) return;
   takeMenu(mlist);
   takeAccount(reply, false);
-  app.call("PROFILESHOW");
-  app.menu.BACKTOFUNC();
+  ops.call("PROFILESHOW");
+  menu.BACKTOFUNC();
 }
 
 }  // namespace kelo

@@ -5,13 +5,29 @@
 #include <vector>
 #include "wire/form.h"
 
+namespace platform {
+struct Platform;
+}
+namespace ui {
+class Node;
+class Tweener;
+}  // namespace ui
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Caches;
+class Images;
+class Layout;
+class Link;
+class Menu;
+class Operations;
+class Overlays;
 
 class Config {
  public:
-  explicit Config(AppShell& app);
+  Config(AppState& state, platform::Platform& platform, ui::Tweener& tween, Operations& ops, Overlays& overlays,
+         Layout& layout, Menu& menu, Link& link, Caches& caches, Images& images, ui::Node& firstscreen);
 
   // The bottom menu has ten buttons; codes beyond them are dropped.
   static constexpr std::size_t kMenuButtons = 10;
@@ -47,7 +63,17 @@ class Config {
   // The account fields from fbid to md5pwd, and with `counts` also pfing to lineuid.
   void takeAccount(const wire::Form& reply, bool counts);
 
-  AppShell& app;
+  AppState& state;
+  platform::Platform& platform;
+  ui::Tweener& tween;
+  Operations& ops;
+  Overlays& overlays;
+  Layout& layout;
+  Menu& menu;
+  Link& link;
+  Caches& caches;
+  Images& images;
+  ui::Node& firstscreen;
 };
 
 }  // namespace kelo

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <variant>
 
-#include "shell/app_shell.h"
+#include "platform/display/stage.h"
+#include "platform/platform.h"
+#include "server/caches.h"
+#include "shell/app_state.h"
 #include "shell/load_anim.h"
+#include "shell/operations.h"
 
 namespace kelo {
 namespace {
@@ -75,14 +79,16 @@ struct Images::Load {
   std::vector<std::shared_ptr<Load>> sharers;  // other boxes' loads of the same file
 };
 
-Images::Images(AppShell& appShell) : app(appShell) {
-  app.ops.add("PFLoad", [this] { PFLoad(); });
-  app.ops.add("MPFLoad", [this] { MPFLoad(); });
-  app.ops.add("PFPFLoad", [this] { PFPFLoad(); });
-  app.ops.add("PBLoad", [this] { PBLoad(); });
-  app.ops.add("DELPROFILEPIC", [this] { DELPROFILEPIC(); });
-  app.ops.add("DELPROFILEPB", [this] { DELPROFILEPB(); });
-  app.ops.add("DELCRPB", [this] { DELCRPB(); });
+Images::Images(AppState& stateIn, platform::Platform& platformIn, ui::Stage& stageIn, Operations& opsIn,
+               Caches& cachesIn)
+    : state(stateIn), platform(platformIn), stage(stageIn), ops(opsIn), caches(cachesIn) {
+  ops.add("PFLoad", [this] { PFLoad(); });
+  ops.add("MPFLoad", [this] { MPFLoad(); });
+  ops.add("PFPFLoad", [this] { PFPFLoad(); });
+  ops.add("PBLoad", [this] { PBLoad(); });
+  ops.add("DELPROFILEPIC", [this] { DELPROFILEPIC(); });
+  ops.add("DELPROFILEPB", [this] { DELPROFILEPB(); });
+  ops.add("DELCRPB", [this] { DELCRPB(); });
 }
 
 Images::~Images() = default;
@@ -90,7 +96,7 @@ Images::~Images() = default;
 void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float boxW, float boxH, LoadStyle style,
                   ui::Node* indicator, bool writeCache, ui::Node* preview) {
   if (style == LoadStyle::Indicator) setShown(indicator, true);
-  std::optional<PicturePaths> paths = picturePaths(kind, key, app.PREFIX, app.SERVERPATH);
+  std::optional<PicturePaths> paths = picturePaths(kind, key, state.PREFIX, state.SERVERPATH);
   if (!paths) {
     // Nothing to show: an earlier load still on its way no longer draws here either.
     latest_.erase(&box);
@@ -112,7 +118,7 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   loads_.push_back(load);
   for (const ui::Node* n : {load->box, load->indicator, load->preview}) watch(n);
 
-  platform::Files& files = app.platform.files;
+  platform::Files& files = platform.files;
   if (auto reading = reading_.find(load->paths.file); reading != reading_.end()) {
     // Another box's load of the same file is on its way (a column of rows with one icon):
     // this one takes its picture, and the file is written when either would write it.
@@ -122,11 +128,11 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
   } else if (files.exists(load->paths.file)) {
     reading_[load->paths.file] = load;
     std::weak_ptr<bool> alive = alive_;
-    app.platform.imageCodec.decodeFile(load->paths.file, [this, alive, load](platform::ImagePtr image) {
+    platform.imageCodec.decodeFile(load->paths.file, [this, alive, load](platform::ImagePtr image) {
       if (alive.expired()) return;
       if (image) return arrived(load, std::move(image), false);
       // A stored file that no longer decodes is dropped, so the next showing fetches it.
-      app.platform.files.remove(load->paths.file);
+      platform.files.remove(load->paths.file);
       failed(load);
     });
   } else if (files.exists(load->paths.file + kUndecodable)) {
@@ -141,13 +147,13 @@ void Images::show(ui::Node& box, PictureKind kind, const std::string& key, float
 
 void Images::fetch(const std::shared_ptr<Load>& load) {
   std::weak_ptr<bool> alive = alive_;
-  app.platform.http.get(load->paths.url, [this, alive, load](const platform::HttpResult& result) {
+  platform.http.get(load->paths.url, [this, alive, load](const platform::HttpResult& result) {
     if (alive.expired()) return;
     if (!result.ok() || result.body.empty()) return failed(load);
-    app.platform.imageCodec.decode(result.body, [this, alive, load](platform::ImagePtr image) {
+    platform.imageCodec.decode(result.body, [this, alive, load](platform::ImagePtr image) {
       if (alive.expired()) return;
       if (image) return arrived(load, std::move(image), true);
-      if (load->writeCache) app.platform.files.write(load->paths.file + kUndecodable, {});
+      if (load->writeCache) platform.files.write(load->paths.file + kUndecodable, {});
       failed(load);
     });
   });
@@ -163,7 +169,7 @@ void Images::arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image
   const std::vector<std::shared_ptr<Load>> sharers = release(load);
   if (current(*load)) draw(*load, image);
   // A failed write is not reported: the picture is on screen and the next showing fetches again.
-  if (fromServer && load->writeCache) app.platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
+  if (fromServer && load->writeCache) platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
   finish(load);
   for (const std::shared_ptr<Load>& sharer : sharers) {
     if (current(*sharer)) draw(*sharer, image);
@@ -201,7 +207,7 @@ void Images::draw(Load& load, const platform::ImagePtr& image) {
     load.preview->removeChildren();
   }
   setShown(load.indicator, false);
-  app.stage.markDirty();
+  stage.markDirty();
 }
 
 void Images::forgetLoads() {
@@ -277,7 +283,7 @@ Images::Place Images::place(ProfileBox which) const {
   const int i = static_cast<int>(which);
   if (places_[i].box) return places_[i];
   const DefaultPlace& d = kDefaultPlaces[i];
-  const ui::Node& root = app.stage.root();
+  const ui::Node& root = stage.root();
   Place p;
   p.box = root.find(d.box);
   p.indicator = d.indicator ? root.find(d.indicator) : nullptr;
@@ -285,7 +291,7 @@ Images::Place Images::place(ProfileBox which) const {
   return p;
 }
 
-std::string Images::uidDigest() const { return app.platform.md5.hex(app.UID); }
+std::string Images::uidDigest() const { return platform.md5.hex(state.UID); }
 
 void Images::showInPlace(ProfileBox which, PictureKind kind, BoxSize size) {
   const Place p = place(which);
@@ -332,24 +338,24 @@ void Images::emptyProfileBox(ProfileBox which) {
     p.preview->clearContent();
     p.preview->removeChildren();
   }
-  app.stage.markDirty();
+  stage.markDirty();
 }
 
 void Images::showClassroomPicture(ui::Node& box, const std::string& classroomName, ui::Node* indicator,
                                   ui::Node* preview) {
   classroomName_ = classroomName;
-  show(box, PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName), kWidePictureBox.w, kWidePictureBox.h,
+  show(box, PictureKind::ClassroomPicture, platform.md5.hex(classroomName), kWidePictureBox.w, kWidePictureBox.h,
        LoadStyle::Indicator, indicator, true, preview);
 }
 
 std::string Images::cachedFile(PictureKind kind, const std::string& key) const {
-  return app.PREFIX + "/CachesImg/" + localPictureFile(kind, key);
+  return state.PREFIX + "/CachesImg/" + localPictureFile(kind, key);
 }
 
 void Images::forget(PictureKind kind, const std::string& key) {
   const std::string file = cachedFile(kind, key);
-  app.platform.files.remove(file);
-  app.platform.files.remove(file + kUndecodable);
+  platform.files.remove(file);
+  platform.files.remove(file + kUndecodable);
   // A load of the old file still on its way no longer serves later showings.
   reading_.erase(file);
 }
@@ -357,8 +363,8 @@ void Images::forget(PictureKind kind, const std::string& key) {
 bool Images::stale(PictureKind kind, const std::string& stamp) const {
   const std::string file = "CachesImg/" + localPictureFile(kind, {});
   const std::string undecodable = file + kUndecodable;
-  if (app.platform.files.exists(app.PREFIX + "/" + undecodable)) return app.caches.FILEMODCHK(undecodable, stamp);
-  return app.caches.FILEMODCHK(file, stamp);
+  if (platform.files.exists(state.PREFIX + "/" + undecodable)) return caches.FILEMODCHK(undecodable, stamp);
+  return caches.FILEMODCHK(file, stamp);
 }
 
 void Images::DELPROFILEPIC() { forget(PictureKind::ProfilePicture, {}); }
@@ -367,7 +373,7 @@ void Images::DELPROFILEPB() { forget(PictureKind::BackgroundPicture, {}); }
 
 void Images::DELCRPB() {
   if (classroomName_.empty()) return;
-  forget(PictureKind::ClassroomPicture, app.platform.md5.hex(classroomName_));
+  forget(PictureKind::ClassroomPicture, platform.md5.hex(classroomName_));
 }
 
 }  // namespace kelo

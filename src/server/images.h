@@ -11,10 +11,20 @@
 #include "platform/display/node.h"
 #include "platform/image.h"
 #include "server/picture_paths.h"
+#include "shell/picture_loads.h"
+
+namespace platform {
+struct Platform;
+}
+namespace ui {
+class Stage;
+}
 
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Caches;
+class Operations;
 
 // Indicator: a busy mark is shown while loading and hidden when done or failed; the box is
 // emptied of pictures when the new one arrives.
@@ -53,9 +63,9 @@ enum class ProfileBox { TopBar, Menu, ProfileScreen, Background };
 // origin. A box or indicator destroyed before its load finishes is simply skipped; the load
 // still completes and writes its file. When a box is given a new load before the previous
 // one finished, only the newest load draws into it.
-class Images : public ui::NodeObserver {
+class Images : public ui::NodeObserver, public PictureLoads {
  public:
-  explicit Images(AppShell& app);
+  Images(AppState& state, platform::Platform& platform, ui::Stage& stage, Operations& ops, Caches& caches);
   ~Images() override;
   Images(const Images&) = delete;
   Images& operator=(const Images&) = delete;
@@ -124,10 +134,10 @@ class Images : public ui::NodeObserver {
   void forgetLoads();
 
   // Whether a load into `box` is on its way.
-  bool loading(const ui::Node& box) const { return latest_.contains(&box); }
+  bool loading(const ui::Node& box) const override { return latest_.contains(&box); }
   // Runs `then` once, when the newest load into `box` has drawn its picture or failed (at
   // once when none is on its way); dropped with the box and by forgetLoads.
-  void whenSettled(const ui::Node& box, std::function<void()> then);
+  void whenSettled(const ui::Node& box, std::function<void()> then) override;
 
   // Path of a kind's file below the documents directory ("KELO/CachesImg/stdPic/7.img").
   std::string cachedFile(PictureKind kind, const std::string& key) const;
@@ -161,7 +171,11 @@ class Images : public ui::NodeObserver {
   std::vector<std::shared_ptr<Load>> release(const std::shared_ptr<Load>& load);
   bool current(const Load& load) const;
 
-  AppShell& app;
+  AppState& state;
+  platform::Platform& platform;
+  ui::Stage& stage;
+  Operations& ops;
+  Caches& caches;
   Place places_[4];
   std::string classroomName_;
   std::vector<std::shared_ptr<Load>> loads_;  // loads in flight

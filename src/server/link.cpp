@@ -1,9 +1,13 @@
 // Link: the request envelope, the shared variable sets, and the time-out and offline cycle.
 #include "server/link.h"
 
-#include "shell/app_shell.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/dialog_texts.h"
+#include "shell/operations.h"
+#include "shell/overlays.h"
 
 namespace kelo {
 namespace {
@@ -19,24 +23,30 @@ ui::Props toY(float y) {
 
 }  // namespace
 
-Link::Link(AppShell& appShell) : app(appShell) {
-  art::drawOfflineBanner(app.nonet);
-  app.nonet.visible = false;
-  app.ops.add("NETCheck", [this] { NETCheck(); });
-  app.ops.add("NETUncheck", [this] { NETUncheck(); });
-  app.ops.add("OfflineShow", [this] { OfflineShow(); });
-  app.ops.add("ReloadOfflineHide", [this] { ReloadOfflineHide(); });
-  app.ops.add("NETDisplayOffline", [this] { NETDisplayOffline(); });
-  app.ops.add("ASRunLatest", [this] { ASRunLatest(); });
+Link::Link(AppState& stateIn, platform::Platform& platformIn, ui::Tweener& tweenIn, Operations& opsIn,
+           Overlays& overlaysIn, ui::Node& nonetIn)
+    : state(stateIn), platform(platformIn), tween(tweenIn), ops(opsIn), overlays(overlaysIn), nonet(nonetIn) {
+  art::drawOfflineBanner(nonet);
+  overlays.onReloadHide = [this] {
+    platform.timers.cancel(ReloadIntv);
+    ReloadIntv = 0;
+  };
+  nonet.visible = false;
+  ops.add("NETCheck", [this] { NETCheck(); });
+  ops.add("NETUncheck", [this] { NETUncheck(); });
+  ops.add("OfflineShow", [this] { OfflineShow(); });
+  ops.add("ReloadOfflineHide", [this] { ReloadOfflineHide(); });
+  ops.add("NETDisplayOffline", [this] { NETDisplayOffline(); });
+  ops.add("ASRunLatest", [this] { ASRunLatest(); });
 }
 
 void Link::prepareCore() {
-  requestCore = app.SERVERPATH + "App_Core.php";
+  requestCore = state.SERVERPATH + "App_Core.php";
   variablesCore = wire::Form();
 }
 
 void Link::prepareUpload() {
-  requestUpload = app.SERVERPATH + "App_Upload.php";
+  requestUpload = state.SERVERPATH + "App_Upload.php";
   variablesUpload = wire::Form();
 }
 
@@ -48,8 +58,8 @@ void Link::postCore(int mode, const std::string& val, ReplyHandler done) {
 
 void Link::stamp(wire::Form& variables, int mode) const {
   variables.set("mode", std::to_string(mode));
-  variables.set("uid", app.UID);
-  variables.set("lang", std::to_string(app.LANG));
+  variables.set("uid", state.UID);
+  variables.set("lang", std::to_string(state.LANG));
 }
 
 void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) {
@@ -70,7 +80,7 @@ void Link::postUpload(int mode, const wire::Fields& set, const std::string& file
                       std::function<void(int status)> refused) {
   stamp(variablesUpload, mode);
   for (const auto& [name, value] : set) variablesUpload.set(name, value);
-  app.platform.http.upload(
+  platform.http.upload(
       requestUpload, variablesUpload.fields(), kUploadField, filePath,
       [this, sent = generation_, done = std::move(done), refused = std::move(refused)](const platform::HttpResult& r) {
         if (sent != generation_) return;
@@ -80,13 +90,13 @@ void Link::postUpload(int mode, const wire::Fields& set, const std::string& file
 }
 
 void Link::postReg(wire::Fields fields, ReplyHandler done) {
-  send(app.SERVERPATH + "APP_Reg.php", fields, std::move(done));
+  send(state.SERVERPATH + "APP_Reg.php", fields, std::move(done));
 }
 
 wire::Fields Link::deviceFields() const {
   return {
-      {"UID", app.UID},     {"VER", app.VER},     {"Dname", app.Dname},   {"Dbrand", app.Dbrand},
-      {"Dmanu", app.Dmanu}, {"Dtype", app.Dtype}, {"Dmodel", app.Dmodel}, {"Dsku", app.Dsku},
+      {"UID", state.UID},     {"VER", state.VER},     {"Dname", state.Dname},   {"Dbrand", state.Dbrand},
+      {"Dmanu", state.Dmanu}, {"Dtype", state.Dtype}, {"Dmodel", state.Dmodel}, {"Dsku", state.Dsku},
   };
 }
 
@@ -101,10 +111,9 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
   // The port copies the fields: changing the shared set later never alters this request.
-  app.platform.http.post(url, fields,
-                         [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
-                           if (sent == generation_) receive(r, done);
-                         });
+  platform.http.post(url, fields, [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
+    if (sent == generation_) receive(r, done);
+  });
 }
 
 void Link::receive(const platform::HttpResult& result, const ReplyHandler& done) {
@@ -112,48 +121,48 @@ void Link::receive(const platform::HttpResult& result, const ReplyHandler& done)
   const std::optional<wire::Form> reply = result.ok() ? wire::decodeForm(result.body) : std::nullopt;
   if (!reply) return failed(result);
   // Any reply proves the server reachable again.
-  app.OFFLINE = 0;
+  state.OFFLINE = 0;
   if (done) done(*reply);
 }
 
 void Link::failed(const platform::HttpResult& result) {
   // Screen loads fall to their time-out; a progress dialog would wait for ever, so it closes
   // and the user is told.
-  if (!app.overlays.DIALOG_LOADINGVIEW) return;
-  app.overlays.DIALOG_UNLOADING();
-  const DialogText& t = dialogText(DialogUse::RequestFailed, app.LANG);
-  app.overlays.DIALOG_SHOW(std::string(t.title), requestFailedMessage(result.ok() ? 0 : result.status, app.LANG),
-                           std::string(t.close));
+  if (!overlays.DIALOG_LOADINGVIEW) return;
+  overlays.DIALOG_UNLOADING();
+  const DialogText& t = dialogText(DialogUse::RequestFailed, state.LANG);
+  overlays.DIALOG_SHOW(std::string(t.title), requestFailedMessage(result.ok() ? 0 : result.status, state.LANG),
+                       std::string(t.close));
 }
 
 void Link::NETCheck() {
-  app.overlays.ReloadShow(12);
-  app.overlays.ReloadPlay();
-  app.platform.timers.cancel(ReloadIntv);
-  ReloadIntv = app.platform.timers.once(app.NETOUT * 1000, [this] { OfflineShow(); });
+  overlays.ReloadShow(12);
+  overlays.ReloadPlay();
+  platform.timers.cancel(ReloadIntv);
+  ReloadIntv = platform.timers.once(state.NETOUT * 1000, [this] { OfflineShow(); });
 }
 
 void Link::NETUncheck() {
-  app.overlays.ReloadHide();
-  app.platform.timers.cancel(ReloadIntv);
+  overlays.ReloadHide();
+  platform.timers.cancel(ReloadIntv);
   ReloadIntv = 0;
-  app.OFFLINE = 0;
+  state.OFFLINE = 0;
 }
 
 void Link::showBanner() {
-  app.overlays.ReloadHide();
-  ui::Node& bar = app.nonet;
-  app.tween.kill(bar);
-  bar.setFace(app.LANG + 1);
-  bar.x = app.W / 2;
-  bar.y = app.TOPH - bar.height();
+  overlays.ReloadHide();
+  ui::Node& bar = nonet;
+  tween.kill(bar);
+  bar.setFace(state.LANG + 1);
+  bar.x = state.W / 2;
+  bar.y = state.TOPH - bar.height();
   bar.visible = true;
-  app.tween.to(bar, kBannerFrames, toY(app.TOPH), ui::Ease::QuintOut);
-  app.platform.timers.cancel(ReloadIntv);
+  tween.to(bar, kBannerFrames, toY(state.TOPH), ui::Ease::QuintOut);
+  platform.timers.cancel(ReloadIntv);
   ReloadIntv = 0;
-  app.platform.timers.cancel(ReloadOffline);
-  ReloadOffline = app.platform.timers.once(kBannerStayMs, [this] { ReloadOfflineHide(); });
-  app.OFFLINE = 1;
+  platform.timers.cancel(ReloadOffline);
+  ReloadOffline = platform.timers.once(kBannerStayMs, [this] { ReloadOfflineHide(); });
+  state.OFFLINE = 1;
 }
 
 void Link::OfflineShow() {
@@ -162,23 +171,22 @@ void Link::OfflineShow() {
 }
 
 void Link::ReloadOfflineHide() {
-  app.platform.timers.cancel(ReloadOffline);
+  platform.timers.cancel(ReloadOffline);
   ReloadOffline = 0;
-  ui::Node& bar = app.nonet;
-  app.tween.to(bar, kBannerFrames, toY(app.TOPH - bar.height()), ui::Ease::QuintOut, 0,
-               [&bar] { bar.visible = false; });
+  ui::Node& bar = nonet;
+  tween.to(bar, kBannerFrames, toY(state.TOPH - bar.height()), ui::Ease::QuintOut, 0, [&bar] { bar.visible = false; });
 }
 
 void Link::NETDisplayOffline() {
   // The caller is the file step drawing its cache right now, so only the banner shows;
   // re-running that step from here would draw the same screen twice.
-  if (app.OFFLINE == 1 && !bannerShown()) showBanner();
+  if (state.OFFLINE == 1 && !bannerShown()) showBanner();
 }
 
 void Link::ASRunLatest() {
-  if (!RunLatest.empty()) app.call(RunLatest);
+  if (!RunLatest.empty()) ops.call(RunLatest);
 }
 
-bool Link::bannerShown() const { return app.nonet.visible; }
+bool Link::bannerShown() const { return nonet.visible; }
 
 }  // namespace kelo

@@ -7,16 +7,27 @@
 #include "platform/timers.h"
 #include "wire/form.h"
 
+namespace platform {
+struct Platform;
+}
+namespace ui {
+class Node;
+class Tweener;
+}  // namespace ui
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
+class Overlays;
 
 // Runs with the decoded reply. It never runs for a failed request or an undecodable body.
 using ReplyHandler = std::function<void(const wire::Form&)>;
 
 class Link {
  public:
-  explicit Link(AppShell& app);
+  Link(AppState& state, platform::Platform& platform, ui::Tweener& tween, Operations& ops, Overlays& overlays,
+       ui::Node& nonet);
 
   // Form field of the uploaded file in App_Upload.php requests.
   static constexpr const char* kUploadField = "Filedata";
@@ -78,7 +89,12 @@ class Link {
   // No reply came (connection failure, HTTP error, undecodable body).
   void failed(const platform::HttpResult& result);
 
-  AppShell& app;
+  AppState& state;
+  platform::Platform& platform;
+  ui::Tweener& tween;
+  Operations& ops;
+  Overlays& overlays;
+  ui::Node& nonet;
   unsigned generation_ = 0;
 };
 

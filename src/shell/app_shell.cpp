@@ -1,19 +1,31 @@
-// AppShell: the root's visual objects, the user-state reset and the state for dumps.
+// AppShell: the building of the services, the root's visual objects, start-up and the state
+// for dumps. The root is the one file of the shell that names the server's services.
 #include "shell/app_shell.h"
 
 #include <algorithm>
 #include <cassert>
 
+#include "platform/display/stage.h"
+#include "platform/platform.h"
+#include "server/caches.h"
+#include "server/config.h"
+#include "server/images.h"
+#include "server/link.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
+#include "shell/tilt_parallax.h"
 #include "wire/json_text.h"
 
 namespace kelo {
 namespace {
 
-// The root's visual objects, bottom to top.
-const char* const kRootObjects[] = {
-    "bg",       "dash", "card", "time",        "habit",  "classroom", "profile",  "setting", "bar", "m1",
-    "m2",       "m3",   "m4",   "m5",          "m6",     "m7",        "m8",       "m9",      "m10", "covermain",
-    "mainmenu", "pf",   "qr",   "firstscreen", "reload", "nonet",     "coverall", "account", "pop"};
+// The root's visual objects, bottom to top; the screens place their panels above the
+// background (placePanel).
+const char* const kRootObjects[] = {"bg",          "bar",    "m1",    "m2",       "m3",        "m4",       "m5", "m6",
+                                    "m7",          "m8",     "m9",    "m10",      "covermain", "mainmenu", "pf", "qr",
+                                    "firstscreen", "reload", "nonet", "coverall", "account",   "pop"};
 
 ui::Node& placeRootObjects(ui::Stage& stage) {
   for (const char* name : kRootObjects) stage.root().addNode(name);
@@ -22,6 +34,13 @@ ui::Node& placeRootObjects(ui::Stage& stage) {
 
 // Operations of areas that are not built yet: named no-ops until their owners register them.
 const char* const kPendingOperations[] = {"PROFILELOAD", "habitqrcomplete"};
+
+// Builds a service into its slot and names it.
+template <typename T, typename... Args>
+T& own(std::unique_ptr<T>& slot, Args&&... args) {
+  slot = std::make_unique<T>(std::forward<Args>(args)...);
+  return *slot;
+}
 
 }  // namespace
 
@@ -42,14 +61,15 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       covermain(node("covermain")),
       nonet(node("nonet")),
       reload(node("reload")),
-      overlays(*this),
-      layout(*this),
-      menu(*this),
-      link(*this),
-      caches(*this),
-      images(*this),
-      config(*this),
-      tilt(*this) {
+      screens(own(screens_)),
+      overlays(own(overlays_, *this)),
+      layout(own(layout_, *this)),
+      menu(own(menu_, *this)),
+      link(own(link_, *this, platform, tween, ops, overlays, nonet)),
+      caches(own(caches_, *this, platform, ops, link)),
+      images(own(images_, *this, platform, stage, ops, caches)),
+      config(own(config_, *this, platform, tween, ops, overlays, layout, menu, link, caches, images, firstscreen)),
+      tilt(own(tilt_, *this)) {
   stage.fieldOfView = 15;
   stage.projectionCenter = {540, 960};
   ops.add("CLEARINI", [this] { CLEARINI(); });
@@ -74,6 +94,27 @@ ui::Node& AppShell::node(std::string_view name) const {
 }
 
 ui::Node& AppShell::menuButton(int k) const { return node("m" + std::to_string(k)); }
+
+ui::Node& AppShell::placePanel(std::unique_ptr<ui::Node> panel, int depth) {
+  ui::Node& root = stage.root();
+  ui::Node& placed = root.add(std::move(panel));
+  const auto deeper = std::upper_bound(panels_.begin(), panels_.end(), depth,
+                                       [](int d, const std::pair<int, ui::Node*>& p) { return d < p.first; });
+  panels_.insert(deeper, {depth, &placed});
+  // What belongs over it goes back on top, in its order: the deeper panels and the chrome.
+  std::vector<ui::Node*> over;
+  for (const auto& child : root.children()) {
+    const auto p = std::find_if(panels_.begin(), panels_.end(), [&](const auto& e) { return e.second == child.get(); });
+    const bool under = child.get() == &bg || child.get() == &placed || (p != panels_.end() && p->first <= depth);
+    if (!under) over.push_back(child.get());
+  }
+  for (ui::Node* n : over) root.moveToTop(*n);
+  return placed;
+}
+
+ui::Node& AppShell::placePanel(std::string name, int depth) {
+  return placePanel(std::make_unique<ui::Node>(std::move(name)), depth);
+}
 
 bool AppShell::buddhistCalendar(const std::string& localeId) {
   const size_t eq = localeId.find('=');
@@ -199,7 +240,7 @@ void AppShell::start() {
   covermain.visible = false;
 
   nonet.visible = false;
-  caches.LoadBYPASS = 0;
+  LoadBYPASS = 0;
   overlays.ReloadTmpAmount = -1;
 
   if (platform.rotation.available()) {
@@ -211,33 +252,6 @@ void AppShell::start() {
   for (Screen* screen : screens.all()) screen->panel().visible = false;
 
   qr.onPress = [this](ui::PointerEvent&) { call("callqrz"); };
-}
-
-void AppShell::CLEARINI() {
-  nowM = 1;
-  PARA.clear();
-  MList.clear();
-  THEME = 1;
-  INI = 0;
-  FBID.clear();
-  Uname.clear();
-  Ulname.clear();
-  Uemail.clear();
-  TOKEN.clear();
-  USERN.clear();
-  PWD.clear();
-  FACEIDON = 1;
-  LINEUID.clear();
-  LINEDISPLAY.clear();
-  LINEMSG.clear();
-  SOCIALIMG.clear();
-  DISPLAYNAME.clear();
-  DISPLAYMSG.clear();
-  MD5PWD.clear();
-  pfing = 0;
-  pfer = 0;
-  tmpnowM = -1;
-  firstrun = 1;
 }
 
 std::vector<std::pair<std::string, std::string>> AppShell::describeState() const {
@@ -269,7 +283,7 @@ std::vector<std::pair<std::string, std::string>> AppShell::describeState() const
       {"pfing", wire::jsonNumber(pfing)},
       {"pfer", wire::jsonNumber(pfer)},
       {"PFon", wire::jsonNumber(menu.PFon)},
-      {"LoadBYPASS", wire::jsonNumber(caches.LoadBYPASS)},
+      {"LoadBYPASS", wire::jsonNumber(LoadBYPASS)},
       {"RunLatest", wire::jsonString(link.RunLatest)},
       {"SANDBOX", wire::jsonNumber(SANDBOX)},
       {"SERVERPATH", wire::jsonString(SERVERPATH)},

@@ -1,32 +1,42 @@
-// AppShell: the root object. App-wide state as plain fields, the app-wide services, the
-// screen table and the registry of operations callable by name. The screen and account
+// AppShell: the root object. The app-wide state (AppState), the app-wide services, the
+// screen table and the registry of operations callable by name. The services are declared
+// here only; a file includes the header of each service it uses. The screen and account
 // areas are built above it, by the composition root (src/app/).
 #pragma once
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/display/stage.h"
-#include "platform/platform.h"
+#include "shell/app_state.h"
 #include "shell/build_settings.h"
 #include "shell/operations.h"
 
-#include "server/caches.h"
-#include "server/config.h"
-#include "server/images.h"
-#include "server/link.h"
-#include "shell/layout.h"
-#include "shell/menu.h"
-#include "shell/overlays.h"
-#include "shell/screens.h"
-#include "shell/tilt_parallax.h"
+namespace platform {
+struct Platform;
+}
+namespace ui {
+class Node;
+class Stage;
+class Tweener;
+}  // namespace ui
 
 namespace kelo {
 
-class AppShell {
+class Caches;
+class Config;
+class Images;
+class Layout;
+class Link;
+class Menu;
+class Overlays;
+class Screens;
+class TiltFeed;
+
+class AppShell : public AppState {
  public:
   AppShell(platform::Platform& platform, ui::Stage& stage, BuildSettings build = {});
   ~AppShell();
@@ -47,8 +57,6 @@ class AppShell {
   void start();
   // True when the locale identifier names the Buddhist calendar after its first "=".
   static bool buddhistCalendar(const std::string& localeId);
-  // Resets the user-state fields.
-  void CLEARINI();
   // Registers, as named no-ops, the operations of areas that are not built yet; run once
   // every area has registered its own.
   void registerPendingOperations();
@@ -69,93 +77,47 @@ class AppShell {
   ui::Node& reload;
   // Bottom menu button k (1 to 10).
   ui::Node& menuButton(int k) const;
+  // Places a screen's panel on the stage above the background and under the chrome, among
+  // the other screens' panels by depth (the deeper drawn over the shallower); returns it.
+  ui::Node& placePanel(std::unique_ptr<ui::Node> panel, int depth);
+  // The same for a plain node named `name`.
+  ui::Node& placePanel(std::string name, int depth);
 
   // Name -> JSON value of the app-wide state, for display dumps.
   std::vector<std::pair<std::string, std::string>> describeState() const;
   // Adds a field of an area to the dumps' app state: its name and its JSON value.
   void describeField(std::string name, std::function<std::string()> value);
 
-  // Constants and settings.
-  std::string VER = "1.0.0";
-  int NETOUT = 5;
-  int CACHETIME = 60;
-  int TOPGAP = 420;
-  int THEME = 1;
-  std::string PREFIX = "KELO";
-  std::string SERVERPATH;
-  int SANDBOX = 0;
-  std::vector<std::string> MONTH;
-  std::vector<std::string> MONTHTH;
+ private:
+  // The services, owned here; destroyed in the reverse order of their building.
+  std::unique_ptr<Screens> screens_;
+  std::unique_ptr<Overlays> overlays_;
+  std::unique_ptr<Layout> layout_;
+  std::unique_ptr<Menu> menu_;
+  std::unique_ptr<Link> link_;
+  std::unique_ptr<Caches> caches_;
+  std::unique_ptr<Images> images_;
+  std::unique_ptr<Config> config_;
+  std::unique_ptr<TiltFeed> tilt_;
 
-  // Language and calendar.
-  int LANG = 0;
-  int YEARTHAI = 0;
-
-  // Device facts.
-  std::string UID, Dname, Dbrand, Dmanu, Dtype, Dmodel, Dsku, Phone, Dcountry, Dlang;
-
-  // Screen metrics.
-  float W = 0;
-  float H = 0;
-  double DPI = 0;
-  int realw = 0;
-  float MUL = 1;
-  float CLICKLIMIT = 20;
-  int ORI = 0;
-  float tmpMouseX = -1;
-  float tmpMouseY = -1;
-  float TOPH = 0;
-  float GAPTOP = 30;
-
-  // User state, reset by CLEARINI.
-  int nowM = 1;
-  std::string PARA;
-  std::vector<std::string> MList;
-  int INI = 0;
-  std::string FBID, Uname, Ulname, Uemail, TOKEN, USERN, PWD;
-  int FACEIDON = 1;
-  std::string LINEUID, LINEDISPLAY, LINEMSG, SOCIALIMG, DISPLAYNAME, DISPLAYMSG, MD5PWD;
-  int pfing = 0;
-  int pfer = 0;
-  int tmpnowM = -1;
-  int firstrun = 1;
-
-  // App-wide status.
-  int OFFLINE = 1;
-  int welcomeshow = 0;
-  // Scanned code field of the registration message; always empty.
-  std::string SCAN;
-
-  // State that several areas share.
-  int accounton = 0;       // the sign-in panel is open
-  int FirstSc = 0;         // the welcome pages have been entered
-  int FACEIDAfter = -1;    // the action awaiting biometric confirmation (1 remove a card, 5 the account)
-  std::string FACEIDPARA;  // the card that action is about
-  int NOTITYPE = 0;        // push service: 1 Apple, 2 other
-  std::string NOTITOKEN;   // push token
-  // The capture step: the files of the last capture or pick, and where its preview goes and
-  // which operation confirms it (camera, then library), set by the callers before a start.
-  std::vector<std::string> CAMFILE;
-  ui::Node* CAM_T_adr = nullptr;
-  std::string CAM_func;
-  ui::Node* CAMR_T_adr = nullptr;
-  std::string CAMR_func;
-
+ public:
+  // The services by name, each built as it is named, in this order: the later ones use the
+  // earlier ones while they are built.
   // The main screens; each adds itself when it is constructed.
-  Screens screens;
-
-  // Service areas, constructed in this order; each registers its operations.
-  Overlays overlays;
-  Layout layout;
-  Menu menu;
-  Link link;
-  Caches caches;
-  Images images;
-  Config config;
-  TiltFeed tilt;
+  Screens& screens;
+  // Service areas; each registers its operations.
+  Overlays& overlays;
+  Layout& layout;
+  Menu& menu;
+  Link& link;
+  Caches& caches;
+  Images& images;
+  Config& config;
+  TiltFeed& tilt;
 
  private:
   std::vector<std::pair<std::string, std::function<std::string()>>> describedFields_;
+  std::vector<std::pair<int, ui::Node*>> panels_;  // the screens' panels by depth
 };
 
 }  // namespace kelo

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/overlays.h"
 
 namespace kelo {
 namespace {

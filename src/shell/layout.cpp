@@ -5,8 +5,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/menu.h"
+#include "shell/screens.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
 

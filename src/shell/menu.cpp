@@ -3,8 +3,14 @@
 
 #include <charconv>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
+#include "shell/screens.h"
 #include "shell/tween_props.h"
 
 namespace kelo {
@@ -180,15 +186,15 @@ void Menu::configaction() {
 
 void Menu::BACKTOFUNC() {
   if (backfunc == 1) {
-    app.caches.DELCACHE("dash");
-    app.caches.DELCACHE("card");
+    app.call("DELCACHE", "dash");
+    app.call("DELCACHE", "card");
     if (app.nowM == 1) {
-      app.caches.LoadBYPASS = 1;
+      app.LoadBYPASS = 1;
       app.tmpnowM = -1;
       app.nowM = 1;
       callmenu();
     } else if (app.nowM == 2) {
-      app.caches.LoadBYPASS = 1;
+      app.LoadBYPASS = 1;
       app.tmpnowM = -1;
       app.call("nowsecard", backfuncpara);
       app.nowM = 2;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
 #include "shell/dialog_texts.h"
@@ -336,8 +339,7 @@ void Overlays::ReloadPlay() {
 }
 
 void Overlays::ReloadHide() {
-  app.platform.timers.cancel(app.link.ReloadIntv);
-  app.link.ReloadIntv = 0;
+  if (onReloadHide) onReloadHide();
   if (ReloadAnim) ReloadAnim->stopAnim();
   ReloadAnim = nullptr;
   app.reload.removeChildren();

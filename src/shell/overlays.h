@@ -1,6 +1,7 @@
 // Overlays: native dialogs through function lists, popup and cover, haptics, busy spinner.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,6 +91,8 @@ class Overlays {
   int popcalmode = -1;
   LoadAnim* ReloadAnim = nullptr;
   int ReloadTmpAmount = -1;
+  // Runs when the spinner is hidden; set by the request link, whose time-out ends with it.
+  std::function<void()> onReloadHide;
 
  private:
   void registerOperations();

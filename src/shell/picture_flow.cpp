@@ -3,6 +3,7 @@
 
 #include "shell/app_shell.h"
 #include "shell/load_anim.h"
+#include "shell/overlays.h"
 #include "wire/separators.h"
 
 namespace kelo::picture_flow {

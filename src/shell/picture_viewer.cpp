@@ -3,7 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/display/stage.h"
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
+#include "shell/picture_loads.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
@@ -21,7 +26,7 @@ constexpr int kFadeFrames = 20;
 
 }  // namespace
 
-PictureViewer::PictureViewer(AppShell& appShell) : app(appShell) {}
+PictureViewer::PictureViewer(AppShell& appShell, PictureLoads& loads) : app(appShell), loads_(loads) {}
 
 PictureViewer::~PictureViewer() { release(); }
 
@@ -40,7 +45,7 @@ void PictureViewer::open(std::initializer_list<const ui::Node*> boxes, const Tex
   const ui::Node* coming = nullptr;
   for (const ui::Node* box : boxes) {
     if ((picture = pictureOf(box))) break;
-    if (!coming && box && app.images.loading(*box)) coming = box;
+    if (!coming && box && loads_.loading(*box)) coming = box;
   }
   release();
   ++opening_;
@@ -52,7 +57,7 @@ void PictureViewer::open(std::initializer_list<const ui::Node*> boxes, const Tex
   app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
   app.stage.markDirty();
   if (waiting_) {
-    app.images.whenSettled(*coming, [this, coming, opening = opening_] {
+    loads_.whenSettled(*coming, [this, coming, opening = opening_] {
       if (opening != opening_ || !isOpen()) return;
       picture_ = pictureOf(coming);
       waiting_ = false;

@@ -14,6 +14,7 @@
 namespace kelo {
 
 class AppShell;
+class PictureLoads;
 
 class PictureViewer {
  public:
@@ -22,7 +23,8 @@ class PictureViewer {
     std::string emptyEn, emptyTh;  // shown when the box holds no picture
   };
 
-  explicit PictureViewer(AppShell& app);
+  // `loads` tells whether a box's picture is still coming.
+  PictureViewer(AppShell& app, PictureLoads& loads);
   ~PictureViewer();
   PictureViewer(const PictureViewer&) = delete;
   PictureViewer& operator=(const PictureViewer&) = delete;
@@ -44,6 +46,7 @@ class PictureViewer {
   void release();
 
   AppShell& app;
+  PictureLoads& loads_;
   ui::Node* node_ = nullptr;  // "picview" below the stage root while open
   bool closing_ = false;
   platform::ImagePtr picture_;  // what the open viewer shows

@@ -1,7 +1,9 @@
 // Screen panels: artwork and movement of a screen's titled panel.
 #include "shell/screen_panel.h"
 
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/display/tweener.h"
 #include "shell/app_shell.h"
 #include "wire/separators.h"
 #include "wire/split.h"

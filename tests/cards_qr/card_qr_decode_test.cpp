@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cards/card_face.h"
+#include "platform/display/stage.h"
 #include "support/harness.h"
 
 namespace kelo {

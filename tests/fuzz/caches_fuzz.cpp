@@ -1,6 +1,7 @@
 // Fuzzes the cache files: an offline start reads the configuration, profile and dashboard
 // caches and draws what they hold.
 #include "fuzz_input.h"
+#include "server/caches.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The input: the files' contents in this order, between NUL bytes.

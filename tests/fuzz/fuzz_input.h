@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/screens.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 
 #include "device_runtime.h"
+#include "shell/app_shell.h"
+#include "shell/overlays.h"
 
 namespace runtime {
 namespace {

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "platform/platform.h"
+#include "shell/app_shell.h"
 #include "shell/local_date.h"
 #include "spin.h"
 

@@ -7,6 +7,7 @@
 
 #include "app/kelo_app.h"
 #include "platform/display/stage.h"
+#include "shell/app_shell.h"
 #include "support/fake_platform.h"
 
 namespace kelo::test {

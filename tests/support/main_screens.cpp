@@ -1,5 +1,7 @@
 // The app at rest on the main screens.
 #include "support/main_screens.h"
+#include "server/link.h"
+#include "shell/screens.h"
 
 namespace kelo::test {
 

@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "dump.h"
+#include "shell/app_shell.h"
 #include "wire/json_text.h"
 #include "wire/social_accounts.h"
 

@@ -5,7 +5,9 @@
 
 #include "device_runtime.h"
 #include "options.h"
+#include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
+#include "shell/overlays.h"
 
 namespace {
 

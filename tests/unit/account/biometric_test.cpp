@@ -1,6 +1,8 @@
 // Biometric confirmation: the check, and the sheet or alert of each action after it.
 #include <gtest/gtest.h>
 
+#include "account/biometric.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -8,6 +8,8 @@
 
 #include "account/login.h"
 #include "account/login_form.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
 #include "support/harness.h"
 
 namespace kelo {

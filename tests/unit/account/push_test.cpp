@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/push_registration.h"
 #include "support/harness.h"
 
 namespace kelo {

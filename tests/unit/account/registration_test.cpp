@@ -1,6 +1,8 @@
 // The registration message, the social picture message and the registration reply.
 #include <gtest/gtest.h>
 
+#include "account/social.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "wire/form.h"
 

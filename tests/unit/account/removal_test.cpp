@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "account/welcome.h"
+#include "server/config.h"
+#include "server/images.h"
 #include "support/harness.h"
 
 namespace kelo {

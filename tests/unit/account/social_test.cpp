@@ -1,6 +1,8 @@
 // Facebook and LINE sign-in: success, cancel, failure, no e-mail; the messages they send.
 #include <gtest/gtest.h>
 
+#include "account/welcome.h"
+#include "shell/menu.h"
 #include "support/harness.h"
 #include "wire/form.h"
 

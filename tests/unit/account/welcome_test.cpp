@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "account/welcome.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -11,6 +11,7 @@
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_terms.h"
 #include "attendance/attendance_view.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"

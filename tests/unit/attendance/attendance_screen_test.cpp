@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "attendance/attendance.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
 
 namespace kelo {

@@ -11,6 +11,8 @@
 #include "cards/card_list_row.h"
 #include "cards/card_select.h"
 #include "cards/card_view.h"
+#include "cards/cards.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"

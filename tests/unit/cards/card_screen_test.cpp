@@ -2,6 +2,11 @@
 // the page strip, pull-to-refresh, removal and the empty state.
 #include "card_fixture.h"
 
+#include "platform/display/stage.h"
+#include "server/caches.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 
 namespace kelo {

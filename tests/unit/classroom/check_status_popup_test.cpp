@@ -1,5 +1,6 @@
 // The check-in status popup: opening for a row, the press and release rules, confirm and clear.
 #include "classroom_fixture.h"
+#include "shell/overlays.h"
 
 namespace kelo {
 namespace {

@@ -8,6 +8,8 @@
 #include "classroom/classroom_day_list.h"
 #include "classroom/classroom_row.h"
 #include "classroom/classroom_view.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "support/harness.h"
 #include "wire/form.h"
 #include "wire/split.h"

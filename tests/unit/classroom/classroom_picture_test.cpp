@@ -1,6 +1,7 @@
 // The classroom picture: the header button's choices, the upload keyed by the classroom and
 // the removal.
 #include "classroom_fixture.h"
+#include "server/link.h"
 
 namespace kelo {
 namespace {

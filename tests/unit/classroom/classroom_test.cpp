@@ -2,8 +2,14 @@
 // after a status change, classroom switching and the empty states.
 #include "classroom_fixture.h"
 
+#include "classroom/classroom.h"
 #include "classroom/classroom_register.h"
+#include "platform/display/tweener.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/tilt_parallax.h"
 
 namespace kelo {

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "dashboard/qr_sheet.h"
+#include "server/caches.h"
+#include "shell/layout.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 
 namespace kelo {

@@ -6,6 +6,8 @@
 #include "cards/card_select.h"
 #include "dashboard/dash_box.h"
 #include "dashboard/dash_box_main.h"
+#include "dashboard/dashboard.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"

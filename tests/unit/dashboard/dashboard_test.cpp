@@ -1,7 +1,11 @@
 // The dashboard: cache-or-fetch, the tile grid, taps on tiles, refresh by pulling.
 #include "dash_fixture.h"
 
+#include "dashboard/dashboard.h"
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
 
 namespace kelo {
 namespace {

@@ -1,6 +1,7 @@
 // Android runtime permissions gate the configuration fetch.
 #include <gtest/gtest.h>
 
+#include "device/permissions.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -1,5 +1,8 @@
 // QR scanning: the scan and its options, routing of the code, every verification outcome,
 // the move of a main link, and the return to the card screen on the new card.
+#include "device/scanner.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "unit/cards/card_fixture.h"
 
 namespace kelo {

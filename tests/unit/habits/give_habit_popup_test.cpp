@@ -2,6 +2,7 @@
 // student.
 #include "give_fixture.h"
 #include "habits/row_delete_action.h"
+#include "shell/overlays.h"
 
 namespace kelo {
 namespace {

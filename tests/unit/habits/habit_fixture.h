@@ -12,6 +12,7 @@
 #include "habits/habit_view.h"
 #include "habits/habits.h"
 #include "habits/row_delete_action.h"
+#include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"

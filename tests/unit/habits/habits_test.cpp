@@ -1,7 +1,10 @@
 // The habit screen: loading, the student and teacher views, semesters, cards, refreshing.
 #include "habit_fixture.h"
 
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
 
 namespace kelo {
 namespace {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "profile_fixture.h"
+#include "server/images.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
 
 namespace kelo::test {
 namespace {

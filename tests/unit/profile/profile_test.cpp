@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "profile/profile.h"
 #include "profile_fixture.h"
+#include "server/caches.h"
 #include "shell/drag_scroll.h"
+#include "shell/layout.h"
 #include "shell/theme.h"
 #include "shell/tilt_parallax.h"
 

@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "profile/settings.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -1,6 +1,8 @@
 // Cache files: writing, reading, deleting, freshness checks and the cache-or-fetch rule.
 #include <gtest/gtest.h>
 
+#include "server/caches.h"
+#include "server/link.h"
 #include "support/harness.h"
 #include "wire/form.h"
 

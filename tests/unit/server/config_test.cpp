@@ -1,6 +1,10 @@
 // The configuration fetch and the start-up routing: online, no account, time-out, offline.
 #include <gtest/gtest.h>
 
+#include "account/social.h"
+#include "server/caches.h"
+#include "server/config.h"
+#include "server/link.h"
 #include "support/harness.h"
 #include "wire/form.h"
 

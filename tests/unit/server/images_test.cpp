@@ -5,6 +5,7 @@
 #include <map>
 #include <variant>
 
+#include "server/caches.h"
 #include "server/images.h"
 #include "shell/load_anim.h"
 #include "support/harness.h"

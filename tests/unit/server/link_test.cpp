@@ -1,7 +1,10 @@
 // Requests through the shared variable sets, reply decoding, and the time-out and offline cycle.
 #include <gtest/gtest.h>
 
+#include "server/caches.h"
+#include "server/link.h"
 #include "shell/dialog_texts.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 #include "wire/form.h"
 

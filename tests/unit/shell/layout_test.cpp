@@ -1,6 +1,9 @@
 // Layout: the two chrome layouts, menu columns, parking, first screen, rotation.
 #include <gtest/gtest.h>
 
+#include "account/welcome.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -1,6 +1,13 @@
 // Menu: bottom menu buttons, screen switching, the return after a card change, drop-down menu.
 #include <gtest/gtest.h>
 
+#include "cards/cards.h"
+#include "profile/profile.h"
+#include "server/caches.h"
+#include "server/link.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "shell/overlays.h"
 #include "shell/theme.h"
 #include "support/harness.h"
 

@@ -1,8 +1,12 @@
 // Overlays: haptics, dialogs with function lists, pickers, popup and cover, busy spinner.
 #include <gtest/gtest.h>
 
+#include "account/login.h"
+#include "server/link.h"
 #include "shell/dialog_texts.h"
+#include "shell/layout.h"
 #include "shell/load_anim.h"
+#include "shell/overlays.h"
 #include "support/harness.h"
 
 namespace kelo {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "server/link.h"
 #include "support/harness.h"
 
 namespace kelo {

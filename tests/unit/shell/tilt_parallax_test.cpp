@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display/stage.h"
 #include "support/harness.h"
 
 namespace kelo {
