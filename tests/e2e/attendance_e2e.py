@@ -13,8 +13,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (UNTIL, Client, SchoolServer, check, has_value, parsed, run_scenario, seen,  # noqa: E402
-                         state)
+from e2e_support import (UNTIL, Client, SchoolServer, check, find, has_value, parsed, run_scenario, seen,  # noqa: E402
+                         state, text)
 
 VIEW = "time/AttendanceView"
 # The dashboard's tiles have come in and stopped.
@@ -25,17 +25,6 @@ OPENED = ["until %s/graph still %d" % (VIEW, UNTIL)]
 
 def at_rest(path):
     return "until %s still %d" % (path, UNTIL)
-
-
-def find(node, path):
-    for name in path.split("/"):
-        node = next((c for c in node.get("children", []) if c.get("name") == name), None)
-        check(node is not None, "no node %s in the dump" % path)
-    return node
-
-
-def text(dump, path):
-    return find(dump["stage"], path).get("text", "")
 
 
 def attendance_requests(events):

@@ -15,33 +15,13 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import UNTIL, Client, SchoolServer, check, has_value, parsed, run_scenario  # noqa: E402
+from e2e_support import (UNTIL, Client, SchoolServer, check, find, has_value, parsed, run_scenario,  # noqa: E402
+                         seen, text)
 
 PARENT = "DEMO-PARENT-01"
 VIEW = "time/AttendanceView"
 ATTENDANCE = ["until m3 still %d" % UNTIL, "tap m3", "until %s/graph still %d" % (VIEW, UNTIL)]
 CARDS = ["until m2 still %d" % UNTIL, "tap m2", "until card/CardView/card still %d" % UNTIL]
-
-
-def find(node, path):
-    for name in path.split("/"):
-        node = next((c for c in node.get("children", []) if c.get("name") == name), None)
-        check(node is not None, "no node %s in the dump" % path)
-    return node
-
-
-def text(dump, path):
-    return find(dump["stage"], path).get("text", "")
-
-
-def shown(dump, path):
-    """Whether the node at `path` and all that hold it are visible."""
-    node = dump["stage"]
-    for name in path.split("/"):
-        node = next((c for c in node.get("children", []) if c.get("name") == name), None)
-        if node is None or not node.get("visible") or node.get("alpha", 1) <= 0:
-            return False
-    return True
 
 
 def shown_named(node, name, held=True):
@@ -68,7 +48,7 @@ def no_arrivals(dump, what):
     check(text(dump, VIEW + "/t1") == "Arrived today: 0", "%s: %r" % (what, text(dump, VIEW + "/t1")))
     check(text(dump, VIEW + "/tmain") == "--:--", "%s: own time %r" % (what, text(dump, VIEW + "/tmain")))
     check(text(dump, VIEW + "/t4") == "--", "%s: a rank %r without an arrival" % (what, text(dump, VIEW + "/t4")))
-    check(shown(dump, VIEW + "/graph/empty"), "%s: the graph does not say that nobody has arrived" % what)
+    check(seen(dump, VIEW + "/graph/empty"), "%s: the graph does not say that nobody has arrived" % what)
     check(not shown_named(find(dump["stage"], VIEW + "/graph"), "gyou"), "%s: an own marker on an empty graph" % what)
 
 

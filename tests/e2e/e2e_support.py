@@ -153,6 +153,19 @@ def state(dump, name):
     return app[name]
 
 
+def find(node, path):
+    """The node at `path` (names "/" apart) below `node`; fails the scenario when there is none."""
+    for name in path.split("/"):
+        node = next((c for c in node.get("children", []) if c.get("name") == name), None)
+        check(node is not None, "no node %s in the dump" % path)
+    return node
+
+
+def text(dump, path):
+    """The text of the node at `path` from the stage."""
+    return find(dump["stage"], path).get("text", "")
+
+
 def seen(dump, path):
     node = dump["stage"]
     for name in path.split("/"):
