@@ -274,7 +274,7 @@ TEST_F(CardScreen, RemovalAsksTheBiometricCheckThenRemovesAndRefreshes) {
   for (const Case& c : {Case{"1", 2, "1"}, Case{"-1", 1, ""}}) {
     SCOPED_TRACE(c.ret);
     serve("0", {{kSuda, {kNovember}}, {kChai, {kDecember}}});
-    replies["2001"] = {{"ret", c.ret}};
+    replies["2001"] = {{"ret", c.ret}, {"removed", "512"}};
     h.app->caches.LoadBYPASS = 1;
     h.app->nowM = 2;
     open();
@@ -303,7 +303,7 @@ TEST_F(CardScreen, RemovalAsksTheBiometricCheckThenRemovesAndRefreshes) {
 TEST_F(CardScreen, ThaiRemovalAlert) {
   h.app->LANG = 1;
   serve("0", {{kSuda, {kNovember}}});
-  replies["2001"] = {{"ret", "-1"}};
+  replies["2001"] = {{"ret", "-1"}, {"removed", "512"}};
   open();
   h.app->call("CARDDEL", "512");
   h.deliver();
@@ -311,6 +311,41 @@ TEST_F(CardScreen, ThaiRemovalAlert) {
   EXPECT_EQ(h.fake.dialogs.shown.back().title, "ลบบัตรเรียบร้อย");
   EXPECT_EQ(h.fake.dialogs.shown.back().message, "บัตรรหัส 512 ได้ยกเลิกการเชื่อมต่อแล้ว");
   EXPECT_EQ(h.fake.dialogs.shown.back().cancelLabel, "ปิด");
+}
+
+// A refusal ("-1" without the removed card's id, or another card's id) says so and leaves
+// the screen and the navigation as they were.
+TEST_F(CardScreen, ARefusedRemovalIsNotReportedAsDone) {
+  struct Case {
+    int lang;
+    wire::Fields reply;
+    const char* title;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{0, {{"ret", "-1"}}, "Card not removed", "Card 512 could not be removed. Please try again."},
+        Case{0,
+             {{"ret", "0"}, {"removed", "41001"}},
+             "Card not removed",
+             "Card 512 could not be removed. Please try again."},
+        Case{1, {{"ret", "-1"}}, "ลบบัตรไม่สำเร็จ", "ไม่สามารถลบบัตรรหัส 512 ได้ กรุณาลองใหม่อีกครั้ง"}}) {
+    SCOPED_TRACE(c.title);
+    h.app->LANG = c.lang;
+    serve("0", {{kSuda, {kNovember}}});
+    replies["2001"] = c.reply;
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    h.fake.dialogs.shown.clear();
+    h.fake.http.requests.clear();
+    h.app->call("CARDDEL", "512");
+    h.deliver();
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].title, c.title);
+    EXPECT_EQ(h.fake.dialogs.shown[0].message, c.message);
+    EXPECT_EQ(h.app->menu.backfunc, 0);
+    EXPECT_EQ(h.app->nowM, 2);
+    EXPECT_EQ(requests(0), 0u);
+  }
 }
 
 TEST_F(CardScreen, OtherBottomButtonsLeadToTheNotYetOpenAlert) {
