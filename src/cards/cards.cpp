@@ -117,13 +117,15 @@ void Cards::addTaps() {
                         app.call("FACEID");
                       }});
   }
-  // With no linked card the large card is the add card: a tap starts a scan.
-  drag_->addTap(v.bigcard.inside.darea, {[] {},
-                                         [this] {
-                                           if (records() > 0) return;
-                                           app.overlays.Vibrate(1);
-                                           app.call("callqr");
-                                         }});
+  // With no linked card the large card is the add card and the link button its action: a
+  // tap starts a scan.
+  auto scan = [this] {
+    if (records() > 0) return;
+    app.overlays.Vibrate(1);
+    app.call("callqr");
+  };
+  drag_->addTap(v.bigcard.inside.darea, {[] {}, scan});
+  drag_->addTap(v.linkbtn, {[] {}, scan});
 }
 
 void Cards::CARDINI() {

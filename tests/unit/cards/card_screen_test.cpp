@@ -372,8 +372,17 @@ TEST_F(CardScreen, NoLinkedCardShowsTheEmptyStateAndTheBlankCardScans) {
   EXPECT_TRUE(rows()[0]->addRow);
   h.tap(view().bigcard.inside.darea);
   EXPECT_EQ(h.fake.scanner.scans, 1);
-  // The bottom buttons have no card to act on.
-  h.tap(*view().lastbtn.child("lastb1"));
+  // One line and one action: no update line over it, no card actions, the line above the button.
+  EXPECT_FALSE(view().updatetxt.visible);
+  EXPECT_FALSE(view().lastbtn.visible);
+  ASSERT_TRUE(view().linkbtn.visible);
+  for (const ui::Text* t : test::shownTexts(view().empty)) {
+    EXPECT_LE(t->box.y + t->box.h, view().linkbtn.y) << t->text;
+    EXPECT_GE(t->size, h.app->layout.pt(theme::kMinPt) - 0.01f);
+  }
+  EXPECT_GE(view().linkbtn.bounds().h, h.app->layout.minTarget() - 0.01f);
+  h.tap(view().linkbtn);
+  EXPECT_EQ(h.fake.scanner.scans, 2);
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
 }
 
