@@ -112,6 +112,11 @@ void Cards::addTaps() {
                       [this, k] {
                         if (records() == 0) return;
                         app.overlays.Vibrate(1);
+                        // Only the removal is open: the others say so before any biometric check.
+                        if (k != 1) {
+                          app.overlays.DIALOG_SOON();
+                          return;
+                        }
                         app.FACEIDAfter = k;
                         app.FACEIDPARA = card_data::field(selectedRecord(), 1);
                         app.call("FACEID");

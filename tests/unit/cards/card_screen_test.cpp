@@ -348,14 +348,18 @@ TEST_F(CardScreen, ARefusedRemovalIsNotReportedAsDone) {
   }
 }
 
+// Report lost and Top up are not open: they say so at once, before any biometric check.
 TEST_F(CardScreen, OtherBottomButtonsLeadToTheNotYetOpenAlert) {
+  h.fake.biometrics.available = true;
+  h.app->FACEIDON = 1;
   serve("0", {{kSuda, {kNovember}}});
   open();
   for (const char* b : {"lastb2", "lastb3"}) {
     h.fake.dialogs.shown.clear();
     h.tap(*view().lastbtn.child(b));
+    EXPECT_TRUE(h.fake.biometrics.reasons.empty());
     ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(h.fake.dialogs.shown[0].title, "Sorry, Your account not available for this feature");
+    EXPECT_EQ(h.fake.dialogs.shown[0].title, "Sorry, this feature is not available for your account yet");
     EXPECT_EQ(h.fake.http.withMode(2001).size(), 0u);
   }
 }
