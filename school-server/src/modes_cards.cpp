@@ -205,9 +205,10 @@ Reply modeRemoveCard(ModeContext& c) {
     c.refuse("card not linked");
     return {{"ret", "-1"}};
   }
+  // `removed` names the card on success only: "-1" in `ret` is also the answer with no card left.
   const int left = static_cast<int>(c.store.linkedCards(c.account->id).size());
-  if (left == 0) return {{"ret", "-1"}};
-  return {{"ret", std::to_string(std::min(*removed, left - 1))}};
+  const std::string next = left == 0 ? "-1" : std::to_string(std::min(*removed, left - 1));
+  return {{"ret", next}, {"removed", c.val()}};
 }
 
 Reply modeMoveMainLink(ModeContext& c) {

@@ -151,6 +151,10 @@ ALTER TABLE students ADD COLUMN nick_th TEXT NOT NULL DEFAULT '';
 DROP INDEX card_links_by_account;
 CREATE INDEX card_links_by_account ON card_links(account_id, seq, card_id);
 )sql",
+    // 4: a grant names the code it came from, which the move uses up.
+    R"sql(
+ALTER TABLE replace_grants ADD COLUMN token_hash TEXT;
+)sql",
 };
 
 // The migration's text in the database's words.

@@ -702,6 +702,13 @@ int positionOf(SqlConnection& c, int64_t accountId, const std::string& cardId) {
       .value_or(0);
 }
 
+// Uses a linking code up; false when it already was.
+bool markCodeUsed(SqlConnection& c, const std::string& tokenHash, const std::string& uid, int64_t now) {
+  return Query(c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ? AND used_at IS NULL", now, uid,
+               tokenHash)
+             .changed() > 0;
+}
+
 void linkCard(SqlConnection& c, const std::string& cardId, int64_t accountId, const std::string& uid) {
   run(c, "DELETE FROM card_links WHERE card_id = ?", cardId);
   run(c, kInsertLink, cardId, accountId, uid);
@@ -743,14 +750,15 @@ RedeemResult SqlStore::redeemLinkCode(const std::string& tokenHash, const std::s
     result.outcome = RedeemOutcome::Expired;
     return result;
   }
-  run(*c, "UPDATE link_codes SET used_at = ?, used_by = ? WHERE token_hash = ?", now, uid, tokenHash);
   if (owner != 0) {
+    // The code stays unused until the move is made: a declined move leaves it for another scan.
     run(*c,
-        "INSERT INTO replace_grants(device_uid, card_id, expires) VALUES (?,?,?) "
-        "ON CONFLICT (device_uid, card_id) DO UPDATE SET expires = excluded.expires",
-        uid, result.cardId, grantUntil);
+        "INSERT INTO replace_grants(device_uid, card_id, expires, token_hash) VALUES (?,?,?,?) "
+        "ON CONFLICT (device_uid, card_id) DO UPDATE SET expires = excluded.expires, token_hash = excluded.token_hash",
+        uid, result.cardId, grantUntil, tokenHash);
     result.outcome = RedeemOutcome::MainElsewhere;
   } else {
+    markCodeUsed(*c, tokenHash, uid, now);
     linkCard(*c, result.cardId, accountId, uid);
     result.index = positionOf(*c, accountId, result.cardId);
     result.outcome = RedeemOutcome::Linked;
@@ -764,11 +772,20 @@ std::optional<int> SqlStore::moveMainLink(const std::string& uid, int64_t accoun
   Lease c(*this);
   Transaction tx(*c);
   lockCard(*c, cardId);
+  const std::optional<std::string> token =
+      Query(*c,
+            "SELECT COALESCE(token_hash, '') FROM replace_grants WHERE device_uid = ? AND card_id = ? AND expires > ?",
+            uid, cardId, now)
+          .first([](const Query& q) { return q.text(0); });
+  if (!token) return std::nullopt;
   // Taking the grant is the check: of two requests with one grant, one deletes it.
   if (Query(*c, "DELETE FROM replace_grants WHERE device_uid = ? AND card_id = ? AND expires > ?", uid, cardId, now)
           .changed() == 0) {
     return std::nullopt;
   }
+  // The code is used up by the move; one already used by another device's move grants nothing.
+  // A grant from before grants named their code had its code used at the scan.
+  if (!token->empty() && !markCodeUsed(*c, *token, uid, now)) return std::nullopt;
   linkCard(*c, cardId, accountId, uid);
   const int index = positionOf(*c, accountId, cardId);
   tx.commit();

@@ -77,10 +77,12 @@ class Store {
   virtual void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
                            int64_t expires) = 0;
   // Redeems a code for the device's account in one transaction. An outcome MainElsewhere
-  // records a grant that lets this device move the card's main link until `grantUntil`.
+  // records a grant that lets this device move the card's main link until `grantUntil`, and
+  // leaves the code unused until the move.
   virtual RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId,
                                       int64_t now, int64_t grantUntil) = 0;
-  // Moves the card's main link to this device's account, when the device holds a live grant.
+  // Moves the card's main link to this device's account, when the device holds a live grant
+  // whose code is still unused; the move uses the code up.
   virtual std::optional<int> moveMainLink(const std::string& uid, int64_t accountId, const std::string& cardId,
                                           int64_t now) = 0;
   // Removes the card from the account; the removed card's former position.

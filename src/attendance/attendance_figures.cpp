@@ -28,35 +28,29 @@ int categoryOneDays(const std::vector<TimeRecord>& records) {
 }
 
 TermBar termBar(const Term& term) {
-  std::map<int, int> units;
-  units[2] = 0;
+  std::map<int, int> count;
+  count[2] = 0;
   int total = 0;
-  const std::string* runDate = nullptr;
-  bool runFlagged = false;
-  auto closeRun = [&] {
-    if (!runDate) return;
-    ++units[runFlagged ? 2 : 1];
-    ++total;
-    runDate = nullptr;
-    runFlagged = false;
-  };
   for (const TimeRecord& r : term.records) {
-    if (r.category != 1) {
-      ++units[r.flagged ? 2 : r.category];
-      ++total;
-      continue;
-    }
-    if (runDate && *runDate != r.date) closeRun();
-    runDate = &r.date;
-    runFlagged = runFlagged || r.flagged;
+    ++count[r.category];
+    if (r.flagged) ++count[2];
+    if (r.category != 1) ++total;
   }
-  closeRun();
+  const int days1 = categoryOneDays(term.records);
+  total += days1;
 
   TermBar bar;
   bar.length = static_cast<float>(std::min(total, static_cast<int>(kTermDays))) / kTermDays * kTermBarLength;
-  for (const auto& [category, n] : units) {
+  double used = 0;
+  for (const auto& [category, n] : count) {
     if (n == 0 && category != 2) continue;
-    bar.segments.push_back({category, total > 0 ? static_cast<double>(n) / total : 0.0});
+    // The late count is taken out of categories 0 and 1; category 0 may thus keep a segment
+    // of no width.
+    const int units = category == 0 ? n - count[2] : category == 1 ? days1 - count[2] : n;
+    const double share = total > 0 ? static_cast<double>(units) / total : 0.0;
+    // No segment runs backwards or past the bar's end.
+    bar.segments.push_back({category, std::clamp(share, 0.0, 1.0 - used)});
+    used += bar.segments.back().share;
   }
   return bar;
 }
@@ -181,15 +175,14 @@ Levels graphLevels(const std::vector<Arrivals>& data) {
     // minute replaces it).
     v = *slots[i] == Slot{1, 11} ? v + data[i].count : data[i].count;
   }
+  // Measured against the largest single count, so the summing bar may be full before its end.
   std::int64_t maxg = 0;
-  for (const auto& panel : value) {
-    for (std::int64_t v : panel) maxg = std::max(maxg, v);
-  }
+  for (const Arrivals& a : data) maxg = std::max<std::int64_t>(maxg, a.count);
   Levels levels{};
   if (maxg == 0) return levels;
   for (size_t p = 0; p < value.size(); ++p) {
     for (size_t s = 0; s < value[p].size(); ++s) {
-      levels[p][s] = static_cast<int>((100 * value[p][s] + maxg - 1) / maxg);
+      levels[p][s] = static_cast<int>(std::min<std::int64_t>(100, (100 * value[p][s] + maxg - 1) / maxg));
     }
   }
   return levels;

@@ -31,9 +31,11 @@ struct Segment {
 };
 
 // The stacked bar of a term: its length and one segment per category with records, in
-// ascending order; category 2 (late) is always there. Every record outside category 1 and
-// every run of category 1 counts once, in category 2 when flagged and otherwise in its own,
-// so the shares lie between 0 and 1 and add up to 1 (all 0 for a term without records).
+// ascending order; category 2 (late) is always there. The total counts every record outside
+// category 1 and every run of category 1; the late count (category 2's records and every
+// flagged record) is category 2's share and is taken out of category 0's records and
+// category 1's runs. Shares lie between 0 and what is left of the bar (all 0 for a term
+// without records).
 struct TermBar {
   float length = 0;
   std::vector<Segment> segments;
@@ -95,8 +97,8 @@ std::vector<std::optional<Slot>> graphSlots(const std::vector<Arrivals>& data);
 // of the piece of that minute (the slot after the last one used when there is none).
 std::optional<Slot> markerSlot(std::string_view time, const std::vector<Arrivals>& data);
 
-// Bar levels, 0 (empty) to 100, by panel and slot. The bar up to 05:40 sums its pieces; all
-// levels are measured against the largest bar, so none is cut off.
+// Bar levels, 0 (empty) to 100, by panel and slot: count / largest count, rounded up. The bar
+// up to 05:40 sums its pieces and is full at 100.
 using Levels = std::array<std::array<int, kSlots>, kPanels>;
 Levels graphLevels(const std::vector<Arrivals>& data);
 

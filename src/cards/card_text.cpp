@@ -41,4 +41,18 @@ void fitLines(AppShell& app, ui::Node& node, std::string text, float points) {
   run->size = least;
 }
 
+void fitLabel(AppShell& app, ui::Node& node, float points) {
+  const float least = app.layout.pt(theme::kMinPt);
+  for (ui::Drawable& d : node.content) {
+    auto* run = std::get_if<ui::Text>(&d);
+    if (!run || run->box.w <= 0) continue;
+    run->wrap = false;
+    for (run->size = app.layout.pt(points); run->size > least && app.stage.textWidth(*run) > run->box.w;) {
+      run->size = std::max(least, run->size - least / 12);
+    }
+    run->wrap = app.stage.textWidth(*run) > run->box.w;
+  }
+  for (int f = 1; f <= node.faceCount(); ++f) fitLabel(app, *node.faceNode(f), points);
+}
+
 }  // namespace kelo::card_text

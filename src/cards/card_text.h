@@ -19,5 +19,8 @@ void fit(AppShell& app, ui::Node& node, std::string text, float points);
 // A wrapped text from the server in its fixed box: `points` on this device, shrunk within
 // the type scale while its lines would not fit the box's height.
 void fitLines(AppShell& app, ui::Node& node, std::string text, float points);
+// A label of the artwork in its box, on every face: `points` on this device, shrunk within the
+// type scale to one line, or broken into lines at the smallest size.
+void fitLabel(AppShell& app, ui::Node& node, float points);
 
 }  // namespace kelo::card_text

@@ -37,6 +37,7 @@ constexpr float kTextLeft = kIL + cardselectinside::kWidth * kBigCardScale + 26;
 constexpr float kTextWidth = -kIL - kTextLeft;
 constexpr float kTextsEnd = CardView::kStripY - 10;  // the texts beside the card end above the strip
 constexpr float kLine = 1.3f;                        // a text row's height for its type size
+constexpr float kLinkButtonHeight = 124;
 constexpr float kDotsY = 1085;
 constexpr float kTotalsY = 1105;
 constexpr float kTotalsHeight = 62;
@@ -109,6 +110,7 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
       headbtn(addNode("headbtn")),
       liststa(headbtn.addNode("liststa")),
       empty(addNode("empty")),
+      linkbtn(addNode("linkbtn")),
       drag_(drag) {
   // The press area under everything: drags the screen.
   darea.addRect({kL, 0, kWidth, 4000}, ui::Color::rgb(0xFFFFFF, 0));
@@ -172,19 +174,14 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
   headbtn.setFace(1);
   liststa.setFace(1);
 
-  // Empty state: no linked card.
-  art::bilingual(empty, "txt1", "No linked card yet", "ยังไม่มีบัตรที่เชื่อมต่อ", {kTextLeft, 200, kTextWidth, 72},
+  // Empty state: no linked card, one line beside the blank card and one action under it.
+  art::bilingual(empty, "txt1", "No linked card yet", "ยังไม่มีบัตรที่เชื่อมต่อ", {kTextLeft, kBigCardTop, kTextWidth, 160},
                  theme::kHeadingSize, theme::kText);
-  art::body(art::bilingual(empty, "txt2", "Tap the blank card to scan a linking QR code",
-                           "แตะบัตรว่างเพื่อสแกนคิวอาร์โค้ดเชื่อมต่อบัตร", {kTextLeft, 280, kTextWidth, 220}, theme::kBodySize,
-                           theme::kTextMuted, ui::Align::Left, ui::FontRole::Regular));
-  for (const char* n : {"txt1", "txt2"}) {
-    auto& text = std::get<ui::Text>(empty.child(n)->faceNode(1)->content.back());
-    text.wrap = true;
-    std::get<ui::Text>(empty.child(n)->faceNode(2)->content.back()).wrap = true;
-  }
+  for (int f = 1; f <= 2; ++f) std::get<ui::Text>(empty.child("txt1")->faceNode(f)->content.back()).wrap = true;
   empty.touchable = false;
   empty.visible = false;
+  linkbtn.x = kTextLeft;
+  linkbtn.visible = false;
 
   drag_.attach(darea);
   drag_.attach(bg);
@@ -236,11 +233,25 @@ void CardView::sizeTexts() {
   card_text::setSize(nopage, app.layout.pt(theme::kBodyPt));
   card_text::setSize(*headbtn.child("title"), app.layout.pt(theme::kHeadingPt));
   card_text::setSize(*empty.child("txt1"), app.layout.pt(theme::kHeadingPt));
-  card_text::setSize(*empty.child("txt2"), app.layout.pt(theme::kBodyPt));
+  layLinkButton();
   for (int k = 1; k <= 3; ++k) {
-    card_text::setSize(*lastbtn.child("lastb" + std::to_string(k))->child("label"), app.layout.pt(theme::kBodyPt));
+    card_text::fitLabel(app, *lastbtn.child("lastb" + std::to_string(k))->child("label"), theme::kBodyPt);
   }
   art::showLanguage(*this, app.LANG);
+}
+
+void CardView::layLinkButton() {
+  // As tall as the device's smallest press area, its foot on the strip's top margin.
+  const float h = std::max(kLinkButtonHeight, app.layout.minTarget());
+  linkbtn.y = kTextsEnd - h;
+  linkbtn.content.clear();
+  linkbtn.removeChildren();
+  linkbtn.addRect({0, 0, kTextWidth, h}, theme::kPrimary, 24);
+  ui::Node& label = art::bilingual(linkbtn, "label", "Link a card", "เชื่อมต่อบัตร", {12, 0, kTextWidth - 24, h},
+                                   theme::kBodySize, theme::kOnPrimary, ui::Align::Center);
+  label.touchable = false;
+  card_text::fitLabel(app, label, theme::kBodyPt);
+  art::showLanguage(linkbtn, app.LANG);
 }
 
 void CardView::INI(int type, const std::string& val) {
@@ -264,8 +275,10 @@ void CardView::INI(int type, const std::string& val) {
   card_text::fit(app, nametxt, card_data::shownName(record), theme::kHeadingPt);
   card_text::fit(app, idtxt, face.carduser, theme::kBodyPt);
   card_text::fit(app, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)), theme::kTitlePt);
+  // Without a card: the empty line and its action instead of the card's texts and actions.
   empty.visible = noCard;
-  for (ui::Node* t : {&nametxt, &idtxt, &amtxt}) t->visible = !noCard;
+  linkbtn.visible = noCard;
+  for (ui::Node* n : {&nametxt, &idtxt, &amtxt, &updatetxt, &lastbtn}) n->visible = !noCard;
 
   app.tween.kill(cardplace);
   cardplace.removeChildren();

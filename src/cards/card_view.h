@@ -80,7 +80,8 @@ class CardView : public ui::Node {
   ui::Node& cardlistplace;
   ui::Node& headbtn;
   ui::Node& liststa;
-  ui::Node& empty;  // no linked card
+  ui::Node& empty;    // no linked card: one line
+  ui::Node& linkbtn;  // and its one action, a scan to link a card
 
   std::vector<cardgraph*> pages() const;
   std::vector<cardbox*> boxes() const;
@@ -94,6 +95,7 @@ class CardView : public ui::Node {
 
  private:
   float stageScale() const;
+  void layLinkButton();
   void showDots();
   void slideStrip(float x, bool overshoot);
 

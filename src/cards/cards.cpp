@@ -40,6 +40,9 @@ struct RemovedText {
 };
 constexpr RemovedText kRemoved[2] = {{"Card Removed", "Card ", " removed.", "Close"},
                                      {"ลบบัตรเรียบร้อย", "บัตรรหัส ", " ได้ยกเลิกการเชื่อมต่อแล้ว", "ปิด"}};
+constexpr RemovedText kNotRemoved[2] = {
+    {"Card not removed", "Card ", " could not be removed. Please try again.", "Close"},
+    {"ลบบัตรไม่สำเร็จ", "ไม่สามารถลบบัตรรหัส ", " ได้ กรุณาลองใหม่อีกครั้ง", "ปิด"}};
 
 // A card index handed over as text; -1 for text that is not a whole number.
 int indexOf(const std::string& text) {
@@ -109,18 +112,25 @@ void Cards::addTaps() {
                       [this, k] {
                         if (records() == 0) return;
                         app.overlays.Vibrate(1);
+                        // Only the removal is open: the others say so before any biometric check.
+                        if (k != 1) {
+                          app.overlays.DIALOG_SOON();
+                          return;
+                        }
                         app.FACEIDAfter = k;
                         app.FACEIDPARA = card_data::field(selectedRecord(), 1);
                         app.call("FACEID");
                       }});
   }
-  // With no linked card the large card is the add card: a tap starts a scan.
-  drag_->addTap(v.bigcard.inside.darea, {[] {},
-                                         [this] {
-                                           if (records() > 0) return;
-                                           app.overlays.Vibrate(1);
-                                           app.call("callqr");
-                                         }});
+  // With no linked card the large card is the add card and the link button its action: a
+  // tap starts a scan.
+  auto scan = [this] {
+    if (records() > 0) return;
+    app.overlays.Vibrate(1);
+    app.call("callqr");
+  };
+  drag_->addTap(v.bigcard.inside.darea, {[] {}, scan});
+  drag_->addTap(v.linkbtn, {[] {}, scan});
 }
 
 void Cards::CARDINI() {
@@ -290,8 +300,11 @@ void Cards::CARDDEL(const std::string& id) {
 
 void Cards::carddelcomplete(const wire::Form& reply) {
   app.overlays.Vibrate(2);
-  const RemovedText& t = kRemoved[app.LANG == 1 ? 1 : 0];
+  // The server names the removed card only when it removed it; a refusal changes nothing.
+  const bool removed = !carddelto.empty() && reply["removed"] == carddelto;
+  const RemovedText& t = (removed ? kRemoved : kNotRemoved)[app.LANG == 1 ? 1 : 0];
   app.overlays.DIALOG_SHOW(t.title, t.before + carddelto + t.after, t.close);
+  if (!removed) return;
   app.menu.backfunc = 1;
   const int next = indexOf(reply["ret"]);
   if (next >= 0) {

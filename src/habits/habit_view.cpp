@@ -55,6 +55,7 @@ HabitView::HabitView(AppShell& appShell, Habits& owner)
       amtxt(addNode("amtxt")),
       updatetxt(addNode("updatetxt")),
       nocard(make<art::Bilingual>("nocard")),
+      linkbtn(addNode("linkbtn")),
       habitplace(addNode("habitplace")),
       dotplace(addNode("dotplace")),
       slide(addNode("slide")),
@@ -108,7 +109,9 @@ void HabitView::INI(int type, const std::string& val, const std::vector<std::str
 
   const bool hasCard = card >= 0 && card < static_cast<int>(habits.habitlist.size());
   nocard.visible = !hasCard;
-  for (ui::Node* n : {&headbtn, &liststa, &photo, &nametxt, &idtxt, &amtxt, &habitplace, &dotplace, &slide}) {
+  linkbtn.visible = !hasCard;
+  for (ui::Node* n :
+       {&headbtn, &liststa, &photo, &nametxt, &idtxt, &amtxt, &updatetxt, &habitplace, &dotplace, &slide}) {
     n->visible = hasCard;
   }
   showHeader(hasCard ? wire::split(habits.habitlist[static_cast<size_t>(card)], wire::kField)

@@ -95,7 +95,8 @@ class HabitView : public ui::Node {
   ui::Node& idtxt;
   ui::Node& amtxt;
   ui::Node& updatetxt;
-  ui::Node& nocard;  // the notice of a device without a card
+  ui::Node& nocard;   // the notice of a device without a card
+  ui::Node& linkbtn;  // and its one action, a scan to link a card
   ui::Node& habitplace;
   ui::Node& dotplace;
   ui::Node& slide;

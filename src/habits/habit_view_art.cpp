@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kHW = HabitView::kHalfWidth;
 constexpr float kHeadH = 150;
+constexpr float kLinkButtonHeight = 124;
+constexpr float kLinkButtonHalf = 260;
 constexpr float kCardH = 180;  // a semester card
 constexpr float kBadgeR = 118;
 constexpr float kBadgeY = 125;  // the badge's centre in the slide
@@ -80,6 +82,7 @@ void HabitView::drawArtwork() {
   nocard.addFace().addText("ยังไม่มีบัตรที่ลงทะเบียน", {-kHW, 200, 2 * kHW, 120}, 1, theme::kTextMuted, ui::Align::Center);
   nocard.visible = false;
   nocard.touchable = false;
+  linkbtn.visible = false;
 
   habitplace.y = kStripY;
   dotplace.y = kDotsY;
@@ -119,6 +122,16 @@ void HabitView::drawArtwork() {
 void HabitView::applyTypeScale() {
   const Layout& lay = app.layout;
   setSize(nocard, lay.pt(theme::kBodyPt));
+  // The empty state's action under its line, as tall as the device's smallest press area.
+  const float linkH = std::max(kLinkButtonHeight, lay.minTarget());
+  linkbtn.clearContent();
+  linkbtn.removeChildren();
+  linkbtn.y = 340;
+  linkbtn.addRect({-kLinkButtonHalf, 0, 2 * kLinkButtonHalf, linkH}, theme::kPrimary, 24);
+  ui::Node& linkLabel = art::bilingual(linkbtn, "label", "Link a card", "เชื่อมต่อบัตร",
+                                       {-kLinkButtonHalf + 12, 0, 2 * kLinkButtonHalf - 24, linkH},
+                                       lay.pt(theme::kBodyPt), theme::kOnPrimary, ui::Align::Center);
+  linkLabel.touchable = false;
   setSize(addbtn(), lay.pt(theme::kSmallPt));
   // The card-selector button is pressed over at least a finger's height.
   ui::Node& press = *headbtn.child("area");

@@ -61,6 +61,11 @@ Habits::Habits(AppShell& appShell) : habit(placeBody(appShell, *this)), app(appS
                                   habit.pressAnimation();
                                   habit.toggleList();
                                 }});
+  drag_->addTap(habit.linkbtn, {[] {},
+                                [this] {
+                                  app.overlays.Vibrate(1);
+                                  app.call("callqr");
+                                }});
   drag_->addTap(habit.addLight(), {[this] { habit.addLight().alpha = 0.2f; },
                                    [this] {
                                      app.overlays.Vibrate(1);

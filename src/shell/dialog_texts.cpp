@@ -7,9 +7,9 @@ namespace {
 // [use][lang]
 const DialogText kTexts[][2] = {
     // Soon
-    {{"Sorry, Your account not available for this feature", "Please check again when school's open time", "", "",
-      "Close"},
-     {"ขออภัย ยังไม่เปิดให้ใช้งาน", "อยู่ในขั้นตอนการพัฒนา", "", "", "ปิด"}},
+    {{"Sorry, this feature is not available for your account yet", "Please check again once the school opens it.", "",
+      "", "Close"},
+     {"ขออภัย ฟีเจอร์นี้ยังไม่เปิดให้บัญชีของคุณใช้งาน", "โปรดตรวจสอบอีกครั้งเมื่อโรงเรียนเปิดให้ใช้งาน", "", "", "ปิด"}},
     // NoNetwork: the same texts in both languages
     {{"No internet connection", "ไม่พบสัญญาณอินเทอร์เน็ต", "", "", "Close"},
      {"No internet connection", "ไม่พบสัญญาณอินเทอร์เน็ต", "", "", "Close"}},

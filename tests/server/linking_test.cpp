@@ -93,6 +93,19 @@ TEST_F(LinkingTest, MainCardElsewhereNeedsTheGrantToMove) {
   EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-02"}, {"val", "41002"}})["res"], "-1");
 }
 
+// A declined move leaves the code as it was: the same code asks again, and only the move uses it up.
+TEST_F(LinkingTest, ACodeIsUsedUpOnlyByTheMoveItLeadsTo) {
+  const std::string token = mint("41002", 600);
+  EXPECT_EQ(verify("DEMO-PARENT-02", token), "-3");
+  EXPECT_EQ(verify("DEMO-PARENT-02", token), "-3");
+  EXPECT_EQ(verify("DEMO-PARENT-03", token), "-3");
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-02"}, {"val", "41002"}})["res"], "41002|2");
+  // Used by that move: the other device's grant moves nothing, and the code is spent.
+  EXPECT_EQ(core({{"mode", "2010"}, {"uid", "DEMO-PARENT-03"}, {"val", "41002"}})["res"], "-1");
+  EXPECT_EQ(verify("DEMO-PARENT-03", token), "-1");
+  EXPECT_EQ(cardCount("DEMO-PARENT-02"), 3u);
+}
+
 TEST_F(LinkingTest, AStaffCardMovedToASkippedDeviceBringsTheTeacherViewAndItsRights) {
   registerSkippedDevice("NEW-PHONE");
   EXPECT_EQ(core({{"mode", "5010"}, {"uid", "NEW-PHONE"}, {"val", "13|41005|2026-03-10-09-15"}})["ret"], "-1");
@@ -122,13 +135,20 @@ TEST_F(LinkingTest, AStaffCardMovedToASkippedDeviceBringsTheTeacherViewAndItsRig
 }
 
 TEST_F(LinkingTest, RemovingCardsNamesTheNextIndexThenMinusOne) {
-  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "12002"}})["ret"], "1");
-  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "12002"}})["ret"], "-1");
-  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "G70001"}})["ret"], "0");
-  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41001"}})["ret"], "-1");
+  struct Case {
+    const char* card;
+    const char* ret;
+    const char* removed;  // "" for a refusal
+  };
+  for (const Case& c : {Case{"12002", "1", "12002"}, Case{"12002", "-1", ""}, Case{"G70001", "0", "G70001"},
+                        Case{"41001", "-1", "41001"}, Case{"41003", "-1", ""}}) {
+    SCOPED_TRACE(c.card);
+    const auto reply = core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", c.card}});
+    EXPECT_EQ(reply["ret"], c.ret);
+    EXPECT_EQ(reply["removed"], c.removed);
+  }
   EXPECT_EQ(cardCount("DEMO-PARENT-01"), 0u);
   // Someone else's card stays where it is.
-  EXPECT_EQ(core({{"mode", "2001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41003"}})["ret"], "-1");
   EXPECT_EQ(cardCount("DEMO-PARENT-02"), 2u);
 }
 

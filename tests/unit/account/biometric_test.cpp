@@ -90,9 +90,9 @@ TEST_F(BiometricTest, EachActionShowsItsDialog) {
     std::string func;  // DIALOG_FUNC after it ("-" unchanged)
   };
   const Case cases[] = {
-      {2, Kind::Alert, "Sorry, Your account not available for this feature", "-"},
-      {3, Kind::Alert, "Sorry, Your account not available for this feature", "-"},
-      {4, Kind::Alert, "Sorry, Your account not available for this feature", "-"},
+      {2, Kind::Alert, "Sorry, this feature is not available for your account yet", "-"},
+      {3, Kind::Alert, "Sorry, this feature is not available for your account yet", "-"},
+      {4, Kind::Alert, "Sorry, this feature is not available for your account yet", "-"},
       {5, Kind::ActionSheet, "Deactivate and remove your account", "0→REMOVEACCOUNT→¦"},
   };
   for (const Case& c : cases) {

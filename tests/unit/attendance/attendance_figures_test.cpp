@@ -1,6 +1,7 @@
 // Attendance figures: rank texts, term progress and shares, box lines, graph slots and levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "attendance/attendance_figures.h"
@@ -35,7 +36,10 @@ Term term(std::vector<TimeRecord> records, double days = 45) {
   return t;
 }
 
-TEST(TermBar, EveryRecordAndEveryDayOfInAndOutCountsOnce) {
+// Worked by hand: c0, c2 = records of category 0 and the late count (category 2's records
+// plus every flagged record), d1 = runs of category 1, total = records outside category 1 +
+// d1; shares (c0 - c2) / total, (d1 - c2) / total, c[k] / total; length min(total, 70) / 70 x 910.
+TEST(TermBar, SharesTakeTheLateCountOutOfTheFirstTwoCategories) {
   struct Case {
     const char* what;
     std::vector<TimeRecord> records;
@@ -44,10 +48,22 @@ TEST(TermBar, EveryRecordAndEveryDayOfInAndOutCountsOnce) {
   };
   const Case cases[] = {
       {"no records: only the late segment, empty", {}, {{2, 0}}, 0},
+      // c0 2, c2 1, total 2: (2 - 1) / 2, 1 / 2; 2 / 70 x 910 = 26.
       {"a flagged arrival moves from its category to the late one",
        {{"A", "07:10:00", false, 0}, {"B", "08:10:00", true, 0}},
        {{0, 0.5}, {2, 0.5}},
        26},
+      // c0 1, c2 1, total 1: (1 - 1) / 1 = 0, a segment of no width, then 1 / 1.
+      {"a lone flagged arrival leaves its category a segment of no width",
+       {{"A", "08:10:00", true, 0}},
+       {{0, 0}, {2, 1}},
+       13},
+      // c0 1, c2 1 (an unflagged late record), total 2: (1 - 1) / 2 = 0, 1 / 2.
+      {"late records reduce the first category too",
+       {{"A", "07:10:00", false, 0}, {"B", "08:20:00", false, 2}},
+       {{0, 0}, {2, 0.5}},
+       26},
+      // d1 2, c2 1, total 2: (2 - 1) / 2, 1 / 2.
       {"in and out of one day count once; a late day is late",
        {{"A", "07:10:00", false, 1},
         {"A", "16:00:00", false, 1},
@@ -55,15 +71,20 @@ TEST(TermBar, EveryRecordAndEveryDayOfInAndOutCountsOnce) {
         {"B", "16:00:00", false, 1}},
        {{1, 0.5}, {2, 0.5}},
        26},
-      // The late count of the whole term taken from both the arrivals and the in-and-out
-      // days would make these shares negative.
-      {"late records of one category never reduce another",
+      // c0 2, c2 2, d1 1, total 3: (2 - 2) / 3 = 0, (1 - 2) / 3 below 0 drawn as 0, 2 / 3.
+      {"a share below nothing is drawn with no width",
        {{"A", "08:10:00", true, 0}, {"B", "08:20:00", true, 0}, {"C", "07:00:00", false, 1}},
-       {{1, 1.0 / 3}, {2, 2.0 / 3}},
+       {{0, 0}, {1, 0}, {2, 2.0 / 3}},
        39},
-      {"a flagged absence counts once",
+      // d1 1, c2 2, total 1: (1 - 2) / 1 drawn as 0, 2 / 1 held at the bar's end.
+      {"no segment runs past the bar's end",
+       {{"A", "08:10:00", true, 1}, {"A", "16:00:00", true, 1}},
+       {{1, 0}, {2, 1}},
+       13},
+      // c0 1, c2 1, c4 1, total 2: (1 - 1) / 2, 1 / 2, 1 / 2.
+      {"a flagged absence is late and stays in its own category",
        {{"A", "00:00:00", true, 4}, {"B", "07:00:00", false, 0}},
-       {{0, 0.5}, {2, 0.5}},
+       {{0, 0}, {2, 0.5}, {4, 0.5}},
        26},
       {"categories without a record are left out",
        {{"A", "00:00:00", false, 4}, {"B", "00:00:00", false, 3}},
@@ -74,15 +95,9 @@ TEST(TermBar, EveryRecordAndEveryDayOfInAndOutCountsOnce) {
     SCOPED_TRACE(c.what);
     const TermBar bar = termBar(term(c.records));
     ASSERT_EQ(bar.segments.size(), c.shares.size());
-    double sum = 0;
     for (size_t i = 0; i < c.shares.size(); ++i) {
       EXPECT_EQ(bar.segments[i].category, c.shares[i].first);
       EXPECT_NEAR(bar.segments[i].share, c.shares[i].second, 1e-9);
-      EXPECT_GE(bar.segments[i].share, 0);
-      sum += bar.segments[i].share;
-    }
-    if (!c.records.empty()) {
-      EXPECT_NEAR(sum, 1, 1e-9);
     }
     EXPECT_NEAR(bar.length, c.length, 0.01);
   }
@@ -157,18 +172,36 @@ TEST(GraphSlots, FromEightTheNthPieceTakesSlotNUpToThirty) {
   EXPECT_EQ(sparse[3], (Slot{6, 3}));
 }
 
-TEST(GraphLevels, BarsAgainstTheLargestBarTheEarlyOneSumming) {
-  // The bar up to 05:40 holds 3 + 2: it is the largest, so it is full and none is cut off.
-  const Levels early = graphLevels(parseGraph("05:20|3||05:35|2||05:45|1||"));
-  EXPECT_EQ(early[0][10], 100);
-  EXPECT_EQ(early[0][15], 20);
-  const Levels late = graphLevels(parseGraph("07:59|4||08:02|1||08:15|2||"));
-  EXPECT_EQ(late[4][29], 100);
-  EXPECT_EQ(late[5][0], 25);
-  EXPECT_EQ(late[5][1], 50);
-  const Levels thirds = graphLevels(parseGraph("06:10|3||06:11|1||"));
-  EXPECT_EQ(thirds[1][10], 100);  // 06:10 on panel 2, slot 11
-  EXPECT_EQ(thirds[1][11], 34);   // a third, rounded up
+// Worked by hand: level = ceil(count / maxg x 100), maxg the largest single count; the bar up
+// to 05:40 sums its counts and is full from 100 on.
+TEST(GraphLevels, BarsAgainstTheLargestCountTheEarlyOneSumming) {
+  struct Case {
+    const char* data;
+    std::vector<std::pair<Slot, int>> levels;
+  };
+  const Case cases[] = {
+      // maxg 3: slot 11 3 / 3 = 100, then (3 + 2) / 3 = 167, full; 05:45 on slot 16: 1 / 3, 34.
+      {"05:20|3||05:35|2||05:45|1||", {{{1, 11}, 100}, {{1, 16}, 34}}},
+      {"05:20|3||", {{{1, 11}, 100}}},
+      // maxg 4: 4 / 4, 1 / 4, 2 / 4.
+      {"07:59|4||08:02|1||08:15|2||", {{{5, 30}, 100}, {{6, 1}, 25}, {{6, 2}, 50}}},
+      // maxg 3: 3 / 3, 1 / 3 rounded up.
+      {"06:10|3||06:11|1||", {{{2, 11}, 100}, {{2, 12}, 34}}},
+      // maxg 2: the summing bar (1 + 1) / 2 = 100, 06:00 2 / 2.
+      {"05:01|1||05:02|1||06:00|2||", {{{1, 11}, 100}, {{2, 1}, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const Levels levels = graphLevels(parseGraph(c.data));
+    int drawn = 0;
+    for (const auto& panel : levels)
+      drawn += static_cast<int>(std::count_if(panel.begin(), panel.end(), [](int l) { return l > 0; }));
+    EXPECT_EQ(drawn, static_cast<int>(c.levels.size()));
+    for (const auto& [slot, level] : c.levels) {
+      EXPECT_EQ(levels[static_cast<size_t>(slot.panel - 1)][static_cast<size_t>(slot.slot - 1)], level)
+          << slot.panel << "/" << slot.slot;
+    }
+  }
   int sum = 0;
   for (const auto& panel : graphLevels(parseGraph("06:10|0||xx|4||")))
     sum = std::accumulate(panel.begin(), panel.end(), sum);

@@ -38,12 +38,12 @@ TEST_F(AttendanceGraphTest, BestAndOwnMarkersAndTheScrollToTheOwnOne) {
   EXPECT_EQ(graph().marker({2, 13}).child("gyou")->child("txt")->textContent(), "You 2 nd");
   EXPECT_EQ(shownMarkers(), 2);
   EXPECT_FLOAT_EQ(graph().graphline.x, -729);
-  // Bars: the early one sums 3 + 2 and is the largest.
+  // Bars against the largest count, 4: the early one sums 3 + 2, over the top, so full.
   EXPECT_EQ(graph().bar({1, 11}).level(), 100);
-  EXPECT_EQ(graph().bar({2, 13}).level(), 80);
-  EXPECT_EQ(graph().bar({1, 16}).level(), 20);
-  EXPECT_EQ(graph().bar({5, 30}).level(), 40);
-  EXPECT_EQ(graph().bar({6, 1}).level(), 20);
+  EXPECT_EQ(graph().bar({2, 13}).level(), 100);
+  EXPECT_EQ(graph().bar({1, 16}).level(), 25);
+  EXPECT_EQ(graph().bar({5, 30}).level(), 50);
+  EXPECT_EQ(graph().bar({6, 1}).level(), 25);
   EXPECT_FALSE(graph().bar({1, 1}).visible);
   EXPECT_FALSE(graph().empty.visible);
 }

@@ -274,7 +274,7 @@ TEST_F(CardScreen, RemovalAsksTheBiometricCheckThenRemovesAndRefreshes) {
   for (const Case& c : {Case{"1", 2, "1"}, Case{"-1", 1, ""}}) {
     SCOPED_TRACE(c.ret);
     serve("0", {{kSuda, {kNovember}}, {kChai, {kDecember}}});
-    replies["2001"] = {{"ret", c.ret}};
+    replies["2001"] = {{"ret", c.ret}, {"removed", "512"}};
     h.app->caches.LoadBYPASS = 1;
     h.app->nowM = 2;
     open();
@@ -303,7 +303,7 @@ TEST_F(CardScreen, RemovalAsksTheBiometricCheckThenRemovesAndRefreshes) {
 TEST_F(CardScreen, ThaiRemovalAlert) {
   h.app->LANG = 1;
   serve("0", {{kSuda, {kNovember}}});
-  replies["2001"] = {{"ret", "-1"}};
+  replies["2001"] = {{"ret", "-1"}, {"removed", "512"}};
   open();
   h.app->call("CARDDEL", "512");
   h.deliver();
@@ -313,14 +313,53 @@ TEST_F(CardScreen, ThaiRemovalAlert) {
   EXPECT_EQ(h.fake.dialogs.shown.back().cancelLabel, "ปิด");
 }
 
+// A refusal ("-1" without the removed card's id, or another card's id) says so and leaves
+// the screen and the navigation as they were.
+TEST_F(CardScreen, ARefusedRemovalIsNotReportedAsDone) {
+  struct Case {
+    int lang;
+    wire::Fields reply;
+    const char* title;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{0, {{"ret", "-1"}}, "Card not removed", "Card 512 could not be removed. Please try again."},
+        Case{0,
+             {{"ret", "0"}, {"removed", "41001"}},
+             "Card not removed",
+             "Card 512 could not be removed. Please try again."},
+        Case{1, {{"ret", "-1"}}, "ลบบัตรไม่สำเร็จ", "ไม่สามารถลบบัตรรหัส 512 ได้ กรุณาลองใหม่อีกครั้ง"}}) {
+    SCOPED_TRACE(c.title);
+    h.app->LANG = c.lang;
+    serve("0", {{kSuda, {kNovember}}});
+    replies["2001"] = c.reply;
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    h.fake.dialogs.shown.clear();
+    h.fake.http.requests.clear();
+    h.app->call("CARDDEL", "512");
+    h.deliver();
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].title, c.title);
+    EXPECT_EQ(h.fake.dialogs.shown[0].message, c.message);
+    EXPECT_EQ(h.app->menu.backfunc, 0);
+    EXPECT_EQ(h.app->nowM, 2);
+    EXPECT_EQ(requests(0), 0u);
+  }
+}
+
+// Report lost and Top up are not open: they say so at once, before any biometric check.
 TEST_F(CardScreen, OtherBottomButtonsLeadToTheNotYetOpenAlert) {
+  h.fake.biometrics.available = true;
+  h.app->FACEIDON = 1;
   serve("0", {{kSuda, {kNovember}}});
   open();
   for (const char* b : {"lastb2", "lastb3"}) {
     h.fake.dialogs.shown.clear();
     h.tap(*view().lastbtn.child(b));
+    EXPECT_TRUE(h.fake.biometrics.reasons.empty());
     ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(h.fake.dialogs.shown[0].title, "Sorry, Your account not available for this feature");
+    EXPECT_EQ(h.fake.dialogs.shown[0].title, "Sorry, this feature is not available for your account yet");
     EXPECT_EQ(h.fake.http.withMode(2001).size(), 0u);
   }
 }
@@ -337,8 +376,17 @@ TEST_F(CardScreen, NoLinkedCardShowsTheEmptyStateAndTheBlankCardScans) {
   EXPECT_TRUE(rows()[0]->addRow);
   h.tap(view().bigcard.inside.darea);
   EXPECT_EQ(h.fake.scanner.scans, 1);
-  // The bottom buttons have no card to act on.
-  h.tap(*view().lastbtn.child("lastb1"));
+  // One line and one action: no update line over it, no card actions, the line above the button.
+  EXPECT_FALSE(view().updatetxt.visible);
+  EXPECT_FALSE(view().lastbtn.visible);
+  ASSERT_TRUE(view().linkbtn.visible);
+  for (const ui::Text* t : test::shownTexts(view().empty)) {
+    EXPECT_LE(t->box.y + t->box.h, view().linkbtn.y) << t->text;
+    EXPECT_GE(t->size, h.app->layout.pt(theme::kMinPt) - 0.01f);
+  }
+  EXPECT_GE(view().linkbtn.bounds().h, h.app->layout.minTarget() - 0.01f);
+  h.tap(view().linkbtn);
+  EXPECT_EQ(h.fake.scanner.scans, 2);
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
 }
 

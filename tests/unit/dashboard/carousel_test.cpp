@@ -361,7 +361,7 @@ TEST_F(Carousel, ConfirmedRemovalRemovesTheCardAndReopensTheDashboard) {
   h.fake.dialogs.choose(1);
   ASSERT_EQ(h.fake.http.withMode(2001).size(), 1u);
   EXPECT_EQ(h.fake.http.withMode(2001)[0]->field("val"), "512");
-  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"ret", "0"}}));
+  h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"ret", "0"}, {"removed", "512"}}));
   h.deliver();
   EXPECT_EQ(h.fake.dialogs.shown.back().title, "Card Removed");
   // The configuration is fetched again; its reply reopens the dashboard from the server.

@@ -220,7 +220,7 @@ TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
     const size_t before = h.fake.dialogs.shown.size();
     h.tap(t->l);
     ASSERT_EQ(h.fake.dialogs.shown.size(), before + 1);
-    EXPECT_EQ(h.fake.dialogs.shown.back().title, "Sorry, Your account not available for this feature");
+    EXPECT_EQ(h.fake.dialogs.shown.back().title, "Sorry, this feature is not available for your account yet");
     h.fake.dialogs.cancel();
     EXPECT_EQ(h.app->nowM, 1);
     EXPECT_EQ(h.app->PARA, "");

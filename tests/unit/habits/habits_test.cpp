@@ -175,6 +175,13 @@ TEST_F(HabitScreen, ADeviceWithoutCardsShowsTheEmptyNotice) {
   EXPECT_FALSE(view().slide.visible);
   EXPECT_FALSE(view().headbtn.visible);
   EXPECT_TRUE(view().visible);
+  // One line and one action: no update line over the notice; the button under it scans.
+  EXPECT_FALSE(view().updatetxt.visible);
+  ASSERT_TRUE(view().linkbtn.visible);
+  for (const ui::Text* t : test::shownTexts(view().nocard)) EXPECT_LE(t->box.y + t->box.h, view().linkbtn.y);
+  EXPECT_GE(view().linkbtn.bounds().h, h.app->layout.minTarget() - 0.01f);
+  h.tap(view().linkbtn);
+  EXPECT_EQ(h.fake.scanner.scans, 1);
 }
 
 TEST_F(HabitScreen, AnIndexBeyondTheCardsShowsTheFirstCard) {

@@ -119,7 +119,7 @@ TEST(BottomMenu, NotYetOpenCodesShowTheAlertEveryTimeOverTheCurrentScreen) {
   }
   EXPECT_EQ(h.fake.dialogs.shown.size(), 4u);
   for (const auto& d : h.fake.dialogs.shown) {
-    EXPECT_EQ(d.title, "Sorry, Your account not available for this feature");
+    EXPECT_EQ(d.title, "Sorry, this feature is not available for your account yet");
   }
   EXPECT_EQ(shownScreens(h), 1);
   // Every other screen stays reachable after the alert.

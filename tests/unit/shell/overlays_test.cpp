@@ -58,12 +58,12 @@ TEST(Dialogs, SoonAlertUsesTheTextsOfTheLanguage) {
   ASSERT_EQ(h.fake.dialogs.shown.size(), 2u);
   const auto& en = h.fake.dialogs.shown[0];
   EXPECT_EQ(en.kind, Kind::Alert);
-  EXPECT_EQ(en.title, "Sorry, Your account not available for this feature");
-  EXPECT_EQ(en.message, "Please check again when school's open time");
+  EXPECT_EQ(en.title, "Sorry, this feature is not available for your account yet");
+  EXPECT_EQ(en.message, "Please check again once the school opens it.");
   EXPECT_EQ(en.cancelLabel, "Close");
   const auto& th = h.fake.dialogs.shown[1];
-  EXPECT_EQ(th.title, "ขออภัย ยังไม่เปิดให้ใช้งาน");
-  EXPECT_EQ(th.message, "อยู่ในขั้นตอนการพัฒนา");
+  EXPECT_EQ(th.title, "ขออภัย ฟีเจอร์นี้ยังไม่เปิดให้บัญชีของคุณใช้งาน");
+  EXPECT_EQ(th.message, "โปรดตรวจสอบอีกครั้งเมื่อโรงเรียนเปิดให้ใช้งาน");
   EXPECT_EQ(th.cancelLabel, "ปิด");
 }
 
