@@ -67,7 +67,7 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       menu(own(menu_, *this)),
       link(own(link_, *this, platform, tween, ops, overlays, nonet)),
       caches(own(caches_, *this, platform, ops, link)),
-      images(own(images_, *this, platform, stage, ops, caches)),
+      images(own(images_, *this, platform, stage, ops)),
       config(own(config_, *this, platform, tween, ops, overlays, layout, menu, link, caches, images, firstscreen)),
       tilt(own(tilt_, *this)) {
   stage.fieldOfView = 15;

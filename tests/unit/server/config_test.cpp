@@ -79,21 +79,21 @@ TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
 TEST(ConfigOnline, CachedPicturesOlderThanTheServersAreRenewed) {
   struct Case {
     const char* what;
-    std::int64_t pfMs;  // modification time of the cached profile picture
+    const char* pfStamp;  // the server's time-stamp kept beside the cached profile picture
     bool pfKept;
-    std::int64_t pbMs;
+    const char* pbStamp;
     bool pbKept;
   } cases[] = {
-      {"same second", 1'700'000'000'000, true, 1'700'000'000'499, true},
-      {"a second earlier", 1'699'999'999'000, false, 1'699'999'999'400, false},
-      {"newer", 1'700'000'100'000, true, 1'699'999'000'000, false},
+      {"same second", "1700000000", true, "1700000000.499", true},
+      {"a second earlier", "1699999999", false, "1699999999.4", false},
+      {"newer", "1700000100", true, "1699999000", false},
   };
   for (const Case& c : cases) {
     Harness h;
     h.fake.files.write("KELO/CachesImg/Profile/pf.img", test::FakeImageCodec::pngBytes(4, 4));
     h.fake.files.write("KELO/CachesImg/Profile/pb.img", test::FakeImageCodec::pngBytes(4, 4));
-    h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pf.img", c.pfMs);
-    h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pb.img", c.pbMs);
+    h.fake.files.write("KELO/CachesImg/Profile/pf.img.stamp", c.pfStamp);
+    h.fake.files.write("KELO/CachesImg/Profile/pb.img.stamp", c.pbStamp);
     h.start();
     h.fake.http.reply(0, accountReply());  // pf and pb are 1700000000
     EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"), c.pfKept) << c.what;
