@@ -85,9 +85,12 @@ void Social::onCompleteLoadPF(const wire::Form&) { app.images.PFLoad(); }
 void Social::onCompleteS2S(const wire::Form& reply) {
   if (reply["ret"] == "-1") return refused();
   signingIn_ = Service::None;
+  // The social ids follow the counts, so that an offline start knows a Facebook- or
+  // LINE-only account as signed in; a reader of the five older fields still reads them.
   const std::string sep(wire::kRecord);
   app.caches.SAVECACHE("pf", app.USERN + sep + app.DISPLAYNAME + sep + app.DISPLAYMSG + sep +
-                                 std::to_string(app.pfing) + sep + std::to_string(app.pfer));
+                                 std::to_string(app.pfing) + sep + std::to_string(app.pfer) + sep + app.FBID + sep +
+                                 app.LINEUID);
   if (app.firstrun == 1) app.config.RECONFIG();
   if (reply["haspf"] == "1" && imgupdate == 1) {
     app.call("PROFILELOAD");

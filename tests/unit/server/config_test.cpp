@@ -5,6 +5,7 @@
 #include "server/caches.h"
 #include "server/config.h"
 #include "server/link.h"
+#include "shell/menu.h"
 #include "support/harness.h"
 #include "wire/form.h"
 
@@ -226,6 +227,41 @@ TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   EXPECT_EQ(app.DISPLAYNAME, "Somchai");
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);
+}
+
+TEST(ConfigOffline, ASocialOnlyAccountStartsSignedInFromTheCache) {
+  const struct {
+    const char* what;
+    const char* idName;
+  } cases[] = {{"Facebook only", "fbid"}, {"LINE only", "lineuid"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Online: the configuration and the registration's reply write the caches.
+    std::string config, pf;
+    {
+      Harness online;
+      online.start();
+      online.fake.http.reply(
+          0, wire::encodeForm({{"mlist", "1" + kBar + "10"}, {c.idName, "ID-7"}, {"displayname", "Nok"}}));
+      online.fake.http.reply(registrations(online).back() - &online.fake.http.requests[0], "haspf=0");
+      config = online.fake.files.read("KELO/Caches/config.cache").value_or("");
+      pf = online.fake.files.read("KELO/Caches/pf.cache").value_or("");
+    }
+    // The next start, offline, from those caches.
+    Harness h;
+    h.fake.reachability.online = false;
+    h.fake.files.write("KELO/Caches/config.cache", config);
+    h.fake.files.write("KELO/Caches/pf.cache", pf);
+    h.start();
+    AppShell& app = *h.app;
+    h.frames(60);
+    EXPECT_EQ(std::string(c.idName) == "fbid" ? app.FBID : app.LINEUID, "ID-7");
+    app.menu.PFtoggle();
+    h.frames(60);
+    EXPECT_TRUE(h.at("mainmenu/menuitem/setting").visible) << "Settings hidden";
+    EXPECT_FALSE(h.at("mainmenu/menuitem/signin").visible) << "the sign-in buttons show";
+    EXPECT_TRUE(h.at("mainmenu/menuitem/info").visible);
+  }
 }
 
 TEST(ConfigOffline, WithoutACacheStaysOnTheLogo) {
