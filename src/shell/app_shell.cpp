@@ -196,6 +196,8 @@ void AppShell::start() {
   }
 
   tmpnowM = -1;
+  // A device started on its side reports no change, yet the tilt axes must be swapped.
+  ORI = static_cast<int>(platform.device.orientation());
   platform.device.onOrientationChange(
       [this](platform::Orientation o) { layout.orientationChanging(static_cast<int>(o)); });
 
