@@ -1,12 +1,16 @@
 // Social: Facebook and LINE sign-in, the registration message and the social picture.
 #include "account/social.h"
 
+#include <utility>
+
 #include "platform/platform.h"
 #include "server/caches.h"
 #include "server/config.h"
 #include "server/images.h"
 #include "server/link.h"
 #include "shell/app_shell.h"
+#include "shell/dialog_texts.h"
+#include "shell/overlays.h"
 #include "wire/json_member.h"
 #include "wire/separators.h"
 
@@ -79,14 +83,45 @@ void Social::LoadPF() {
 void Social::onCompleteLoadPF(const wire::Form&) { app.images.PFLoad(); }
 
 void Social::onCompleteS2S(const wire::Form& reply) {
+  if (reply["ret"] == "-1") return refused();
+  signingIn_ = Service::None;
+  // The social ids follow the counts, so that an offline start knows a Facebook- or
+  // LINE-only account as signed in; a reader of the five older fields still reads them.
   const std::string sep(wire::kRecord);
   app.caches.SAVECACHE("pf", app.USERN + sep + app.DISPLAYNAME + sep + app.DISPLAYMSG + sep +
-                                 std::to_string(app.pfing) + sep + std::to_string(app.pfer));
+                                 std::to_string(app.pfing) + sep + std::to_string(app.pfer) + sep + app.FBID + sep +
+                                 app.LINEUID);
   if (app.firstrun == 1) app.config.RECONFIG();
   if (reply["haspf"] == "1" && imgupdate == 1) {
     app.call("PROFILELOAD");
     laterLoadPF();
   }
+}
+
+void Social::refused() {
+  const Service service = std::exchange(signingIn_, Service::None);
+  if (service == Service::None) return;
+  forgetIdentity();
+  if (service == Service::Facebook) {
+    app.platform.facebook.logout();
+  } else {
+    app.platform.line.logout();
+  }
+  app.images.hideProfileIndicators();
+  app.call("PROFILESHOW");
+  const DialogText& t = dialogText(DialogUse::SocialRefused, app.LANG);
+  app.overlays.DIALOG_SHOW(std::string(t.title),
+                           socialRefusedMessage(service == Service::Facebook ? "Facebook" : "LINE", app.LANG),
+                           std::string(t.close));
+  // From the main screens: the device's own account and its screens come back.
+  if (app.INI == 1) app.config.RECONFIG();
+}
+
+void Social::forgetIdentity() {
+  for (std::string* field : {&app.FBID, &app.TOKEN, &app.Uname, &app.Ulname, &app.Uemail, &app.SOCIALIMG, &app.LINEUID,
+                             &app.LINEDISPLAY, &app.LINEMSG, &app.DISPLAYNAME, &app.DISPLAYMSG})
+    field->clear();
+  LINETOKEN.clear();
 }
 
 void Social::laterLoadPF() {
@@ -137,13 +172,15 @@ void Social::fb_sessionInfoHandler(const platform::FacebookProfile& profile) {
   app.nowM = 1;
   app.firstrun = 1;
   app.tmpnowM = -1;
+  signingIn_ = Service::Facebook;
   AccountUpdate(1);
 }
 
 void Social::FACEBOOKFindEmail(const std::string& token) {
   app.platform.http.get(app.build.graphUrl + "me?fields=email,name&access_token=" + wire::urlEncode(token),
-                        [this](const platform::HttpResult& r) {
-                          if (r.ok()) FACEBOOKFindEmailBack(r.body);
+                        [this, token](const platform::HttpResult& r) {
+                          // A sign-in refused meanwhile has forgotten the token: its e-mail is not taken.
+                          if (r.ok() && app.TOKEN == token) FACEBOOKFindEmailBack(r.body);
                         });
 }
 
@@ -193,6 +230,7 @@ void Social::LineAccess() {
   app.images.DELPROFILEPIC();
   app.tmpnowM = -1;
   app.firstrun = 1;
+  signingIn_ = Service::Line;
   AccountUpdate(1);
 }
 

@@ -47,6 +47,10 @@ class Social {
   // The Graph address of a Facebook profile's picture.
   std::string facebookPicture(const std::string& id) const;
 
+  // A reply refused by the server ("ret" -1): nothing of it is kept; after a social
+  // sign-in its identity is forgotten, the service logged out and the user told why.
+  void refused();
+
   int imgupdate = 0;
   platform::TimerId delaypf = 0;
   // The access token of the last LINE sign-in, sent with the registration so that the
@@ -54,7 +58,12 @@ class Social {
   std::string LINETOKEN;
 
  private:
+  enum class Service { None, Facebook, Line };
+  // Clears what a social sign-in set: identity, names, picture address, tokens.
+  void forgetIdentity();
+
   AppShell& app;
+  Service signingIn_ = Service::None;  // the social sign-in whose registration reply is awaited
 };
 
 }  // namespace kelo

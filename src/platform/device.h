@@ -33,7 +33,8 @@ class Device {
   virtual bool supportsVibration() const = 0;
   virtual void keepAwake(bool on) = 0;
   virtual void setStatusBar(bool light, bool immersive) = 0;
-  // Called after each orientation change with the new orientation.
+  // The orientation now (a start in landscape reports no change), and after each change.
+  virtual Orientation orientation() const = 0;
   virtual void onOrientationChange(std::function<void(Orientation)> fn) = 0;
   // Minutes that the device's local time is ahead of UTC now (the locale's time zone).
   virtual int utcOffsetMinutes() const = 0;

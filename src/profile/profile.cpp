@@ -280,6 +280,11 @@ void ProfileScreen::PFSHOWOFFLINE() {
   if (f.size() > 2) app.DISPLAYMSG = f[2];
   if (f.size() > 3) app.pfing = count(f[3]);
   if (f.size() > 4) app.pfer = count(f[4]);
+  // Written since the cache carries the social ids; an older cache leaves them as they are.
+  if (f.size() > 6) {
+    app.FBID = f[5];
+    app.LINEUID = f[6];
+  }
 }
 
 }  // namespace kelo

@@ -2,11 +2,12 @@
 #include "server/images.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <variant>
 
 #include "platform/display/stage.h"
 #include "platform/platform.h"
-#include "server/caches.h"
 #include "shell/app_state.h"
 #include "shell/load_anim.h"
 #include "shell/operations.h"
@@ -27,9 +28,24 @@ const DefaultPlace kDefaultPlaces[4] = {
     {"profile/pb/imgplace", "profile/loadshow", "profile/pb/imgplacetmp"},
 };
 
-// Beside a cached file's place: the server's picture there did not decode. Its time is the
-// moment of that refusal.
+// Beside a cached file's place: the server's picture there did not decode. It holds the
+// server's time-stamp of the refused picture, when one was known.
 constexpr const char* kUndecodable = ".undecodable";
+// Beside a cached profile or background picture: the server's time-stamp of the picture it
+// holds. The device's own file times never meet the server's clock.
+constexpr const char* kStamp = ".stamp";
+
+bool stampedKind(PictureKind kind) {
+  return kind == PictureKind::ProfilePicture || kind == PictureKind::BackgroundPicture;
+}
+
+std::optional<double> roundedStamp(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return std::floor(v + 0.5);
+}
 
 bool centredKind(PictureKind kind) {
   return kind == PictureKind::BackgroundPicture || kind == PictureKind::ClassroomPicture;
@@ -79,9 +95,8 @@ struct Images::Load {
   std::vector<std::shared_ptr<Load>> sharers;  // other boxes' loads of the same file
 };
 
-Images::Images(AppState& stateIn, platform::Platform& platformIn, ui::Stage& stageIn, Operations& opsIn,
-               Caches& cachesIn)
-    : state(stateIn), platform(platformIn), stage(stageIn), ops(opsIn), caches(cachesIn) {
+Images::Images(AppState& stateIn, platform::Platform& platformIn, ui::Stage& stageIn, Operations& opsIn)
+    : state(stateIn), platform(platformIn), stage(stageIn), ops(opsIn) {
   ops.add("PFLoad", [this] { PFLoad(); });
   ops.add("MPFLoad", [this] { MPFLoad(); });
   ops.add("PFPFLoad", [this] { PFPFLoad(); });
@@ -153,7 +168,7 @@ void Images::fetch(const std::shared_ptr<Load>& load) {
     platform.imageCodec.decode(result.body, [this, alive, load](platform::ImagePtr image) {
       if (alive.expired()) return;
       if (image) return arrived(load, std::move(image), true);
-      if (load->writeCache) platform.files.write(load->paths.file + kUndecodable, {});
+      if (load->writeCache) platform.files.write(load->paths.file + kUndecodable, knownStamp(*load));
       failed(load);
     });
   });
@@ -169,7 +184,10 @@ void Images::arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image
   const std::vector<std::shared_ptr<Load>> sharers = release(load);
   if (current(*load)) draw(*load, image);
   // A failed write is not reported: the picture is on screen and the next showing fetches again.
-  if (fromServer && load->writeCache) platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
+  if (fromServer && load->writeCache) {
+    platform.imageCodec.encodePngFile(image, load->paths.file, [](bool) {});
+    if (stampedKind(load->kind)) keepStamp(*load);
+  }
   finish(load);
   for (const std::shared_ptr<Load>& sharer : sharers) {
     if (current(*sharer)) draw(*sharer, image);
@@ -181,6 +199,21 @@ std::vector<std::shared_ptr<Images::Load>> Images::release(const std::shared_ptr
   auto it = reading_.find(load->paths.file);
   if (it != reading_.end() && it->second == load) reading_.erase(it);
   return std::move(load->sharers);
+}
+
+std::string Images::knownStamp(const Load& load) const {
+  auto it = stamps_.find(load.paths.file);
+  return it == stamps_.end() ? std::string() : it->second;
+}
+
+void Images::keepStamp(const Load& load) {
+  // Without a known stamp none is kept, so the next check fetches the picture once more.
+  const std::string stamp = knownStamp(load);
+  if (stamp.empty()) {
+    platform.files.remove(load.paths.file + kStamp);
+  } else {
+    platform.files.write(load.paths.file + kStamp, stamp);
+  }
 }
 
 void Images::failed(const std::shared_ptr<Load>& load) {
@@ -356,15 +389,23 @@ void Images::forget(PictureKind kind, const std::string& key) {
   const std::string file = cachedFile(kind, key);
   platform.files.remove(file);
   platform.files.remove(file + kUndecodable);
+  platform.files.remove(file + kStamp);
   // A load of the old file still on its way no longer serves later showings.
   reading_.erase(file);
 }
 
-bool Images::stale(PictureKind kind, const std::string& stamp) const {
-  const std::string file = "CachesImg/" + localPictureFile(kind, {});
+bool Images::stale(PictureKind kind, const std::string& stamp) {
+  const std::string file = cachedFile(kind, {});
+  stamps_[file] = stamp;
   const std::string undecodable = file + kUndecodable;
-  if (platform.files.exists(state.PREFIX + "/" + undecodable)) return caches.FILEMODCHK(undecodable, stamp);
-  return caches.FILEMODCHK(file, stamp);
+  const bool refused = platform.files.exists(undecodable);
+  if (!refused && !platform.files.exists(file)) return true;
+  const std::optional<double> server = roundedStamp(stamp);
+  if (!server) return false;
+  // A picture kept without a stamp (an older cache) is fetched once more and then stamped.
+  const std::optional<std::string> keptText = platform.files.read(refused ? undecodable : file + kStamp);
+  const std::optional<double> kept = keptText ? roundedStamp(*keptText) : std::nullopt;
+  return !kept || *kept < *server;
 }
 
 void Images::DELPROFILEPIC() { forget(PictureKind::ProfilePicture, {}); }

@@ -23,7 +23,6 @@ class Stage;
 namespace kelo {
 
 struct AppState;
-class Caches;
 class Operations;
 
 // Indicator: a busy mark is shown while loading and hidden when done or failed; the box is
@@ -65,7 +64,7 @@ enum class ProfileBox { TopBar, Menu, ProfileScreen, Background };
 // one finished, only the newest load draws into it.
 class Images : public ui::NodeObserver, public PictureLoads {
  public:
-  Images(AppState& state, platform::Platform& platform, ui::Stage& stage, Operations& ops, Caches& caches);
+  Images(AppState& state, platform::Platform& platform, ui::Stage& stage, Operations& ops);
   ~Images() override;
   Images(const Images&) = delete;
   Images& operator=(const Images&) = delete;
@@ -119,10 +118,11 @@ class Images : public ui::NodeObserver, public PictureLoads {
   // downloaded again until its time-stamp changes (profile and background pictures, see
   // stale) or the picture is deleted below.
   //
-  // True when the cached profile or background picture is older than the server's
-  // time-stamp `stamp`, or missing; a remembered undecodable picture counts by the moment it
-  // was refused.
-  bool stale(PictureKind kind, const std::string& stamp) const;
+  // The configuration's time-stamp `stamp` of the profile or background picture: true when
+  // the cached picture is missing, or was kept with an older stamp or none. The stamp is
+  // remembered and kept beside the picture that the next fetch stores (in "pf.img.stamp"),
+  // so the server's stamps are compared with each other, never with the device's file times.
+  bool stale(PictureKind kind, const std::string& stamp);
 
   // Delete one cached file each, and the memory of an undecodable picture; failures and
   // missing files are ignored.
@@ -160,6 +160,10 @@ class Images : public ui::NodeObserver, public PictureLoads {
   void fetch(const std::shared_ptr<Load>& load);
   void arrived(const std::shared_ptr<Load>& load, platform::ImagePtr image, bool fromServer);
   void failed(const std::shared_ptr<Load>& load);
+  // The server's time-stamp last given to stale for the load's file, or "".
+  std::string knownStamp(const Load& load) const;
+  // Writes that stamp beside a fetched profile or background picture.
+  void keepStamp(const Load& load);
   void draw(Load& load, const platform::ImagePtr& image);
   // The box has no load on its way any more: what waited on it runs.
   void settled(const ui::Node* box);
@@ -175,10 +179,10 @@ class Images : public ui::NodeObserver, public PictureLoads {
   platform::Platform& platform;
   ui::Stage& stage;
   Operations& ops;
-  Caches& caches;
   Place places_[4];
   std::string classroomName_;
-  std::vector<std::shared_ptr<Load>> loads_;  // loads in flight
+  std::unordered_map<std::string, std::string> stamps_;  // cached file -> the server's time-stamp
+  std::vector<std::shared_ptr<Load>> loads_;             // loads in flight
   // Cached file -> the load reading or fetching it, which the boxes that show the same file
   // meanwhile wait on.
   std::unordered_map<std::string, std::shared_ptr<Load>> reading_;

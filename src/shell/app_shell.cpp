@@ -67,7 +67,7 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       menu(own(menu_, *this)),
       link(own(link_, *this, platform, tween, ops, overlays, nonet)),
       caches(own(caches_, *this, platform, ops, link)),
-      images(own(images_, *this, platform, stage, ops, caches)),
+      images(own(images_, *this, platform, stage, ops)),
       config(own(config_, *this, platform, tween, ops, overlays, layout, menu, link, caches, images, firstscreen)),
       tilt(own(tilt_, *this)) {
   stage.fieldOfView = 15;
@@ -196,6 +196,8 @@ void AppShell::start() {
   }
 
   tmpnowM = -1;
+  // A device started on its side reports no change, yet the tilt axes must be swapped.
+  ORI = static_cast<int>(platform.device.orientation());
   platform.device.onOrientationChange(
       [this](platform::Orientation o) { layout.orientationChanging(static_cast<int>(o)); });
 

@@ -40,6 +40,15 @@ const DialogText kTexts[][2] = {
       "ไม่สามารถติดต่อเซิร์ฟเวอร์ของโรงเรียน หรือเซิร์ฟเวอร์ไม่รับคำขอนี้ ข้อมูลอาจยังไม่ถูกบันทึก "
       "กรุณาตรวจสอบการเชื่อมต่อแล้วลองใหม่อีกครั้ง",
       "", "", "ปิด"}},
+    // SocialRefused: the message, the service's name, then the part after it
+    {{"Sign-in not accepted", "The school server could not verify your ",
+      " account, so it was not linked to this device and nothing of it was kept. Please try again or sign in "
+      "another way.",
+      "", "Close"},
+     {"ลงชื่อเข้าใช้ไม่สำเร็จ", "เซิร์ฟเวอร์ของโรงเรียนไม่สามารถยืนยันบัญชี ",
+      " ของท่านได้ จึงไม่ได้เชื่อมบัญชีนี้กับเครื่อง และไม่ได้เก็บข้อมูลใดๆ ของบัญชีนี้ไว้ "
+      "กรุณาลองใหม่อีกครั้ง หรือลงชื่อเข้าใช้ด้วยวิธีอื่น",
+      "", "ปิด"}},
 };
 
 }  // namespace
@@ -55,6 +64,11 @@ std::string requestFailedMessage(int status, int lang) {
 std::string cardMovedMessage(const std::string& id, int lang) {
   const DialogText& t = dialogText(DialogUse::CardMoved, lang);
   return std::string(t.message) + id + std::string(t.messageAfter);
+}
+
+std::string socialRefusedMessage(const std::string& service, int lang) {
+  const DialogText& t = dialogText(DialogUse::SocialRefused, lang);
+  return std::string(t.message) + service + std::string(t.messageAfter);
 }
 
 }  // namespace kelo

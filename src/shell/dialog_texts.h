@@ -15,12 +15,13 @@ enum class DialogUse {
   Biometric,      // the biometric prompt's reason
   CardMoved,      // a card's main link moved to this device
   RequestFailed,  // a request behind a progress dialog failed
+  SocialRefused,  // the server refused a Facebook or LINE sign-in
 };
 
 struct DialogText {
   std::string_view title;
-  std::string_view message;       // for CardMoved: the part before the card id
-  std::string_view messageAfter;  // for CardMoved: the part after the card id
+  std::string_view message;       // for CardMoved and SocialRefused: the part before the card id or service
+  std::string_view messageAfter;  // for CardMoved and SocialRefused: the part after it
   std::string_view action;        // the option (destructive where the dialog has one)
   std::string_view close;         // the cancel or close control
 };
@@ -33,5 +34,8 @@ std::string requestFailedMessage(int status, int lang);
 
 // The message of the card-moved alert for card `id`.
 std::string cardMovedMessage(const std::string& id, int lang);
+
+// The message of the refused social sign-in alert for `service` ("Facebook", "LINE").
+std::string socialRefusedMessage(const std::string& service, int lang);
 
 }  // namespace kelo

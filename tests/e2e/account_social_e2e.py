@@ -7,10 +7,14 @@ account's main screens; a new device signs in with a new LINE identity and gets 
 its own, and one with the demo parent's LINE identity gets her account and cards back; the
 demo parent removes her account from the settings screen through the biometric prompt and
 the sheet, and sees the welcome pages with nothing of the account left in the documents
-folder; the push tokens of an Android and of an Apple device reach the server. Exit status:
+folder; the push tokens of an Android and of an Apple device reach the server; after each sign-in
+kind and its push registration no token or digest is in the event log, stderr, a dump or the
+documents folder. Exit status:
 0 passed, 1 failed, 77 skipped (a program is not built).
 """
 
+import hashlib
+import json
 import os
 import sqlite3
 import subprocess
@@ -21,7 +25,8 @@ import uuid
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import START_TIMEOUT, UNTIL, Client, SchoolServer, check, run_scenario, seen, state  # noqa: E402
+from e2e_support import (START_TIMEOUT, UNTIL, Client, Failed, SchoolServer, check, run_scenario, seen,  # noqa: E402
+                         state)
 
 # The welcome pages' button list has come in and stopped.
 WELCOME = ["until firstscreen/btnlist still %d" % UNTIL]
@@ -168,9 +173,75 @@ def push_tokens_reach_server(args, work):
             check("Notifications" in prompt.get("title", ""), "no notification prompt: %r" % prompt)
 
 
+def demo_account(server):
+    """(username, password) of a demo account: `demo-devices` lists `account USERNAME PASSWORD ROLE ...`."""
+    out = subprocess.run([server.program, "demo-devices", "--db", server.db], capture_output=True, text=True,
+                         timeout=START_TIMEOUT, check=True).stdout
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "account":
+            return parts[1], parts[2]
+    raise Failed("no account line in `demo-devices`:\n" + out)
+
+
+def social_tokens(work):
+    with open(os.path.join(work, "social-accounts.txt"), encoding="utf-8") as f:
+        rows = [dict(urllib.parse.parse_qsl(line.strip(), keep_blank_values=True)) for line in f if line.strip()]
+    return [r["token"] for r in rows if r.get("token")]
+
+
+def outputs(client, dumps, events):
+    """Every place a secret could leak to: the event log, stderr, each dump, each file of the
+    documents folder; (where, bytes)."""
+    found = [("the event log", "\n".join(events).encode()), ("stderr", client.stderr.encode())]
+    found += [("the dump " + name, json.dumps(d, ensure_ascii=False).encode()) for name, d in dumps.items()]
+    for top, _, names in os.walk(client.docs):
+        for name in names:
+            path = os.path.join(top, name)
+            with open(path, "rb") as f:
+                found.append((path, f.read()))
+    return found
+
+
+def secrets_stay_out_of_every_output(args, work):
+    """Facebook, LINE and password sign-in, each followed by its push registration: no access
+    token, push token or password digest in any output of the app."""
+    with SchoolServer(args.school_server, work) as server:
+        flags = social_flags(server, work)
+        username, password = demo_account(server)
+        digest = hashlib.md5(password.lower().replace("@", "", 1).encode()).hexdigest()
+        after = MAIN + ["until notitoken logged %d" % UNTIL, "dump main.json"]
+        kinds = (("facebook", ["tap firstscreen/btnlist/b3"] + SHEET + ["choose 1"] + after, flags),
+                 ("line", ["tap firstscreen/btnlist/b2"] + SHEET +
+                  ["choose %d" % sheet_position(work, "line", "Somsri Jaidee")] + after, flags),
+                 ("password", ["tap firstscreen/btnlist/b1", "until account/LoginForm/txtu still %d" % UNTIL,
+                               "tap account/LoginForm/txtu", "type " + username, "tap account/LoginForm/txtp",
+                               "type " + password, "tap account/LoginForm/b1"] + after, []))
+        runs = []
+        for kind, lines, extra in kinds:
+            uid = "E2E-SECRET-%s-%s" % (kind.upper(), uuid.uuid4().hex[:12])
+            folder = os.path.join(work, kind)
+            os.makedirs(folder)
+            client = Client(args.kelo, folder, kind)
+            dumps, events = client.run(uid, WELCOME + lines, server.url, extra)
+            runs.append((kind, client, dumps, events, push_record(server, uid)[0]))
+        secrets = social_tokens(work) + [digest]
+    check(len(secrets) > 2, "the accounts file holds no tokens")
+    for kind, client, dumps, events, push_token in runs:
+        check(state(dumps["main.json"], "INI") == 1, "the %s sign-in did not reach the main screens" % kind)
+        check(push_token != "", "no push token reached the server after the %s sign-in" % kind)
+        check([e for e in events if '"endpoint":"APP_Reg.php"' in e and "notitoken" in e],
+              "no push registration logged after the %s sign-in" % kind)
+        for secret in secrets + [push_token]:
+            forms = {secret.encode(), urllib.parse.quote(secret, safe="").encode()}
+            for where, data in outputs(client, dumps, events):
+                check(not any(f in data for f in forms),
+                      "after the %s sign-in a secret (%s...) is in %s" % (kind, secret[:6], where))
+
+
 SCENARIOS = {f.__name__: f for f in (facebook_account_main_screens, line_new_account,
                                      line_reinstall_brings_the_account_back, parent_removes_account,
-                                     push_tokens_reach_server)}
+                                     push_tokens_reach_server, secrets_stay_out_of_every_output)}
 
 
 def main():

@@ -51,7 +51,8 @@ def start_parent(args, work, server):
     pf = os.path.join(client.docs, "KELO", "Caches", "pf.cache")
     check(os.path.exists(pf), "the registration reply wrote no pf cache")
     with open(pf, encoding="utf-8") as f:
-        check(len(f.read().split("\u00a6")) == 5, "the pf cache is not five fields joined by the broken bar")
+        check(len(f.read().split("\u00a6")) == 7,
+              "the pf cache is not seven fields (five, then the Facebook and LINE ids) joined by the broken bar")
     return client, uid, mlist
 
 

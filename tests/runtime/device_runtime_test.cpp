@@ -99,6 +99,19 @@ TEST(DeviceRuntime, TurningSwapsTheScreenAndTellsTheApp) {
   EXPECT_EQ(rt.stage().width(), 720);
 }
 
+TEST(DeviceRuntime, AStartInLandscapeTellsTheAppItsOrientation) {
+  for (bool landscape : {false, true}) {
+    QTemporaryDir tmp;
+    Options o = offscreen(tmp.path(), "SIDE");
+    o.landscape = landscape;
+    DeviceRuntime rt(o);
+    rt.app().start();
+    EXPECT_EQ(rt.device().orientation(),
+              landscape ? platform::Orientation::LandscapeLeft : platform::Orientation::Portrait);
+    EXPECT_EQ(rt.app().ORI, static_cast<int>(rt.device().orientation())) << "landscape " << landscape;
+  }
+}
+
 TEST(DeviceRuntime, TheAppAndThePickersReadOneClockInTheDevicesZone) {
   // The same wall time in zones on either side of UTC: the app sees the same day.
   struct Row {

@@ -45,5 +45,40 @@ TEST(EventLog, WritesOneJsonObjectALineWithSecretsRedacted) {
   }
 }
 
+TEST(EventLog, RedactsEveryTokenAndDigestWhereverItTravels) {
+  // Request and reply fields: name, value, as logged.
+  const struct {
+    const char* name;
+    const char* value;
+    const char* logged;
+  } fields[] = {
+      {"Token", "EAABfacebook", "<redacted>"},
+      {"linetoken", "line-access-1", "<redacted>"},
+      {"notitoken", "f00dcafe", "<redacted>"},
+      {"access_token", "EAAB", "<redacted>"},
+      {"md5pwd", "5f4dcc3b5aa7", "<redacted>"},
+      {"pwd", "", ""},
+      {"socialimg", "http://g/1/picture", "http://g/1/picture"},
+      {"lineuid", "U1234", "U1234"},
+  };
+  for (const auto& f : fields) {
+    EXPECT_EQ(EventLog::fieldsJson({{f.name, f.value}}), std::string(R"({")") + f.name + R"(":")" + f.logged + R"("})")
+        << f.name;
+  }
+  // URLs and the error texts that quote them.
+  const struct {
+    const char* text;
+    const char* logged;
+  } texts[] = {
+      {"http://g/me?fields=email,name&access_token=EAAB%2Fx", "http://g/me?fields=email,name&access_token=<redacted>"},
+      {"http://g/me?access_token=EAAB#top", "http://g/me?access_token=<redacted>#top"},
+      {"Error transferring http://g/me?fields=email&access_token=EAAB - server replied: Not Found",
+       "Error transferring http://g/me?fields=email&access_token=<redacted> - server replied: Not Found"},
+      {"http://s/AppProfile/ab12.png?t=17", "http://s/AppProfile/ab12.png?t=17"},
+      {"a=b=c&token=", "a=b=c&token="},
+  };
+  for (const auto& t : texts) EXPECT_EQ(EventLog::redactedText(t.text), t.logged) << t.text;
+}
+
 }  // namespace
 }  // namespace runtime

@@ -161,6 +161,7 @@ class FakeDevice : public platform::Device {
     statusLight = light;
     statusImmersive = immersive;
   }
+  platform::Orientation orientation() const override { return turned; }
   void onOrientationChange(std::function<void(platform::Orientation)> fn) override {
     orientationHandler = std::move(fn);
   }
@@ -175,6 +176,7 @@ class FakeDevice : public platform::Device {
   bool statusLight = false;
   bool statusImmersive = false;
   int utcOffset = 0;
+  platform::Orientation turned = platform::Orientation::Portrait;
   std::function<void(platform::Orientation)> orientationHandler;
 };
 

@@ -207,11 +207,11 @@ void DeviceRuntime::logHttp(const std::string& method, const std::string& url, c
                             const platform::HttpResult& result) {
   if (!log_.wanted()) return;
   SystemLayer::EventMembers m = {{"method", wire::jsonString(method)},
-                                 {"url", wire::jsonString(url)},
+                                 {"url", wire::jsonString(EventLog::redactedText(url))},
                                  {"endpoint", wire::jsonString(endpointOf(url))},
                                  {"fields", EventLog::fieldsJson(fields)},
                                  {"status", wire::jsonNumber(result.status)}};
-  if (!result.error.empty()) m.emplace_back("error", wire::jsonString(result.error));
+  if (!result.error.empty()) m.emplace_back("error", wire::jsonString(EventLog::redactedText(result.error)));
   if (method == "GET") {
     m.emplace_back("bytes", wire::jsonNumber(static_cast<double>(result.body.size())));
   } else if (auto reply = wire::decodeForm(result.body)) {

@@ -1,4 +1,4 @@
-// EventLog: JSON lines; secrets in sent fields never reach the file.
+// EventLog: JSON lines; secrets in fields, URLs and error texts never reach the file.
 #include "event_log.h"
 
 #include <algorithm>
@@ -10,11 +10,18 @@
 namespace runtime {
 namespace {
 
-bool secretName(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name.find("pwd") != std::string::npos || name.find("password") != std::string::npos || name == "token" ||
-         name == "accesstoken" || name == "access_token";
+constexpr const char* kRedacted = "<redacted>";
+
+// Passwords, their digests and every kind of token: `pwd`, `md5pwd`, `Token`, `linetoken`,
+// `notitoken`, `access_token`, ...
+bool secretName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.find("pwd") != std::string::npos || lower.find("password") != std::string::npos ||
+         lower.find("token") != std::string::npos || lower.find("secret") != std::string::npos;
 }
+
+bool nameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }
 
 // An MD5 digest as hex text.
 bool digestText(std::string_view text) {
@@ -24,19 +31,43 @@ bool digestText(std::string_view text) {
 // The sign-in sends "user|digest" of the password in `val` (mode 1001), and the shared set
 // keeps that `val` for later requests of any mode: the digest stays out wherever it travels.
 std::string redactedValue(const wire::Fields& fields, const std::string& name, const std::string& value) {
-  if (secretName(name)) return value.empty() ? value : "<redacted>";
+  if (secretName(name)) return value.empty() ? value : kRedacted;
   if (name == "val") {
     const bool signIn = std::any_of(fields.begin(), fields.end(),
                                     [](const auto& f) { return f.first == "mode" && f.second == "1001"; });
     const size_t bar = value.find('|');
     if (bar != std::string::npos && (signIn || (value.find('|', bar + 1) == std::string::npos &&
                                                 digestText(std::string_view(value).substr(bar + 1)))))
-      return value.substr(0, bar + 1) + "<redacted>";
+      return value.substr(0, bar + 1) + kRedacted;
   }
   return value;
 }
 
 }  // namespace
+
+std::string EventLog::redactedText(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t eq = text.find('=', i);
+    if (eq == std::string::npos) break;
+    size_t start = eq;
+    while (start > i && nameChar(static_cast<unsigned char>(text[start - 1]))) --start;
+    size_t end = eq + 1;
+    while (end < text.size() && text[end] != '&' && text[end] != '#' && text[end] != '"' &&
+           !std::isspace(static_cast<unsigned char>(text[end])))
+      ++end;
+    out.append(text, i, eq + 1 - i);
+    if (start < eq && end > eq + 1 && secretName(std::string_view(text).substr(start, eq - start))) {
+      out += kRedacted;
+    } else {
+      out.append(text, eq + 1, end - eq - 1);
+    }
+    i = end;
+  }
+  out.append(text, std::min(i, text.size()), std::string::npos);
+  return out;
+}
 
 EventLog::EventLog(const std::string& path) {
   clock_.start();

@@ -29,6 +29,9 @@ class EventLog {
 
   // Sent fields as a JSON object, secrets replaced by "<redacted>".
   static std::string fieldsJson(const wire::Fields& fields);
+  // A URL or a message that may quote one: the value of every `name=value` whose name is a
+  // secret's (an access token in a query) replaced by "<redacted>".
+  static std::string redactedText(const std::string& text);
 
  private:
   std::ofstream out_;

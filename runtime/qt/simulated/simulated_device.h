@@ -34,7 +34,7 @@ class SimDevice : public platform::Device {
   // Turns the device a quarter: the screen size swaps, `onScreenResize` runs, then the app
   // hears of the new orientation.
   void turn();
-  platform::Orientation orientation() const { return orientation_; }
+  platform::Orientation orientation() const override { return orientation_; }
   bool awake() const { return awake_; }
   std::function<void(int width, int height)> onScreenResize;
 

@@ -68,7 +68,7 @@ TEST_F(Registration, CarriesEveryFieldInOrder) {
 TEST_F(Registration, ReplyWritesThePfCacheAndOnAnOrdinaryStartFetchesNothing) {
   const size_t before = h.fake.http.requests.size();
   h.fake.http.reply(before - 1, "haspf=0");
-  EXPECT_EQ(app.caches.readCache("pf"), "nok" + kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5");
+  EXPECT_EQ(app.caches.readCache("pf"), "nok" + kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5" + kBar + kBar);
   EXPECT_EQ(h.fake.http.requests.size(), before);  // firstrun 0: no new configuration
 }
 
@@ -78,7 +78,7 @@ TEST_F(Registration, OnAFirstRunTheReplyFetchesTheConfigurationAgain) {
   app.call("AccountUpdate", "0");
   h.fake.http.reply(h.fake.http.requests.size() - 1, "haspf=0");
   EXPECT_EQ(h.fake.http.withMode(0).size(), 2u);
-  EXPECT_EQ(app.caches.readCache("pf"), kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5");
+  EXPECT_EQ(app.caches.readCache("pf"), kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5" + kBar + kBar);
 }
 
 TEST_F(Registration, SocialPictureMessageGoesFirstWhenThereIsAPicture) {

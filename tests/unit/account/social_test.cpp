@@ -1,7 +1,9 @@
 // Facebook and LINE sign-in: success, cancel, failure, no e-mail; the messages they send.
 #include <gtest/gtest.h>
 
+#include "account/social.h"
 #include "account/welcome.h"
+#include "shell/dialog_texts.h"
 #include "shell/menu.h"
 #include "support/harness.h"
 #include "wire/form.h"
@@ -195,6 +197,56 @@ TEST_F(SocialTest, ACancelledOrFailedLineLoginDoesNothing) {
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(app.LINEUID.empty());
   EXPECT_EQ(app.DISPLAYNAME, "");
+}
+
+TEST_F(SocialTest, ARefusedSocialSignInSaysWhyAndKeepsNothingOfIt) {
+  const struct {
+    const char* service;
+    int lang;
+    bool fromMainScreens;
+  } cases[] = {{"Facebook", 0, false}, {"LINE", 1, false}, {"Facebook", 1, true}, {"LINE", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.service) + (c.fromMainScreens ? " from the main screens" : " from the welcome pages"));
+    Harness g;
+    g.start();
+    g.fake.http.reply(0, "mlist=-1&apple=0");
+    g.frames(300);
+    AppShell& a = *g.app;
+    a.LANG = c.lang;
+    a.INI = c.fromMainScreens ? 1 : 0;
+    const bool facebook = std::string(c.service) == "Facebook";
+    if (facebook) {
+      a.call("FacebookLogin");
+      g.fake.facebook.answer(SocialTest::facebook());
+    } else {
+      a.call("LineLogin");
+      g.fake.line.answer(SocialTest::line());
+    }
+    g.deliver();
+    const size_t configs = g.fake.http.withMode(0).size();
+    g.fake.http.reply(g.fake.http.requests.size() - 1, "haspf=0&ret=-1");
+
+    ASSERT_NE(g.fake.dialogs.open(), nullptr);
+    const DialogText& t = dialogText(DialogUse::SocialRefused, c.lang);
+    EXPECT_EQ(g.fake.dialogs.open()->title, t.title);
+    EXPECT_EQ(g.fake.dialogs.open()->message, socialRefusedMessage(c.service, c.lang));
+    EXPECT_FALSE(g.fake.files.exists("KELO/Caches/pf.cache"));
+    for (const std::string* kept : {&a.FBID, &a.TOKEN, &a.Uname, &a.Ulname, &a.Uemail, &a.SOCIALIMG, &a.LINEUID,
+                                    &a.LINEDISPLAY, &a.DISPLAYNAME, &a.DISPLAYMSG, &g.kelo->social.LINETOKEN})
+      EXPECT_EQ(*kept, "");
+    EXPECT_EQ(facebook ? g.fake.facebook.logouts : g.fake.line.logouts, 1) << "the next press asks again";
+    // The device's own account comes back to the main screens; the welcome pages stay.
+    EXPECT_EQ(g.fake.http.withMode(0).size(), configs + (c.fromMainScreens ? 1 : 0));
+    if (facebook) {
+      // The e-mail lookup answers late: nothing of it is taken or sent.
+      size_t lookup = 0;
+      while (g.fake.http.requests[lookup].kind != test::HttpRequest::Kind::Get) ++lookup;
+      const size_t n = g.fake.http.requests.size();
+      g.fake.http.reply(lookup, R"({"email":"napat@example.test","id":"100000000000003"})");
+      EXPECT_EQ(a.Uemail, "");
+      EXPECT_EQ(g.fake.http.requests.size(), n);
+    }
+  }
 }
 
 TEST_F(SocialTest, TheWelcomeButtonsStartLineAndFacebook) {

@@ -5,6 +5,7 @@
 #include "server/caches.h"
 #include "server/config.h"
 #include "server/link.h"
+#include "shell/menu.h"
 #include "support/harness.h"
 #include "wire/form.h"
 
@@ -79,21 +80,21 @@ TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
 TEST(ConfigOnline, CachedPicturesOlderThanTheServersAreRenewed) {
   struct Case {
     const char* what;
-    std::int64_t pfMs;  // modification time of the cached profile picture
+    const char* pfStamp;  // the server's time-stamp kept beside the cached profile picture
     bool pfKept;
-    std::int64_t pbMs;
+    const char* pbStamp;
     bool pbKept;
   } cases[] = {
-      {"same second", 1'700'000'000'000, true, 1'700'000'000'499, true},
-      {"a second earlier", 1'699'999'999'000, false, 1'699'999'999'400, false},
-      {"newer", 1'700'000'100'000, true, 1'699'999'000'000, false},
+      {"same second", "1700000000", true, "1700000000.499", true},
+      {"a second earlier", "1699999999", false, "1699999999.4", false},
+      {"newer", "1700000100", true, "1699999000", false},
   };
   for (const Case& c : cases) {
     Harness h;
     h.fake.files.write("KELO/CachesImg/Profile/pf.img", test::FakeImageCodec::pngBytes(4, 4));
     h.fake.files.write("KELO/CachesImg/Profile/pb.img", test::FakeImageCodec::pngBytes(4, 4));
-    h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pf.img", c.pfMs);
-    h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pb.img", c.pbMs);
+    h.fake.files.write("KELO/CachesImg/Profile/pf.img.stamp", c.pfStamp);
+    h.fake.files.write("KELO/CachesImg/Profile/pb.img.stamp", c.pbStamp);
     h.start();
     h.fake.http.reply(0, accountReply());  // pf and pb are 1700000000
     EXPECT_EQ(h.fake.files.exists("KELO/CachesImg/Profile/pf.img"), c.pfKept) << c.what;
@@ -226,6 +227,41 @@ TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   EXPECT_EQ(app.DISPLAYNAME, "Somchai");
   h.frames(60);
   EXPECT_FALSE(app.firstscreen.visible);
+}
+
+TEST(ConfigOffline, ASocialOnlyAccountStartsSignedInFromTheCache) {
+  const struct {
+    const char* what;
+    const char* idName;
+  } cases[] = {{"Facebook only", "fbid"}, {"LINE only", "lineuid"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Online: the configuration and the registration's reply write the caches.
+    std::string config, pf;
+    {
+      Harness online;
+      online.start();
+      online.fake.http.reply(
+          0, wire::encodeForm({{"mlist", "1" + kBar + "10"}, {c.idName, "ID-7"}, {"displayname", "Nok"}}));
+      online.fake.http.reply(registrations(online).back() - &online.fake.http.requests[0], "haspf=0");
+      config = online.fake.files.read("KELO/Caches/config.cache").value_or("");
+      pf = online.fake.files.read("KELO/Caches/pf.cache").value_or("");
+    }
+    // The next start, offline, from those caches.
+    Harness h;
+    h.fake.reachability.online = false;
+    h.fake.files.write("KELO/Caches/config.cache", config);
+    h.fake.files.write("KELO/Caches/pf.cache", pf);
+    h.start();
+    AppShell& app = *h.app;
+    h.frames(60);
+    EXPECT_EQ(std::string(c.idName) == "fbid" ? app.FBID : app.LINEUID, "ID-7");
+    app.menu.PFtoggle();
+    h.frames(60);
+    EXPECT_TRUE(h.at("mainmenu/menuitem/setting").visible) << "Settings hidden";
+    EXPECT_FALSE(h.at("mainmenu/menuitem/signin").visible) << "the sign-in buttons show";
+    EXPECT_TRUE(h.at("mainmenu/menuitem/info").visible);
+  }
 }
 
 TEST(ConfigOffline, WithoutACacheStaysOnTheLogo) {

@@ -519,6 +519,44 @@ TEST_F(ImagesTest, ProfilePictureIsRenewedWhenTheServerTimeStampIsNewer) {
   }
 }
 
+TEST_F(ImagesTest, FreshnessComparesTheServerStampKeptWithThePictureNotTheFileTime) {
+  const std::string url = std::string(kBase) + "AppProfile/PF-" + h.fake.md5.hex("DEVICE-1") + ".img";
+  served[url] = FakeImageCodec::pngBytes(300, 300);
+  const std::string pic = "KELO/CachesImg/Profile/pf.img";
+  const std::int64_t stamp = 1'790'000'000;
+  struct Case {
+    const char* name;
+    const char* kept;        // the stamp kept beside the picture; nullptr: none (an older cache)
+    std::int64_t fileShift;  // the device's file time against the server's stamp, seconds
+    std::int64_t served;     // the configuration's stamp
+    bool fetched;
+  };
+  const Case cases[] = {
+      {"a new upload, the tablet's file an hour ahead", "1790000000", 3600, stamp + 60, true},
+      {"the same picture, the file an hour behind", "1790000000", -3600, stamp, false},
+      {"the same picture after rounding", "1790000000.4", 0, stamp, false},
+      {"an older cache without a stamp", nullptr, 3600, stamp, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.fake.files.removeTree("KELO");
+    ASSERT_TRUE(h.fake.files.write(pic, FakeImageCodec::pngBytes(300, 300)));
+    if (c.kept) {
+      ASSERT_TRUE(h.fake.files.write(pic + ".stamp", c.kept));
+    }
+    h.fake.files.setModifiedMs(pic, (stamp + c.fileShift) * 1000);
+    const size_t before = gets().size();
+    if (images().stale(PictureKind::ProfilePicture, std::to_string(c.served))) images().DELPROFILEPIC();
+    images().PFLoad();
+    h.deliver();
+    EXPECT_EQ(gets().size() > before, c.fetched);
+    if (c.fetched) {
+      EXPECT_EQ(file(pic + ".stamp"), std::to_string(c.served)) << "the fetched picture keeps the server's stamp";
+      EXPECT_FALSE(images().stale(PictureKind::ProfilePicture, std::to_string(c.served)));
+    }
+  }
+}
+
 TEST_F(ImagesTest, AnUndecodablePictureIsNotDownloadedAgainUntilItsTimeStampChanges) {
   // Too large for any device to show, say: the bytes come, the picture never decodes.
   served[std::string(kBase) + "stdPic/HUGE.jpg"] = "not a picture";

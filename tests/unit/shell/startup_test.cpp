@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "server/link.h"
+#include "shell/tilt_parallax.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -154,6 +155,31 @@ TEST(StartUp, ParksTheChromeAndSetsThePerspective) {
   // The first screen shows its logo.
   EXPECT_TRUE(app.firstscreen.visible);
   EXPECT_TRUE(h.at("firstscreen/logo").visible);
+}
+
+TEST(StartUp, ADeviceStartedOnItsSideSwapsTheTiltAxesAtOnce) {
+  const struct {
+    platform::Orientation orientation;
+    int ori;
+    double pitch, roll;  // of the reading "20|-60"
+  } cases[] = {
+      {platform::Orientation::Portrait, 0, 20, -50},
+      {platform::Orientation::LandscapeLeft, 2, -60, 20},
+      {platform::Orientation::LandscapeRight, 3, -60, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ori);
+    const bool side = c.ori >= 2;
+    Harness h(screen(463, side ? 2436 : 1125, side ? 1125 : 2436));
+    h.fake.device.turned = c.orientation;
+    h.start();
+    AppShell& app = *h.app;
+    EXPECT_EQ(app.ORI, c.ori);
+    app.nowM = 100;
+    app.call("gylo", "20|-60");
+    EXPECT_DOUBLE_EQ(app.tilt.GYLO_pitch, c.pitch);
+    EXPECT_DOUBLE_EQ(app.tilt.GYLO_roll, c.roll);
+  }
 }
 
 TEST(StartUp, DumpShowsTheStateAReaderNeeds) {
