@@ -1,7 +1,6 @@
 // Caches: cache files under KELO/Caches and the cache-or-fetch rule of screens.
 #include "server/caches.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/platform.h"
@@ -16,19 +15,6 @@ namespace {
 
 // Whole seconds of a millisecond time, rounded half up.
 std::int64_t roundedSeconds(std::int64_t ms) { return static_cast<std::int64_t>(std::floor(ms / 1000.0 + 0.5)); }
-
-// A time stamp as the server sends it; nullopt when it is not a number.
-std::optional<double> parseNumber(const std::string& text) {
-  size_t b = text.find_first_not_of(" \t");
-  size_t e = text.find_last_not_of(" \t");
-  if (b == std::string::npos) return std::nullopt;
-  double v = 0;
-  const char* first = text.data() + b;
-  const char* last = text.data() + e + 1;
-  const auto [ptr, ec] = std::from_chars(first, last, v);
-  if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 }  // namespace
 
@@ -58,14 +44,6 @@ void Caches::saveSections(const std::string& filename, const std::vector<std::st
 void Caches::DELCACHE(const std::string& filename) {
   if (!validName(filename)) return;
   platform.files.remove(cachePath(filename));
-}
-
-bool Caches::FILEMODCHK(const std::string& path, const std::string& timestamp) const {
-  const std::optional<std::int64_t> modified = platform.files.modifiedMs(state.PREFIX + "/" + path);
-  if (!modified) return true;
-  const std::optional<double> stamp = parseNumber(timestamp);
-  if (!stamp) return false;
-  return static_cast<double>(roundedSeconds(*modified)) < std::floor(*stamp + 0.5);
 }
 
 std::optional<std::string> Caches::readCache(const std::string& filename) const {

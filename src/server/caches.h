@@ -42,8 +42,6 @@ class Caches {
   // The sections joined by "→", written whole.
   void saveSections(const std::string& filename, const std::vector<std::string>& sections);
   void DELCACHE(const std::string& filename);
-  // True (stale) when KELO/`path` is missing or older, in whole seconds, than `timestamp`.
-  bool FILEMODCHK(const std::string& path, const std::string& timestamp) const;
   std::optional<std::string> readCache(const std::string& filename) const;
   // Younger than CACHETIME seconds.
   bool young(const std::string& filename) const;

@@ -61,24 +61,6 @@ TEST_F(CacheFiles, NamesThatCouldLeaveTheFolderAreRefused) {
   EXPECT_TRUE(Caches::validName("classroom"));
 }
 
-TEST_F(CacheFiles, FileModCheckComparesWholeSeconds) {
-  h.fake.files.write("KELO/CachesImg/Profile/pf.img", "png");
-  const std::string pic = "CachesImg/Profile/pf.img";
-  h.fake.files.setModifiedMs("KELO/" + pic, 1'700'000'000'400);  // rounds to ...000
-  struct Case {
-    std::string stamp;
-    bool stale;
-  } cases[] = {
-      {"1700000000", false},                                                   // same second
-      {"1700000001", true},                                                    // a second newer on the server
-      {"1699999999", false}, {"1700000000.4", false}, {"1700000000.6", true},  // rounds to ...001
-      {"", false},           {"soon", false},         {"17e8x", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(app.caches.FILEMODCHK(pic, c.stamp), c.stale) << c.stamp;
-  EXPECT_TRUE(app.caches.FILEMODCHK("CachesImg/Profile/pb.img", "1"));
-  EXPECT_TRUE(app.caches.FILEMODCHK("CachesImg/Profile/pb.img", "x"));
-}
-
 // A file step of the test with counters for its request and draw steps.
 struct Screen {
   explicit Screen(AppShell& a, std::string cacheName, bool bypass) : app(a) {

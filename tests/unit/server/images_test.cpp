@@ -488,37 +488,6 @@ TEST_F(ImagesTest, OfflineStartShowsCachedPicturesAndHidesIndicatorsAtOnce) {
   EXPECT_FALSE(pb.indicator.visible);
 }
 
-TEST_F(ImagesTest, ProfilePictureIsRenewedWhenTheServerTimeStampIsNewer) {
-  const std::string digest = h.fake.md5.hex("DEVICE-1");
-  served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(300, 300);
-  ui::Node& topBox = placeAt(app().pf, "imgplace");
-  const std::int64_t stamp = 1'790'000'000;
-  struct Case {
-    const char* name;
-    std::int64_t fileMs;  // the stored file's time; -1: no file
-    bool fetched;
-  };
-  const Case cases[] = {{"same second after rounding", stamp * 1000 + 499, false},
-                        {"rounded up to the same second", stamp * 1000 - 500, false},
-                        {"one second older than the stamp", (stamp - 1) * 1000, true},
-                        {"no file", -1, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    h.fake.files.removeTree("KELO");
-    if (c.fileMs >= 0) {
-      ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(300, 300)));
-      h.fake.files.setModifiedMs("KELO/CachesImg/Profile/pf.img", c.fileMs);
-    }
-    const size_t before = gets().size();
-    if (app().caches.FILEMODCHK("CachesImg/Profile/pf.img", std::to_string(stamp))) images().DELPROFILEPIC();
-    images().PFLoad();
-    h.deliver();
-    EXPECT_EQ(gets().size() > before, c.fetched);
-    EXPECT_EQ(pictures(topBox).size(), 1u);
-    EXPECT_TRUE(isPng(file("KELO/CachesImg/Profile/pf.img")));
-  }
-}
-
 TEST_F(ImagesTest, FreshnessComparesTheServerStampKeptWithThePictureNotTheFileTime) {
   const std::string url = std::string(kBase) + "AppProfile/PF-" + h.fake.md5.hex("DEVICE-1") + ".img";
   served[url] = FakeImageCodec::pngBytes(300, 300);
