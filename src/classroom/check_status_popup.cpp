@@ -118,10 +118,11 @@ void CheckStatusPopup::openFor(const crlistbox& row, const std::string& day) {
   art::setText(nameshow, row.t3.textContent());
   art::setText(idshow, id + " No." + reg::at(row.record, reg::kNumber));
   std::string when = reg::slashDate(day);
+  recorded_ = -1;
   if (!record.empty()) {
     when += " " + reg::at(record, 1);
-    const int code = reg::status(record);
-    if (code >= 0) l_[code]->visible = false;
+    recorded_ = reg::status(record);
+    if (recorded_ >= 0) l_[recorded_]->visible = false;
   }
   art::setText(timeshow, when);
   idse = id;
@@ -178,11 +179,12 @@ void CheckStatusPopup::commandUp(int n) {
   app.overlays.Vibrate(1);
   c_[n]->alpha = 0;
   cobj = nullptr;
+  // A status left as the server has it is not sent again.
   if (n == 2) {
-    Senddata(-1);
+    if (recorded_ >= 0) Senddata(-1);
   } else if (n == 1) {
     const int code = chosen();
-    if (code >= 0) Senddata(code);
+    if (code >= 0 && code != recorded_) Senddata(code);
   }
   app.overlays.PopOff();
 }

@@ -61,6 +61,7 @@ class CheckStatusPopup : public PopContent {
   ui::Node* b_[classroom_art::kStatusCount] = {};
   ui::Node* l_[classroom_art::kStatusCount] = {};
   ui::Node* c_[3] = {};
+  int recorded_ = -1;   // the day record's status when opened; -1 without one
   float builtFor_ = 0;  // the type scale of the last build
 };
 

@@ -104,6 +104,34 @@ TEST_F(StatusPopup, ConfirmWithoutAChoiceSendsNothingAndClearSendsMinusOne) {
   EXPECT_EQ(h.fake.http.withMode(7001).size(), 1u);
 }
 
+TEST_F(StatusPopup, AnUnchangedStatusSendsNothing) {
+  // Row 0 holds status 4 today, row 1 no record: taps in the popup, then what 7001 carries.
+  const struct {
+    size_t row;
+    std::vector<std::string> taps;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {0, {"c1"}, {}},                                // confirm with the recorded status
+      {0, {"b1", "b4", "c1"}, {}},                    // another status, then the recorded one again
+      {0, {"b1", "c1"}, {"41001|" + kToday + "|1"}},  // a change
+      {1, {"c2"}, {}},                                // clear with nothing recorded
+      {0, {"c2"}, {"41001|" + kToday + "|-1"}},       // clear a recorded status
+  };
+  for (const auto& c : cases) {
+    const size_t before = h.fake.http.withMode(7001).size();
+    openPopup(c.row);
+    for (const std::string& tap : c.taps) tapPopup(tap);
+    EXPECT_EQ(h.app->overlays.popon, 0);
+    std::vector<std::string> sent;
+    const auto all = h.fake.http.withMode(7001);
+    for (size_t i = before; i < all.size(); ++i) sent.push_back(all[i]->field("val"));
+    EXPECT_EQ(sent, c.sent) << c.row << " " << c.taps.size();
+    // The refetch after a send serves the register as it was.
+    h.deliver();
+    h.frames(61);
+  }
+}
+
 TEST_F(StatusPopup, EachOpeningStartsAfreshForTheChosenDay) {
   openPopup(0);
   tapPopup("b6");
