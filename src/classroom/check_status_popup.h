@@ -25,7 +25,7 @@ class CheckStatusPopup : public PopContent {
   void ini() override;
   void ClearBtn() override;
   void PFLoad(const std::string& id);
-  // Mode 7001: val = idse|dse|status (-1 clears).
+  // Mode 7001: val = idse|dse|status (-1 clears); a send that gets no reply says it was not saved.
   void Senddata(int status);
   void Senddatacomplete();
   // The chosen status: the lowest code whose mark is hidden; -1 when none.

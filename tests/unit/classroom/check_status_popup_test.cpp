@@ -17,6 +17,13 @@ class StatusPopup : public ClassroomFixture {
     serveOne({studentRecord("41001", "1", {dayRecord(kToday, "07:42", "4")}), studentRecord("41002", "2", {})});
     open();
   }
+  // The register served again, every row's actions closed.
+  void refetch() {
+    room().classroomreload = 2;
+    room().CRonline();
+    h.deliver();
+    h.frames(61);
+  }
   std::vector<int> hiddenMarks() {
     std::vector<int> out;
     for (int i = 0; i < 7; ++i) {
@@ -126,9 +133,32 @@ TEST_F(StatusPopup, AnUnchangedStatusSendsNothing) {
     const auto all = h.fake.http.withMode(7001);
     for (size_t i = before; i < all.size(); ++i) sent.push_back(all[i]->field("val"));
     EXPECT_EQ(sent, c.sent) << c.row << " " << c.taps.size();
-    // The refetch after a send serves the register as it was.
     h.deliver();
-    h.frames(61);
+    refetch();
+  }
+}
+
+TEST_F(StatusPopup, AChangeThatNeverReachedTheServerSaysSoAndLeavesTheBadge) {
+  const std::pair<int, std::string> languages[] = {{0, "Not saved — no connection"}, {1, "ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ"}};
+  auto serve = h.fake.http.responder;
+  h.fake.http.responder = [serve](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+    if (r.field("mode") == "7001") return platform::HttpResult{0, "", "network unreachable"};
+    return serve(r);
+  };
+  for (const auto& [lang, title] : languages) {
+    h.app->LANG = lang;
+    const size_t loads = requests(7);
+    openPopup(0);
+    tapPopup("b1");
+    tapPopup("c1");
+    h.deliver();
+    h.frames(31);
+    ASSERT_NE(h.fake.dialogs.open(), nullptr) << lang;
+    EXPECT_EQ(h.fake.dialogs.open()->title, title);
+    EXPECT_EQ(requests(7), loads);       // nothing to refetch: the server has it as before
+    EXPECT_EQ(row(0).shownStatus(), 4);  // the badge as the server has it
+    h.fake.dialogs.cancel();
+    refetch();
   }
 }
 
