@@ -115,8 +115,11 @@ void CheckStatusPopup::openFor(const crlistbox& row, const std::string& day) {
   app.overlays.PopOn(1);
   const std::string& id = reg::at(row.record, reg::kId);
   PFLoad(id);
-  art::setText(nameshow, row.t3.textContent());
-  art::setText(idshow, id + " No." + reg::at(row.record, reg::kNumber));
+  // The student's whole name in the screen's language.
+  const bool th = app.LANG == 1;
+  art::setText(nameshow, th ? reg::at(row.record, reg::kFirstTh) + " " + reg::at(row.record, reg::kLastTh)
+                            : reg::at(row.record, reg::kFirstEn) + " " + reg::at(row.record, reg::kLastEn));
+  art::setText(idshow, id + (th ? " เลขที่ " : " No.") + reg::at(row.record, reg::kNumber));
   std::string when = reg::slashDate(day);
   recorded_ = -1;
   if (!record.empty()) {

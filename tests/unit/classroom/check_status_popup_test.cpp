@@ -37,7 +37,7 @@ TEST_F(StatusPopup, OpensWithTheRecordsStatusChosenAndItsTime) {
   openPopup(0);
   EXPECT_EQ(h.app->overlays.popon, 1);
   EXPECT_TRUE(popup().visible);
-  EXPECT_EQ(popup().nameshow.textContent(), "มะลิ1");
+  EXPECT_EQ(popup().nameshow.textContent(), "Mali1 Kaewmanee");
   EXPECT_EQ(popup().idshow.textContent(), "41001 No.1");
   EXPECT_EQ(popup().timeshow.textContent(), "15/01/2027 07:42");
   EXPECT_EQ(hiddenMarks(), std::vector<int>{4});
@@ -173,6 +173,38 @@ TEST_F(StatusPopup, EachOpeningStartsAfreshForTheChosenDay) {
   EXPECT_TRUE(popup().ls.visible);
   EXPECT_EQ(popup().dse, kYesterday);
   EXPECT_EQ(popup().timeshow.textContent(), "14/01/2027");
+}
+
+TEST_F(StatusPopup, TextsAreInTheScreensLanguageAndLongNamesKeepToTheirBoxes) {
+  const std::string longTh = "ศักดิ์สิทธิ์ประเสริฐวงศ์ตระกูลใหญ่";
+  const std::string longEn = "Saksitprasertwongtrakulyai";
+  const struct {
+    int lang;
+    std::string count, name, id;
+  } cases[] = {
+      {0, "2 Students", longEn + " " + longEn, "41009876543 No.2"},
+      {1, "นักเรียน 2 คน", longTh + " " + longTh, "41009876543 เลขที่ 2"},
+  };
+  for (const auto& c : cases) {
+    h.app->LANG = c.lang;
+    serveOne(
+        {studentRecord("41001", "1", {}), wire::join({"41009876543", "2", longTh, longEn, longTh, longEn, ""}, "]")});
+    room().classroomreload = 2;
+    room().CRonline();
+    h.deliver();
+    EXPECT_EQ(view().t2.textContent(), c.count);
+    for (ui::Node* text : {&row(1).t2, &row(1).t3, &row(1).t4, &row(1).t5}) {
+      const auto& run = std::get<ui::Text>(text->content.at(0));
+      EXPECT_LE(h.app->stage.textWidth(run), run.box.w + 0.5f) << text->name << " " << c.lang;
+    }
+    openPopup(1);
+    EXPECT_EQ(popup().nameshow.textContent(), c.name);
+    EXPECT_EQ(popup().idshow.textContent(), c.id);
+    tapPopup("c0");
+    h.frames(31);
+    h.tap(rowPath(1) + "/cdarea");
+    h.frames(20);
+  }
 }
 
 class ThaiStatusPopup : public ClassroomFixture {
