@@ -204,6 +204,10 @@ constexpr Sql kInsertLink{
 constexpr const char* kSetClassroomDay =
     "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
     "ON CONFLICT (student_id, day) DO UPDATE SET time = excluded.time, status = excluded.status";
+// A teacher's edit: a day already recorded keeps its check-in time.
+constexpr const char* kSetClassroomStatus =
+    "INSERT INTO classroom_days(student_id, day, time, status) VALUES (?,?,?,?) "
+    "ON CONFLICT (student_id, day) DO UPDATE SET status = excluded.status";
 
 }  // namespace
 
@@ -1002,7 +1006,7 @@ std::vector<ClassroomDay> SqlStore::classroomDays(int64_t classroomId, int fromD
 
 void SqlStore::setClassroomDay(const ClassroomDay& d) {
   Lease c(*this);
-  runWrite(*c, kSetClassroomDay, d.studentId, d.day, d.time, d.status);
+  runWrite(*c, kSetClassroomStatus, d.studentId, d.day, d.time, d.status);
 }
 
 void SqlStore::clearClassroomDay(const std::string& studentId, int day) {

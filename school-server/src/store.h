@@ -116,6 +116,7 @@ class Store {
   virtual std::optional<Classroom> classroomByKey(const std::string& key) = 0;
   virtual void advanceClassroomPictureTime(int64_t classroomId, int64_t now) = 0;
   virtual std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) = 0;
+  // Sets the day's status; a day already recorded keeps its time, `day.time` is for a new one.
   virtual void setClassroomDay(const ClassroomDay& day) = 0;
   virtual void clearClassroomDay(const std::string& studentId, int day) = 0;
 };

@@ -115,13 +115,17 @@ void CheckStatusPopup::openFor(const crlistbox& row, const std::string& day) {
   app.overlays.PopOn(1);
   const std::string& id = reg::at(row.record, reg::kId);
   PFLoad(id);
-  art::setText(nameshow, row.t3.textContent());
-  art::setText(idshow, id + " No." + reg::at(row.record, reg::kNumber));
+  // The student's whole name in the screen's language.
+  const bool th = app.LANG == 1;
+  art::setText(nameshow, th ? reg::at(row.record, reg::kFirstTh) + " " + reg::at(row.record, reg::kLastTh)
+                            : reg::at(row.record, reg::kFirstEn) + " " + reg::at(row.record, reg::kLastEn));
+  art::setText(idshow, id + (th ? " เลขที่ " : " No.") + reg::at(row.record, reg::kNumber));
   std::string when = reg::slashDate(day);
+  recorded_ = -1;
   if (!record.empty()) {
     when += " " + reg::at(record, 1);
-    const int code = reg::status(record);
-    if (code >= 0) l_[code]->visible = false;
+    recorded_ = reg::status(record);
+    if (recorded_ >= 0) l_[recorded_]->visible = false;
   }
   art::setText(timeshow, when);
   idse = id;
@@ -178,18 +182,28 @@ void CheckStatusPopup::commandUp(int n) {
   app.overlays.Vibrate(1);
   c_[n]->alpha = 0;
   cobj = nullptr;
+  // A status left as the server has it is not sent again.
   if (n == 2) {
-    Senddata(-1);
+    if (recorded_ >= 0) Senddata(-1);
   } else if (n == 1) {
     const int code = chosen();
-    if (code >= 0) Senddata(code);
+    if (code >= 0 && code != recorded_) Senddata(code);
   }
   app.overlays.PopOff();
 }
 
 void CheckStatusPopup::Senddata(int status) {
-  app.link.postCore(7001, idse + "|" + dse + "|" + std::to_string(status),
-                    [this](const wire::Form&) { Senddatacomplete(); });
+  app.link.postCore(
+      7001, {{"val", idse + "|" + dse + "|" + std::to_string(status)}},
+      [this](const wire::Form&) { Senddatacomplete(); },
+      [this](int) {
+        // The register still shows what the server has; the teacher learns the change was lost.
+        const bool th = app.LANG == 1;
+        app.overlays.DIALOG_SHOW(th ? "ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ" : "Not saved — no connection",
+                                 th ? "สถานะยังคงเดิม ลองอีกครั้งเมื่อเชื่อมต่ออินเทอร์เน็ตได้"
+                                    : "The status is as it was. Try again when you are online.",
+                                 th ? "ปิด" : "Close");
+      });
 }
 
 void CheckStatusPopup::Senddatacomplete() {

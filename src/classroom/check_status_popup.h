@@ -25,7 +25,7 @@ class CheckStatusPopup : public PopContent {
   void ini() override;
   void ClearBtn() override;
   void PFLoad(const std::string& id);
-  // Mode 7001: val = idse|dse|status (-1 clears).
+  // Mode 7001: val = idse|dse|status (-1 clears); a send that gets no reply says it was not saved.
   void Senddata(int status);
   void Senddatacomplete();
   // The chosen status: the lowest code whose mark is hidden; -1 when none.
@@ -61,6 +61,7 @@ class CheckStatusPopup : public PopContent {
   ui::Node* b_[classroom_art::kStatusCount] = {};
   ui::Node* l_[classroom_art::kStatusCount] = {};
   ui::Node* c_[3] = {};
+  int recorded_ = -1;   // the day record's status when opened; -1 without one
   float builtFor_ = 0;  // the type scale of the last build
 };
 

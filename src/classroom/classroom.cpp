@@ -57,7 +57,6 @@ Classroom::Classroom(AppShell& appShell) : app(appShell), view_(placeView(appShe
   p.object = &view_;
   p.wholePanel = true;
   p.pullDivisor = 8;
-  p.endBound = EndBound::Classroom;
   p.contentHeight = [this] { return view_.contentBottom() * view_.scaleY; };
   p.refreshes = true;
   p.refresh = [this] {

@@ -8,7 +8,9 @@
 #include "classroom/classroom_row.h"
 #include "shell/app_shell.h"
 #include "shell/chrome_art.h"
+#include "shell/layout.h"
 #include "shell/local_date.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {
@@ -75,6 +77,10 @@ void classlistbox::INI(const std::string& studentList) {
   darea.clearContent();
 
   const std::vector<std::vector<std::string>> students = reg::students(studentList);
+  const float minSize = app.layout.pt(theme::kMinPt);
+  const auto fit = [&](ui::Node& text, const std::string& value, float size) {
+    art::fitText(text, app.stage, value, size, minSize);
+  };
   boxplace.y = header_;
   for (size_t i = 0; i < students.size(); ++i) {
     const std::vector<std::string>& s = students[i];
@@ -84,10 +90,11 @@ void classlistbox::INI(const std::string& studentList) {
     row.record = s;
     row.PFLoad(reg::at(s, reg::kId));
     art::setText(row.t1, reg::at(s, reg::kNumber));
-    art::setText(row.t2, reg::at(s, reg::kId));
-    art::setText(row.t3, reg::at(s, reg::kFirstTh));
-    art::setText(row.t4, reg::at(s, reg::kLastTh));
-    art::setText(row.t5, reg::at(s, reg::kFirstEn) + " " + reg::at(s, reg::kLastEn));
+    // Names and ids of any length keep to their own boxes on one line.
+    fit(row.t2, reg::at(s, reg::kId), type_.small);
+    fit(row.t3, reg::at(s, reg::kFirstTh), type_.body);
+    fit(row.t4, reg::at(s, reg::kLastTh), type_.body);
+    fit(row.t5, reg::at(s, reg::kFirstEn) + " " + reg::at(s, reg::kLastEn), type_.small);
     row.t = reg::at(s, reg::kDays);
     classroom_art::showLanguage(row.addon, app.LANG);
     rows_.push_back(&row);

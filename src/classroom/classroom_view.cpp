@@ -179,7 +179,8 @@ void ClassroomView::INI(const std::vector<std::string>& list, const std::vector<
   // 3. Header texts and the staff members that are present.
   art::setText(t1, hasRoom ? reg::at(room, 1) : std::string(app.LANG == 1 ? "ไม่มีห้องเรียน" : "No classroom"));
   art::setText(t3, hasRoom ? reg::at(room, 2) : std::string());
-  art::setText(t2, hasRoom ? reg::at(room, 3) + " Students" : std::string());
+  const std::string count = reg::at(room, 3);
+  art::setText(t2, !hasRoom ? std::string() : app.LANG == 1 ? "นักเรียน " + count + " คน" : count + " Students");
   StaffRow* rows[] = {&mt1, &mt2};
   for (size_t k = 0; k < 2; ++k) {
     const std::vector<std::string> staff = reg::staff(reg::at(room, 4 + k));

@@ -62,10 +62,12 @@ void Link::stamp(wire::Form& variables, int mode) const {
   variables.set("lang", std::to_string(state.LANG));
 }
 
-void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) {
+void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) { postCore(mode, set, std::move(done), {}); }
+
+void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done, std::function<void(int status)> refused) {
   stamp(variablesCore, mode);
   for (const auto& [name, value] : set) variablesCore.set(name, value);
-  send(requestCore, variablesCore.fields(), std::move(done));
+  send(requestCore, variablesCore.fields(), std::move(done), std::move(refused));
 }
 
 void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) {
@@ -109,11 +111,16 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
   });
 }
 
-void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done) {
+void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done,
+                std::function<void(int status)> refused) {
   // The port copies the fields: changing the shared set later never alters this request.
-  platform.http.post(url, fields, [this, sent = generation_, done = std::move(done)](const platform::HttpResult& r) {
-    if (sent == generation_) receive(r, done);
-  });
+  platform.http.post(
+      url, fields,
+      [this, sent = generation_, done = std::move(done), refused = std::move(refused)](const platform::HttpResult& r) {
+        if (sent != generation_) return;
+        if (refused && !(r.ok() && wire::decodeForm(r.body))) return refused(r.ok() ? 0 : r.status);
+        receive(r, done);
+      });
 }
 
 void Link::receive(const platform::HttpResult& result, const ReplyHandler& done) {

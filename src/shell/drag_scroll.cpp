@@ -82,11 +82,7 @@ float DragScroll::contentHeight() const {
 
 float DragScroll::pullAllowance() const { return app.H / params_.pullDivisor * app.MUL; }
 
-float DragScroll::endBound() const {
-  const float tenth = app.H / 10;
-  const float base = viewport() - contentHeight();
-  return params_.endBound == EndBound::Classroom ? base + tenth : base - tenth;
-}
+float DragScroll::endBound() const { return viewport() - contentHeight() - app.H / 10; }
 
 float DragScroll::gap() const { return params_.wholePanel ? app.GAPTOP : 0; }
 

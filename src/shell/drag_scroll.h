@@ -12,12 +12,6 @@ namespace kelo {
 
 class AppShell;
 
-// Where a settle may leave the end of the content.
-enum class EndBound {
-  Standard,   // E = V - h - H/10: the end stays a tenth of the screen above the visible bar
-  Classroom,  // E = V - h + H/10: the end may pass a tenth of the screen below the bar's top
-};
-
 // A tappable element of a screen (a tile's highlight layer, a button, a row body).
 struct TapElement {
   std::function<void()> pressed;  // show the pressed state (e.g. highlight alpha 0.1)
@@ -41,7 +35,6 @@ struct DragParams {
   std::function<float()> contentHeight;
   // A = H / pullDivisor * MUL: 4 (dashboard, settings) or 8 (profile, classroom).
   float pullDivisor = 4;
-  EndBound endBound = EndBound::Standard;
   // Pull-to-refresh: a move handler fills the spinner; a release past 60 percent of A holds
   // the content at 200 * MUL, runs ReloadPlay and then `refresh` (set the reload flag, send
   // the request). The run step later calls settle().
@@ -112,9 +105,11 @@ class DragScroll : public ui::NodeObserver {
   float viewport() const;       // V = H - R - B
   float contentHeight() const;  // h
   float pullAllowance() const;  // A
-  float endBound() const;       // E
-  float gap() const;            // g
-  float offset() const;         // y
+  // E = V - h - H/10: on every screen the end of the content, and so its last row, stays a
+  // tenth of the screen above the visible bar.
+  float endBound() const;
+  float gap() const;     // g
+  float offset() const;  // y
   // Puts the object at `offset` at once.
   void setOffset(float offset);
 

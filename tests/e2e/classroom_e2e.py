@@ -4,7 +4,8 @@ kelo offscreen on a demo teacher's device.
 
 A teacher opens the register from the bottom menu, picks yesterday in the calendar, opens a
 row's actions and the status popup, sets status 2 and confirms: the next mode 7 reply holds it
-and the row's badge shows it; then clears it again. A teacher of two classrooms switches
+and the row's badge shows it; then clears it again. Scrolled to its end on a phone and a tablet in
+both languages, the last row lies above the menu and takes a status, and its arrival time stays. A teacher of two classrooms switches
 between them. A parent's device never gets the classroom entry. Exit status: 0 passed, 1
 failed, 77 skipped (a program is not built).
 """
@@ -114,6 +115,46 @@ def teacher_sets_and_clears_a_status(args, work):
     check(status_on(next(s for s in after if s[0] == sid), yesterday) is None, "the server holds no status after clearing")
 
 
+def record_on(student, day):
+    return next((r.split("_") for r in student[6].split("*") if r.split("_")[0] == day), None)
+
+
+# Stage sizes of the profiles the last row is reached on.
+SCREENS = {"iphone-8": (750, 1334), "android-hd": (720, 1280), "ipad": (1536, 2048)}
+
+
+def teacher_reaches_the_last_row_and_sets_it(args, work):
+    with SchoolServer(args.school_server, work) as server:
+        uid = "DEMO-TEACHER-01"
+        today = server.now[:10]
+        students = register(server.url, uid)
+        last = len(students) - 1
+        sid = students[last][0]
+        arrived = record_on(students[last], today)
+        check(arrived is not None, "the last student has a record today")
+        for device, (w, h) in SCREENS.items():
+            for lang in ("en", "th"):
+                status = next(c for c in "2345" if c != status_on(register(server.url, uid)[last], today))
+                r = "**/listplace/list/boxplace/row%d" % last
+                # Flicks up from the middle of the screen, as a finger would, until the end.
+                flicks = ["drag @%d,%d 0 %d 20" % (w // 2, h * 2 // 3, -h // 3), at_rest("classroom")] * 10
+                lines = REGISTER + flicks + [
+                    "dump end.json", "tap %s/cdarea" % r, at_rest(r + "/addon/slide/aob1"),
+                    "tap %s/addon/slide/aob1" % r, at_rest("pop/checkstatus/nameshow"),
+                    "tap pop/checkstatus/b%s" % status, "tap pop/checkstatus/c1",
+                    "until pop/checkstatus hidden %d" % UNTIL, at_rest(r + "/pf/sta/s" + status)]
+                dumps, _ = Client(args.kelo, work, "%s-%s" % (device, lang)).run(
+                    uid, lines, server.url, ["--device", device, "--lang", lang, "--grant-permissions"])
+                row = node(dumps["end.json"], "classroom/listplace/list/boxplace/row%d/cdarea" % last)["bounds"]
+                bar = node(dumps["end.json"], "bar")["bounds"]
+                check(row["y"] + row["h"] <= bar["y"] + 0.5,
+                      "%s %s: the last row (%.0f to %.0f) ends above the menu (%.0f)" %
+                      (device, lang, row["y"], row["y"] + row["h"], bar["y"]))
+                now = record_on(next(s for s in register(server.url, uid) if s[0] == sid), today)
+                check(now[6] == status, "%s %s: the server holds status %s: %s" % (device, lang, status, now))
+                check(now[1] == arrived[1], "%s %s: the arrival time stays %s: %s" % (device, lang, arrived[1], now[1]))
+
+
 def teacher_switches_classrooms(args, work):
     with SchoolServer(args.school_server, work) as server:
         # A choice rebuilds the list from the reply already there and slides it into place.
@@ -153,6 +194,7 @@ def parent_has_no_classroom(args, work):
 if __name__ == "__main__":
     sys.exit(run_scenario(__doc__, {
         "teacher_sets_and_clears_a_status": teacher_sets_and_clears_a_status,
+        "teacher_reaches_the_last_row_and_sets_it": teacher_reaches_the_last_row_and_sets_it,
         "teacher_switches_classrooms": teacher_switches_classrooms,
         "parent_has_no_classroom": parent_has_no_classroom,
     }))

@@ -373,6 +373,33 @@ TEST_F(CoreModesTest, CheckInStatusIsSetAndClearedForOwnStudentsOnly) {
   EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-PARENT-01"}, {"val", "41004|2026-03-10|1"}})["ret"], "-1");
 }
 
+TEST_F(CoreModesTest, AStatusEditKeepsTheRecordedCheckInTime) {
+  const auto recordOf = [&](const std::string& id, const std::string& day) {
+    const auto r = core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}});
+    for (const auto& st : split(split(r["classroomvar"], wire::kRecord)[0], wire::kField)) {
+      const auto f = split(st, wire::kStudent);
+      if (f[0] != id) continue;
+      for (const auto& d : split(f[6], "*")) {
+        if (split(d, "_")[0] == day) return split(d, "_");
+      }
+    }
+    return std::vector<std::string>{};
+  };
+  // Today's arrival, recorded by the gate before the school's clock reached the test.
+  const auto arrived = recordOf("41004", "2026-03-10");
+  ASSERT_EQ(arrived.size(), 7u);
+  const std::string time = arrived[1];
+  const std::string was = arrived[6];
+  // The same status again, another one, and back: the arrival time never moves.
+  for (const std::string& status : {was, std::string(was == "4" ? "5" : "4"), was}) {
+    EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|" + status}})["ret"], "1");
+    const auto now = recordOf("41004", "2026-03-10");
+    ASSERT_EQ(now.size(), 7u) << status;
+    EXPECT_EQ(now[6], status);
+    EXPECT_EQ(now[1], time) << status;
+  }
+}
+
 TEST_F(CoreModesTest, CheckInTimesFitTheirStatusAndTodayIsInTheHistory) {
   const auto r = core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}, {"val", "0¦"}});
   const auto range = split(split(r["classroomrange"], wire::kRecord)[0], wire::kField);

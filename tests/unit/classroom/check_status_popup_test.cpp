@@ -17,6 +17,13 @@ class StatusPopup : public ClassroomFixture {
     serveOne({studentRecord("41001", "1", {dayRecord(kToday, "07:42", "4")}), studentRecord("41002", "2", {})});
     open();
   }
+  // The register served again, every row's actions closed.
+  void refetch() {
+    room().classroomreload = 2;
+    room().CRonline();
+    h.deliver();
+    h.frames(61);
+  }
   std::vector<int> hiddenMarks() {
     std::vector<int> out;
     for (int i = 0; i < 7; ++i) {
@@ -30,7 +37,7 @@ TEST_F(StatusPopup, OpensWithTheRecordsStatusChosenAndItsTime) {
   openPopup(0);
   EXPECT_EQ(h.app->overlays.popon, 1);
   EXPECT_TRUE(popup().visible);
-  EXPECT_EQ(popup().nameshow.textContent(), "มะลิ1");
+  EXPECT_EQ(popup().nameshow.textContent(), "Mali1 Kaewmanee");
   EXPECT_EQ(popup().idshow.textContent(), "41001 No.1");
   EXPECT_EQ(popup().timeshow.textContent(), "15/01/2027 07:42");
   EXPECT_EQ(hiddenMarks(), std::vector<int>{4});
@@ -104,6 +111,57 @@ TEST_F(StatusPopup, ConfirmWithoutAChoiceSendsNothingAndClearSendsMinusOne) {
   EXPECT_EQ(h.fake.http.withMode(7001).size(), 1u);
 }
 
+TEST_F(StatusPopup, AnUnchangedStatusSendsNothing) {
+  // Row 0 holds status 4 today, row 1 no record: taps in the popup, then what 7001 carries.
+  const struct {
+    size_t row;
+    std::vector<std::string> taps;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {0, {"c1"}, {}},                                // confirm with the recorded status
+      {0, {"b1", "b4", "c1"}, {}},                    // another status, then the recorded one again
+      {0, {"b1", "c1"}, {"41001|" + kToday + "|1"}},  // a change
+      {1, {"c2"}, {}},                                // clear with nothing recorded
+      {0, {"c2"}, {"41001|" + kToday + "|-1"}},       // clear a recorded status
+  };
+  for (const auto& c : cases) {
+    const size_t before = h.fake.http.withMode(7001).size();
+    openPopup(c.row);
+    for (const std::string& tap : c.taps) tapPopup(tap);
+    EXPECT_EQ(h.app->overlays.popon, 0);
+    std::vector<std::string> sent;
+    const auto all = h.fake.http.withMode(7001);
+    for (size_t i = before; i < all.size(); ++i) sent.push_back(all[i]->field("val"));
+    EXPECT_EQ(sent, c.sent) << c.row << " " << c.taps.size();
+    h.deliver();
+    refetch();
+  }
+}
+
+TEST_F(StatusPopup, AChangeThatNeverReachedTheServerSaysSoAndLeavesTheBadge) {
+  const std::pair<int, std::string> languages[] = {{0, "Not saved — no connection"}, {1, "ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ"}};
+  auto serve = h.fake.http.responder;
+  h.fake.http.responder = [serve](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
+    if (r.field("mode") == "7001") return platform::HttpResult{0, "", "network unreachable"};
+    return serve(r);
+  };
+  for (const auto& [lang, title] : languages) {
+    h.app->LANG = lang;
+    const size_t loads = requests(7);
+    openPopup(0);
+    tapPopup("b1");
+    tapPopup("c1");
+    h.deliver();
+    h.frames(31);
+    ASSERT_NE(h.fake.dialogs.open(), nullptr) << lang;
+    EXPECT_EQ(h.fake.dialogs.open()->title, title);
+    EXPECT_EQ(requests(7), loads);       // nothing to refetch: the server has it as before
+    EXPECT_EQ(row(0).shownStatus(), 4);  // the badge as the server has it
+    h.fake.dialogs.cancel();
+    refetch();
+  }
+}
+
 TEST_F(StatusPopup, EachOpeningStartsAfreshForTheChosenDay) {
   openPopup(0);
   tapPopup("b6");
@@ -115,6 +173,38 @@ TEST_F(StatusPopup, EachOpeningStartsAfreshForTheChosenDay) {
   EXPECT_TRUE(popup().ls.visible);
   EXPECT_EQ(popup().dse, kYesterday);
   EXPECT_EQ(popup().timeshow.textContent(), "14/01/2027");
+}
+
+TEST_F(StatusPopup, TextsAreInTheScreensLanguageAndLongNamesKeepToTheirBoxes) {
+  const std::string longTh = "ศักดิ์สิทธิ์ประเสริฐวงศ์ตระกูลใหญ่";
+  const std::string longEn = "Saksitprasertwongtrakulyai";
+  const struct {
+    int lang;
+    std::string count, name, id;
+  } cases[] = {
+      {0, "2 Students", longEn + " " + longEn, "41009876543 No.2"},
+      {1, "นักเรียน 2 คน", longTh + " " + longTh, "41009876543 เลขที่ 2"},
+  };
+  for (const auto& c : cases) {
+    h.app->LANG = c.lang;
+    serveOne(
+        {studentRecord("41001", "1", {}), wire::join({"41009876543", "2", longTh, longEn, longTh, longEn, ""}, "]")});
+    room().classroomreload = 2;
+    room().CRonline();
+    h.deliver();
+    EXPECT_EQ(view().t2.textContent(), c.count);
+    for (ui::Node* text : {&row(1).t2, &row(1).t3, &row(1).t4, &row(1).t5}) {
+      const auto& run = std::get<ui::Text>(text->content.at(0));
+      EXPECT_LE(h.app->stage.textWidth(run), run.box.w + 0.5f) << text->name << " " << c.lang;
+    }
+    openPopup(1);
+    EXPECT_EQ(popup().nameshow.textContent(), c.name);
+    EXPECT_EQ(popup().idshow.textContent(), c.id);
+    tapPopup("c0");
+    h.frames(31);
+    h.tap(rowPath(1) + "/cdarea");
+    h.frames(20);
+  }
 }
 
 class ThaiStatusPopup : public ClassroomFixture {

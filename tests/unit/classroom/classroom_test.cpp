@@ -2,6 +2,8 @@
 // after a status change, classroom switching and the empty states.
 #include "classroom_fixture.h"
 
+#include <cmath>
+
 #include "classroom/classroom.h"
 #include "classroom/classroom_register.h"
 #include "platform/display/tweener.h"
@@ -297,6 +299,33 @@ TEST_F(ClassroomRegister, ALateReplyAfterLeavingLeavesThePanelHiddenAndTheBackgr
   ui::PointerEvent press;
   h.app->bg.onPress(press);
   EXPECT_TRUE(dashboardDrag);
+}
+
+TEST_F(ClassroomRegister, PushedToTheEndTheLastRowRestsWhollyAboveTheMenu) {
+  std::vector<std::string> students;
+  for (int i = 1; i <= 30; ++i) students.push_back(studentRecord(std::to_string(41000 + i), std::to_string(i), {}));
+  serveOne(students);
+  h.app->bar.y = h.app->H;  // the bottom menu in, as on a tall phone
+  open();
+  const float menuTop = h.app->H - room().drag().visibleBar();
+  ASSERT_LT(menuTop, h.app->H);
+  // Flicks up until the register stops moving: it springs back onto its end.
+  float before = 1;
+  for (int flick = 0; flick < 20 && std::abs(room().drag().offset() - before) > 0.5f; ++flick) {
+    before = room().drag().offset();
+    const float x = h.app->W / 2, y = h.app->H * 2 / 3;
+    h.press(x, y);
+    for (int step = 1; step <= 6; ++step) h.move(x, y - h.app->H / 3 * step / 6);
+    h.release();
+    h.frames(61);
+  }
+  const ui::Rect last = row(29).cdarea.stageBounds();
+  EXPECT_LE(last.y + last.h, menuTop);
+  EXPECT_GE(last.y, h.app->TOPH);
+  // The last student's actions open from there.
+  h.tap(rowPath(29) + "/cdarea");
+  h.frames(20);
+  EXPECT_FALSE(row(29).addon.closed());
 }
 
 TEST_F(ClassroomRegister, APullRefreshesAndSpringsBack) {

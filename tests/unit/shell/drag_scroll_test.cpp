@@ -66,7 +66,6 @@ struct Rig {
       case Screen::Classroom:
         p.object = panel;
         p.pullDivisor = 8;
-        p.endBound = EndBound::Classroom;
         p.refreshes = true;
         break;
     }
@@ -113,7 +112,7 @@ TEST_F(DragScrollTest, GeometryOfTheRule) {
   Rig other;
   other.build(Screen::Classroom);
   EXPECT_FLOAT_EQ(other.drag->pullAllowance(), 250);
-  EXPECT_FLOAT_EQ(other.drag->endBound(), 1420 - 3000 + 200);
+  EXPECT_FLOAT_EQ(other.drag->endBound(), 1420 - 3000 - 200);
   EXPECT_FLOAT_EQ(other.drag->gap(), 30);
   EXPECT_FLOAT_EQ(other.drag->offset(), 0);
 }
@@ -155,7 +154,7 @@ TEST_F(DragScrollTest, DownwardSettleTableForTileHolderAndWholePanel) {
   }
 }
 
-TEST_F(DragScrollTest, UpwardGesturePastTheEndBoundStopsOnItOrGaptopBeyond) {
+TEST_F(DragScrollTest, UpwardGesturePastTheEndBoundStopsOnItOrGaptopBeyondAboveTheBar) {
   struct Row {
     Screen screen;
     float end;
@@ -164,7 +163,7 @@ TEST_F(DragScrollTest, UpwardGesturePastTheEndBoundStopsOnItOrGaptopBeyond) {
       {Screen::Dashboard, 1420 - 3000 - 200},
       {Screen::Profile, 1420 - 3000 - 200 - 30},
       {Screen::Settings, 1420 - 3000 - 200 - 30},
-      {Screen::Classroom, 1420 - 3000 + 200 - 30},
+      {Screen::Classroom, 1420 - 3000 - 200 - 30},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(static_cast<int>(r.screen));
@@ -185,6 +184,9 @@ TEST_F(DragScrollTest, UpwardGesturePastTheEndBoundStopsOnItOrGaptopBeyond) {
     }
     EXPECT_TRUE(overshot);
     EXPECT_FLOAT_EQ(t.drag->offset(), r.end);
+    // At rest the end of the content, its last row, lies wholly above the visible bar.
+    const ui::Rect content = t.holder->stageBounds();
+    EXPECT_LE(content.y + content.h, t.h.app->H - t.drag->visibleBar() - t.h.app->H / 10 + 0.5f);
   }
 
   // An upward repeat that stays inside the bound glides on, a whole panel GAPTOP further.
