@@ -412,7 +412,7 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   const QTransform t = asFace ? parent : nodeTransform(node, parent, f.stage);
   // A node placed at no number (NaN, infinity) draws nothing.
   if (!t.isInvertible() || !std::isfinite(t.dx()) || !std::isfinite(t.dy()) || !std::isfinite(t.determinant())) return;
-  const float alpha = std::min(1.0f, node.alpha);
+  const float alpha = std::min<float>(1.0f, node.alpha);
 
   // A node or subtree wholly outside the frame and the clip (a mask) is not drawn. Bounds
   // are those of the boxes, and a text may reach past its box: the test allows half the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/display/content.h"
@@ -25,6 +26,63 @@ struct PointerEvent {
 
 using PointerHandler = std::function<void(PointerEvent&)>;
 
+// A property that places or shows a node (position, scale, turn, opacity, visibility). It
+// reads as its value; assigning a different value tells its node, so no change goes unseen.
+template <typename T>
+class Property {
+ public:
+  Property(Node& owner, T value) : owner_(owner), value_(value) {}
+  Property(const Property&) = delete;
+  Property& operator=(const Property& other) { return *this = other.value_; }
+  Property& operator=(T value);
+  Property& operator+=(T d) { return *this = value_ + d; }
+  Property& operator-=(T d) { return *this = value_ - d; }
+  Property& operator*=(T d) { return *this = value_ * d; }
+  Property& operator/=(T d) { return *this = value_ / d; }
+  operator T() const { return value_; }
+
+ private:
+  Node& owner_;
+  T value_;
+};
+
+// What a node draws in its own coordinates. Iterating reads; whatever could change it (a
+// mutable item, an insertion, a removal, `edit()`) counts as a change of its node. A mutable
+// item is for use at once, not to keep past the event that took it.
+class Content {
+ public:
+  using Items = std::vector<Drawable>;
+  explicit Content(Node& owner) : owner_(owner) {}
+  Content(const Content&) = delete;
+  Content& operator=(const Content&) = delete;
+
+  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size(); }
+  Items::const_iterator begin() const { return items_.begin(); }
+  Items::const_iterator end() const { return items_.end(); }
+  Items::const_reverse_iterator rbegin() const { return items_.rbegin(); }
+  Items::const_reverse_iterator rend() const { return items_.rend(); }
+  const Drawable& front() const { return items_.front(); }
+  const Drawable& back() const { return items_.back(); }
+  const Drawable& operator[](std::size_t i) const { return items_[i]; }
+
+  Drawable& front() { return edit().front(); }
+  Drawable& back() { return edit().back(); }
+  Drawable& operator[](std::size_t i) { return edit()[i]; }
+  template <typename... Args>
+  Drawable& emplace_back(Args&&... args) {
+    return edit().emplace_back(std::forward<Args>(args)...);
+  }
+  Items::iterator erase(Items::const_iterator at) { return edit().erase(at); }
+  void clear();
+  // The items to change in place (a loop over them, std::erase_if).
+  Items& edit();
+
+ private:
+  Node& owner_;
+  Items items_;
+};
+
 class Node {
  public:
   explicit Node(std::string name = {});
@@ -36,15 +94,15 @@ class Node {
   virtual std::string_view className() const { return {}; }
 
   std::string name;
-  float x = 0;
-  float y = 0;
-  float scaleX = 1;
-  float scaleY = 1;
-  float alpha = 1;
-  float rotation = 0;   // degrees, in the plane
-  float rotationX = 0;  // degrees about the x axis, seen through the stage's perspective
-  float rotationY = 0;  // degrees about the y axis
-  bool visible = true;
+  Property<float> x{*this, 0};
+  Property<float> y{*this, 0};
+  Property<float> scaleX{*this, 1};
+  Property<float> scaleY{*this, 1};
+  Property<float> alpha{*this, 1};
+  Property<float> rotation{*this, 0};   // degrees, in the plane
+  Property<float> rotationX{*this, 0};  // degrees about the x axis, seen through the stage's perspective
+  Property<float> rotationY{*this, 0};  // degrees about the y axis
+  Property<bool> visible{*this, true};
   // False: presses pass through this node and everything under it.
   bool touchable = true;
   // A press here only drags what it lies on; it completes no tap of its own.
@@ -82,7 +140,7 @@ class Node {
   Node* find(std::string_view path) const;
 
   // Content, drawn under the faces and the children.
-  std::vector<Drawable> content;
+  Content content{*this};
   Shape& addRect(Rect r, Color fill, float radius = 0);
   Shape& addEllipse(Rect r, Color fill);
   Shape& addPolygon(std::vector<Point> points, Color fill);
@@ -93,7 +151,9 @@ class Node {
 
   // An editable text field drawn over the content.
   TextField& makeField(Text style, bool masked = false);
-  TextField* field() const { return field_.get(); }
+  // The field to change (which counts as a change of the node), or to read.
+  TextField* field();
+  const TextField* field() const { return field_.get(); }
 
   // Faces: prepared alternatives of which one is shown (1-based), each drawn in this node's
   // coordinates (the face node's own transform is not used) between the content and the
@@ -105,13 +165,27 @@ class Node {
   int face() const { return face_ == 0 && !faces_.empty() ? 1 : face_; }
   void setFace(int n);
   void onFaceEnter(int n, std::function<void()> setup);
-  Node* faceNode(int n) const;
-  Node* shownFace() const;
+  Node* faceNode(int n);
+  const Node* faceNode(int n) const;
+  Node* shownFace() { return faceNode(face()); }
+  const Node* shownFace() const { return faceNode(face()); }
 
   // A mask whose shapes lie in this node's coordinates: only what lies inside them is
   // drawn and can be pressed. The mask node's own transform and children are not used.
   void setMask(std::unique_ptr<Node> mask);
-  Node* mask() const { return mask_.get(); }
+  Node* mask() { return mask_.get(); }
+  const Node* mask() const { return mask_.get(); }
+
+  // Revisions move whenever what a node shows changes, so that a drawer compares numbers
+  // instead of looking. Each change takes the next number of one count for all nodes: a
+  // number names one state of one subtree, even after a new node takes a destroyed one's
+  // address. A change that its parent does not draw (under a hidden child, a clear one or a
+  // face not shown) goes no higher.
+  // What the subtree draws in its own coordinates (content, field, shown face, mask and
+  // children, to the bottom), its own placement, opacity and visibility left out.
+  std::uint64_t subtreeRevision() const { return subtreeRevision_; }
+  // That, or a change of its own placement, opacity or visibility.
+  std::uint64_t revision() const { return revision_; }
 
   // Geometry. Bounds skip hidden children; rotation about x and y is not counted.
   Transform localTransform() const { return Transform::of(x, y, scaleX, scaleY, rotation); }
@@ -146,6 +220,20 @@ class Node {
  private:
   friend class Stage;
   friend class Tweener;
+  template <typename T>
+  friend class Property;
+  friend class Content;
+  enum class Slot : std::uint8_t { Child, Face, Mask };
+  // A change of what the subtree draws, and of the node's own placement (told with whether
+  // the parent drew the node before the change).
+  void changed();
+  void moved(bool wasDrawn);
+  // Tells the ancestors from `from` up, as far as each draws the one below it.
+  static void tellAncestors(Node* from, std::uint64_t revision);
+  // Whether the parent draws this node: a shown child or face that is not wholly clear, or
+  // the mask.
+  bool drawnByParent() const;
+  void adopt(Node& node, Slot slot);
   // Whether the mask's shapes hold `local` (this node's coordinates).
   bool maskHolds(Point local) const;
   // Own content, the shown face and the children's bounds (each subtree's as `inner` gives
@@ -154,6 +242,9 @@ class Node {
   Rect boundsWith(Counts&& counts, Inner&& inner) const;
   Node* parent_ = nullptr;
   Stage* ownerStage_ = nullptr;  // set on the stage's root only
+  Slot slot_ = Slot::Child;
+  std::uint64_t subtreeRevision_;
+  std::uint64_t revision_;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Node>> faces_;
   std::vector<std::function<void()>> faceSetups_;
@@ -174,5 +265,14 @@ class NodeObserver {
   NodeObserver& operator=(const NodeObserver&) = delete;
   virtual void nodeDestroyed(Node& node) = 0;
 };
+
+template <typename T>
+Property<T>& Property<T>::operator=(T value) {
+  if (value == value_) return *this;
+  const bool wasDrawn = owner_.drawnByParent();
+  value_ = value;
+  owner_.moved(wasDrawn);
+  return *this;
+}
 
 }  // namespace ui

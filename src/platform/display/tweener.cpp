@@ -6,7 +6,7 @@
 
 namespace ui {
 
-float& Tweener::field(Node& node, Prop prop) {
+Property<float>& Tweener::field(Node& node, Prop prop) {
   switch (prop) {
     case Prop::X:
       return node.x;

@@ -58,7 +58,7 @@ class Tweener : public NodeObserver {
     std::function<void()> onComplete;
   };
 
-  static float& field(Node& node, Prop prop);
+  static Property<float>& field(Node& node, Prop prop);
   static void begin(Tween& tween);
   // Marks a tween dead and lets go of its node; the entry is erased later.
   void release(Tween& tween);
