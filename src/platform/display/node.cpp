@@ -14,10 +14,7 @@ std::vector<NodeObserver*>& observers() {
   return list;
 }
 
-std::uint64_t nextRevision() {
-  static std::atomic<std::uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+std::atomic<std::uint64_t> revisionCount{1};
 
 }  // namespace
 
@@ -36,7 +33,7 @@ Content::Items& Content::edit() {
 }
 
 Node::Node(std::string nodeName)
-    : name(std::move(nodeName)), subtreeRevision_(nextRevision()), revision_(subtreeRevision_) {}
+    : name(std::move(nodeName)), subtreeRevision_(takeRevision()), revision_(subtreeRevision_) {}
 
 Node::~Node() {
   // Children go first, so observers hear of them while their parent still exists.
@@ -45,20 +42,29 @@ Node::~Node() {
   for (NodeObserver* observer : observers()) observer->nodeDestroyed(*this);
 }
 
+std::uint64_t Node::takeRevision() {
+  if (revisionRead_.load(std::memory_order_relaxed)) {
+    revisionRead_.store(false, std::memory_order_relaxed);
+    return revisionCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  return revisionCount.load(std::memory_order_relaxed);
+}
+
 void Node::changed() {
-  const std::uint64_t revision = nextRevision();
+  const std::uint64_t revision = takeRevision();
   subtreeRevision_ = revision_ = revision;
   if (drawnByParent()) tellAncestors(parent_, revision);
 }
 
 void Node::moved(bool wasDrawn) {
-  const std::uint64_t revision = nextRevision();
+  const std::uint64_t revision = takeRevision();
   revision_ = revision;
   if (wasDrawn || drawnByParent()) tellAncestors(parent_, revision);
 }
 
 void Node::tellAncestors(Node* from, std::uint64_t revision) {
   for (Node* n = from; n; n = n->parent_) {
+    if (n->subtreeRevision_ == revision) return;  // told already, and those above it
     n->subtreeRevision_ = n->revision_ = revision;
     if (!n->drawnByParent()) return;
   }

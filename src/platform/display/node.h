@@ -1,6 +1,7 @@
 // ui::Node: a named visual element with transform, content, faces, mask and children.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -177,15 +178,17 @@ class Node {
   const Node* mask() const { return mask_.get(); }
 
   // Revisions move whenever what a node shows changes, so that a drawer compares numbers
-  // instead of looking. Each change takes the next number of one count for all nodes: a
-  // number names one state of one subtree, even after a new node takes a destroyed one's
-  // address. A change that its parent does not draw (under a hidden child, a clear one or a
-  // face not shown) goes no higher.
+  // instead of looking. A change takes its number from one count for all nodes, which moves
+  // on once any revision has been read since: a number read names one state of one subtree,
+  // even after a new node takes a destroyed one's address, and the changes between two reads
+  // share a number, so each climbs only to the first ancestor that has it already. A change
+  // that its parent does not draw (under a hidden child, a clear one or a face not shown)
+  // goes no higher.
   // What the subtree draws in its own coordinates (content, field, shown face, mask and
   // children, to the bottom), its own placement, opacity and visibility left out.
-  std::uint64_t subtreeRevision() const { return subtreeRevision_; }
+  std::uint64_t subtreeRevision() const { return read(subtreeRevision_); }
   // That, or a change of its own placement, opacity or visibility.
-  std::uint64_t revision() const { return revision_; }
+  std::uint64_t revision() const { return read(revision_); }
 
   // Geometry. Bounds skip hidden children; rotation about x and y is not counted.
   Transform localTransform() const { return Transform::of(x, y, scaleX, scaleY, rotation); }
@@ -224,6 +227,14 @@ class Node {
   friend class Property;
   friend class Content;
   enum class Slot : std::uint8_t { Child, Face, Mask };
+  // A revision handed out, after which the next change takes a new number.
+  static std::uint64_t read(std::uint64_t revision) {
+    revisionRead_.store(true, std::memory_order_relaxed);
+    return revision;
+  }
+  // The number for a change now: the count's, moved on if a revision was read since.
+  static std::uint64_t takeRevision();
+  static inline std::atomic<bool> revisionRead_{false};
   // A change of what the subtree draws, and of the node's own placement (told with whether
   // the parent drew the node before the change).
   void changed();

@@ -415,6 +415,52 @@ TEST(NodeRevision, AChangeOutOfSightGoesNoHigherThanWhatHidesIt) {
   EXPECT_NE(t.root.revision(), root) << "a hidden mask still clips";
 }
 
+// Changes made between two reads share a number and climb only to the first ancestor that
+// has it; each still reaches every ancestor that draws it, whatever came before.
+TEST(NodeRevision, ChangesBetweenTwoReadsReachEveryAncestorThatDrawsThem) {
+  struct Case {
+    const char* what;
+    std::function<void(Node& root, Node& a, Node& b)> steps;
+  };
+  const std::vector<Case> cases = {
+      {"one branch, then another",
+       [](Node&, Node& a, Node& b) {
+         a.child("leaf")->x = 1;
+         b.child("leaf")->addRect({}, kRed);
+       }},
+      {"hidden, then shown",
+       [](Node&, Node&, Node& b) {
+         b.visible = false;
+         b.child("leaf")->x = 1;
+         b.visible = true;
+       }},
+      {"a face not shown, then shown",
+       [](Node&, Node&, Node& b) {
+         b.addFace();
+         b.addFace().addNode("x").addRect({}, kRed);
+         b.setFace(2);
+       }},
+      {"built apart, then added",
+       [](Node&, Node&, Node& b) {
+         auto n = std::make_unique<Node>("n");
+         n->addNode("k").x = 4;
+         b.add(std::move(n));
+       }},
+  };
+  for (const Case& k : cases) {
+    Node root("root");
+    Node& a = root.addNode("a");
+    a.addNode("leaf");
+    Node& b = root.addNode("b");
+    b.addNode("leaf");
+    const std::uint64_t rootBefore = root.subtreeRevision(), bBefore = b.revision();
+    k.steps(root, a, b);
+    EXPECT_NE(b.revision(), bBefore) << k.what;
+    EXPECT_NE(root.subtreeRevision(), rootBefore) << k.what;
+    EXPECT_EQ(root.subtreeRevision(), b.revision()) << k.what << ": one number for the run";
+  }
+}
+
 TEST(NodeRevision, ANewNodeTakesANumberNoNodeHadBefore) {
   std::uint64_t highest = 0;
   for (int i = 0; i < 3; ++i) {
