@@ -2,11 +2,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,12 +29,16 @@ struct PointerEvent {
 
 using PointerHandler = std::function<void(PointerEvent&)>;
 
+struct Placement;
+
 // A property that places or shows a node (position, scale, turn, opacity, visibility). It
 // reads as its value; assigning a different value tells its node, so no change goes unseen.
-template <typename T>
+// It holds only the value: its node is found from where it lies in `Placement`, the
+// `Index`th member there.
+template <typename T, int Index>
 class Property {
  public:
-  Property(Node& owner, T value) : owner_(owner), value_(value) {}
+  explicit Property(T value) : value_(value) {}
   Property(const Property&) = delete;
   Property& operator=(const Property& other) { return *this = other.value_; }
   Property& operator=(T value);
@@ -43,8 +49,25 @@ class Property {
   operator T() const { return value_; }
 
  private:
-  Node& owner_;
+  Node& owner();
   T value_;
+};
+
+// The properties that place and show a node, in one plain block that only Node derives from.
+struct Placement {
+ protected:
+  Placement() = default;
+
+ public:
+  Property<float, 0> x{0};
+  Property<float, 1> y{0};
+  Property<float, 2> scaleX{1};
+  Property<float, 3> scaleY{1};
+  Property<float, 4> alpha{1};
+  Property<float, 5> rotation{0};   // degrees, in the plane
+  Property<float, 6> rotationX{0};  // degrees about the x axis, seen through the stage's perspective
+  Property<float, 7> rotationY{0};  // degrees about the y axis
+  Property<bool, 8> visible{true};
 };
 
 // What a node draws in its own coordinates. Iterating reads; whatever could change it (a
@@ -84,7 +107,7 @@ class Content {
   Items items_;
 };
 
-class Node {
+class Node : public Placement {
  public:
   explicit Node(std::string name = {});
   virtual ~Node();
@@ -95,15 +118,7 @@ class Node {
   virtual std::string_view className() const { return {}; }
 
   std::string name;
-  Property<float> x{*this, 0};
-  Property<float> y{*this, 0};
-  Property<float> scaleX{*this, 1};
-  Property<float> scaleY{*this, 1};
-  Property<float> alpha{*this, 1};
-  Property<float> rotation{*this, 0};   // degrees, in the plane
-  Property<float> rotationX{*this, 0};  // degrees about the x axis, seen through the stage's perspective
-  Property<float> rotationY{*this, 0};  // degrees about the y axis
-  Property<bool> visible{*this, true};
+  // x, y, scaleX, scaleY, alpha, rotation, rotationX, rotationY and visible: see Placement.
   // False: presses pass through this node and everything under it.
   bool touchable = true;
   // A press here only drags what it lies on; it completes no tap of its own.
@@ -223,7 +238,7 @@ class Node {
  private:
   friend class Stage;
   friend class Tweener;
-  template <typename T>
+  template <typename T, int Index>
   friend class Property;
   friend class Content;
   enum class Slot : std::uint8_t { Child, Face, Mask };
@@ -277,12 +292,24 @@ class NodeObserver {
   virtual void nodeDestroyed(Node& node) = 0;
 };
 
-template <typename T>
-Property<T>& Property<T>::operator=(T value) {
+static_assert(std::is_standard_layout_v<Placement>, "a property finds its node by its offset in Placement");
+
+template <typename T, int Index>
+Node& Property<T, Index>::owner() {
+  static constexpr std::size_t kOffsets[] = {
+      offsetof(Placement, x),         offsetof(Placement, y),         offsetof(Placement, scaleX),
+      offsetof(Placement, scaleY),    offsetof(Placement, alpha),     offsetof(Placement, rotation),
+      offsetof(Placement, rotationX), offsetof(Placement, rotationY), offsetof(Placement, visible)};
+  return static_cast<Node&>(*reinterpret_cast<Placement*>(reinterpret_cast<char*>(this) - kOffsets[Index]));
+}
+
+template <typename T, int Index>
+Property<T, Index>& Property<T, Index>::operator=(T value) {
   if (value == value_) return *this;
-  const bool wasDrawn = owner_.drawnByParent();
+  Node& node = owner();
+  const bool wasDrawn = node.drawnByParent();
   value_ = value;
-  owner_.moved(wasDrawn);
+  node.moved(wasDrawn);
   return *this;
 }
 

@@ -209,7 +209,7 @@ TEST(NodeHit, ASquashedNodeCatchesNothing) {
 
 // There is no way to a drawn property that does not count: properties are not copied out as
 // handles, content is iterated read-only, and a read-only node gives a read-only field.
-static_assert(!std::is_copy_constructible_v<Property<float>>);
+static_assert(!std::is_copy_constructible_v<decltype(Node::x)>);
 static_assert(std::is_same_v<decltype(std::declval<Content&>().begin()), Content::Items::const_iterator>);
 static_assert(std::is_same_v<decltype(std::declval<const Node&>().field()), const TextField*>);
 static_assert(std::is_same_v<decltype(std::declval<const Node&>().mask()), const Node*>);
