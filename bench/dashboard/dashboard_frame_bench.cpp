@@ -64,7 +64,7 @@ void naiveNode(QPainter& p, const ui::Node& node, const QTransform& parent, floa
                bool asFace = false) {
   if (!node.visible || node.alpha <= 0) return;
   const QTransform t = asFace ? parent : runtime::Renderer::nodeTransform(node, parent, stage);
-  const float o = opacity * std::min(1.0f, node.alpha);
+  const float o = opacity * std::min<float>(1.0f, node.alpha);
   p.save();
   p.setTransform(t);
   if (const ui::Node* mask = node.mask()) {

@@ -13,7 +13,7 @@
 namespace kelo::card_text {
 
 void setSize(ui::Node& node, float size) {
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     if (auto* t = std::get_if<ui::Text>(&d)) t->size = size;
   }
   for (int f = 1; f <= node.faceCount(); ++f) setSize(*node.faceNode(f), size);
@@ -26,7 +26,7 @@ void fit(AppShell& app, ui::Node& node, std::string text, float points) {
 void fitLines(AppShell& app, ui::Node& node, std::string text, float points) {
   art::setText(node, std::move(text));
   ui::Text* run = nullptr;
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     if ((run = std::get_if<ui::Text>(&d))) break;
   }
   if (!run || run->box.w <= 0) return;

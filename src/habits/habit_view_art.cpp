@@ -35,7 +35,7 @@ constexpr ui::Color kClear = ui::Color::rgb(0xFFFFFF, 0);
 
 // Every text run of `node` and of its faces at `size`.
 void setSize(ui::Node& node, float size) {
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     if (auto* t = std::get_if<ui::Text>(&d)) t->size = size;
   }
   for (int f = 1; f <= node.faceCount(); ++f) setSize(*node.faceNode(f), size);

@@ -64,8 +64,8 @@ void RowStrip::glide(float to, bool spring) {
 
 void RowStrip::reset() {
   app.tween.kill(holder_);
-  (p_.horizontal ? holder_.x : holder_.y) = p_.rest;
-  (p_.horizontal ? holder_.y : holder_.x) = p_.across;
+  holder_.x = p_.horizontal ? p_.rest : p_.across;
+  holder_.y = p_.horizontal ? p_.across : p_.rest;
 }
 
 void RowStrip::showEnd() { glide(count <= p_.inView ? p_.rest : farEnd(), true); }

@@ -118,7 +118,7 @@ void ProfilePanel::layout(const Type& type) {
   art::restyle(f1, {left, y, column, countH}, type.title);
   art::restyle(f2, {left + column, y, column, countH}, type.title);
   for (ui::Node* n : {&f1, &f2}) {
-    for (ui::Drawable& d : n->content) {
+    for (ui::Drawable& d : n->content.edit()) {
       if (auto* t = std::get_if<ui::Text>(&d)) t->align = ui::Align::Center;
     }
   }

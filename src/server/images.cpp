@@ -52,7 +52,7 @@ bool centredKind(PictureKind kind) {
 }
 
 void removePictures(ui::Node& box) {
-  std::erase_if(box.content, [](const ui::Drawable& d) { return std::holds_alternative<ui::Bitmap>(d); });
+  std::erase_if(box.content.edit(), [](const ui::Drawable& d) { return std::holds_alternative<ui::Bitmap>(d); });
 }
 
 // Removes the oldest pictures until at most one is left.

@@ -334,7 +334,7 @@ void drawTopBar(ui::Node& mainmenu, platform::Timers& timers) {
   drawMenuPanel(panel, timers);
   // Lower the parts so that they sit between the status bar and the bar's band.
   for (const auto& c : panel.children()) c->y += kMenuDrop;
-  for (ui::Drawable& d : panel.content) {
+  for (ui::Drawable& d : panel.content.edit()) {
     if (auto* sh = std::get_if<ui::Shape>(&d)) sh->rect.y += kMenuDrop;
   }
 }
@@ -410,7 +410,7 @@ void setLanguage(ui::Node& menuitem, int lang) {
 }
 
 void setText(ui::Node& node, std::string text) {
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     if (auto* t = std::get_if<ui::Text>(&d)) {
       t->text = std::move(text);
       if (ui::Stage* s = node.stage()) s->markDirty();

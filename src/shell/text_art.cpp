@@ -26,7 +26,7 @@ ui::Node& bilingual(ui::Node& parent, std::string name, std::string en, std::str
 
 ui::Node& body(ui::Node& node) {
   auto mark = [](ui::Node& n) {
-    for (ui::Drawable& d : n.content) {
+    for (ui::Drawable& d : n.content.edit()) {
       if (auto* t = std::get_if<ui::Text>(&d)) t->body = true;
     }
     if (ui::TextField* f = n.field()) f->style.body = true;
@@ -60,7 +60,7 @@ std::vector<std::size_t> cutPlaces(const std::string& text) {
 }  // namespace
 
 void restyle(ui::Node& node, ui::Rect box, float size) {
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     if (auto* t = std::get_if<ui::Text>(&d)) {
       t->box = box;
       t->size = size;
@@ -70,7 +70,7 @@ void restyle(ui::Node& node, ui::Rect box, float size) {
 
 void fitText(ui::Node& node, const ui::Stage& stage, std::string text, float size, float minSize) {
   ui::Text* run = nullptr;
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     if ((run = std::get_if<ui::Text>(&d))) break;
   }
   if (!run) run = &std::get<ui::Text>(node.content.emplace_back(ui::Text{}));

@@ -7,7 +7,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "qt_image.h"
 
@@ -290,6 +292,105 @@ TEST(Renderer, ADraggedTurnedCardStaysWhereAFreshProjectionPutsIt) {
   Renderer fresh;
   fresh.render(direct, stage);
   EXPECT_EQ(dragged, direct);
+}
+
+// A turned card's picture is made again for a change it draws, and only for one: the card
+// tells the renderer through its revision, which a change out of sight leaves alone.
+TEST(Renderer, ATurnedCardIsPicturedAgainOnlyForAChangeItDraws) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Node& card)> change;
+    bool remade;
+  };
+  const std::vector<Case> cases = {
+      {"a shown child's text",
+       [](ui::Node& c) { std::get<ui::Text>(c.child("name")->content.front()).text = "Mr Chai"; }, true},
+      {"a shown child moved", [](ui::Node& c) { c.child("name")->x = 4; }, true},
+      {"a child shown", [](ui::Node& c) { c.child("hidden")->visible = true; }, true},
+      {"the face switched", [](ui::Node& c) { c.setFace(2); }, true},
+      {"the mask's shape", [](ui::Node& c) { std::get<ui::Shape>(c.mask()->content.front()).rect.w = 100; }, true},
+      {"the card's own turn, place and fade",
+       [](ui::Node& c) {
+         c.rotationY = 30;
+         c.x = 190;
+         c.alpha = 0.7f;
+       },
+       false},
+      {"a hidden child's text",
+       [](ui::Node& c) { std::get<ui::Text>(c.child("hidden")->content.front()).text = "Mr Chai"; }, false},
+      {"a clear child moved", [](ui::Node& c) { c.child("clear")->x = 20; }, false},
+      {"the face not shown",
+       [](ui::Node& c) {
+         c.faceNode(2)->addRect({0, 0, 10, 10}, ui::Color::rgb(0));
+       },
+       false},
+      {"a value set again", [](ui::Node& c) { c.child("name")->y = c.child("name")->y; }, false},
+  };
+  for (const Case& k : cases) {
+    ui::Stage stage;
+    inPerspective(stage, 15);
+    ui::Node& card = stage.root().addNode("card");
+    card.x = 200;
+    card.y = 150;
+    card.rotationY = 12;
+    card.addRect({-120, -80, 240, 160}, ui::Color::rgb(0xFFFFFF), 16);
+    card.addNode("name").addText("Miss Mali", {-100, -60, 200, 40}, 24, ui::Color::rgb(0x333333));
+    ui::Node& hidden = card.addNode("hidden");
+    hidden.addText("Hidden", {-100, 0, 200, 40}, 24, ui::Color::rgb(0x333333));
+    hidden.visible = false;
+    ui::Node& clear = card.addNode("clear");
+    clear.addRect({0, 0, 40, 40}, ui::Color::rgb(0xB53C3C));
+    clear.alpha = 0;
+    card.addFace().addRect({-20, -20, 40, 40}, ui::Color::rgb(0x00A000));
+    card.addFace().addRect({-20, -20, 40, 40}, ui::Color::rgb(0x0000FF));
+    auto mask = std::make_unique<ui::Node>("mask");
+    mask->addRect({-120, -80, 240, 160}, ui::Color::rgb(0));
+    card.setMask(std::move(mask));
+
+    Renderer renderer;
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    renderer.render(target, stage);
+    ASSERT_EQ(renderer.picturesMade(), 1u) << k.what;
+    k.change(card);
+    renderer.render(target, stage);
+    EXPECT_EQ(renderer.picturesMade(), k.remade ? 2u : 1u) << k.what;
+    Renderer fresh;
+    QImage direct(400, 300, QImage::Format_ARGB32_Premultiplied);
+    fresh.render(direct, stage);
+    EXPECT_EQ(target, direct) << k.what;
+  }
+}
+
+// Drawing only reads the tree: every node's revisions are as they were after a frame.
+TEST(Renderer, DrawingLeavesEveryRevisionAsItWas) {
+  ui::Stage stage;
+  buildTree(stage);
+  ui::Node& card = stage.root().addNode("card");
+  card.addFace().addText("One", {0, 0, 100, 30}, 20, ui::Color::rgb(0x333333));
+  card.addFace().addText("Two", {0, 0, 100, 30}, 20, ui::Color::rgb(0x333333));
+  ui::Node& entry = card.addNode("entry");
+  ui::Text style;
+  style.box = {0, 40, 120, 30};
+  entry.makeField(style, true).text = "secret";
+  stage.focus(&entry);
+  auto revisions = [&] {
+    std::vector<std::uint64_t> all;
+    std::function<void(const ui::Node&)> walk = [&](const ui::Node& n) {
+      all.push_back(n.revision());
+      all.push_back(n.subtreeRevision());
+      for (int f = 1; f <= n.faceCount(); ++f) walk(*n.faceNode(f));
+      if (n.mask()) walk(*n.mask());
+      for (const auto& c : n.children()) walk(*c);
+    };
+    walk(stage.root());
+    return all;
+  };
+  const auto before = revisions();
+  Renderer renderer;
+  QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+  for (int i = 0; i < 3; ++i) renderer.render(target, stage);
+  (void)Renderer::opaqueCover(stage, target.rect());
+  EXPECT_EQ(revisions(), before);
 }
 
 // A fading screen with an opaque backdrop over the whole frame (the launch screen) blends as

@@ -7,7 +7,6 @@
 #include <QTextOption>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "projection.h"
 #include "qt_image.h"
@@ -139,88 +138,6 @@ QPainterPath maskPath(const ui::Node& mask) {
     }
   }
   return path;
-}
-
-// A signature of everything in a subtree that changes what it draws, the root's own
-// placement and opacity left out (they apply when the picture is drawn). Node properties
-// are plain fields, so changes are found by comparing signatures, not announced.
-struct Signer {
-  std::uint64_t h = 1469598103934665603ull;
-  void mix(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-  void mix(float v) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    mix(static_cast<std::uint64_t>(bits));
-  }
-  void mix(ui::Color c) { mix(static_cast<std::uint64_t>((c.r << 24) | (c.g << 16) | (c.b << 8) | c.a)); }
-  void mix(const ui::Rect& r) {
-    mix(r.x);
-    mix(r.y);
-    mix(r.w);
-    mix(r.h);
-  }
-  void mix(const std::string& s) { mix(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
-  void content(const ui::Node& node) {
-    for (const ui::Drawable& d : node.content) {
-      if (const auto* s = std::get_if<ui::Shape>(&d)) {
-        mix(static_cast<std::uint64_t>(s->kind));
-        mix(s->rect);
-        mix(s->radius);
-        mix(s->fill);
-        mix(s->stroke);
-        mix(s->strokeWidth);
-        for (const ui::Point& pt : s->points) {
-          mix(pt.x);
-          mix(pt.y);
-        }
-      } else if (const auto* t = std::get_if<ui::Text>(&d)) {
-        mix(t->text);
-        mix(t->size);
-        mix(t->color);
-        mix(static_cast<std::uint64_t>(t->role) * 4 + static_cast<std::uint64_t>(t->align) + (t->wrap ? 16 : 0));
-        mix(t->box);
-      } else {
-        const auto& b = std::get<ui::Bitmap>(d);
-        mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b.image.get())));
-        mix(b.rect);
-        mix(static_cast<std::uint64_t>(b.smoothing));
-      }
-    }
-    if (const ui::TextField* field = node.field()) {
-      mix(field->shown());
-      mix(static_cast<std::uint64_t>(field->focused));
-    }
-    if (const ui::Node* mask = node.mask()) content(*mask);
-  }
-  void subtree(const ui::Node& node) {
-    content(node);
-    if (const ui::Node* face = node.shownFace()) {
-      mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(face)));
-      if (face->visible && face->alpha > 0) {
-        mix(face->alpha);
-        subtree(*face);
-      }
-    }
-    for (const auto& c : node.children()) {
-      if (!c->visible || c->alpha <= 0) continue;
-      mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c.get())));
-      mix(c->x);
-      mix(c->y);
-      mix(c->scaleX);
-      mix(c->scaleY);
-      mix(c->rotation);
-      mix(c->rotationX);
-      mix(c->rotationY);
-      mix(c->alpha);
-      subtree(*c);
-    }
-  }
-};
-
-std::uint64_t signatureOf(const ui::Node& node) {
-  Signer s;
-  s.subtree(node);
-  return s.h;
 }
 
 // Device pixels per node unit along x and y under `t`: the lengths of its mapped unit axes
@@ -412,7 +329,7 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   const QTransform t = asFace ? parent : nodeTransform(node, parent, f.stage);
   // A node placed at no number (NaN, infinity) draws nothing.
   if (!t.isInvertible() || !std::isfinite(t.dx()) || !std::isfinite(t.dy()) || !std::isfinite(t.determinant())) return;
-  const float alpha = std::min(1.0f, node.alpha);
+  const float alpha = std::min<float>(1.0f, node.alpha);
 
   // A node or subtree wholly outside the frame and the clip (a mask) is not drawn. Bounds
   // are those of the boxes, and a text may reach past its box: the test allows half the
@@ -431,21 +348,18 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   const bool fadedGroup = alpha < 1 && drawsSeveral(node);
   if (fadedGroup && !turned && drawFadedOverBackdrop(f, node, t, opacity * alpha)) return;
   if ((turned || fadedGroup) && !childrenHaveDepth(node)) {
-    const std::uint64_t signature = signatureOf(node);
-    if (turned && turnedOutOfSight(f, node, t, signature)) return;
+    if (turned && turnedOutOfSight(f, node, t)) return;
     QSizeF scale = unitScale(turned ? parent : t);
     // A turned picture is made finer than its flat size: projected, its near side grows.
     if (turned) {
       scale = QSizeF(scale.width() * std::fabs(node.scaleX), scale.height() * std::fabs(node.scaleY)) * kTurnedDetail;
     }
-    if (drawFromPicture(f, node, t, scale, opacity * alpha, signature)) return;
+    if (drawFromPicture(f, node, t, scale, opacity * alpha)) return;
   } else if (!f.picturing && !turned && !fadedGroup && drawsSeveral(node) && t.type() <= QTransform::TxScale &&
              t.m11() > 0 && t.m22() > 0 && !hasDepth(node)) {
     // A flat subtree that stayed the same since the last frame (a tile of a page under a
     // drag) is drawn from its picture, made at the scale it is drawn at.
-    const std::uint64_t signature = signatureOf(node);
-    if (unchangedSinceLastFrame(f, node, t, signature) &&
-        drawFromPicture(f, node, t, QSizeF(t.m11(), t.m22()), opacity * alpha, signature))
+    if (unchangedSinceLastFrame(f, node, t) && drawFromPicture(f, node, t, QSizeF(t.m11(), t.m22()), opacity * alpha))
       return;
   }
 
@@ -481,11 +395,12 @@ void Renderer::drawNode(Frame& f, const ui::Node& node, const QTransform& parent
   drawContents(f, node, t, opacity * alpha);
 }
 
-bool Renderer::turnedOutOfSight(const Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature) {
+bool Renderer::turnedOutOfSight(const Frame& f, const ui::Node& node, const QTransform& t) {
   const auto pic = pictures_.find(&node);
-  const QRectF ink = pic != pictures_.end() && pic->second.signature == signature && !pic->second.image.isNull()
-                         ? pic->second.ink
-                         : inkBounds(node);
+  const QRectF ink =
+      pic != pictures_.end() && pic->second.revision == node.subtreeRevision() && !pic->second.image.isNull()
+          ? pic->second.ink
+          : inkBounds(node);
   if (ink.isEmpty()) return false;
   const std::array<QPointF, 4> corners{ink.topLeft(), ink.topRight(), ink.bottomRight(), ink.bottomLeft()};
   QPolygonF projected;
@@ -528,13 +443,13 @@ bool Renderer::drawFadedOverBackdrop(Frame& f, const ui::Node& node, const QTran
     ink |= QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty).mapRect(inkBounds(c));
   }
   const QRect area = ink.isEmpty() ? QRect() : t.mapRect(ink).toAlignedRect().adjusted(-2, -2, 2, 2) & frame;
-  const std::uint64_t signature = signatureOf(node);
+  const std::uint64_t revision = node.subtreeRevision();
   OverBackdrop& pic = overBackdrops_[&node];
-  if (!area.isEmpty() && (pic.image.isNull() || pic.signature != signature || pic.area != area || pic.under != t)) {
+  if (!area.isEmpty() && (pic.image.isNull() || pic.revision != revision || pic.area != area || pic.under != t)) {
     if (pic.image.size() != area.size()) pic.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     pic.image.fill(qcolor(backdrop->fill));
     ++picturesMade_;
-    pic.signature = signature;
+    pic.revision = revision;
     pic.area = area;
     pic.under = t;
     QPainter pp(&pic.image);
@@ -560,10 +475,10 @@ bool Renderer::drawFadedOverBackdrop(Frame& f, const ui::Node& node, const QTran
   return true;
 }
 
-bool Renderer::unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature) {
+bool Renderer::unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t) {
   Sighting& s = sightings_[&node];
-  const bool same = s.signature == signature && s.seen + 1 == stamp_;
-  s.signature = signature;
+  const bool same = s.revision == node.subtreeRevision() && s.seen + 1 == stamp_;
+  s.revision = node.subtreeRevision();
   s.seen = stamp_;
   if (!same) return false;
   // Only a subtree no larger than the frame: a longer one (a list) is pictured part by part.
@@ -572,13 +487,14 @@ bool Renderer::unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTr
   return onFrame.width() * onFrame.height() <= static_cast<double>(f.targetRect.width()) * f.targetRect.height();
 }
 
-bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity,
-                               std::uint64_t signature) {
+bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale,
+                               float opacity) {
   if (scale.width() <= 0 || scale.height() <= 0) return false;
   Picture& pic = pictures_[&node];
   const bool sameScale = std::fabs(pic.scale.width() - scale.width()) < 1e-3 * scale.width() &&
                          std::fabs(pic.scale.height() - scale.height()) < 1e-3 * scale.height();
-  const bool same = !pic.image.isNull() && pic.signature == signature && sameScale;
+  const std::uint64_t revision = node.subtreeRevision();
+  const bool same = !pic.image.isNull() && pic.revision == revision && sameScale;
   // A flat subtree larger than the frame (a page with a backdrop) is pictured only where the
   // frame shows it, with a margin, and pictured again when it moves past that.
   QRectF seen;
@@ -616,7 +532,7 @@ bool Renderer::drawFromPicture(Frame& f, const ui::Node& node, const QTransform&
     if (pic.image.size() != size) pic.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     pic.image.fill(Qt::transparent);
     ++picturesMade_;
-    pic.signature = signature;
+    pic.revision = revision;
     pic.scale = scale;
     pic.origin = QPointF(area.x() - pad / scale.width(), area.y() - pad / scale.height());
     // Drawn at the sub-pixel phase at which it lands on the frame, a flat picture copied to

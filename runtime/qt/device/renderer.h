@@ -60,10 +60,10 @@ class Renderer {
     std::uint64_t used = 0;
   };
   // A subtree drawn once, flat, in its node's own units at `scale` device pixels a unit,
-  // and drawn again from the picture while the subtree's signature stays the same.
+  // and drawn again from the picture while the subtree's revision stays the same.
   struct Picture {
     QImage image;
-    std::uint64_t signature = 0;
+    std::uint64_t revision = 0;
     QPointF origin;  // the node-space point at the picture's top-left corner
     QPointF phase;   // picture pixels by which the drawing is shifted from that corner
     QPointF lastAt;  // frame pixels where that corner lay in the last frame
@@ -82,14 +82,14 @@ class Renderer {
   // in frame pixels under the group's transform `under`.
   struct OverBackdrop {
     QImage image;
-    std::uint64_t signature = 0;
+    std::uint64_t revision = 0;
     QRect area;
     QTransform under;
     std::uint64_t used = 0;
   };
-  // The last frame's signature of a flat subtree, to tell one that stays the same.
+  // The last frame's subtree revision of a flat subtree, to tell one that stays the same.
   struct Sighting {
-    std::uint64_t signature = 0;
+    std::uint64_t revision = 0;
     std::uint64_t seen = 0;
   };
   struct Frame {
@@ -102,11 +102,10 @@ class Renderer {
   void drawNode(Frame& f, const ui::Node& node, const QTransform& parent, float opacity, bool asFace = false);
   // Draws `node` (transform `t` on the stage) from its picture, made or re-made as needed;
   // false when the subtree cannot be drawn that way.
-  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity,
-                       std::uint64_t signature);
+  bool drawFromPicture(Frame& f, const ui::Node& node, const QTransform& t, const QSizeF& scale, float opacity);
   // Whether a flat subtree drawn under `t` was the same in the frame before, so that it
   // only moves and is drawn from its picture.
-  bool unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
+  bool unchangedSinceLastFrame(Frame& f, const ui::Node& node, const QTransform& t);
   // A faded group whose first child is an opaque rectangle over the whole frame (a launch
   // screen's backdrop): the backdrop is filled faded and only the rest is pictured; false
   // when the group is not of that kind.
@@ -114,7 +113,7 @@ class Renderer {
   static const ui::Shape* backdropOf(const Frame& f, const ui::Node& node, const QTransform& t);
   // Whether a subtree turned in depth (transform `t`) draws wholly outside the frame and the
   // clip, by the ink its picture holds or would hold.
-  bool turnedOutOfSight(const Frame& f, const ui::Node& node, const QTransform& t, std::uint64_t signature);
+  bool turnedOutOfSight(const Frame& f, const ui::Node& node, const QTransform& t);
   // Draws a picture under a projected transform through its cached projection.
   void drawProjected(Frame& f, Picture& pic, const QTransform& fromPicture, float opacity, bool remade);
   void drawContents(Frame& f, const ui::Node& node, const QTransform& t, float opacity);

@@ -1,4 +1,4 @@
-// ui::Node: tree, lookup, faces, bounds and hit testing.
+// ui::Node: tree, lookup, faces, revisions, bounds and hit testing.
 #include "platform/display/node.h"
 
 #include <algorithm>
@@ -14,12 +14,26 @@ std::vector<NodeObserver*>& observers() {
   return list;
 }
 
+std::atomic<std::uint64_t> revisionCount{1};
+
 }  // namespace
 
 NodeObserver::NodeObserver() { observers().push_back(this); }
 NodeObserver::~NodeObserver() { std::erase(observers(), this); }
 
-Node::Node(std::string nodeName) : name(std::move(nodeName)) {}
+void Content::clear() {
+  if (items_.empty()) return;
+  items_.clear();
+  owner_.changed();
+}
+
+Content::Items& Content::edit() {
+  owner_.changed();
+  return items_;
+}
+
+Node::Node(std::string nodeName)
+    : name(std::move(nodeName)), subtreeRevision_(takeRevision()), revision_(subtreeRevision_) {}
 
 Node::~Node() {
   // Children go first, so observers hear of them while their parent still exists.
@@ -28,9 +42,50 @@ Node::~Node() {
   for (NodeObserver* observer : observers()) observer->nodeDestroyed(*this);
 }
 
+std::uint64_t Node::takeRevision() {
+  if (revisionRead_.load(std::memory_order_relaxed)) {
+    revisionRead_.store(false, std::memory_order_relaxed);
+    return revisionCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  return revisionCount.load(std::memory_order_relaxed);
+}
+
+void Node::changed() {
+  const std::uint64_t revision = takeRevision();
+  subtreeRevision_ = revision_ = revision;
+  if (drawnByParent()) tellAncestors(parent_, revision);
+}
+
+void Node::moved(bool wasDrawn) {
+  const std::uint64_t revision = takeRevision();
+  revision_ = revision;
+  if (wasDrawn || drawnByParent()) tellAncestors(parent_, revision);
+}
+
+void Node::tellAncestors(Node* from, std::uint64_t revision) {
+  for (Node* n = from; n; n = n->parent_) {
+    if (n->subtreeRevision_ == revision) return;  // told already, and those above it
+    n->subtreeRevision_ = n->revision_ = revision;
+    if (!n->drawnByParent()) return;
+  }
+}
+
+bool Node::drawnByParent() const {
+  if (!parent_) return false;
+  if (slot_ == Slot::Mask) return true;
+  if (slot_ == Slot::Face && parent_->shownFace() != this) return false;
+  return visible && !(alpha <= 0);  // as the renderer tells it, NaN drawn
+}
+
+void Node::adopt(Node& node, Slot slot) {
+  node.parent_ = this;
+  node.slot_ = slot;
+}
+
 Node& Node::add(std::unique_ptr<Node> child) {
-  child->parent_ = this;
+  adopt(*child, Slot::Child);
   children_.push_back(std::move(child));
+  changed();
   return *children_.back();
 }
 
@@ -42,20 +97,26 @@ std::unique_ptr<Node> Node::remove(Node& child) {
       std::unique_ptr<Node> owned = std::move(*it);
       children_.erase(it);
       owned->parent_ = nullptr;
+      changed();
       return owned;
     }
   }
   return nullptr;
 }
 
-void Node::removeChildren() { children_.clear(); }
+void Node::removeChildren() {
+  if (children_.empty()) return;
+  children_.clear();
+  changed();
+}
 
 std::unique_ptr<Node> Node::replace(std::string_view childName, std::unique_ptr<Node> with) {
   for (auto& slot : children_) {
     if (slot->name == childName) {
-      with->parent_ = this;
+      adopt(*with, Slot::Child);
       std::swap(slot, with);
       with->parent_ = nullptr;
+      changed();
       return with;
     }
   }
@@ -65,15 +126,16 @@ std::unique_ptr<Node> Node::replace(std::string_view childName, std::unique_ptr<
 
 void Node::moveToTop(Node& child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
-  if (it == children_.end()) return;
+  if (it == children_.end() || it + 1 == children_.end()) return;
   std::rotate(it, it + 1, children_.end());
+  changed();
 }
 
 Node* Node::child(std::string_view childName) const {
   for (const auto& c : children_) {
     if (c->name == childName) return c.get();
   }
-  if (Node* f = shownFace()) {
+  if (const Node* f = shownFace()) {
     for (const auto& c : f->children_) {
       if (c->name == childName) return c.get();
     }
@@ -148,20 +210,28 @@ TextField& Node::makeField(Text style, bool masked) {
   field_ = std::make_unique<TextField>();
   field_->style = std::move(style);
   field_->masked = masked;
+  changed();
   return *field_;
+}
+
+TextField* Node::field() {
+  if (field_) changed();
+  return field_.get();
 }
 
 Node& Node::addFace() {
   auto faceNode = std::make_unique<Node>("face" + std::to_string(faces_.size() + 1));
-  faceNode->parent_ = this;
+  adopt(*faceNode, Slot::Face);
   faces_.push_back(std::move(faceNode));
   faceSetups_.emplace_back();
+  changed();
   return *faces_.back();
 }
 
 void Node::setFace(int n) {
   if (n < 1 || n > faceCount() || n == face_) return;
   face_ = n;
+  changed();
   if (faceSetups_[n - 1]) faceSetups_[n - 1]();
 }
 
@@ -169,13 +239,15 @@ void Node::onFaceEnter(int n, std::function<void()> setup) {
   if (n >= 1 && n <= faceCount()) faceSetups_[n - 1] = std::move(setup);
 }
 
-Node* Node::faceNode(int n) const { return n >= 1 && n <= faceCount() ? faces_[n - 1].get() : nullptr; }
+Node* Node::faceNode(int n) { return n >= 1 && n <= faceCount() ? faces_[n - 1].get() : nullptr; }
 
-Node* Node::shownFace() const { return faceNode(face()); }
+const Node* Node::faceNode(int n) const { return n >= 1 && n <= faceCount() ? faces_[n - 1].get() : nullptr; }
 
 void Node::setMask(std::unique_ptr<Node> maskNode) {
-  if (maskNode) maskNode->parent_ = this;
+  if (!maskNode && !mask_) return;
+  if (maskNode) adopt(*maskNode, Slot::Mask);
   mask_ = std::move(maskNode);
+  changed();
 }
 
 Transform Node::stageTransform() const {
@@ -194,7 +266,7 @@ Rect Node::contentBounds() const {
 template <typename Counts, typename Inner>
 Rect Node::boundsWith(Counts&& counts, Inner&& inner) const {
   Rect r = contentBounds();
-  if (Node* f = shownFace(); f && counts(*f)) r = r.united(inner(*f));
+  if (const Node* f = shownFace(); f && counts(*f)) r = r.united(inner(*f));
   for (const auto& c : children_) {
     if (counts(*c)) r = r.united(c->localTransform().map(inner(*c)));
   }
@@ -211,7 +283,7 @@ Rect Node::boundsWith(Counts&& counts, Inner&& inner) const {
 }
 
 Rect Node::localBounds() const {
-  return boundsWith([](const Node& n) { return n.visible; }, [](const Node& n) { return n.localBounds(); });
+  return boundsWith([](const Node& n) -> bool { return n.visible; }, [](const Node& n) { return n.localBounds(); });
 }
 
 Rect Node::drawnBounds(std::uint64_t pass) const {

@@ -149,8 +149,8 @@ void Stage::startDrag(Node& node, Rect bounds) {
   drag_.bounds = bounds;
   drag_.grabNode = {node.x, node.y};
   drag_.grabPointer = {pointerX_, pointerY_};
-  node.x = std::clamp(node.x, bounds.x, bounds.x + bounds.w);
-  node.y = std::clamp(node.y, bounds.y, bounds.y + bounds.h);
+  node.x = std::clamp<float>(node.x, bounds.x, bounds.x + bounds.w);
+  node.y = std::clamp<float>(node.y, bounds.y, bounds.y + bounds.h);
 }
 
 void Stage::stopDrag() { drag_ = {}; }

@@ -74,10 +74,13 @@ class Stage : public NodeObserver {
   void frame();
   std::uint64_t frameCount() const { return frames_; }
 
-  // Something visible may have changed since the last draw.
-  bool dirty() const { return dirty_; }
+  // Something visible may have changed since the last draw: marked so, or the tree changed.
+  bool dirty() const { return dirty_ || root_->revision() != cleanRevision_; }
   void markDirty() { dirty_ = true; }
-  void clearDirty() { dirty_ = false; }
+  void clearDirty() {
+    dirty_ = false;
+    cleanRevision_ = root_->revision();
+  }
 
   void nodeDestroyed(Node& node) override;
 
@@ -110,6 +113,7 @@ class Stage : public NodeObserver {
   Node* routing_ = nullptr;  // the node a press is being delivered to; null once destroyed
   std::uint64_t frames_ = 0;
   bool dirty_ = true;
+  std::uint64_t cleanRevision_ = 0;  // the root's revision when last drawn
 };
 
 }  // namespace ui

@@ -6,26 +6,36 @@
 
 namespace ui {
 
-float& Tweener::field(Node& node, Prop prop) {
+template <typename Fn>
+void Tweener::with(Node& node, Prop prop, Fn&& fn) {
   switch (prop) {
     case Prop::X:
-      return node.x;
+      return fn(node.x);
     case Prop::Y:
-      return node.y;
+      return fn(node.y);
     case Prop::Alpha:
-      return node.alpha;
+      return fn(node.alpha);
     case Prop::ScaleX:
-      return node.scaleX;
+      return fn(node.scaleX);
     case Prop::ScaleY:
-      return node.scaleY;
+      return fn(node.scaleY);
     case Prop::Rotation:
-      return node.rotation;
+      return fn(node.rotation);
     case Prop::RotationX:
-      return node.rotationX;
+      return fn(node.rotationX);
     case Prop::RotationY:
-      return node.rotationY;
+      return fn(node.rotationY);
   }
-  return node.x;
+}
+
+float Tweener::get(Node& node, Prop prop) {
+  float value = 0;
+  with(node, prop, [&](const auto& p) { value = p; });
+  return value;
+}
+
+void Tweener::set(Node& node, Prop prop, float value) {
+  with(node, prop, [&](auto& p) { p = value; });
 }
 
 void Tweener::begin(Tween& tween) {
@@ -35,10 +45,10 @@ void Tweener::begin(Tween& tween) {
   for (Track& track : tween.tracks) {
     if (track.fromSize) {
       const float size = track.prop == Prop::ScaleX ? local.w : local.h;
-      track.end = size > 0 ? track.end / size : field(*tween.node, track.prop);
+      track.end = size > 0 ? track.end / size : get(*tween.node, track.prop);
       track.fromSize = false;
     }
-    track.start = field(*tween.node, track.prop);
+    track.start = get(*tween.node, track.prop);
   }
 }
 
@@ -92,7 +102,7 @@ void Tweener::to(Node& node, int frames, Props props, Ease ease, int delay, std:
 
   if (tween.frames == 0 && tween.delay == 0) {
     begin(tween);
-    for (const Track& t : tween.tracks) field(node, t.prop) = t.end;
+    for (const Track& t : tween.tracks) set(node, t.prop, t.end);
     if (tween.onComplete) tween.onComplete();
     return;
   }
@@ -137,19 +147,19 @@ bool Tweener::step() {
       --t.delay;
       if (t.delay > 0 || t.frames > 0) continue;
       begin(t);
-      for (const Track& track : t.tracks) field(*t.node, track.prop) = track.end;
+      for (const Track& track : t.tracks) set(*t.node, track.prop, track.end);
     } else {
       if (!t.started) begin(t);
       ++t.elapsed;
       if (t.elapsed >= t.frames) {
-        for (const Track& track : t.tracks) field(*t.node, track.prop) = track.end;
+        for (const Track& track : t.tracks) set(*t.node, track.prop, track.end);
       } else {
         const float progress = ease(t.ease, static_cast<float>(t.elapsed) / static_cast<float>(t.frames));
         for (const Track& track : t.tracks) {
           float value = track.start + (track.end - track.start) * progress;
           // Float rounding may land on the end a frame early; the end belongs to the last frame.
           if (value == track.end && track.start != track.end) value = std::nextafter(track.end, track.start);
-          field(*t.node, track.prop) = value;
+          set(*t.node, track.prop, value);
         }
         continue;
       }

@@ -58,7 +58,11 @@ class Tweener : public NodeObserver {
     std::function<void()> onComplete;
   };
 
-  static float& field(Node& node, Prop prop);
+  // Runs `fn` on the property `prop` of `node`.
+  template <typename Fn>
+  static void with(Node& node, Prop prop, Fn&& fn);
+  static float get(Node& node, Prop prop);
+  static void set(Node& node, Prop prop, float value);
   static void begin(Tween& tween);
   // Marks a tween dead and lets go of its node; the entry is erased later.
   void release(Tween& tween);

@@ -1,7 +1,9 @@
-// ui::Node: lookup, faces, bounds, sizes and masks.
+// ui::Node: lookup, faces, bounds, sizes, masks and revisions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/display/node.h"
@@ -203,6 +205,272 @@ TEST(NodeHit, ASquashedNodeCatchesNothing) {
   dot.addText("", {}, 10, kRed);
   dot.addRect({}, kRed);
   EXPECT_EQ(dot.hitTest({0, 0}), nullptr);
+}
+
+// There is no way to a drawn property that does not count: properties are not copied out as
+// handles, content is iterated read-only, and a read-only node gives a read-only field.
+static_assert(!std::is_copy_constructible_v<decltype(Node::x)>);
+static_assert(std::is_same_v<decltype(std::declval<Content&>().begin()), Content::Items::const_iterator>);
+static_assert(std::is_same_v<decltype(std::declval<const Node&>().field()), const TextField*>);
+static_assert(std::is_same_v<decltype(std::declval<const Node&>().mask()), const Node*>);
+static_assert(std::is_same_v<decltype(std::declval<const Node&>().shownFace()), const Node*>);
+
+// A node `n` with something of every kind, under `panel` under `root`.
+struct Tree {
+  Tree() {
+    n.addRect({0, 0, 100, 50}, kRed);
+    n.addText("Mali", {0, 0, 100, 20}, 16, kRed);
+    n.addNode("kid").addRect({0, 0, 10, 10}, kRed);
+    n.addNode("kid2");
+    n.addFace().addRect({0, 0, 10, 10}, kRed);
+    n.addFace();
+    n.setFace(1);
+    n.makeField(Text{});
+    auto m = std::make_unique<Node>("mask");
+    m->addRect({0, 0, 100, 50}, kRed);
+    n.setMask(std::move(m));
+  }
+  Node root{"root"};
+  Node& panel = root.addNode("panel");
+  Node& n = panel.addNode("n");
+};
+
+struct Revisions {
+  explicit Revisions(const Tree& t)
+      : own(t.n.revision()),
+        subtree(t.n.subtreeRevision()),
+        panel(t.panel.subtreeRevision()),
+        root(t.root.revision()) {}
+  std::uint64_t own, subtree, panel, root;
+};
+
+struct Change {
+  const char* what;
+  std::function<void(Node&)> change;
+};
+
+TEST(NodeRevision, EveryPlacementChangeMovesTheNodeAndItsAncestorsButNotItsSubtree) {
+  const std::vector<Change> changes = {
+      {"x", [](Node& n) { n.x = 5; }},
+      {"y", [](Node& n) { n.y = 5; }},
+      {"scaleX", [](Node& n) { n.scaleX = 2; }},
+      {"scaleY", [](Node& n) { n.scaleY = 2; }},
+      {"alpha", [](Node& n) { n.alpha = 0.5f; }},
+      {"rotation", [](Node& n) { n.rotation = 10; }},
+      {"rotationX", [](Node& n) { n.rotationX = 10; }},
+      {"rotationY", [](Node& n) { n.rotationY = 10; }},
+      {"visible", [](Node& n) { n.visible = false; }},
+      {"x +=", [](Node& n) { n.x += 1; }},
+      {"y -=", [](Node& n) { n.y -= 1; }},
+      {"scaleX *=", [](Node& n) { n.scaleX *= 2; }},
+      {"scaleY /=", [](Node& n) { n.scaleY /= 2; }},
+      {"from another node", [](Node& n) { n.x = n.child("kid")->scaleX; }},
+      {"setWidth", [](Node& n) { n.setWidth(200); }},
+      {"setHeight", [](Node& n) { n.setHeight(200); }},
+  };
+  for (const Change& c : changes) {
+    Tree t;
+    const Revisions before(t);
+    c.change(t.n);
+    EXPECT_NE(t.n.revision(), before.own) << c.what;
+    EXPECT_EQ(t.n.subtreeRevision(), before.subtree) << c.what << ": the node's own placement is left out";
+    EXPECT_NE(t.panel.subtreeRevision(), before.panel) << c.what;
+    EXPECT_NE(t.root.revision(), before.root) << c.what;
+  }
+}
+
+TEST(NodeRevision, EveryChangeOfWhatTheSubtreeDrawsMovesItAndItsAncestors) {
+  auto text = [](Node& n) -> Text& { return std::get<Text>(n.content[1]); };
+  const std::vector<Change> changes = {
+      {"addRect", [](Node& n) { n.addRect({}, kRed); }},
+      {"addEllipse", [](Node& n) { n.addEllipse({}, kRed); }},
+      {"addPolygon", [](Node& n) { n.addPolygon({}, kRed); }},
+      {"addText", [](Node& n) { n.addText("", {}, 10, kRed); }},
+      {"addBitmap", [](Node& n) { n.addBitmap(nullptr); }},
+      {"clearContent", [](Node& n) { n.clearContent(); }},
+      {"a text run's text", [&](Node& n) { text(n).text = "Chai"; }},
+      {"a shape's fill", [](Node& n) { std::get<Shape>(n.content.front()).fill = Color::rgb(0); }},
+      {"the last item", [](Node& n) { std::get<Text>(n.content.back()).wrap = true; }},
+      {"emplace_back", [](Node& n) { n.content.emplace_back(Shape{}); }},
+      {"erase", [](Node& n) { n.content.erase(n.content.begin()); }},
+      {"edit", [](Node& n) { std::erase_if(n.content.edit(), [](const Drawable&) { return true; }); }},
+      {"makeField", [](Node& n) { n.makeField(Text{}, true); }},
+      {"the field's text", [](Node& n) { n.field()->text = "typed"; }},
+      {"the field's focus", [](Node& n) { n.field()->focused = true; }},
+      {"setFace", [](Node& n) { n.setFace(2); }},
+      {"addFace", [](Node& n) { n.addFace(); }},
+      {"the shown face's content", [](Node& n) { n.shownFace()->addRect({}, kRed); }},
+      {"the shown face's opacity", [](Node& n) { n.shownFace()->alpha = 0.5f; }},
+      {"setMask", [](Node& n) { n.setMask(std::make_unique<Node>()); }},
+      {"no mask", [](Node& n) { n.setMask(nullptr); }},
+      {"the mask's shape", [](Node& n) { std::get<Shape>(n.mask()->content.front()).rect.w = 10; }},
+      {"add", [](Node& n) { n.addNode("new"); }},
+      {"make", [](Node& n) { n.make<Node>("new"); }},
+      {"remove", [](Node& n) { n.remove(*n.child("kid")); }},
+      {"removeChildren", [](Node& n) { n.removeChildren(); }},
+      {"replace", [](Node& n) { n.replace("kid", std::make_unique<Node>("kid")); }},
+      {"moveToTop", [](Node& n) { n.moveToTop(*n.child("kid")); }},
+      {"a child moved", [](Node& n) { n.child("kid")->x = 3; }},
+      {"a child hidden", [](Node& n) { n.child("kid")->visible = false; }},
+      {"a grandchild added", [](Node& n) { n.child("kid")->addNode("g"); }},
+  };
+  for (const Change& c : changes) {
+    Tree t;
+    const Revisions before(t);
+    c.change(t.n);
+    EXPECT_NE(t.n.revision(), before.own) << c.what;
+    EXPECT_NE(t.n.subtreeRevision(), before.subtree) << c.what;
+    EXPECT_NE(t.panel.subtreeRevision(), before.panel) << c.what;
+    EXPECT_NE(t.root.revision(), before.root) << c.what;
+  }
+}
+
+TEST(NodeRevision, ReadingOrSettingWhatIsAlreadyThereMovesNothing) {
+  const std::vector<Change> changes = {
+      {"the same x", [](Node& n) { n.x = 0; }},
+      {"the same visibility", [](Node& n) { n.visible = true; }},
+      {"the same opacity", [](Node& n) { n.alpha = n.alpha; }},
+      {"nothing added", [](Node& n) { n.scaleX += 0; }},
+      {"the face shown", [](Node& n) { n.setFace(1); }},
+      {"a face out of range", [](Node& n) { n.setFace(3); }},
+      {"the top child to the top", [](Node& n) { n.moveToTop(*n.child("kid2")); }},
+      {"no children removed", [](Node& n) { n.child("kid2")->removeChildren(); }},
+      {"no content cleared", [](Node& n) { n.child("kid2")->clearContent(); }},
+      {"no mask taken away", [](Node& n) { n.child("kid2")->setMask(nullptr); }},
+      {"reads",
+       [](Node& n) {
+         const Node& r = n;
+         float sum = n.x + n.y * 2 + r.scaleX;
+         for (const Drawable& d : n.content) sum += boxOf(d).w;
+         sum += r.field()->text.size() + r.localBounds().w + n.bounds().w + n.stageBounds().w + n.width();
+         sum += n.drawnBounds(Node::newBoundsPass()).w + n.contentBounds().w;
+         EXPECT_GT(sum, 0);
+         EXPECT_EQ(n.hitTest({1, 1}), n.child("kid"));
+         EXPECT_EQ(n.find("kid"), n.child("kid"));
+         EXPECT_EQ(n.textContent(), "");
+         EXPECT_TRUE(n.shown());
+         EXPECT_NE(r.shownFace(), nullptr);
+         EXPECT_NE(r.mask(), nullptr);
+       }},
+  };
+  for (const Change& c : changes) {
+    Tree t;
+    const Revisions before(t);
+    c.change(t.n);
+    EXPECT_EQ(t.n.revision(), before.own) << c.what;
+    EXPECT_EQ(t.n.subtreeRevision(), before.subtree) << c.what;
+    EXPECT_EQ(t.root.revision(), before.root) << c.what;
+  }
+}
+
+// A change that the parent does not draw stops at the node that hides it, and showing that
+// node tells the ancestors. A mask counts whatever its own visibility.
+TEST(NodeRevision, AChangeOutOfSightGoesNoHigherThanWhatHidesIt) {
+  struct Case {
+    const char* what;
+    std::function<Node&(Tree&)> hide;  // the hidden node, under the panel
+    std::function<void(Tree&)> show;
+  };
+  const std::vector<Case> cases = {
+      {"hidden",
+       [](Tree& t) -> Node& {
+         t.n.visible = false;
+         return t.n;
+       },
+       [](Tree& t) { t.n.visible = true; }},
+      {"clear",
+       [](Tree& t) -> Node& {
+         t.n.alpha = 0;
+         return t.n;
+       },
+       [](Tree& t) { t.n.alpha = 0.1f; }},
+      {"a face not shown",
+       [](Tree& t) -> Node& {
+         t.panel.addFace();
+         t.panel.addFace();
+         t.panel.setFace(1);
+         return *t.panel.faceNode(2);
+       },
+       [](Tree& t) { t.panel.setFace(2); }},
+  };
+  for (const Case& k : cases) {
+    Tree t;
+    Node& hidden = k.hide(t);
+    const std::uint64_t panel = t.panel.subtreeRevision(), root = t.root.revision();
+    const std::uint64_t own = hidden.subtreeRevision();
+    hidden.addRect({0, 0, 5, 5}, kRed);
+    hidden.x = 7;
+    EXPECT_NE(hidden.subtreeRevision(), own) << k.what;
+    EXPECT_EQ(t.panel.subtreeRevision(), panel) << k.what;
+    EXPECT_EQ(t.root.revision(), root) << k.what;
+    k.show(t);
+    EXPECT_NE(t.panel.subtreeRevision(), panel) << k.what;
+    EXPECT_NE(t.root.revision(), root) << k.what;
+  }
+
+  Tree t;
+  t.n.mask()->visible = false;
+  const std::uint64_t root = t.root.revision();
+  std::get<Shape>(t.n.mask()->content.front()).rect.h = 5;
+  EXPECT_NE(t.root.revision(), root) << "a hidden mask still clips";
+}
+
+// Changes made between two reads share a number and climb only to the first ancestor that
+// has it; each still reaches every ancestor that draws it, whatever came before.
+TEST(NodeRevision, ChangesBetweenTwoReadsReachEveryAncestorThatDrawsThem) {
+  struct Case {
+    const char* what;
+    std::function<void(Node& root, Node& a, Node& b)> steps;
+  };
+  const std::vector<Case> cases = {
+      {"one branch, then another",
+       [](Node&, Node& a, Node& b) {
+         a.child("leaf")->x = 1;
+         b.child("leaf")->addRect({}, kRed);
+       }},
+      {"hidden, then shown",
+       [](Node&, Node&, Node& b) {
+         b.visible = false;
+         b.child("leaf")->x = 1;
+         b.visible = true;
+       }},
+      {"a face not shown, then shown",
+       [](Node&, Node&, Node& b) {
+         b.addFace();
+         b.addFace().addNode("x").addRect({}, kRed);
+         b.setFace(2);
+       }},
+      {"built apart, then added",
+       [](Node&, Node&, Node& b) {
+         auto n = std::make_unique<Node>("n");
+         n->addNode("k").x = 4;
+         b.add(std::move(n));
+       }},
+  };
+  for (const Case& k : cases) {
+    Node root("root");
+    Node& a = root.addNode("a");
+    a.addNode("leaf");
+    Node& b = root.addNode("b");
+    b.addNode("leaf");
+    const std::uint64_t rootBefore = root.subtreeRevision(), bBefore = b.revision();
+    k.steps(root, a, b);
+    EXPECT_NE(b.revision(), bBefore) << k.what;
+    EXPECT_NE(root.subtreeRevision(), rootBefore) << k.what;
+    EXPECT_EQ(root.subtreeRevision(), b.revision()) << k.what << ": one number for the run";
+  }
+}
+
+TEST(NodeRevision, ANewNodeTakesANumberNoNodeHadBefore) {
+  std::uint64_t highest = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto node = std::make_unique<Node>();
+    EXPECT_GT(node->subtreeRevision(), highest);
+    EXPECT_EQ(node->revision(), node->subtreeRevision());
+    node->addRect({}, kRed);
+    node->x = 4;
+    highest = node->revision();
+  }
 }
 
 TEST(TextFieldShown, MasksEveryCodePoint) {

@@ -1,6 +1,7 @@
 // ui::Stage: press routing, release and move listeners, dragging, keyboard and focus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,6 +301,44 @@ TEST_F(KeyboardTest, PressOnAFieldInsideAButtonFocusesTheField) {
   EXPECT_EQ(stage.focused(), &inner);
   EXPECT_EQ(pressed, std::vector<std::string>{"wrapper<icon"});
   (void)icon;
+}
+
+// The tree tells the stage of its changes: whatever changes what is drawn dirties it, with
+// no event to mark it; what changes nothing drawn leaves it clean.
+TEST_F(StageTest, AChangeOfWhatIsDrawnDirtiesTheStageAndOneOutOfSightDoesNot) {
+  Node& panel = box(stage.root(), "panel", {0, 0, 100, 100});
+  Node& hidden = box(panel, "hidden", {0, 0, 10, 10});
+  hidden.visible = false;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool dirties;
+  };
+  const std::vector<Case> cases = {
+      {"a node moved", [&] { panel.x = 5; }, true},
+      {"the root moved", [&] { stage.root().y = 2; }, true},
+      {"a shape's colour", [&] { std::get<Shape>(panel.content.front()).fill = Color::rgb(0); }, true},
+      {"a child added deep down",
+       [&] {
+         box(panel, "new", {0, 0, 5, 5});
+       },
+       true},
+      {"a node shown", [&] { hidden.visible = true; }, true},
+      {"a node hidden", [&] { hidden.visible = false; }, true},
+      {"under a hidden node",
+       [&] {
+         hidden.addRect({0, 0, 1, 1}, kRed);
+       },
+       false},
+      {"a value set again", [&] { panel.x = panel.x; }, false},
+      {"a read", [&] { EXPECT_EQ(stage.hitTest(50, 50), &panel); }, false},
+  };
+  for (const Case& k : cases) {
+    stage.clearDirty();
+    ASSERT_FALSE(stage.dirty()) << k.what;
+    k.change();
+    EXPECT_EQ(stage.dirty(), k.dirties) << k.what;
+  }
 }
 
 TEST_F(StageTest, ResizeRunsTheListenerOnlyOnChange) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/display/stage.h"
 
@@ -250,6 +251,20 @@ TEST_F(TweenerTest, WidthAndHeightAreReachedByScaling) {
   tween.to(empty, 3, {.width = 100.0f}, Ease::Linear);
   frames(3);
   EXPECT_EQ(empty.scaleX, 1.0f);
+}
+
+// A tween changes the node through its properties: each frame that moves it moves its
+// revision, and a frame of waiting or after the end leaves it.
+TEST_F(TweenerTest, EveryFrameThatMovesTheNodeMovesItsRevision) {
+  tween.to(node, 3, {.x = 30.0f, .rotationY = 10.0f}, Ease::Linear, 2);
+  std::vector<bool> moved;
+  for (int i = 0; i < 7; ++i) {
+    const std::uint64_t before = node.revision();
+    stage.frame();
+    moved.push_back(node.revision() != before);
+  }
+  EXPECT_EQ(moved, (std::vector<bool>{false, false, true, true, true, false, false}));
+  EXPECT_EQ(node.x, 30.0f);
 }
 
 TEST_F(TweenerTest, AFrameWithTweensMarksTheStageDirty) {
