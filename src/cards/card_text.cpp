@@ -43,7 +43,7 @@ void fitLines(AppShell& app, ui::Node& node, std::string text, float points) {
 
 void fitLabel(AppShell& app, ui::Node& node, float points) {
   const float least = app.layout.pt(theme::kMinPt);
-  for (ui::Drawable& d : node.content) {
+  for (ui::Drawable& d : node.content.edit()) {
     auto* run = std::get_if<ui::Text>(&d);
     if (!run || run->box.w <= 0) continue;
     run->wrap = false;

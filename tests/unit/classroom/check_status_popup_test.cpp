@@ -194,7 +194,8 @@ TEST_F(StatusPopup, TextsAreInTheScreensLanguageAndLongNamesKeepToTheirBoxes) {
     h.deliver();
     EXPECT_EQ(view().t2.textContent(), c.count);
     for (ui::Node* text : {&row(1).t2, &row(1).t3, &row(1).t4, &row(1).t5}) {
-      const auto& run = std::get<ui::Text>(text->content.at(0));
+      const ui::Node& shown = *text;
+      const auto& run = std::get<ui::Text>(shown.content[0]);
       EXPECT_LE(h.app->stage.textWidth(run), run.box.w + 0.5f) << text->name << " " << c.lang;
     }
     openPopup(1);
