@@ -502,8 +502,9 @@ void GiveHabitPopup::submithabit() {
   app.overlays.DIALOG_LOADING(th ? "กำลังบันทึก" : "Uploading", th ? "กรุณารอสักครู่" : "Please wait");
   showt();
   app.link.NETCheck();
-  app.link.postCore(kSendMode, give::submitValue(AddList),
-                    [this](const wire::Form& reply) { submithabitcomplete(reply); });
+  app.link.postCore(
+      kSendMode, give::submitValue(AddList), [this](const wire::Form& reply) { submithabitcomplete(reply); },
+      [this] { unreachedSend(); });
 }
 
 void GiveHabitPopup::submithabitcomplete(const wire::Form& reply) {
@@ -515,6 +516,13 @@ void GiveHabitPopup::submithabitcomplete(const wire::Form& reply) {
   if (ret.empty() || ret == "-1") return failedSend();
   app.overlays.PopOff();
   habits.refreshSilently();
+}
+
+// The link has closed the progress dialog and said so; the entries stay for another try.
+void GiveHabitPopup::unreachedSend() {
+  app.overlays.ReloadHide();
+  sending = false;
+  showt();
 }
 
 void GiveHabitPopup::failedSend() {

@@ -96,6 +96,7 @@ class GiveHabitPopup : public PopContent {
   // A row of `strip` with its press area, highlight and delete action.
   ui::Node& newRow(int strip, int index, const char* kind, ui::Rect r);
   void failedSend();
+  void unreachedSend();
 
   AppShell& app;
   Habits& habits;

@@ -43,6 +43,9 @@ class Link {
   void postCore(int mode, ReplyHandler done);
   void postCore(int mode, const std::string& val, ReplyHandler done);
   void postCore(int mode, const wire::Fields& set, ReplyHandler done);
+  // The same, and `noReply` runs when no reply came, after the usual failure handling, so that
+  // the caller can leave its waiting state.
+  void postCore(int mode, const std::string& val, ReplyHandler done, std::function<void()> noReply);
   // App_Upload.php: the shared upload set as form fields and the file at `filePath`
   // (relative to the documents directory) in the part `kUploadField`.
   void postUpload(int mode, const std::string& filePath, ReplyHandler done);
@@ -84,8 +87,8 @@ class Link {
   void showBanner();
   // `mode`, `uid` and `lang` on a shared variable set.
   void stamp(wire::Form& variables, int mode) const;
-  void send(const std::string& url, const wire::Fields& fields, ReplyHandler done);
-  void receive(const platform::HttpResult& result, const ReplyHandler& done);
+  void send(const std::string& url, const wire::Fields& fields, ReplyHandler done, std::function<void()> noReply = {});
+  void receive(const platform::HttpResult& result, const ReplyHandler& done, const std::function<void()>& noReply);
   // No reply came (connection failure, HTTP error, undecodable body).
   void failed(const platform::HttpResult& result);
 

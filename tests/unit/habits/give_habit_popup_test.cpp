@@ -135,6 +135,30 @@ TEST_F(GivePanel, ARefusedSendKeepsThePanelOpenWithItsEntries) {
   EXPECT_EQ(lastAlert()->title, "Not saved");
 }
 
+TEST_F(GivePanel, ASendThatGetsNoReplyKeepsTheEntriesAndTheRetrySucceeds) {
+  openPanel();
+  chooseTwoByTwo();
+  h.tap(give().button(2));
+  answerSend = false;
+  h.tap(give().button(1));
+  ASSERT_EQ(requests(5010), 1u);
+  auto* sent = const_cast<test::HttpRequest*>(h.fake.http.withMode(5010)[0]);
+  sent->done(platform::HttpResult{0, "", "Connection refused"});
+  h.deliver();
+  EXPECT_EQ(progress(), nullptr);
+  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(give().AddList.size(), 4u);
+  EXPECT_FALSE(give().ls.visible);
+  ASSERT_NE(lastAlert(), nullptr);
+
+  answerSend = true;
+  h.tap(give().button(1));
+  h.deliver();
+  ASSERT_EQ(requests(5010), 2u);
+  EXPECT_EQ(sentValues(5010)[1], sentValues(5010)[0]);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+}
+
 TEST_F(GivePanel, ScannedStudentOutcomes) {
   openPanel();
   struct Case {
