@@ -206,6 +206,7 @@ void GiveHabitPopup::ini() {
   backbtn.scaleX = backbtn.scaleY = 0;
   backbtn.visible = false;
   sending = false;
+  popb.followClock();
   ClearBtn();
   HList.clear();
   UList.clear();

@@ -97,9 +97,13 @@ void HabitSearchPanel::INI() {
   h_se.clear();
   category_ = 0;
   showH();
-  if (DSET.empty()) DSET = localDateTime(app.platform.timers, app.platform.device);
+  if (!chosen_) DSET = now();
   showdate();
 }
+
+void HabitSearchPanel::followClock() { chosen_ = false; }
+
+std::string HabitSearchPanel::now() const { return localDateTime(app.platform.timers, app.platform.device); }
 
 std::string HabitSearchPanel::searchValue() const {
   return text() + "|" + (category_ > 0 ? std::to_string(category_) : std::string());
@@ -126,13 +130,20 @@ void HabitSearchPanel::openDateTime() {
   o.DIALOG_FUNC = "0→POPCALSE";
   o.popcalmode = 0;
   const bool th = app.LANG == 1;
-  o.DIALOG_DATETIME("DT", "", th ? "เลือกวัน" : "Select", th ? "ปิด" : "Cancel", "", DSET, DSET);
+  // Nothing later than this minute may be chosen, however long the picker has been open.
+  const std::string latest = now();
+  if (!chosen_) {
+    DSET = latest;
+    showdate();
+  }
+  o.DIALOG_DATETIME("DT", "", th ? "เลือกวัน" : "Select", th ? "ปิด" : "Cancel", "", latest, DSET);
 }
 
 void HabitSearchPanel::calse(const std::string& value) {
   const std::string dt = give::dateTimeOf(value);
   if (dt.empty()) return;
   DSET = dt;
+  chosen_ = true;
   showdate();
 }
 

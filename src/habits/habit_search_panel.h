@@ -16,6 +16,8 @@ class HabitSearchPanel : public SearchPanel {
   std::string_view className() const override { return "HabitSearchPanel"; }
 
   void INI() override;
+  // A new give-habit panel: the date-time follows the clock again until one is chosen.
+  void followClock();
   void SubmitDo() override;
   // A date-time from the shell's picker ("2027-01-05 8:30").
   void calse(const std::string& value);
@@ -33,7 +35,7 @@ class HabitSearchPanel : public SearchPanel {
   static constexpr float kTilePitch = 130;
 
   std::string h_se;  // index of the last pressed tile, "" while none
-  std::string DSET;  // the chosen date-time text
+  std::string DSET;  // the date-time every added habit receives, as a date-time text
 
   ui::Node& d1;
   ui::Node& d2;
@@ -49,8 +51,10 @@ class HabitSearchPanel : public SearchPanel {
 
  private:
   void openDateTime();
+  std::string now() const;
   std::unique_ptr<RowStrip> tiles_;
-  int category_ = 0;  // the category searched: the last tapped tile from 1, 0 none
+  int category_ = 0;     // the category searched: the last tapped tile from 1, 0 none
+  bool chosen_ = false;  // DSET was picked by the teacher rather than read from the clock
 };
 
 }  // namespace kelo

@@ -1,6 +1,7 @@
 // The student and habit pickers: searching only on submit, texts sent exactly, ticks, the
 // counter, categories and the date-time carried by every habit.
 #include "give_fixture.h"
+#include "wire/number_format.h"
 
 namespace kelo {
 namespace {
@@ -173,6 +174,53 @@ TEST_F(Pickers, TheFirstDateTimeIsTheDevicesLocalNow) {
   openPicker(3);
   EXPECT_EQ(habitPicker().DSET, "2027-01-01-00-30");
   EXPECT_EQ(habitPicker().d2.textContent(), "00:30");
+}
+
+TEST_F(Pickers, TheLatestMomentIsAlwaysNowAndANewPanelStartsAtNow) {
+  // 17:29 in Bangkok on a school day.
+  h.fake.timers.setNow(1799231340000LL);
+  h.fake.device.utcOffset = 7 * 60;
+  auto text = [](const std::optional<platform::Moment>& m) {
+    return m ? std::to_string(m->year) + "-" + wire::ZeroPad(m->month) + "-" + wire::ZeroPad(m->day) + " " +
+                   wire::ZeroPad(m->hour) + ":" + wire::ZeroPad(m->minute)
+             : std::string("none");
+  };
+  auto openDialog = [&] {
+    h.tap(*habitPicker().child("c2"));
+    const test::FakeDialogs::Shown* d = h.fake.dialogs.open();
+    EXPECT_NE(d, nullptr);
+    // The latest moment allowed, then the one shown first.
+    return d ? text(d->picker.max) + " / " + text(d->picker.preset) : std::string();
+  };
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-29");
+  EXPECT_EQ(openDialog(), "2027-01-06 17:29 / 2027-01-06 17:29");
+  h.fake.dialogs.cancel();
+
+  h.advance(2 * 60000);
+  EXPECT_EQ(openDialog(), "2027-01-06 17:31 / 2027-01-06 17:31");
+  EXPECT_EQ(habitPicker().d2.textContent(), "17:31");
+  h.fake.dialogs.pickMoment(platform::Moment{2027, 1, 5, 9, 15});
+  EXPECT_EQ(habitPicker().DSET, "2027-01-05-09-15");
+
+  // Yesterday chosen, today is still within reach; the choice holds while the panel is open.
+  h.advance(60000);
+  EXPECT_EQ(openDialog(), "2027-01-06 17:32 / 2027-01-05 09:15");
+  h.fake.dialogs.pickMoment(platform::Moment{2027, 1, 6, 17, 0});
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-00");
+  h.tap(give().backbtn);
+  h.frames(40);
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-00");
+
+  h.tap(give().backbtn);
+  h.frames(40);
+  h.tap(give().button(0));
+  h.frames(40);
+  h.advance(60000);
+  openPanel();
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-33");
 }
 
 TEST_F(Pickers, BuddhistYearsInThai) {
