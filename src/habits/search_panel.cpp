@@ -37,6 +37,7 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
       fcount(addNode("fcount")),
       loading(addNode("loading")),
       noinfo(addNode("noinfo")),
+      nonet(addNode("nonet")),
       app(appShell),
       give(giveHabit) {
   ui::Text style;
@@ -82,6 +83,10 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
   noinfo.y = (listTop + listBottom) / 2 - 60;
   notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, noneEn, noneTh);
   noinfo.visible = false;
+  nonet.y = noinfo.y;
+  notice(app, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
+         "ค้นหาไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
+  nonet.visible = false;
   auto& spin = static_cast<LoadAnim&>(loading.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
   spin.name = "spin";
   loading.y = (listTop + listBottom) / 2;
@@ -130,6 +135,7 @@ void SearchPanel::INI() {
   loading.visible = false;
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
+  nonet.visible = false;
   searching_ = false;
   added_ = false;
   tmptext.reset();
@@ -216,12 +222,26 @@ void SearchPanel::searchonline() {
   if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->startAnim();
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
+  nonet.visible = false;
   tmptext = text();
   val.clear();
   searching_ = true;
   CheckSubmit();
   app.link.NETCheck();
-  app.link.postCore(searchMode(), searchValue(), [this](const wire::Form& reply) { searchcomplete(reply); });
+  app.link.postCore(
+      searchMode(), searchValue(), [this](const wire::Form& reply) { searchcomplete(reply); },
+      [this] { searchfailed(); });
+}
+
+void SearchPanel::searchfailed() {
+  loading.visible = false;
+  if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->stopAnim();
+  searching_ = false;
+  app.overlays.ReloadHide();
+  tmptext.reset();
+  nonet.setFace(app.LANG + 1);
+  nonet.visible = true;
+  ClearBtn();
 }
 
 void SearchPanel::searchcomplete(const wire::Form& reply) {

@@ -36,6 +36,8 @@ class SearchPanel : public ui::Node {
   void keydo();
   void searchonline();
   void searchcomplete(const wire::Form& reply);
+  // No reply came: the picker says so and stays usable; the same text may be sent again.
+  void searchfailed();
   // Press on result row `index`: the drag of the results starts; a tap toggles its tick.
   void Boxdown(ui::PointerEvent& event, int index);
   // Counts the ticked rows, shows the count and the add lock.
@@ -66,6 +68,7 @@ class SearchPanel : public ui::Node {
   ui::Node& fcount;
   ui::Node& loading;
   ui::Node& noinfo;
+  ui::Node& nonet;  // notice of a search that got no reply
 
  protected:
   // The request of a search and its value.

@@ -11,6 +11,10 @@ using test::GiveFixture;
 class Pickers : public GiveFixture {
  protected:
   void SetUp() override { openPanel(); }
+
+ public:
+  SearchPanel& studentsPanel() { return students(); }
+  SearchPanel& habitsPanel() { return habitPicker(); }
 };
 
 TEST_F(Pickers, StudentSearchSendsTheTextExactlyAndOnlyOnSubmit) {
@@ -108,6 +112,40 @@ TEST_F(Pickers, ASearchWithoutResultShowsTheNoticeInTheUsersLanguage) {
     EXPECT_TRUE(students().rows().empty());
     h.tap(give().backbtn);
     h.frames(40);
+  }
+}
+
+TEST_F(Pickers, AFailedSearchSaysSoAndThePickerStaysUsable) {
+  struct Case {
+    int button;  // opens the picker
+    int searchButton;
+    SearchPanel& (Pickers::*picker)();
+    int mode;
+  };
+  const Case cases[] = {{4, 2, &Pickers::studentsPanel, 5002}, {3, 1, &Pickers::habitsPanel, 5001}};
+  for (const Case& c : cases) {
+    for (int lang : {0, 1}) {
+      SCOPED_TRACE(c.mode * 10 + lang);
+      h.app->LANG = lang;
+      openPicker(c.button);
+      SearchPanel& picker = (this->*c.picker)();
+      const size_t before = requests(c.mode);
+      searchReachable = false;
+      search(picker, "late");
+      EXPECT_FALSE(picker.loading.visible);
+      EXPECT_TRUE(picker.nonet.visible);
+      EXPECT_EQ(picker.nonet.face(), lang + 1);
+      EXPECT_FALSE(picker.noinfo.visible);
+      // The same text again, by the search button, goes out and now finds its rows.
+      searchReachable = true;
+      h.tap(*picker.child("c" + std::to_string(c.searchButton)));
+      h.deliver();
+      EXPECT_EQ(requests(c.mode), before + 2);
+      EXPECT_FALSE(picker.nonet.visible);
+      EXPECT_FALSE(picker.rows().empty());
+      h.tap(give().backbtn);
+      h.frames(40);
+    }
   }
 }
 
