@@ -24,15 +24,16 @@ class HabitSearchPanel : public SearchPanel {
   void showdate();
   // Rebuilds the category strip.
   void showH();
+  // Tile `index`: 0 every category, else that category.
   void Hdown(ui::PointerEvent& event, int index);
-  // A tap on category tile `index` (from 0): marks it and searches that category.
+  // A tap on tile `index`: marks it and searches its category.
   void Hup(int index);
 
   static constexpr int ALLH = 8;
   static constexpr float kRowW = 928;
   static constexpr float kRowH = 140;
   static constexpr float kPitch = 150;
-  static constexpr float kTilePitch = 130;
+  static constexpr float kTilePitch = 236;
 
   std::string h_se;  // index of the last pressed tile, "" while none
   std::string DSET;  // the date-time every added habit receives, as a date-time text

@@ -38,6 +38,7 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
       loading(addNode("loading")),
       noinfo(addNode("noinfo")),
       nonet(addNode("nonet")),
+      hint(addNode("hint")),
       app(appShell),
       give(giveHabit) {
   ui::Text style;
@@ -60,8 +61,7 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
 // Listeners keyed by this panel's nodes go with the nodes.
 SearchPanel::~SearchPanel() = default;
 
-void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, const char* noneEn,
-                             const char* noneTh) {
+void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, Texts none, Texts hintText) {
   using namespace give_art;
   bg.addRect({-kHalfW, -560, 2 * kHalfW, kBottom + 560}, theme::kBackground, theme::kCornerRadius);
   const ui::Rect field{-kHalfW + 16, kFieldTop, fieldRight + kHalfW - 16, kFieldH};
@@ -81,12 +81,14 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
     return m;
   }());
   noinfo.y = (listTop + listBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, noneEn, noneTh);
+  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, none.en, none.th);
   noinfo.visible = false;
   nonet.y = noinfo.y;
   notice(app, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
          "ค้นหาไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
   nonet.visible = false;
+  hint.y = noinfo.y;
+  notice(app, hint, {-kHalfW, 0, 2 * kHalfW, 120}, hintText.en, hintText.th);
   auto& spin = static_cast<LoadAnim&>(loading.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
   spin.name = "spin";
   loading.y = (listTop + listBottom) / 2;
@@ -136,6 +138,8 @@ void SearchPanel::INI() {
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
   nonet.visible = false;
+  hint.setFace(app.LANG + 1);
+  hint.visible = true;
   searching_ = false;
   added_ = false;
   tmptext.reset();
@@ -223,6 +227,7 @@ void SearchPanel::searchonline() {
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
   nonet.visible = false;
+  hint.visible = false;
   tmptext = text();
   val.clear();
   searching_ = true;

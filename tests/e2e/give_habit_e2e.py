@@ -4,7 +4,7 @@ offscreen with a script.
 
 The demo teacher opens the panel from the teacher view, searches her students by a Thai
 nickname and ticks two, scans a third student's card face (a screenshot of the card on the
-parent's device, decoded by the runtime's scanner), picks two habits of a category at the shown
+parent's device, decoded by the runtime's scanner), picks two habits found by name at the shown
 date and time, combines, deletes one pending entry and sends. The server then holds exactly the
 entries left, the panel closed and the habit screen refreshed; a new start of the teacher's app
 shows the records, and the parent of the scanned student sees hers in the student view.
@@ -131,9 +131,9 @@ def teacher_gives(args, work):
             "tap %sc4" % PANEL, "frames 40", "tap **/popa/c1",
             "until system/scanner/cancel visible 10000", "frames 5", "scan " + face,
             "until system/alert/opt1 visible 15000", "dump scanned.json", "choose 1", "frames 40",
-            # Two good habits of category 5 at the shown date and time.
+            # Two good habits found by name in every category, at the shown date and time.
             "tap %sc3" % PANEL, "frames 40",
-            "tap **/popb/hclip/hplace/h5/darea",
+            "tap **/popb/txt", "type Helped", "key enter",
             "until **/popb/clip/boxplace/row1 visible 15000", "frames 10",
             "tap **/popb/clip/boxplace/row0/cdarea", "tap **/popb/clip/boxplace/row1/cdarea",
             "tap **/popb/c2", "until system/picker visible 10000", "dump picker.json", "choose 1", "frames 20",

@@ -160,6 +160,53 @@ TEST_F(Pickers, CategoryTileSearchesWithTheTypedText) {
   EXPECT_EQ(sentValues(5001).back(), "อ่าน หนังสือ|3");
 }
 
+TEST_F(Pickers, TheAllTileClearsTheCategory) {
+  openPicker(3);
+  EXPECT_TRUE(habitPicker().hint.visible);
+  EXPECT_GT(habitPicker().hplace.find("h0/inside/se")->alpha, 0);
+  struct Step {
+    const char* tile;  // tapped first, or none
+    const char* text;  // then searched, or none
+    const char* sent;
+  };
+  const Step steps[] = {{"h3", nullptr, "|3"},
+                        {nullptr, "late", "late|3"},
+                        {"h0", nullptr, "late|"},
+                        {"h2", nullptr, "late|2"},
+                        {"h0", nullptr, "late|"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.sent);
+    if (step.tile) {
+      h.tap(*habitPicker().hplace.find(std::string(step.tile) + "/darea"));
+      h.deliver();
+    }
+    if (step.text) search(habitPicker(), step.text);
+    EXPECT_EQ(sentValues(5001).back(), step.sent);
+    for (int i = 0; i <= HabitSearchPanel::ALLH; ++i) {
+      const bool marked = habitPicker().hplace.find("h" + std::to_string(i) + "/inside/se")->alpha > 0;
+      EXPECT_EQ(marked, ("h" + std::to_string(i)) == (step.tile ? step.tile : "h3")) << i;
+    }
+  }
+  EXPECT_FALSE(habitPicker().hint.visible);
+}
+
+TEST_F(Pickers, CategoryTilesCarryTheirNames) {
+  const struct {
+    int lang;
+    const char* all;
+    const char* first;
+  } cases[] = {{0, "All", "On time"}, {1, "ทั้งหมด", "ตรงเวลา"}};
+  for (const auto& c : cases) {
+    h.app->LANG = c.lang;
+    openPicker(3);
+    EXPECT_EQ(habitPicker().hplace.find("h0/inside/name")->textContent(), c.all);
+    EXPECT_EQ(habitPicker().hplace.find("h1/inside/name")->textContent(), c.first);
+    EXPECT_EQ(habitPicker().hint.face(), c.lang + 1);
+    h.tap(give().backbtn);
+    h.frames(40);
+  }
+}
+
 TEST_F(Pickers, HabitSearchWithoutCategorySendsNothingAfterTheBar) {
   openPicker(3);
   search(habitPicker(), "R&D 50%+");
