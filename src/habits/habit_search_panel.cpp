@@ -26,7 +26,7 @@ constexpr float kListTop = -120;
 constexpr float kListBottom = 560;
 constexpr float kStripY = -405;
 constexpr float kTile = 120;
-constexpr float kTileW = 224;
+constexpr float kTileW = 248;
 constexpr float kMarked = 0.4f;  // the chosen tile's mark
 // The tiles' names, English and Thai: every category, then categories 1 to 8.
 constexpr const char* kCategoryNames[HabitSearchPanel::ALLH + 1][2] = {
@@ -64,7 +64,7 @@ HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit
   p.rest = -give_art::kHalfW + 16;
   p.across = kStripY;
   p.pitch = kTilePitch;
-  p.inView = 4;
+  p.inView = 3;
   tiles_ = std::make_unique<RowStrip>(app, hplace, p);
   tiles_->count = ALLH + 1;
   tiles_->onTap = [this](int index, ui::Node*) { Hup(index); };
@@ -183,16 +183,16 @@ void HabitSearchPanel::showH() {
     ui::Node& mark = inner.addNode("se");
     mark.addRect({0, 0, kTileW, kTile}, theme::kPrimary, theme::kCornerRadius);
     mark.alpha = i == category_ ? kMarked : 0;
-    const float markSize = kTile * 0.5f, textX = i == 0 ? 12 : markSize + 24;
+    const float markSize = kTile * 0.4f, textX = i == 0 ? 10 : markSize + 18;
     if (i > 0) {
       ui::Node& icon = inner.addNode("icon");
-      icon.x = 12 + markSize / 2;
+      icon.x = 10 + markSize / 2;
       icon.y = kTile / 2;
       give_art::categoryMark(icon, i, markSize, std::max(markSize * 0.5f, app.layout.pt(theme::kSmallPt)));
       icon.touchable = false;
     }
     const char* const* name = kCategoryNames[i];
-    ui::Node& label = give_art::label(app, inner, "name", {textX, 0, kTileW - textX - 12, kTile}, theme::kSmallPt,
+    ui::Node& label = give_art::label(app, inner, "name", {textX, 0, kTileW - textX - 8, kTile}, theme::kSmallPt,
                                       theme::kText, i == 0 ? ui::Align::Center : ui::Align::Left);
     art::fitText(label, app.stage, name[app.LANG == 1 ? 1 : 0], pt, minPt);
     ui::Node& l = inner.addNode("l");

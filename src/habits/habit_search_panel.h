@@ -33,7 +33,7 @@ class HabitSearchPanel : public SearchPanel {
   static constexpr float kRowW = 928;
   static constexpr float kRowH = 140;
   static constexpr float kPitch = 150;
-  static constexpr float kTilePitch = 236;
+  static constexpr float kTilePitch = 258;
 
   std::string h_se;  // index of the last pressed tile, "" while none
   std::string DSET;  // the date-time every added habit receives, as a date-time text
