@@ -31,7 +31,10 @@ constexpr int kSendMode = 5010;
 constexpr float kHabitRowW = 640, kHabitRowH = 150, kHabitPitch = 660;
 constexpr float kUserRowW = 400, kUserRowH = 150, kUserPitch = 420;
 constexpr float kSumRowW = 928, kSumRowH = 140, kSumPitch = 150;
-constexpr float kHabitStripY = -420, kUserStripY = -120, kSumTop = 190, kSumBottom = 560;
+constexpr size_t kSumInView = 2;  // pending rows the list's window shows
+constexpr float kHabitStripY = -420, kUserStripY = -120, kSumTop = 240, kSumBottom = 560;
+// The pending entries' heading line, above their list.
+constexpr float kSumHeadY = 180, kSumHeadH = 60;
 constexpr float kStripX = -kHalfW + 16;
 
 struct Alert {
@@ -46,6 +49,10 @@ constexpr Alert kDuplicated[2] = {{"Duplicated!", "This ID already exicst in the
 constexpr Alert kNotSaved[2] = {
     {"Not saved", "The school did not accept these entries, so none was saved. Please check them and try again.", "OK"},
     {"บันทึกไม่สำเร็จ", "โรงเรียนไม่รับรายการเหล่านี้ จึงยังไม่ได้บันทึกรายการใดเลย กรุณาตรวจสอบแล้วลองใหม่อีกครั้ง", "ตกลง"}};
+
+constexpr Alert kDiscard[2] = {{"Discard these entries?", "The entries not sent yet will be lost.", "Keep editing"},
+                               {"ทิ้งรายการเหล่านี้?", "รายการที่ยังไม่ได้ส่งจะหายไป", "กลับไปแก้ไข"}};
+constexpr const char* kDiscardOption[2] = {"Discard", "ทิ้งรายการ"};
 
 const Alert& in(const Alert (&table)[2], int lang) { return table[lang == 1 ? 1 : 0]; }
 
@@ -72,6 +79,8 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
       title(addNode("title")),
       t1(addNode("t1")),
       t2(addNode("t2")),
+      t3(addNode("t3")),
+      more(addNode("more")),
       hclip(clipOf(*this, "hclip", {-kHalfW, kHabitStripY - 10, 2 * kHalfW, kHabitRowH + 20})),
       hplace(hclip.addNode("hplace")),
       uclip(clipOf(*this, "uclip", {-kHalfW, kUserStripY - 10, 2 * kHalfW, kUserRowH + 20})),
@@ -110,7 +119,7 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
     int inView;
   } kStrips[] = {{kHabits, true, kStripX, kHabitStripY, kHabitPitch, 1},
                  {kStudents, true, kStripX, kUserStripY, kUserPitch, 2},
-                 {kPending, false, kSumTop + 5, kStripX, kSumPitch, 2}};
+                 {kPending, false, kSumTop + 5, kStripX, kSumPitch, static_cast<int>(kSumInView)}};
   for (const auto& s : kStrips) {
     RowStrip::Params p;
     p.horizontal = s.horizontal;
@@ -123,6 +132,7 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
     strips_[s.strip]->onRelease = [this] { ClearBtn(); };
     strips_[s.strip]->reset();
   }
+  app.ops.add("givehabitdiscard", [this] { app.overlays.PopOff(); });
   app.ops.add("habitqrcomplete",
               [this](const std::string& text) { habitqrcomplete(wire::decodeForm(text).value_or(wire::Form{})); });
 }
@@ -158,6 +168,15 @@ void GiveHabitPopup::drawArtwork() {
         .touchable = false;
     give_art::ownText(app, *l.node, {-154, l.y, 220, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Left, true);
   }
+  // The pending entries' count, and a cue when more of them lie beyond the list's window.
+  art::bilingual(addNode("t3label"), "label", "Pending entries", "รายการที่รอส่ง", {-464, kSumHeadY, 330, kSumHeadH},
+                 app.layout.pt(theme::kSmallPt), theme::kText, ui::Align::Left)
+      .touchable = false;
+  give_art::ownText(app, t3, {-124, kSumHeadY, 120, kSumHeadH}, theme::kSmallPt, theme::kPrimary, ui::Align::Left,
+                    true);
+  art::bilingual(more, "label", "↕ Swipe to see all", "↕ เลื่อนเพื่อดูทั้งหมด", {0, kSumHeadY, 464, kSumHeadH},
+                 app.layout.pt(theme::kSmallPt), theme::kTextMuted, ui::Align::Right)
+      .touchable = false;
   noinfo.y = (kSumTop + kSumBottom) / 2 - 60;
   notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet", "ยังไม่มีรายการ");
   // The back button, in the header's left corner, grows out of its centre.
@@ -206,6 +225,7 @@ void GiveHabitPopup::ini() {
   backbtn.scaleX = backbtn.scaleY = 0;
   backbtn.visible = false;
   sending = false;
+  popb.followClock();
   ClearBtn();
   HList.clear();
   UList.clear();
@@ -220,6 +240,8 @@ void GiveHabitPopup::showt() {
   const float pt = app.layout.pt(theme::kHeadingPt), minPt = app.layout.pt(theme::kMinPt);
   art::fitText(t1, app.stage, std::to_string(HList.size()), pt, minPt);
   art::fitText(t2, app.stage, std::to_string(UList.size()), pt, minPt);
+  art::fitText(t3, app.stage, std::to_string(AddList.size()), app.layout.pt(theme::kSmallPt), minPt);
+  more.visible = AddList.size() > kSumInView;
   la.visible = sending || HList.empty() || UList.empty();
   ls.visible = sending || AddList.empty();
 }
@@ -265,7 +287,7 @@ void GiveHabitPopup::cdo(int number) {
   if (ui::Node* l = button(number).child("l")) l->alpha = 0;
   switch (number) {
     case 0:
-      app.overlays.PopOff();
+      close();
       break;
     case 1:
       if (!ls.visible) submithabit();
@@ -284,6 +306,13 @@ void GiveHabitPopup::cdo(int number) {
     default:
       break;
   }
+}
+
+void GiveHabitPopup::close() {
+  if (AddList.empty()) return app.overlays.PopOff();
+  const Alert& t = in(kDiscard, app.LANG);
+  app.overlays.DIALOG_FUNC = "0→givehabitdiscard¦";
+  app.overlays.DIALOG_OPTION(t.title, t.message, t.close, std::string(kDiscardOption[app.LANG == 1 ? 1 : 0]) + "|2");
 }
 
 void GiveHabitPopup::openPicker(ui::Node& picker) {
@@ -406,9 +435,10 @@ void GiveHabitPopup::rebuild(int strip) {
       auto& box = row.make<HabitPiece>("box", "pophabitbox");
       box.x = 360;
       box.touchable = false;
-      banner(box, {0, 14, 340, 44}, e.habit.bgid);
+      banner(box, {0, 14, 240, 44}, e.habit.bgid);
       fit(box, "t1", {0, 64, kSumRowW - 372, 66}, e.habit.habitname);
-      fit(row, "t3", {710, 4, kSumRowW - 722, 60}, give::shownDate(e.habit.datetime, buddhist, true), theme::kMinPt,
+      fit(row, "t3", {610, 4, kSumRowW - 622, 60},
+          give::shownDate(e.habit.datetime, buddhist, true) + " " + give::shownTime(e.habit.datetime), theme::kMinPt,
           theme::kTextMuted, ui::Align::Right);
     }
   }
@@ -502,8 +532,9 @@ void GiveHabitPopup::submithabit() {
   app.overlays.DIALOG_LOADING(th ? "กำลังบันทึก" : "Uploading", th ? "กรุณารอสักครู่" : "Please wait");
   showt();
   app.link.NETCheck();
-  app.link.postCore(kSendMode, give::submitValue(AddList),
-                    [this](const wire::Form& reply) { submithabitcomplete(reply); });
+  app.link.postCore(
+      kSendMode, {{"val", give::submitValue(AddList)}},
+      [this](const wire::Form& reply) { submithabitcomplete(reply); }, [this](int) { unreachedSend(); });
 }
 
 void GiveHabitPopup::submithabitcomplete(const wire::Form& reply) {
@@ -515,6 +546,13 @@ void GiveHabitPopup::submithabitcomplete(const wire::Form& reply) {
   if (ret.empty() || ret == "-1") return failedSend();
   app.overlays.PopOff();
   habits.refreshSilently();
+}
+
+// The link has closed the progress dialog and said so; the entries stay for another try.
+void GiveHabitPopup::unreachedSend() {
+  app.overlays.ReloadHide();
+  sending = false;
+  showt();
 }
 
 void GiveHabitPopup::failedSend() {

@@ -64,6 +64,8 @@ class GiveHabitPopup : public PopContent {
   ui::Node& title;
   ui::Node& t1;
   ui::Node& t2;
+  ui::Node& t3;    // number of pending entries
+  ui::Node& more;  // cue that the pending list scrolls
   ui::Node& hclip;
   ui::Node& hplace;
   ui::Node& uclip;
@@ -88,6 +90,8 @@ class GiveHabitPopup : public PopContent {
 
  private:
   void drawArtwork();
+  // The close button: asks first when pending entries would be lost.
+  void close();
   void openPicker(ui::Node& picker);
   void rowDown(int strip, ui::PointerEvent& event, int index, ui::Node* element);
   void rowTap(int strip, int index, ui::Node* element);
@@ -96,6 +100,7 @@ class GiveHabitPopup : public PopContent {
   // A row of `strip` with its press area, highlight and delete action.
   ui::Node& newRow(int strip, int index, const char* kind, ui::Rect r);
   void failedSend();
+  void unreachedSend();
 
   AppShell& app;
   Habits& habits;

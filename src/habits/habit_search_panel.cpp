@@ -26,6 +26,13 @@ constexpr float kListTop = -120;
 constexpr float kListBottom = 560;
 constexpr float kStripY = -405;
 constexpr float kTile = 120;
+constexpr float kTileW = 248;
+constexpr float kMarked = 0.4f;  // the chosen tile's mark
+// The tiles' names, English and Thai: every category, then categories 1 to 8.
+constexpr const char* kCategoryNames[HabitSearchPanel::ALLH + 1][2] = {
+    {"All", "ทั้งหมด"},          {"On time", "ตรงเวลา"},  {"Dress", "แต่งกาย"},
+    {"Conduct", "ความประพฤติ"}, {"Duties", "หน้าที่"},      {"Helping", "ช่วยเหลือ"},
+    {"Activities", "กิจกรรม"},  {"Learning", "การเรียน"}, {"Honesty", "ซื่อสัตย์"}};
 // The chosen date, and the farthest the time beside it may stand.
 constexpr ui::Rect kDateBox{-464, -265, 300, 120};
 constexpr ui::Rect kTimeBox{-154, -265, 160, 120};
@@ -57,9 +64,9 @@ HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit
   p.rest = -give_art::kHalfW + 16;
   p.across = kStripY;
   p.pitch = kTilePitch;
-  p.inView = 7;
+  p.inView = 3;
   tiles_ = std::make_unique<RowStrip>(app, hplace, p);
-  tiles_->count = ALLH;
+  tiles_->count = ALLH + 1;
   tiles_->onTap = [this](int index, ui::Node*) { Hup(index); };
   tiles_->onRelease = [this] { ClearBtn(); };
   for (int i = 1; i <= 3; ++i) armButton(i);
@@ -69,7 +76,8 @@ HabitSearchPanel::~HabitSearchPanel() = default;
 
 void HabitSearchPanel::drawArtwork() {
   using namespace give_art;
-  drawCommon(260, kListTop, kListBottom, "No habit found", "ไม่พบข้อมูลพฤติกรรม");
+  drawCommon(260, kListTop, kListBottom, {"No habit found", "ไม่พบข้อมูลพฤติกรรม"},
+             {"Choose a category or search by name", "เลือกหมวดหรือค้นหาด้วยชื่อพฤติกรรม"});
   setRows(kPitch, 1, 4);
   const ui::Rect search{280, -545, 184, 120};
   give_art::drawButton(app, button(1), search, "Search", "ค้นหา");
@@ -97,9 +105,13 @@ void HabitSearchPanel::INI() {
   h_se.clear();
   category_ = 0;
   showH();
-  if (DSET.empty()) DSET = localDateTime(app.platform.timers, app.platform.device);
+  if (!chosen_) DSET = now();
   showdate();
 }
+
+void HabitSearchPanel::followClock() { chosen_ = false; }
+
+std::string HabitSearchPanel::now() const { return localDateTime(app.platform.timers, app.platform.device); }
 
 std::string HabitSearchPanel::searchValue() const {
   return text() + "|" + (category_ > 0 ? std::to_string(category_) : std::string());
@@ -126,13 +138,20 @@ void HabitSearchPanel::openDateTime() {
   o.DIALOG_FUNC = "0→POPCALSE";
   o.popcalmode = 0;
   const bool th = app.LANG == 1;
-  o.DIALOG_DATETIME("DT", "", th ? "เลือกวัน" : "Select", th ? "ปิด" : "Cancel", "", DSET, DSET);
+  // Nothing later than this minute may be chosen, however long the picker has been open.
+  const std::string latest = now();
+  if (!chosen_) {
+    DSET = latest;
+    showdate();
+  }
+  o.DIALOG_DATETIME("DT", "", th ? "เลือกวัน" : "Select", th ? "ปิด" : "Cancel", "", latest, DSET);
 }
 
 void HabitSearchPanel::calse(const std::string& value) {
   const std::string dt = give::dateTimeOf(value);
   if (dt.empty()) return;
   DSET = dt;
+  chosen_ = true;
   showdate();
 }
 
@@ -154,45 +173,54 @@ void HabitSearchPanel::showdate() {
 void HabitSearchPanel::showH() {
   hplace.removeChildren();
   tiles_->reset();
-  for (int i = 1; i <= ALLH; ++i) {
+  const float minPt = app.layout.pt(theme::kMinPt), pt = app.layout.pt(theme::kSmallPt);
+  // Tile 0 is every category; tile i (from 1) category i.
+  for (int i = 0; i <= ALLH; ++i) {
     auto& tile = hplace.make<HabitPiece>("h" + std::to_string(i), "habitsetopic");
-    tile.x = kTilePitch * static_cast<float>(i - 1);
+    tile.x = kTilePitch * static_cast<float>(i);
     ui::Node& inner = tile.addNode("inside");
-    inner.addRect({0, 0, kTile, kTile}, theme::kCard, theme::kCornerRadius);
+    inner.addRect({0, 0, kTileW, kTile}, theme::kCard, theme::kCornerRadius);
     ui::Node& mark = inner.addNode("se");
-    mark.addRect({0, 0, kTile, kTile}, theme::kPrimary, theme::kCornerRadius);
-    mark.alpha = 0;
-    ui::Node& icon = inner.addNode("icon");
-    icon.x = kTile / 2;
-    icon.y = kTile / 2;
-    give_art::categoryMark(icon, i, kTile * 0.62f, std::max(kTile * 0.31f, app.layout.pt(theme::kBodyPt)));
+    mark.addRect({0, 0, kTileW, kTile}, theme::kPrimary, theme::kCornerRadius);
+    mark.alpha = i == category_ ? kMarked : 0;
+    const float markSize = kTile * 0.4f, textX = i == 0 ? 10 : markSize + 18;
+    if (i > 0) {
+      ui::Node& icon = inner.addNode("icon");
+      icon.x = 10 + markSize / 2;
+      icon.y = kTile / 2;
+      give_art::categoryMark(icon, i, markSize, std::max(markSize * 0.5f, app.layout.pt(theme::kSmallPt)));
+      icon.touchable = false;
+    }
+    const char* const* name = kCategoryNames[i];
+    ui::Node& label = give_art::label(app, inner, "name", {textX, 0, kTileW - textX - 8, kTile}, theme::kSmallPt,
+                                      theme::kText, i == 0 ? ui::Align::Center : ui::Align::Left);
+    art::fitText(label, app.stage, name[app.LANG == 1 ? 1 : 0], pt, minPt);
     ui::Node& l = inner.addNode("l");
-    l.addRect({0, 0, kTile, kTile}, theme::kHighlight, theme::kCornerRadius);
+    l.addRect({0, 0, kTileW, kTile}, theme::kHighlight, theme::kCornerRadius);
     l.alpha = 0;
-    for (ui::Node* n : {&inner, &mark, &icon, &l}) n->touchable = false;
+    for (ui::Node* n : {&inner, &mark, &l}) n->touchable = false;
     ui::Node& area = tile.addNode("darea");
-    // At least a finger wide and high, centred on the tile (neighbours' edges may overlap).
+    // At least a finger high, centred on the tile.
     const float press = std::max(kTile, app.layout.minTarget());
-    area.addRect({kTile / 2 - press / 2, kTile / 2 - press / 2, press, press}, ui::Color::rgb(0xFFFFFF, 0));
-    const int index = i - 1;
-    area.onPress = [this, index](ui::PointerEvent& e) { Hdown(e, index); };
+    area.addRect({0, kTile / 2 - press / 2, kTileW, press}, ui::Color::rgb(0xFFFFFF, 0));
+    area.onPress = [this, i](ui::PointerEvent& e) { Hdown(e, i); };
   }
 }
 
 void HabitSearchPanel::Hdown(ui::PointerEvent& event, int index) {
   app.overlays.Vibrate(0);
   ClearBtn();
-  if (ui::Node* l = hplace.find("h" + std::to_string(index + 1) + "/inside/l")) l->alpha = 0.2f;
-  h_se = std::to_string(index);
+  if (ui::Node* l = hplace.find("h" + std::to_string(index) + "/inside/l")) l->alpha = 0.2f;
+  h_se = index > 0 ? std::to_string(index - 1) : std::string();
   tiles_->press(event, index, nullptr);
 }
 
 void HabitSearchPanel::Hup(int index) {
   app.overlays.Vibrate(1);
-  for (int i = 1; i <= ALLH; ++i) {
-    if (ui::Node* se = hplace.find("h" + std::to_string(i) + "/inside/se")) se->alpha = i == index + 1 ? 0.4f : 0;
+  for (int i = 0; i <= ALLH; ++i) {
+    if (ui::Node* se = hplace.find("h" + std::to_string(i) + "/inside/se")) se->alpha = i == index ? kMarked : 0;
   }
-  category_ = index + 1;
+  category_ = index;
   if (!searching_) searchonline();
 }
 

@@ -37,6 +37,8 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
       fcount(addNode("fcount")),
       loading(addNode("loading")),
       noinfo(addNode("noinfo")),
+      nonet(addNode("nonet")),
+      hint(addNode("hint")),
       app(appShell),
       give(giveHabit) {
   ui::Text style;
@@ -59,8 +61,7 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
 // Listeners keyed by this panel's nodes go with the nodes.
 SearchPanel::~SearchPanel() = default;
 
-void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, const char* noneEn,
-                             const char* noneTh) {
+void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, Texts none, Texts hintText) {
   using namespace give_art;
   bg.addRect({-kHalfW, -560, 2 * kHalfW, kBottom + 560}, theme::kBackground, theme::kCornerRadius);
   const ui::Rect field{-kHalfW + 16, kFieldTop, fieldRight + kHalfW - 16, kFieldH};
@@ -80,8 +81,14 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
     return m;
   }());
   noinfo.y = (listTop + listBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, noneEn, noneTh);
+  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, none.en, none.th);
   noinfo.visible = false;
+  nonet.y = noinfo.y;
+  notice(app, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
+         "ค้นหาไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
+  nonet.visible = false;
+  hint.y = noinfo.y;
+  notice(app, hint, {-kHalfW, 0, 2 * kHalfW, 120}, hintText.en, hintText.th);
   auto& spin = static_cast<LoadAnim&>(loading.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
   spin.name = "spin";
   loading.y = (listTop + listBottom) / 2;
@@ -130,6 +137,9 @@ void SearchPanel::INI() {
   loading.visible = false;
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
+  nonet.visible = false;
+  hint.setFace(app.LANG + 1);
+  hint.visible = true;
   searching_ = false;
   added_ = false;
   tmptext.reset();
@@ -216,12 +226,27 @@ void SearchPanel::searchonline() {
   if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->startAnim();
   noinfo.visible = false;
   noinfo.setFace(app.LANG + 1);
+  nonet.visible = false;
+  hint.visible = false;
   tmptext = text();
   val.clear();
   searching_ = true;
   CheckSubmit();
   app.link.NETCheck();
-  app.link.postCore(searchMode(), searchValue(), [this](const wire::Form& reply) { searchcomplete(reply); });
+  app.link.postCore(
+      searchMode(), {{"val", searchValue()}}, [this](const wire::Form& reply) { searchcomplete(reply); },
+      [this](int) { searchfailed(); });
+}
+
+void SearchPanel::searchfailed() {
+  loading.visible = false;
+  if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->stopAnim();
+  searching_ = false;
+  app.overlays.ReloadHide();
+  tmptext.reset();
+  nonet.setFace(app.LANG + 1);
+  nonet.visible = true;
+  ClearBtn();
 }
 
 void SearchPanel::searchcomplete(const wire::Form& reply) {

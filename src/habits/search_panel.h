@@ -36,6 +36,8 @@ class SearchPanel : public ui::Node {
   void keydo();
   void searchonline();
   void searchcomplete(const wire::Form& reply);
+  // No reply came: the picker says so and stays usable; the same text may be sent again.
+  void searchfailed();
   // Press on result row `index`: the drag of the results starts; a tap toggles its tick.
   void Boxdown(ui::PointerEvent& event, int index);
   // Counts the ticked rows, shows the count and the add lock.
@@ -66,6 +68,8 @@ class SearchPanel : public ui::Node {
   ui::Node& fcount;
   ui::Node& loading;
   ui::Node& noinfo;
+  ui::Node& nonet;  // notice of a search that got no reply
+  ui::Node& hint;   // what to do, until the first search
 
  protected:
   // The request of a search and its value.
@@ -81,8 +85,12 @@ class SearchPanel : public ui::Node {
   void tapRow(int index);
   // Sets up the results strip with rows `pitch` apart, `perLine` side by side.
   void setRows(float pitch, int perLine, int linesInView);
-  // Common artwork: background, text field, results window, counter, busy sign and notice.
-  void drawCommon(float fieldRight, float listTop, float listBottom, const char* noneEn, const char* noneTh);
+  struct Texts {
+    const char *en, *th;
+  };
+  // Common artwork: background, text field, results window, counter, busy sign, the notices
+  // and the hint.
+  void drawCommon(float fieldRight, float listTop, float listBottom, Texts none, Texts hintText);
   ui::Node& button(int number) const;
   // Registers a button `c<number>` with its press handler.
   void armButton(int number);

@@ -32,7 +32,8 @@ StudentSearchPanel::StudentSearchPanel(AppShell& appShell, GiveHabitPopup& giveH
 
 void StudentSearchPanel::drawArtwork() {
   using namespace give_art;
-  drawCommon(60, kListTop, kListBottom, "No student found", "ไม่พบข้อมูลนักเรียน");
+  drawCommon(60, kListTop, kListBottom, {"No student found", "ไม่พบข้อมูลนักเรียน"},
+             {"Search by name or ID, or scan a card", "ค้นหาด้วยชื่อหรือรหัส หรือสแกนบัตร"});
   setRows(kPitch, 2, 5);
   const ui::Rect search{80, -545, 190, 120}, scan{290, -545, 174, 120};
   give_art::drawButton(app, button(2), search, "Search", "ค้นหา");

@@ -64,10 +64,10 @@ void Link::stamp(wire::Form& variables, int mode) const {
 
 void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done) { postCore(mode, set, std::move(done), {}); }
 
-void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done, std::function<void(int status)> refused) {
+void Link::postCore(int mode, const wire::Fields& set, ReplyHandler done, std::function<void(int status)> noReply) {
   stamp(variablesCore, mode);
   for (const auto& [name, value] : set) variablesCore.set(name, value);
-  send(requestCore, variablesCore.fields(), std::move(done), std::move(refused));
+  send(requestCore, variablesCore.fields(), std::move(done), std::move(noReply));
 }
 
 void Link::postUpload(int mode, const std::string& filePath, ReplyHandler done) {
@@ -87,7 +87,7 @@ void Link::postUpload(int mode, const wire::Fields& set, const std::string& file
       [this, sent = generation_, done = std::move(done), refused = std::move(refused)](const platform::HttpResult& r) {
         if (sent != generation_) return;
         if (refused && !(r.ok() && wire::decodeForm(r.body))) return refused(r.ok() ? 0 : r.status);
-        receive(r, done);
+        receive(r, done, {});
       });
 }
 
@@ -112,21 +112,24 @@ void Link::load(const std::string& fileStep, int mode, const wire::Fields& set, 
 }
 
 void Link::send(const std::string& url, const wire::Fields& fields, ReplyHandler done,
-                std::function<void(int status)> refused) {
+                std::function<void(int status)> noReply) {
   // The port copies the fields: changing the shared set later never alters this request.
   platform.http.post(
       url, fields,
-      [this, sent = generation_, done = std::move(done), refused = std::move(refused)](const platform::HttpResult& r) {
-        if (sent != generation_) return;
-        if (refused && !(r.ok() && wire::decodeForm(r.body))) return refused(r.ok() ? 0 : r.status);
-        receive(r, done);
+      [this, sent = generation_, done = std::move(done), noReply = std::move(noReply)](const platform::HttpResult& r) {
+        if (sent == generation_) receive(r, done, noReply);
       });
 }
 
-void Link::receive(const platform::HttpResult& result, const ReplyHandler& done) {
+void Link::receive(const platform::HttpResult& result, const ReplyHandler& done,
+                   const std::function<void(int status)>& noReply) {
   // A failed request has no reply: whatever its body says is never taken for the server's.
   const std::optional<wire::Form> reply = result.ok() ? wire::decodeForm(result.body) : std::nullopt;
-  if (!reply) return failed(result);
+  if (!reply) {
+    failed(result);
+    if (noReply) noReply(result.ok() ? 0 : result.status);
+    return;
+  }
   // Any reply proves the server reachable again.
   state.OFFLINE = 0;
   if (done) done(*reply);

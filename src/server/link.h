@@ -43,9 +43,10 @@ class Link {
   void postCore(int mode, ReplyHandler done);
   void postCore(int mode, const std::string& val, ReplyHandler done);
   void postCore(int mode, const wire::Fields& set, ReplyHandler done);
-  // The same, and `refused` runs with the HTTP status (0: no answer) when no reply came, so
-  // that a change the server never took can say so.
-  void postCore(int mode, const wire::Fields& set, ReplyHandler done, std::function<void(int status)> refused);
+  // The same, and `noReply` runs with the HTTP status (0: no answer) when no reply came, after
+  // the usual failure handling, so that a change the server never took can say so and its
+  // screen can leave its waiting state.
+  void postCore(int mode, const wire::Fields& set, ReplyHandler done, std::function<void(int status)> noReply);
   // App_Upload.php: the shared upload set as form fields and the file at `filePath`
   // (relative to the documents directory) in the part `kUploadField`.
   void postUpload(int mode, const std::string& filePath, ReplyHandler done);
@@ -88,8 +89,9 @@ class Link {
   // `mode`, `uid` and `lang` on a shared variable set.
   void stamp(wire::Form& variables, int mode) const;
   void send(const std::string& url, const wire::Fields& fields, ReplyHandler done,
-            std::function<void(int status)> refused = {});
-  void receive(const platform::HttpResult& result, const ReplyHandler& done);
+            std::function<void(int status)> noReply = {});
+  void receive(const platform::HttpResult& result, const ReplyHandler& done,
+               const std::function<void(int status)>& noReply);
   // No reply came (connection failure, HTTP error, undecodable body).
   void failed(const platform::HttpResult& result);
 

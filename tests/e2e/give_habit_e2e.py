@@ -4,13 +4,14 @@ offscreen with a script.
 
 The demo teacher opens the panel from the teacher view, searches her students by a Thai
 nickname and ticks two, scans a third student's card face (a screenshot of the card on the
-parent's device, decoded by the runtime's scanner), picks two habits of a category at the shown
+parent's device, decoded by the runtime's scanner), picks two habits found by name at the shown
 date and time, combines, deletes one pending entry and sends. The server then holds exactly the
 entries left, the panel closed and the habit screen refreshed; a new start of the teacher's app
 shows the records, and the parent of the scanned student sees hers in the student view.
 Exit status: 0 passed, 1 failed, 77 skipped (a program is not built).
 """
 
+import datetime
 import json
 import os
 import subprocess
@@ -22,7 +23,7 @@ import urllib.request
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (RUN_TIMEOUT, Client, Failed, SchoolServer, check, device_clock, parsed,  # noqa: E402
-                         run_scenario)
+                         run_scenario, seen)
 
 PANEL = "**/GiveHabitPopup/"
 PARENT = "DEMO-PARENT-01"  # the parent of 41001
@@ -131,9 +132,9 @@ def teacher_gives(args, work):
             "tap %sc4" % PANEL, "frames 40", "tap **/popa/c1",
             "until system/scanner/cancel visible 10000", "frames 5", "scan " + face,
             "until system/alert/opt1 visible 15000", "dump scanned.json", "choose 1", "frames 40",
-            # Two good habits of category 5 at the shown date and time.
+            # Two good habits found by name in every category, at the shown date and time.
             "tap %sc3" % PANEL, "frames 40",
-            "tap **/popb/hclip/hplace/h5/darea",
+            "tap **/popb/txt", "type Helped", "key enter",
             "until **/popb/clip/boxplace/row1 visible 15000", "frames 10",
             "tap **/popb/clip/boxplace/row0/cdarea", "tap **/popb/clip/boxplace/row1/cdarea",
             "tap **/popb/c2", "until system/picker visible 10000", "dump picker.json", "choose 1", "frames 20",
@@ -206,7 +207,62 @@ def teacher_gives(args, work):
         check(any(on_screen(t, shown) for t in new_texts), "the parent's screen lacks the new records")
 
 
-SCENARIOS = {f.__name__: f for f in (teacher_gives,)}
+def minutes(text):
+    """Minutes since 2000 of a picker's "YYYY-MM-DD HH:MM"."""
+    t = datetime.datetime.strptime(text, "%Y-%m-%d %H:%M")
+    return int((t - datetime.datetime(2000, 1, 1)).total_seconds() // 60)
+
+
+def retry_after_failure(args, work):
+    """The date-time dialog reaches the new "now" after the clock moves on two minutes; a send with
+    the network gone leaves the entry and Send, and the retry once it is back stores it."""
+    with SchoolServer(args.school_server, work) as server:
+        teacher = server.demo_device("teacher")
+        for device, lang, extra in (("iphone-8", "en", []), ("android-hd", "th", ["--grant-permissions"]),
+                                    ("ipad", "en", [])):
+            lines = [
+                "until m1 visible 30000", "frames 60", "tap m4",
+                "until **/habit/slide/c/addbtn visible 20000", "frames 100",
+                "tap **/habit/slide/c/addbtn/l",
+                "until %sc4 visible 5000" % PANEL, "frames 70",
+                "tap %sc3" % PANEL, "until **/popb/c2 still 5000",
+                "tap **/popb/c2", "until system/picker visible 10000", "dump picker1.json", "cancel",
+                "until system/picker hidden 10000",
+                "clock +2m",
+                "tap **/popb/c2", "until system/picker visible 10000", "dump picker2.json", "cancel",
+                "until system/picker hidden 10000",
+                "tap **/popb/txt", "type Helped", "key enter",
+                "until **/popb/clip/boxplace/row0 visible 15000", "frames 10",
+                "tap **/popb/clip/boxplace/row0/cdarea", "tap **/popb/c3", "until **/popb hidden 5000",
+                "tap %sc4" % PANEL, "until **/popa/c5 still 5000",
+                "tap **/popa/txt", "type " + NICK, "key enter",
+                "until **/popa/clip/boxplace/row0 visible 15000", "frames 10",
+                "tap **/popa/clip/boxplace/row0/cdarea", "tap **/popa/c5", "until **/popa hidden 5000",
+                "tap %sc2" % PANEL, "until %sbclip/boxplace/row0 visible 5000" % PANEL,
+                "network off",
+                "tap %sc1" % PANEL, "until system/alert/opt1 visible 20000", "dump failed.json", "choose 1",
+                "until system/alert hidden 5000",
+                "network on",
+                "until %sls hidden 5000" % PANEL,
+                "tap %sc1" % PANEL, "until pop hidden 20000", "dump sent.json",
+            ]
+            dumps, events = Client(args.kelo, work, "retry-" + device).run(
+                teacher, lines, server.url, extra=["--device", device, "--lang", lang] + extra)
+            first = dumps["picker1.json"]["dialog"]["max"]
+            second = dumps["picker2.json"]["dialog"]["max"]
+            check(minutes(second) - minutes(first) == 2,
+                  "%s: the latest moment did not move on with the clock: %s then %s" % (device, first, second))
+            check(len(pending_rows(dumps["failed.json"])) == 1, "%s: the entry did not stay after the failure" % device)
+            check(not seen(dumps["sent.json"], "pop"), "%s: the panel did not close after the retry" % device)
+            sends = [e for e in map(parsed, events)
+                     if isinstance(e, dict) and e.get("kind") == "http" and e.get("fields", {}).get("mode") == "5010"]
+            check(len(sends) == 2 and sends[0].get("status") == 0,
+                  "%s: not one failed send then a retry: %r" % (device, sends))
+            check(sends[1]["fields"]["val"] == sends[0]["fields"]["val"], "%s: the retry sent other entries" % device)
+            check(sends[1].get("reply", {}).get("ret") == "1", "%s: the retry was not stored: %r" % (device, sends[1]))
+
+
+SCENARIOS = {f.__name__: f for f in (teacher_gives, retry_after_failure)}
 
 
 def main():

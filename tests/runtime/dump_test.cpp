@@ -144,7 +144,7 @@ TEST(Dump, ARunsLettersAreDumpedWhereTheyAreLaidOut) {
     if (c.field) {
       row.makeField(t).text = c.text;
     } else {
-      row.content.push_back(t);
+      row.content.emplace_back(t);
     }
     const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(rt.dumpJson())).object();
     const QJsonObject run = findNode(dump["stage"].toObject(), "probe")["runs"].toArray()[0].toObject();

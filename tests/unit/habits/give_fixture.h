@@ -20,6 +20,9 @@ class GiveFixture : public HabitFixture {
     h.fake.http.responder = [this, base](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       const std::string mode = r.field("mode");
       wire::Fields f;
+      if ((mode == "5002" || mode == "5001") && !searchReachable) {
+        return platform::HttpResult{0, "", "Network is unreachable"};
+      }
       if (mode == "5002") {
         f = {{"ret", studentRet}};
       } else if (mode == "5001") {
@@ -94,6 +97,7 @@ class GiveFixture : public HabitFixture {
   std::string qrRet = "-1";
   std::string sendRet = "4";
   bool answerSend = true;
+  bool searchReachable = true;
 };
 
 }  // namespace kelo::test

@@ -135,6 +135,30 @@ TEST_F(GivePanel, ARefusedSendKeepsThePanelOpenWithItsEntries) {
   EXPECT_EQ(lastAlert()->title, "Not saved");
 }
 
+TEST_F(GivePanel, ASendThatGetsNoReplyKeepsTheEntriesAndTheRetrySucceeds) {
+  openPanel();
+  chooseTwoByTwo();
+  h.tap(give().button(2));
+  answerSend = false;
+  h.tap(give().button(1));
+  ASSERT_EQ(requests(5010), 1u);
+  auto* sent = const_cast<test::HttpRequest*>(h.fake.http.withMode(5010)[0]);
+  sent->done(platform::HttpResult{0, "", "Connection refused"});
+  h.deliver();
+  EXPECT_EQ(progress(), nullptr);
+  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(give().AddList.size(), 4u);
+  EXPECT_FALSE(give().ls.visible);
+  ASSERT_NE(lastAlert(), nullptr);
+
+  answerSend = true;
+  h.tap(give().button(1));
+  h.deliver();
+  ASSERT_EQ(requests(5010), 2u);
+  EXPECT_EQ(sentValues(5010)[1], sentValues(5010)[0]);
+  EXPECT_EQ(h.app->overlays.popon, 0);
+}
+
 TEST_F(GivePanel, ScannedStudentOutcomes) {
   openPanel();
   struct Case {
@@ -169,6 +193,47 @@ TEST_F(GivePanel, ScannedStudentInThai) {
   EXPECT_EQ(lastAlert()->title, "เพิ่มรหัส 41009 สำเร็จแล้ว!");
   EXPECT_EQ(lastAlert()->message, "ชูใจ ดีเด่น เลขที่ 4 ป.4/2");
   EXPECT_EQ(lastAlert()->cancelLabel, "ตกลง");
+}
+
+TEST_F(GivePanel, PendingEntriesShowTheirCountTimesAndAScrollCue) {
+  const struct {
+    std::initializer_list<int> students, habits;
+    const char* count;
+    bool cue;
+  } cases[] = {{{0}, {0}, "1", false}, {{0}, {0, 1}, "2", false}, {{0, 1, 2}, {0, 1}, "6", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    openPanel();
+    openPicker(4);
+    search(students(), "a");
+    tickAndAdd(students(), c.students, 5);
+    openPicker(3);
+    search(habitPicker(), "b");
+    tickAndAdd(habitPicker(), c.habits, 3);
+    const std::string dt = habitPicker().DSET;  // year-month-day-hour-minute
+    h.tap(give().button(2));
+    h.frames(40);
+    EXPECT_EQ(give().t3.textContent(), c.count);
+    EXPECT_EQ(give().more.visible, c.cue);
+    const std::string shown = dt.substr(8, 2) + "/" + dt.substr(5, 2) + "/" + dt.substr(2, 2) + " " + dt.substr(11, 2) +
+                              ":" + dt.substr(14, 2);
+    for (ui::Node* row : give().rows(GiveHabitPopup::kPending)) EXPECT_EQ(row->child("t3")->textContent(), shown);
+
+    // The close button asks before the entries go: keeping them keeps the panel.
+    h.tap(give().button(0));
+    const test::FakeDialogs::Shown* ask = h.fake.dialogs.open();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title, "Discard these entries?");
+    EXPECT_EQ(ask->cancelLabel, "Keep editing");
+    h.fake.dialogs.cancel();
+    h.frames(40);
+    EXPECT_EQ(h.app->overlays.popon, 1);
+    EXPECT_EQ(give().t3.textContent(), c.count);
+    h.tap(give().button(0));
+    h.fake.dialogs.choose(1);
+    h.frames(40);
+    EXPECT_EQ(h.app->overlays.popon, 0);
+  }
 }
 
 TEST_F(GivePanel, ReopeningEmptiesTheLists) {

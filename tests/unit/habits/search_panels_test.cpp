@@ -1,6 +1,7 @@
 // The student and habit pickers: searching only on submit, texts sent exactly, ticks, the
 // counter, categories and the date-time carried by every habit.
 #include "give_fixture.h"
+#include "wire/number_format.h"
 
 namespace kelo {
 namespace {
@@ -10,6 +11,10 @@ using test::GiveFixture;
 class Pickers : public GiveFixture {
  protected:
   void SetUp() override { openPanel(); }
+
+ public:
+  SearchPanel& studentsPanel() { return students(); }
+  SearchPanel& habitsPanel() { return habitPicker(); }
 };
 
 TEST_F(Pickers, StudentSearchSendsTheTextExactlyAndOnlyOnSubmit) {
@@ -110,6 +115,40 @@ TEST_F(Pickers, ASearchWithoutResultShowsTheNoticeInTheUsersLanguage) {
   }
 }
 
+TEST_F(Pickers, AFailedSearchSaysSoAndThePickerStaysUsable) {
+  struct Case {
+    int button;  // opens the picker
+    int searchButton;
+    SearchPanel& (Pickers::*picker)();
+    int mode;
+  };
+  const Case cases[] = {{4, 2, &Pickers::studentsPanel, 5002}, {3, 1, &Pickers::habitsPanel, 5001}};
+  for (const Case& c : cases) {
+    for (int lang : {0, 1}) {
+      SCOPED_TRACE(c.mode * 10 + lang);
+      h.app->LANG = lang;
+      openPicker(c.button);
+      SearchPanel& picker = (this->*c.picker)();
+      const size_t before = requests(c.mode);
+      searchReachable = false;
+      search(picker, "late");
+      EXPECT_FALSE(picker.loading.visible);
+      EXPECT_TRUE(picker.nonet.visible);
+      EXPECT_EQ(picker.nonet.face(), lang + 1);
+      EXPECT_FALSE(picker.noinfo.visible);
+      // The same text again, by the search button, goes out and now finds its rows.
+      searchReachable = true;
+      h.tap(*picker.child("c" + std::to_string(c.searchButton)));
+      h.deliver();
+      EXPECT_EQ(requests(c.mode), before + 2);
+      EXPECT_FALSE(picker.nonet.visible);
+      EXPECT_FALSE(picker.rows().empty());
+      h.tap(give().backbtn);
+      h.frames(40);
+    }
+  }
+}
+
 TEST_F(Pickers, CategoryTileSearchesWithTheTypedText) {
   openPicker(3);
   h.tap(*habitPicker().hplace.find("h3/darea"));
@@ -119,6 +158,53 @@ TEST_F(Pickers, CategoryTileSearchesWithTheTypedText) {
   EXPECT_EQ(habitPicker().h_se, "2");
   search(habitPicker(), "อ่าน หนังสือ");
   EXPECT_EQ(sentValues(5001).back(), "อ่าน หนังสือ|3");
+}
+
+TEST_F(Pickers, TheAllTileClearsTheCategory) {
+  openPicker(3);
+  EXPECT_TRUE(habitPicker().hint.visible);
+  EXPECT_GT(habitPicker().hplace.find("h0/inside/se")->alpha, 0);
+  struct Step {
+    const char* tile;  // tapped first, or none
+    const char* text;  // then searched, or none
+    const char* sent;
+  };
+  const Step steps[] = {{"h3", nullptr, "|3"},
+                        {nullptr, "late", "late|3"},
+                        {"h0", nullptr, "late|"},
+                        {"h2", nullptr, "late|2"},
+                        {"h0", nullptr, "late|"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.sent);
+    if (step.tile) {
+      h.tap(*habitPicker().hplace.find(std::string(step.tile) + "/darea"));
+      h.deliver();
+    }
+    if (step.text) search(habitPicker(), step.text);
+    EXPECT_EQ(sentValues(5001).back(), step.sent);
+    for (int i = 0; i <= HabitSearchPanel::ALLH; ++i) {
+      const bool marked = habitPicker().hplace.find("h" + std::to_string(i) + "/inside/se")->alpha > 0;
+      EXPECT_EQ(marked, ("h" + std::to_string(i)) == (step.tile ? step.tile : "h3")) << i;
+    }
+  }
+  EXPECT_FALSE(habitPicker().hint.visible);
+}
+
+TEST_F(Pickers, CategoryTilesCarryTheirNames) {
+  const struct {
+    int lang;
+    const char* all;
+    const char* first;
+  } cases[] = {{0, "All", "On time"}, {1, "ทั้งหมด", "ตรงเวลา"}};
+  for (const auto& c : cases) {
+    h.app->LANG = c.lang;
+    openPicker(3);
+    EXPECT_EQ(habitPicker().hplace.find("h0/inside/name")->textContent(), c.all);
+    EXPECT_EQ(habitPicker().hplace.find("h1/inside/name")->textContent(), c.first);
+    EXPECT_EQ(habitPicker().hint.face(), c.lang + 1);
+    h.tap(give().backbtn);
+    h.frames(40);
+  }
 }
 
 TEST_F(Pickers, HabitSearchWithoutCategorySendsNothingAfterTheBar) {
@@ -173,6 +259,53 @@ TEST_F(Pickers, TheFirstDateTimeIsTheDevicesLocalNow) {
   openPicker(3);
   EXPECT_EQ(habitPicker().DSET, "2027-01-01-00-30");
   EXPECT_EQ(habitPicker().d2.textContent(), "00:30");
+}
+
+TEST_F(Pickers, TheLatestMomentIsAlwaysNowAndANewPanelStartsAtNow) {
+  // 17:29 in Bangkok on a school day.
+  h.fake.timers.setNow(1799231340000LL);
+  h.fake.device.utcOffset = 7 * 60;
+  auto text = [](const std::optional<platform::Moment>& m) {
+    return m ? std::to_string(m->year) + "-" + wire::ZeroPad(m->month) + "-" + wire::ZeroPad(m->day) + " " +
+                   wire::ZeroPad(m->hour) + ":" + wire::ZeroPad(m->minute)
+             : std::string("none");
+  };
+  auto openDialog = [&] {
+    h.tap(*habitPicker().child("c2"));
+    const test::FakeDialogs::Shown* d = h.fake.dialogs.open();
+    EXPECT_NE(d, nullptr);
+    // The latest moment allowed, then the one shown first.
+    return d ? text(d->picker.max) + " / " + text(d->picker.preset) : std::string();
+  };
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-29");
+  EXPECT_EQ(openDialog(), "2027-01-06 17:29 / 2027-01-06 17:29");
+  h.fake.dialogs.cancel();
+
+  h.advance(2 * 60000);
+  EXPECT_EQ(openDialog(), "2027-01-06 17:31 / 2027-01-06 17:31");
+  EXPECT_EQ(habitPicker().d2.textContent(), "17:31");
+  h.fake.dialogs.pickMoment(platform::Moment{2027, 1, 5, 9, 15});
+  EXPECT_EQ(habitPicker().DSET, "2027-01-05-09-15");
+
+  // Yesterday chosen, today is still within reach; the choice holds while the panel is open.
+  h.advance(60000);
+  EXPECT_EQ(openDialog(), "2027-01-06 17:32 / 2027-01-05 09:15");
+  h.fake.dialogs.pickMoment(platform::Moment{2027, 1, 6, 17, 0});
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-00");
+  h.tap(give().backbtn);
+  h.frames(40);
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-00");
+
+  h.tap(give().backbtn);
+  h.frames(40);
+  h.tap(give().button(0));
+  h.frames(40);
+  h.advance(60000);
+  openPanel();
+  openPicker(3);
+  EXPECT_EQ(habitPicker().DSET, "2027-01-06-17-33");
 }
 
 TEST_F(Pickers, BuddhistYearsInThai) {
