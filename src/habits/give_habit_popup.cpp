@@ -241,6 +241,10 @@ void GiveHabitPopup::showt() {
   art::fitText(t1, app.stage, std::to_string(HList.size()), pt, minPt);
   art::fitText(t2, app.stage, std::to_string(UList.size()), pt, minPt);
   art::fitText(t3, app.stage, std::to_string(AddList.size()), app.layout.pt(theme::kSmallPt), minPt);
+  // The count follows the label's letters in either language.
+  const ui::Node& label = *child("t3label")->child("label");
+  const ui::Node& face = *label.faceNode(app.LANG + 1);
+  t3.x = app.stage.textWidth(std::get<ui::Text>(face.content.front())) + 16 - (464 - 124);
   more.visible = AddList.size() > kSumInView;
   la.visible = sending || HList.empty() || UList.empty();
   ls.visible = sending || AddList.empty();
