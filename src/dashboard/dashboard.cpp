@@ -177,7 +177,11 @@ void Dashboard::DASHcreate() {
       art::setText(tile.txt3, cutAtSub(fieldOf(fields, 3)));
       const size_t record = static_cast<size_t>(code - 1001);
       const std::string list = fieldOf(wire::split(fieldOf(dashvar, record), wire::kField), 4);
-      if (list.empty()) art::setText(tile.txt1, "---");
+      // No card yet: the title says so, and the blank card under its hint is the one action.
+      if (list.empty()) {
+        art::setText(tile.txt1, app.LANG == 1 ? "ยังไม่มีบัตรที่เชื่อมต่อ" : "No linked card yet");
+        art::setText(tile.txt3, "");
+      }
       tile.INI(code - 1000, list);
       light = &tile.l;
     } else if (isSmall(code)) {

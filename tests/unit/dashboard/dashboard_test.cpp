@@ -68,14 +68,32 @@ TEST_F(DashGrid, WideTileTextsAreCutAtTheFirstMacron) {
   EXPECT_EQ(wide().txt1.textContent(), "My cards");
   EXPECT_EQ(wide().txt3.textContent(), "Linked cards");
   EXPECT_EQ(wide().txt2.textContent(), "Lunch today 45 THB");  // the current card's caption
+}
 
-  serveCards({});
-  board().dashreload = 0;
-  h.app->caches.LoadBYPASS = 1;
-  open();
-  EXPECT_EQ(wide().txt1.textContent(), "---");
-  EXPECT_EQ(wide().slots().size(), 1u);
-  EXPECT_TRUE(wide().addinfo.visible);
+// Without a linked card the title says so in one line, with no second line under it, and the
+// blank card under its hint is the one action: a tap opens the scanner.
+TEST_F(DashGrid, NoLinkedCardTitleSaysSoAndTheBlankCardLinksOne) {
+  struct Case {
+    int lang;
+    const char* title;
+  };
+  for (const Case& c : {Case{0, "No linked card yet"}, Case{1, "ยังไม่มีบัตรที่เชื่อมต่อ"}}) {
+    SCOPED_TRACE(c.title);
+    h.app->LANG = c.lang;
+    serveCards({});
+    board().dashreload = 0;
+    h.app->caches.LoadBYPASS = 1;
+    open();
+    EXPECT_EQ(wide().txt1.textContent(), c.title);
+    EXPECT_EQ(wide().txt3.textContent(), "");
+    ASSERT_EQ(wide().slots().size(), 1u);
+    EXPECT_EQ(wide().slots()[0]->inside.face(), 1);
+    EXPECT_TRUE(wide().addinfo.visible);
+  }
+  const int scans = h.fake.scanner.scans;
+  h.tap(wide().slots()[0]->inside.darea);
+  h.frames(31);
+  EXPECT_EQ(h.fake.scanner.scans, scans + 1);
 }
 
 class DashLoad : public DashFixture {};
