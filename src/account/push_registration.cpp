@@ -30,12 +30,16 @@ void PushRegistration::CheckNotiPermission() {
       service.requestAuthorisation();
       break;
     case platform::PushAuthorisation::Denied:
-      if (service.canOpenSettings()) service.openSettings();
+      // The user has answered: the settings screen shows that notifications are off and
+      // leads to the device's settings, so a start does not send the user there.
       break;
   }
 }
 
-void PushRegistration::NotiauthorisationChangedHandler(platform::PushAuthorisation) { CheckNotiPermission(); }
+void PushRegistration::NotiauthorisationChangedHandler(platform::PushAuthorisation) {
+  CheckNotiPermission();
+  app.call("SETTINGnoti");
+}
 
 void PushRegistration::registerSuccessHandler(const std::string& token) {
   app.NOTITOKEN = token;

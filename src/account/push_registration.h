@@ -15,7 +15,7 @@ class PushRegistration {
 
   // Start-up: Apple devices ask for permission first, others register for a token at once.
   void start();
-  // Acts on the notification permission: registers, asks, or opens the device's settings.
+  // Acts on the notification permission: registers once allowed, asks once while not asked.
   void CheckNotiPermission();
   void NotiauthorisationChangedHandler(platform::PushAuthorisation status);
   // Keeps the token and, once the main screens are in use, reports it.

@@ -4,6 +4,8 @@
 #include "platform/display/stage.h"
 #include "platform/platform.h"
 #include "shell/app_shell.h"
+#include "shell/dialog_texts.h"
+#include "shell/overlays.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
@@ -77,8 +79,15 @@ void CameraCapture::CAMUI_OK(const platform::CapturedPicture& taken) {
   });
 }
 
+void CameraCapture::unreadable() {
+  // Nothing is left to upload, and the user hears why nothing followed the choice.
+  app.CAMFILE.clear();
+  const DialogText& t = dialogText(DialogUse::PictureUnreadable, app.LANG);
+  app.overlays.DIALOG_SHOW(std::string(t.title), std::string(t.message), std::string(t.close));
+}
+
 void CameraCapture::CAMUICHK(platform::ImagePtr picture) {
-  if (!picture) return;
+  if (!picture) return unreadable();
   const unsigned capture = capture_;
   fixImage(std::move(picture), CAMC, [this, capture](platform::ImagePtr upright) {
     if (capture != capture_ || !upright) return;
@@ -119,7 +128,7 @@ void CameraCapture::CAMROLLSELECT(const std::vector<platform::CapturedPicture>& 
 }
 
 void CameraCapture::CAMROLLLOADED(platform::ImagePtr picture) {
-  if (!picture) return;
+  if (!picture) return unreadable();
   const unsigned capture = capture_;
   auto show = [this, capture](platform::ImagePtr shown) {
     if (capture != capture_ || !shown) return;

@@ -51,6 +51,8 @@ class CameraCapture {
   void CAMUICHK(platform::ImagePtr picture);
   void CAMROLLSELECT(const std::vector<platform::CapturedPicture>& items);
   void CAMROLLLOADED(platform::ImagePtr picture);
+  // A taken or picked picture that cannot be decoded: nothing to upload, and an alert.
+  void unreadable();
   // Empties `holder`, adds the picture as its only child and calls `callback`.
   void place(ui::Node* holder, const platform::ImagePtr& picture, int topLeft, const std::string& callback);
 

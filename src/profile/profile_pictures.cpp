@@ -6,6 +6,7 @@
 #include "server/images.h"
 #include "server/link.h"
 #include "shell/app_shell.h"
+#include "shell/dialog_texts.h"
 #include "shell/menu.h"
 #include "shell/overlays.h"
 #include "shell/picture_flow.h"
@@ -150,9 +151,12 @@ void profileConfirmation(AppShell& app, const std::string& drop) {
   const bool th = app.LANG == 1;
   app.overlays.Vibrate(1);
   app.overlays.DIALOG_FUNC = plain("mmpfupload") + std::string(wire::kRecord) + plain(drop);
-  app.overlays.DIALOG_ACTION(th ? "ยืนยันการเปลี่ยนรูปภาพโปรไฟล์?" : "Confirm to change profile picture", "", "",
+  // Closing the sheet without a choice drops the preview as "Cancel" does.
+  app.overlays.DIALOG_ACTION(th ? "ยืนยันการเปลี่ยนรูปภาพโปรไฟล์?" : "Confirm to change profile picture", "",
+                             std::string(dialogText(DialogUse::PictureSheet, app.LANG).close),
                              (th ? "ยืนยัน และตั้งเป็นภาพโปรไฟล์|0" : "Confirm and update new profile picture|0") +
-                                 std::string(wire::kRecord) + (th ? "ยกเลิก|2" : "Cancel|2"));
+                                 std::string(wire::kRecord) + (th ? "ยกเลิก|2" : "Cancel|2"),
+                             plain(drop));
 }
 
 }  // namespace

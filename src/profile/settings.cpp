@@ -43,6 +43,7 @@ SettingsScreen::SettingsScreen(AppShell& appShell)
   app.ops.add("SETTINGINI", [this] { SETTINGINI(); });
   app.ops.add("SETTINGout", [this] { SETTINGout(); });
   app.ops.add("SETTINGresize", [this] { SETTINGresize(); });
+  app.ops.add("SETTINGnoti", [this] { SETTINGnoti(); });
   app.ops.add("SETTINGDO", [this](const std::string& row) {
     int n = 0;
     std::from_chars(row.data(), row.data() + row.size(), n);
@@ -82,6 +83,7 @@ void SettingsScreen::SETTINGINI() {
   app.overlays.ReloadHide();
   SETTINGcreate();
   parts_.bg->setFace(app.LANG + 1);
+  SETTINGnoti();
   h = parts_.height;
   app.tween.kill(setting_);
   if (!setting_.visible) setting_.y = app.layout.restLine() + app.H;
@@ -120,8 +122,29 @@ void SettingsScreen::SETTINGDO(int row) {
     app.FACEIDAfter = kRemoveAccountAction;
     app.call("FACEID");
   } else if (row == kDeviceSettingsRow) {
-    if (app.platform.push.canOpenSettings()) app.platform.push.openSettings();
+    platform::Push& push = app.platform.push;
+    if (push.authorisation() == platform::PushAuthorisation::NotDetermined) {
+      app.call("CheckNotiPermission");
+    } else if (push.canOpenSettings()) {
+      push.openSettings();
+    }
   }
+}
+
+void SettingsScreen::SETTINGnoti() {
+  const platform::Push& push = app.platform.push;
+  settings_art::Notifications state = settings_art::Notifications::On;
+  switch (push.authorisation()) {
+    case platform::PushAuthorisation::Authorised:
+      break;
+    case platform::PushAuthorisation::Denied:
+      state = push.canOpenSettings() ? settings_art::Notifications::Off : settings_art::Notifications::OffElsewhere;
+      break;
+    case platform::PushAuthorisation::NotDetermined:
+      state = settings_art::Notifications::NotAsked;
+      break;
+  }
+  settings_art::showNotifications(parts_, state);
 }
 
 }  // namespace kelo

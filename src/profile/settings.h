@@ -1,5 +1,6 @@
 // SettingsScreen: the settings screen: seven rows that scroll by the shared drag rule, row 3
-// removing the account after a biometric check and row 4 opening the device's settings.
+// removing the account after a biometric check and row 4 telling whether notifications are on
+// and asking for them or opening the device's settings.
 #pragma once
 
 #include <memory>
@@ -31,6 +32,8 @@ class SettingsScreen : public Screen {
   // The acting rows 3 and 4: the press; their release is SETTINGup's.
   void SETTINGSelectDown(int row);
   void SETTINGDO(int row);
+  // Row 4 says whether notifications are on, off or not yet asked for.
+  void SETTINGnoti();
 
   // The pressed acting row (3 or 4), or null.
   ui::Node* settinglistobj = nullptr;

@@ -2,6 +2,7 @@
 #include "profile/settings_art.h"
 
 #include <string>
+#include <variant>
 
 #include "shell/theme.h"
 
@@ -42,7 +43,17 @@ constexpr RowText kThai[kRows] = {
 constexpr int kRemoveRow = 2;
 constexpr int kSettingsRow = 3;
 
-void drawFace(ui::Node& face, const char* title, const RowText (&rows)[kRows], const Sizes& s, float firstRow) {
+// Row 4's line by Notifications, English then Thai.
+constexpr const char* kNotificationLines[][2] = {
+    {"On. Turn off in device settings", "เปิดอยู่ ปิดได้ในการตั้งค่าเครื่อง"},
+    {"Off. Tap to turn on in device settings", "ปิดอยู่ แตะเพื่อเปิดในการตั้งค่าเครื่อง"},
+    {"Off. Turn on in device settings", "ปิดอยู่ เปิดได้ในการตั้งค่าเครื่อง"},
+    {"Tap to allow notifications", "แตะเพื่ออนุญาตการแจ้งเตือน"},
+};
+
+// Returns the position of row 4's line in the face's content.
+std::size_t drawFace(ui::Node& face, const char* title, const RowText (&rows)[kRows], const Sizes& s, float firstRow) {
+  std::size_t notificationsLine = 0;
   const float w = 2 * kHalfWidth - 2 * kInset;
   const float x = -kHalfWidth + kInset;
   face.addText(title, {x, kTop, w, s.title * 1.6f}, s.title, theme::kText, ui::Align::Left, ui::FontRole::Bold);
@@ -58,6 +69,7 @@ void drawFace(ui::Node& face, const char* title, const RowText (&rows)[kRows], c
         face.addText(rows[i].line, {x, top + s.body * 1.4f, w - 60, s.small * 1.5f}, s.small, theme::kTextMuted);
     line.wrap = true;
     if (i == kSettingsRow) {
+      notificationsLine = face.content.size() - 1;
       // A chevron: this row leaves the app for the device's settings.
       const float cx = kHalfWidth - kInset - 16, cy = y + s.row / 2, a = s.small * 0.35f;
       face.addPolygon({{cx - a, cy - 2 * a}, {cx + a, cy}, {cx - a, cy + 2 * a}, {cx - a * 0.4f, cy}},
@@ -66,6 +78,7 @@ void drawFace(ui::Node& face, const char* title, const RowText (&rows)[kRows], c
     y += s.row;
     if (i + 1 < kRows) face.addRect({x, y - 1.5f, w, 3}, theme::kDivider);
   }
+  return notificationsLine;
 }
 
 }  // namespace
@@ -83,7 +96,7 @@ Parts draw(ui::Node& setting, const Sizes& s) {
   inside.addRect({card.x, card.y + 4, card.w, card.h}, ui::Color::rgb(0x000000, 12), theme::kCornerRadius);
   inside.addRect(card, theme::kCard, theme::kCornerRadius);
   ui::Node& bg = inside.addNode("bg");
-  drawFace(bg.addFace(), "Settings", kEnglish, s, firstRow);
+  parts.notificationsLine = drawFace(bg.addFace(), "Settings", kEnglish, s, firstRow);
   drawFace(bg.addFace(), "ตั้งค่า", kThai, s, firstRow);
   parts.inside = &inside;
   parts.bg = &bg;
@@ -94,6 +107,17 @@ Parts draw(ui::Node& setting, const Sizes& s) {
     parts.rows[static_cast<size_t>(i)] = &row;
   }
   return parts;
+}
+
+void showNotifications(const Parts& parts, Notifications state) {
+  if (!parts.bg) return;
+  for (int lang = 0; lang < 2; ++lang) {
+    ui::Node* face = parts.bg->faceNode(lang + 1);
+    if (!face || parts.notificationsLine >= face->content.size()) continue;
+    if (auto* line = std::get_if<ui::Text>(&face->content[parts.notificationsLine])) {
+      line->text = kNotificationLines[static_cast<int>(state)][lang];
+    }
+  }
 }
 
 }  // namespace kelo::settings_art

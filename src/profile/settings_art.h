@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "platform/display/node.h"
 
@@ -22,10 +23,21 @@ struct Parts {
   ui::Node* inside = nullptr;  // the scrolled content
   ui::Node* bg = nullptr;      // the row texts: face 1 English, face 2 Thai
   std::array<ui::Node*, kRows> rows{};
-  float height = 0;  // the content's height, design units
+  float height = 0;                   // the content's height, design units
+  std::size_t notificationsLine = 0;  // row 4's line among each face's content
+};
+
+// What row 4 says of the device's notification permission.
+enum class Notifications {
+  On,
+  Off,           // refused; the row opens the device's settings
+  OffElsewhere,  // refused, and the device's settings cannot be opened from the app
+  NotAsked,      // the row asks
 };
 
 // Draws the panel into `setting` (its earlier content removed) and returns its parts.
 Parts draw(ui::Node& setting, const Sizes& sizes);
+// Row 4's line in both languages.
+void showNotifications(const Parts& parts, Notifications state);
 
 }  // namespace kelo::settings_art

@@ -49,6 +49,12 @@ const DialogText kTexts[][2] = {
       " ของท่านได้ จึงไม่ได้เชื่อมบัญชีนี้กับเครื่อง และไม่ได้เก็บข้อมูลใดๆ ของบัญชีนี้ไว้ "
       "กรุณาลองใหม่อีกครั้ง หรือลงชื่อเข้าใช้ด้วยวิธีอื่น",
       "", "ปิด"}},
+    // PictureSheet
+    {{"", "", "", "", "Close"}, {"", "", "", "", "ปิด"}},
+    // PictureUnreadable
+    {{"Picture can't be opened",
+      "This picture could not be read, so nothing was changed. Please choose another picture.", "", "", "Close"},
+     {"ไม่สามารถเปิดรูปภาพได้", "ไม่สามารถอ่านรูปภาพนี้ได้ จึงไม่มีการเปลี่ยนแปลงใดๆ กรุณาเลือกรูปภาพอื่น", "", "", "ปิด"}},
 };
 
 }  // namespace

@@ -7,15 +7,17 @@
 namespace kelo {
 
 enum class DialogUse {
-  Soon,           // a screen or action that is not yet open
-  NoNetwork,      // no network and no cached configuration
-  SkipWarning,    // skipping the sign-in (option alert)
-  RemoveCard,     // removing a linked card (action sheet)
-  RemoveAccount,  // removing the account (action sheet)
-  Biometric,      // the biometric prompt's reason
-  CardMoved,      // a card's main link moved to this device
-  RequestFailed,  // a request behind a progress dialog failed
-  SocialRefused,  // the server refused a Facebook or LINE sign-in
+  Soon,               // a screen or action that is not yet open
+  NoNetwork,          // no network and no cached configuration
+  SkipWarning,        // skipping the sign-in (option alert)
+  RemoveCard,         // removing a linked card (action sheet)
+  RemoveAccount,      // removing the account (action sheet)
+  Biometric,          // the biometric prompt's reason
+  CardMoved,          // a card's main link moved to this device
+  RequestFailed,      // a request behind a progress dialog failed
+  SocialRefused,      // the server refused a Facebook or LINE sign-in
+  PictureSheet,       // the cancel control of a new picture's confirmation sheet
+  PictureUnreadable,  // a taken or picked picture that cannot be decoded
 };
 
 struct DialogText {

@@ -144,9 +144,11 @@ std::vector<platform::DialogOption> Overlays::optionList(const std::string& acti
 }
 
 void Overlays::DIALOG_ACTION(const std::string& topic, const std::string& body, const std::string& close,
-                             const std::string& actionlist) {
-  app.platform.dialogs.actionSheet(topic, body, optionList(actionlist, false), close,
-                                   [this](int position) { DIALOG_ACTIONDO(position); });
+                             const std::string& actionlist, const std::string& dismiss) {
+  app.platform.dialogs.actionSheet(topic, body, optionList(actionlist, false), close, [this, dismiss](int position) {
+    if (position < 1) return runEntry(dismiss);
+    DIALOG_ACTIONDO(position);
+  });
 }
 
 void Overlays::DIALOG_OPTION(const std::string& topic, const std::string& body, const std::string& close,

@@ -41,8 +41,10 @@ class Overlays {
   void DIALOG_UNLOADING();
   void DIALOG_SHOW(const std::string& topic, const std::string& body, const std::string& close);
   void DIALOG_SOON();
+  // `dismiss`, a function-list entry, runs when the sheet closes without a choice (its cancel
+  // control, or a tap outside on a tablet).
   void DIALOG_ACTION(const std::string& topic, const std::string& body, const std::string& close,
-                     const std::string& actionlist);
+                     const std::string& actionlist, const std::string& dismiss = {});
   void DIALOG_OPTION(const std::string& topic, const std::string& body, const std::string& close,
                      const std::string& actionlist);
   // Runs the entry of DIALOG_FUNC that belongs to option `position` (1-based; 0 calls nothing).

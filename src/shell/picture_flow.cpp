@@ -2,6 +2,7 @@
 #include "shell/picture_flow.h"
 
 #include "shell/app_shell.h"
+#include "shell/dialog_texts.h"
 #include "shell/load_anim.h"
 #include "shell/overlays.h"
 #include "wire/separators.h"
@@ -104,9 +105,11 @@ void backgroundConfirmation(AppShell& app, const std::string& upload, const std:
   const bool th = app.LANG == 1;
   app.overlays.Vibrate(1);
   app.overlays.DIALOG_FUNC = plainCall(upload) + std::string(wire::kRecord) + plainCall(drop);
-  app.overlays.DIALOG_ACTION(th ? "ยืนยันการเปลี่ยนรูปภาพพื้นหลัง?" : "Confirm to change background picture", "", "",
+  app.overlays.DIALOG_ACTION(th ? "ยืนยันการเปลี่ยนรูปภาพพื้นหลัง?" : "Confirm to change background picture", "",
+                             std::string(dialogText(DialogUse::PictureSheet, app.LANG).close),
                              options({th ? "ยืนยัน และตั้งเป็นภาพพื้นหลัง|0" : "Confirm and update new background picture|0",
-                                      th ? "ยกเลิก|2" : "Cancel|2"}));
+                                      th ? "ยกเลิก|2" : "Cancel|2"}),
+                             plainCall(drop));
 }
 
 void setBusy(ui::Node& indicator, bool busy) {

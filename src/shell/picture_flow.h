@@ -32,7 +32,8 @@ void backgroundChoice(AppShell& app, int choice, ui::Node& preview, const std::s
                       const std::string& remove);
 // The background removal's option alert; its option calls `remove`.
 void backgroundRemovalAlert(AppShell& app, const std::string& remove);
-// Impact haptic and the background confirmation sheet: `upload` or `drop`.
+// Impact haptic and the background confirmation sheet: `upload`, or `drop` (also when closed
+// without a choice).
 void backgroundConfirmation(AppShell& app, const std::string& upload, const std::string& drop);
 // A picture box's busy indicator (a LoadAnim) on or off.
 void setBusy(ui::Node& indicator, bool busy);

@@ -63,7 +63,7 @@ TEST(PushRegistration, AppleAsksFirstAndRegistersOnlyAfterTheUserAllows) {
     PushAuthorisation answer;
     int registrations;
     int settingsOpened;
-  } cases[] = {{PushAuthorisation::Authorised, 1, 0}, {PushAuthorisation::Denied, 0, 1}};
+  } cases[] = {{PushAuthorisation::Authorised, 1, 0}, {PushAuthorisation::Denied, 0, 0}};
   for (const auto& c : cases) {
     test::Harness h;
     h.fake.push.status = PushAuthorisation::NotDetermined;
@@ -79,15 +79,27 @@ TEST(PushRegistration, AppleAsksFirstAndRegistersOnlyAfterTheUserAllows) {
   }
 }
 
-TEST(PushRegistration, AnAppleDeviceWithNotificationsDeniedOpensTheSettingsAtEveryStart) {
+// Asked once: after a refusal no start asks again or sends the user to the device's settings;
+// allowing them later (on the settings page) registers.
+TEST(PushRegistration, AnAppleDeviceWithNotificationsDeniedIsLeftAloneAtEveryStart) {
   for (const bool canOpen : {true, false}) {
-    test::Harness h;
-    h.fake.push.status = PushAuthorisation::Denied;
-    h.fake.push.settingsPage = canOpen;
-    h.start();
-    EXPECT_EQ(h.fake.push.settingsOpened, canOpen ? 1 : 0);
-    EXPECT_EQ(h.fake.push.registrations, 0);
-    EXPECT_EQ(h.fake.push.prompts, 0);
+    SCOPED_TRACE(canOpen ? "settings page" : "no settings page");
+    for (int start = 0; start < 2; ++start) {
+      test::Harness h;
+      h.fake.push.status = PushAuthorisation::Denied;
+      h.fake.push.settingsPage = canOpen;
+      h.start();
+      h.deliver();
+      EXPECT_EQ(h.fake.push.settingsOpened, 0);
+      EXPECT_EQ(h.fake.push.registrations, 0);
+      EXPECT_EQ(h.fake.push.prompts, 0);
+      EXPECT_TRUE(h.fake.dialogs.shown.empty());
+      if (start == 1) {
+        h.fake.push.answer(PushAuthorisation::Authorised);
+        h.deliver();
+        EXPECT_EQ(h.fake.push.registrations, 1);
+      }
+    }
   }
 }
 

@@ -155,6 +155,98 @@ TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompl
   EXPECT_EQ(uploads()[1]->filePath, picked);
 }
 
+// Each new picture's confirmation sheet has a labelled cancel control; closing the sheet without
+// a choice (that control, or a tap outside on a tablet) drops the preview like "Cancel".
+TEST_F(ProfilePicturesTest, ClosingTheConfirmationWithoutAChoiceDropsThePreview) {
+  enum class Place { ProfileScreen, MenuEntry, Background };
+  const struct {
+    const char* name;
+    Place place;
+    int lang;
+    const char* close;
+  } cases[] = {{"profile screen", Place::ProfileScreen, 0, "Close"},
+               {"menu entry", Place::MenuEntry, 1, "ปิด"},
+               {"background", Place::Background, 0, "Close"},
+               {"background, Thai", Place::Background, 1, "ปิด"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.app->LANG = c.lang;
+    ui::Node* holder = &profilePreview();
+    if (c.place == Place::MenuEntry) {
+      h.app->menu.PFtoggle();
+      h.frames(60);
+      h.tap("mainmenu/menuitem/pf");
+      holder = h.app->menu.menuitem().find("pf/imgplacetmp");
+    } else if (c.place == Place::Background) {
+      h.tap("profile/pbbtn");
+      holder = &view().pbImgplacetmp;
+    } else {
+      h.tap("profile/pf");
+    }
+    ASSERT_NE(holder, nullptr);
+    choose(4);  // from the library
+    ASSERT_TRUE(h.fake.photos.pending);
+    h.fake.photos.pending({{true, photo("new.png", 400, 300), 1}});
+    h.deliver();
+    ASSERT_NE(shownPreview(*holder), nullptr);
+    auto* sheet = h.fake.dialogs.open();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cancelLabel, c.close);
+    h.fake.dialogs.cancel();
+    h.deliver();
+    EXPECT_EQ(shownPreview(*holder), nullptr);
+    EXPECT_FALSE(view().pf.child("loadshow")->visible);
+    EXPECT_EQ(h.fake.dialogs.open(), nullptr);
+    EXPECT_TRUE(uploads().empty());
+    if (c.place == Place::MenuEntry) {
+      h.app->menu.PFtoggle();
+      h.frames(60);
+    }
+  }
+}
+
+// A picture that cannot be decoded shows no preview and leaves nothing to upload, and the
+// user is told so in the app's language.
+TEST_F(ProfilePicturesTest, AnUnreadablePictureSaysSoAndLeavesNothingToUpload) {
+  const struct {
+    const char* name;
+    const char* button;
+    int option;  // 3 camera, 4 library
+    int lang;
+    const char* title;
+  } cases[] = {{"profile from the library", "profile/pf", 4, 0, "Picture can't be opened"},
+               {"background from the library", "profile/pbbtn", 4, 1, "ไม่สามารถเปิดรูปภาพได้"},
+               {"profile from the camera", "profile/pf", 3, 1, "ไม่สามารถเปิดรูปภาพได้"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.app->LANG = c.lang;
+    h.tap(c.button);
+    choose(c.option);
+    const std::string broken = "Photos/broken.jpg";
+    h.fake.files.write(broken, "not a picture");
+    if (c.option == 3) {
+      ASSERT_TRUE(h.fake.camera.pending);
+      h.fake.camera.pending({true, broken, 1});
+    } else {
+      ASSERT_TRUE(h.fake.photos.pending);
+      h.fake.photos.pending({{true, broken, 1}});
+    }
+    h.deliver();
+    EXPECT_EQ(shownPreview(profilePreview()), nullptr);
+    EXPECT_EQ(shownPreview(view().pbImgplacetmp), nullptr);
+    EXPECT_TRUE(h.app->CAMFILE.empty());
+    auto* alert = h.fake.dialogs.open();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->kind, FakeDialogs::Shown::Kind::Alert);
+    EXPECT_EQ(alert->title, c.title);
+    EXPECT_FALSE(alert->message.empty());
+    EXPECT_FALSE(alert->cancelLabel.empty());
+    h.fake.dialogs.cancel();
+    h.deliver();
+  }
+  EXPECT_TRUE(uploads().empty());
+}
+
 // The view choices show the picture a box holds full screen, keeping its proportions, or say
 // that there is none; the close button takes the viewer away.
 TEST_F(ProfilePicturesTest, TheViewChoicesShowThePictureFullScreenUntilClosed) {

@@ -115,6 +115,52 @@ TEST_F(SettingsTest, RowFourOpensTheDevicesSettingsOnlyWhereTheServiceCan) {
   }
 }
 
+// Row 4 tells the notification permission in the app's language and acts on it: asks while not
+// asked, opens the device's settings when refused; a change made there shows at once.
+TEST_F(SettingsTest, RowFourShowsWhetherNotificationsAreOffAndLeadsToTurningThemOn) {
+  using platform::PushAuthorisation;
+  const struct {
+    const char* name;
+    PushAuthorisation status;
+    bool settingsPage;
+    int lang;
+    const char* line;
+    int prompts;
+    int opened;
+  } cases[] = {
+      {"refused", PushAuthorisation::Denied, true, 0, "Off. Tap to turn on in device settings", 0, 1},
+      {"refused, Thai", PushAuthorisation::Denied, true, 1, "ปิดอยู่ แตะเพื่อเปิดในการตั้งค่าเครื่อง", 0, 1},
+      {"refused, no settings page", PushAuthorisation::Denied, false, 0, "Off. Turn on in device settings", 0, 0},
+      {"not asked", PushAuthorisation::NotDetermined, true, 1, "แตะเพื่ออนุญาตการแจ้งเตือน", 1, 0},
+      {"allowed", PushAuthorisation::Authorised, true, 0, "On. Turn off in device settings", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.fake.push.settingsPage = c.settingsPage;
+    if (app.INI == 0) open();
+    h.fake.push.status = c.status;
+    app.LANG = c.lang;
+    app.tmpnowM = -1;
+    app.call("SETTINGINI");
+    auto line = [&] {
+      const ui::Node* face = h.at("setting/inside/bg").shownFace();
+      return face ? std::get<ui::Text>(face->content[h.kelo->settings.parts().notificationsLine]).text : "";
+    };
+    EXPECT_EQ(line(), c.line);
+    const int prompts = h.fake.push.prompts, opened = h.fake.push.settingsOpened;
+    h.tap(row(4));
+    EXPECT_EQ(h.fake.push.prompts - prompts, c.prompts);
+    EXPECT_EQ(h.fake.push.settingsOpened - opened, c.opened);
+    if (c.status != PushAuthorisation::Authorised) {
+      const int registrations = h.fake.push.registrations;
+      h.fake.push.answer(PushAuthorisation::Authorised);
+      h.deliver();
+      EXPECT_EQ(line(), app.LANG == 1 ? "เปิดอยู่ ปิดได้ในการตั้งค่าเครื่อง" : "On. Turn off in device settings");
+      EXPECT_EQ(h.fake.push.registrations - registrations, 1);
+    }
+  }
+}
+
 TEST_F(SettingsTest, OtherRowsOnlyScroll) {
   open();
   for (int k : {1, 2, 5, 6, 7}) h.tap(row(k));
