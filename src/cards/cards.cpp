@@ -295,7 +295,10 @@ void Cards::CARDListSelectUp() {
 
 void Cards::CARDDEL(const std::string& id) {
   carddelto = id;
-  app.link.postCore(kRemoveCardMode, id, [this](const wire::Form& reply) { carddelcomplete(reply); });
+  // Without a reply the card is still linked: the screen stays as it is and says so.
+  app.link.postCore(
+      kRemoveCardMode, {{"val", id}}, [this](const wire::Form& reply) { carddelcomplete(reply); },
+      [this](int) { app.overlays.DIALOG_NOTSAVED(); });
 }
 
 void Cards::carddelcomplete(const wire::Form& reply) {

@@ -16,6 +16,7 @@ enum class DialogUse {
   CardMoved,      // a card's main link moved to this device
   RequestFailed,  // a request behind a progress dialog failed
   SocialRefused,  // the server refused a Facebook or LINE sign-in
+  NotSaved,       // a change that never reached the server
 };
 
 struct DialogText {

@@ -41,6 +41,8 @@ class Overlays {
   void DIALOG_UNLOADING();
   void DIALOG_SHOW(const std::string& topic, const std::string& body, const std::string& close);
   void DIALOG_SOON();
+  // A change that never reached the server: nothing was changed.
+  void DIALOG_NOTSAVED();
   void DIALOG_ACTION(const std::string& topic, const std::string& body, const std::string& close,
                      const std::string& actionlist);
   void DIALOG_OPTION(const std::string& topic, const std::string& body, const std::string& close,
