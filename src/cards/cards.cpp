@@ -59,7 +59,6 @@ Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.placePanel("car
   p.object = &card_;
   p.wholePanel = true;
   p.contentHeight = [this] { return contentHeight(); };
-  p.pullDivisor = 4;
   p.refreshes = true;
   p.refresh = [this] {
     cardreload = 1;
