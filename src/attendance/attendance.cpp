@@ -41,7 +41,6 @@ Attendance::Attendance(AppShell& appShell) : app(appShell), time(appShell.placeP
   p.object = &time;
   p.wholePanel = true;
   p.contentHeight = [this] { return view_ ? view_->contentHeight() * app.MUL : 0.f; };
-  p.pullDivisor = 4;
   p.refreshes = true;
   p.refresh = [this] {
     timereload = 1;

@@ -59,7 +59,6 @@ Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.placePanel("car
   p.object = &card_;
   p.wholePanel = true;
   p.contentHeight = [this] { return contentHeight(); };
-  p.pullDivisor = 4;
   p.refreshes = true;
   p.refresh = [this] {
     cardreload = 1;
@@ -295,7 +294,10 @@ void Cards::CARDListSelectUp() {
 
 void Cards::CARDDEL(const std::string& id) {
   carddelto = id;
-  app.link.postCore(kRemoveCardMode, id, [this](const wire::Form& reply) { carddelcomplete(reply); });
+  // Without a reply the card is still linked: the screen stays as it is and says so.
+  app.link.postCore(
+      kRemoveCardMode, {{"val", id}}, [this](const wire::Form& reply) { carddelcomplete(reply); },
+      [this](int) { app.overlays.DIALOG_NOTSAVED(); });
 }
 
 void Cards::carddelcomplete(const wire::Form& reply) {

@@ -196,14 +196,8 @@ void CheckStatusPopup::Senddata(int status) {
   app.link.postCore(
       7001, {{"val", idse + "|" + dse + "|" + std::to_string(status)}},
       [this](const wire::Form&) { Senddatacomplete(); },
-      [this](int) {
-        // The register still shows what the server has; the teacher learns the change was lost.
-        const bool th = app.LANG == 1;
-        app.overlays.DIALOG_SHOW(th ? "ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ" : "Not saved — no connection",
-                                 th ? "สถานะยังคงเดิม ลองอีกครั้งเมื่อเชื่อมต่ออินเทอร์เน็ตได้"
-                                    : "The status is as it was. Try again when you are online.",
-                                 th ? "ปิด" : "Close");
-      });
+      // The register still shows what the server has; the teacher learns the change was lost.
+      [this](int) { app.overlays.DIALOG_NOTSAVED(); });
 }
 
 void CheckStatusPopup::Senddatacomplete() {

@@ -56,7 +56,6 @@ Classroom::Classroom(AppShell& appShell) : app(appShell), view_(placeView(appShe
   DragParams p;
   p.object = &view_;
   p.wholePanel = true;
-  p.pullDivisor = 8;
   p.contentHeight = [this] { return view_.contentBottom() * view_.scaleY; };
   p.refreshes = true;
   p.refresh = [this] {

@@ -55,7 +55,6 @@ Dashboard::Dashboard(AppShell& appShell)
   p.wholePanel = false;
   p.restY = [] { return 0.f; };
   p.contentHeight = [this] { return dash.stageBounds().h; };
-  p.pullDivisor = 4;
   p.refreshes = true;
   p.hideSpinnerOnRelease = true;
   p.refresh = [this] {

@@ -140,7 +140,10 @@ void QrScanning::verifycomplete(const wire::Form& reply) {
 }
 
 void QrScanning::REPLACEACCOUNT(const std::string& val) {
-  app.link.postCore(kReplaceMode, val, [this](const wire::Form& reply) { replacecomplete(reply); });
+  // Without a reply the card's main link stays where it was.
+  app.link.postCore(
+      kReplaceMode, {{"val", val}}, [this](const wire::Form& reply) { replacecomplete(reply); },
+      [this](int) { app.overlays.DIALOG_NOTSAVED(); });
 }
 
 void QrScanning::replacecomplete(const wire::Form& reply) {

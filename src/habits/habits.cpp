@@ -44,7 +44,6 @@ Habits::Habits(AppShell& appShell) : habit(placeBody(appShell, *this)), app(appS
   p.object = &habit;
   p.wholePanel = true;
   p.contentHeight = [this] { return habit.contentHeight() * habit.scaleY; };
-  p.pullDivisor = 4;
   p.refreshes = true;
   p.refresh = [this] {
     habitreload = 1;

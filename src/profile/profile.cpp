@@ -50,7 +50,6 @@ ProfileScreen::ProfileScreen(AppShell& appShell)
   DragParams p;
   p.object = &view_;
   p.wholePanel = true;
-  p.pullDivisor = 8;
   p.contentHeight = [this] { return view_.contentBottom() * view_.scaleY; };
   p.refreshes = true;
   p.refresh = [this] {

@@ -35,7 +35,6 @@ SettingsScreen::SettingsScreen(AppShell& appShell)
   DragParams p;
   p.object = &setting_;
   p.wholePanel = true;
-  p.pullDivisor = 4;
   p.contentHeight = [this] { return h * setting_.scaleY; };
   p.onRelease = [this] { SETTINGup(); };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));

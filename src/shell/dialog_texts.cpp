@@ -1,6 +1,8 @@
 // Dialog texts in English and Thai.
 #include "shell/dialog_texts.h"
 
+#include <iterator>
+
 namespace kelo {
 namespace {
 
@@ -55,7 +57,12 @@ const DialogText kTexts[][2] = {
     {{"Picture can't be opened",
       "This picture could not be read, so nothing was changed. Please choose another picture.", "", "", "Close"},
      {"ไม่สามารถเปิดรูปภาพได้", "ไม่สามารถอ่านรูปภาพนี้ได้ จึงไม่มีการเปลี่ยนแปลงใดๆ กรุณาเลือกรูปภาพอื่น", "", "", "ปิด"}},
+    // NotSaved
+    {{"Not saved — no connection", "Nothing was changed. Try again when you are online.", "", "", "Close"},
+     {"ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ", "ไม่มีการเปลี่ยนแปลงใดๆ ลองอีกครั้งเมื่อเชื่อมต่ออินเทอร์เน็ตได้", "", "", "ปิด"}},
 };
+// One row of texts for each use, in the order the uses are declared.
+static_assert(std::size(kTexts) == static_cast<std::size_t>(DialogUse::NotSaved) + 1);
 
 }  // namespace
 

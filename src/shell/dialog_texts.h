@@ -18,6 +18,7 @@ enum class DialogUse {
   SocialRefused,      // the server refused a Facebook or LINE sign-in
   PictureSheet,       // the cancel control of a new picture's confirmation sheet
   PictureUnreadable,  // a taken or picked picture that cannot be decoded
+  NotSaved,           // a change that never reached the server
 };
 
 struct DialogText {

@@ -8,6 +8,8 @@
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "shell/layout.h"
+#include "shell/load_anim.h"
 #include "shell/overlays.h"
 
 namespace kelo {
@@ -15,8 +17,10 @@ namespace {
 
 constexpr int kSpringFrames = 30;
 constexpr int kGlideFrames = 60;
-constexpr float kRefreshHold = 200;     // design units, times MUL
-constexpr double kRefreshPercent = 60;  // of the pull allowance
+constexpr float kRefreshHold = 200;    // design units, times MUL
+constexpr float kRefreshPercent = 60;  // of the pull allowance
+// The pull that refreshes, in pt (Apple) or dp: the same reach of the finger on every device.
+constexpr float kRefreshPt = 80;
 
 }  // namespace
 
@@ -80,7 +84,9 @@ float DragScroll::contentHeight() const {
   return params_.object ? params_.object->stageBounds().h : 0;
 }
 
-float DragScroll::pullAllowance() const { return app.H / params_.pullDivisor * app.MUL; }
+float DragScroll::refreshPull() const { return kRefreshPt * app.layout.pointPx(); }
+
+float DragScroll::pullAllowance() const { return refreshPull() * 100 / kRefreshPercent; }
 
 float DragScroll::endBound() const { return viewport() - contentHeight() - app.H / 10; }
 
@@ -136,8 +142,9 @@ void DragScroll::move() {
   const float off = offset();
   if (params_.onMove) params_.onMove(off);
   if (params_.refreshes) {
-    const double allowance = pullAllowance();
-    spokes_ = allowance > 0 ? static_cast<int>(std::floor(std::clamp(off * 20.0 / allowance, -1.0, 20.0) + 1e-9)) : 0;
+    // Every spoke shows at the pull that refreshes.
+    const double full = refreshPull();
+    spokes_ = static_cast<int>(std::floor(std::clamp(off * LoadAnim::kSpokes / full, -1.0, 20.0) + 1e-9));
     app.overlays.ReloadShow(spokes_);
   }
 }
@@ -153,7 +160,7 @@ void DragScroll::release(float pointerY) {
   const float travel = std::abs(pointerY - app.tmpMouseY);
   if (travel > app.CLICKLIMIT) {
     const double off = offset();
-    if (params_.refreshes && off * 100.0 > kRefreshPercent * pullAllowance()) {
+    if (params_.refreshes && off > refreshPull()) {
       animateTo(kRefreshHold * app.MUL, kSpringFrames, ui::Ease::BackOut);
       app.overlays.ReloadPlay();
       if (params_.refresh) params_.refresh();

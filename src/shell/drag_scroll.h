@@ -20,10 +20,11 @@ struct TapElement {
 };
 
 // Per-screen parameters of the rule. All geometry is in screen pixels; an offset is the
-// scrolled object's distance from its rest position (0 at rest, > 0 pulled down). Design
-// distances (pull allowance, refresh hold 200, tap tolerance) are scaled by MUL; the finger's
-// travel is taken as it is, so a glide repeats exactly the distance the finger moved. The
-// object's own y is converted through its parent's scale (a tile holder in a MUL-scaled panel).
+// scrolled object's distance from its rest position (0 at rest, > 0 pulled down). The pull
+// allowance is a physical distance, the same in pt/dp on every device; design distances
+// (refresh hold 200, tap tolerance) are scaled by MUL; the finger's travel is taken as it is, so a glide repeats
+// exactly the distance the finger moved. The object's own y is converted through its parent's scale (a tile holder in a
+// MUL-scaled panel).
 struct DragParams {
   // The scrolled object: the whole panel (a screen on the stage root) or a tile holder.
   ui::Node* object = nullptr;
@@ -33,9 +34,7 @@ struct DragParams {
   std::function<float()> restY;
   // h, the scrolled content's height in screen pixels. Unset: the object's stage height.
   std::function<float()> contentHeight;
-  // A = H / pullDivisor * MUL: 4 (dashboard, settings) or 8 (profile, classroom).
-  float pullDivisor = 4;
-  // Pull-to-refresh: a move handler fills the spinner; a release past 60 percent of A holds
+  // Pull-to-refresh: a move handler fills the spinner; a release past 60 percent of A (80 pt) holds
   // the content at 200 * MUL, runs ReloadPlay and then `refresh` (set the reload flag, send
   // the request). The run step later calls settle().
   bool refreshes = false;
@@ -60,7 +59,7 @@ struct DragParams {
 //   DragParams p;
 //   p.object = &holder; p.wholePanel = false; p.restY = [] { return 0.f; };
 //   p.contentHeight = [&] { return dashPanel.stageBounds().h; };
-//   p.pullDivisor = 4; p.refreshes = true; p.hideSpinnerOnRelease = true;
+//   p.refreshes = true; p.hideSpinnerOnRelease = true;
 //   p.refresh = [&] { dashreload = 1; dashonline(); };
 //   p.active = [&] { return app.nowM == 1 && app.tmpnowM != -1; };
 //   drag = std::make_unique<DragScroll>(app, p);
@@ -104,6 +103,7 @@ class DragScroll : public ui::NodeObserver {
   float visibleBar() const;     // B = bar height - (bar y - H)
   float viewport() const;       // V = H - R - B
   float contentHeight() const;  // h
+  float refreshPull() const;    // 80 pt (Apple) or dp in pixels of this device: 60 percent of A
   float pullAllowance() const;  // A
   // E = V - h - H/10: on every screen the end of the content, and so its last row, stays a
   // tenth of the screen above the visible bar.

@@ -122,6 +122,11 @@ void Overlays::DIALOG_SOON() {
   DIALOG_SHOW(std::string(t.title), std::string(t.message), std::string(t.close));
 }
 
+void Overlays::DIALOG_NOTSAVED() {
+  const DialogText& t = dialogText(DialogUse::NotSaved, app.LANG);
+  DIALOG_SHOW(std::string(t.title), std::string(t.message), std::string(t.close));
+}
+
 std::vector<platform::DialogOption> Overlays::optionList(const std::string& actionlist, bool allowCancelStyle) {
   std::vector<std::string> entries = wire::split(actionlist, wire::kRecord);
   // A list that ends with the record separator has no option after it.

@@ -41,6 +41,8 @@ class Overlays {
   void DIALOG_UNLOADING();
   void DIALOG_SHOW(const std::string& topic, const std::string& body, const std::string& close);
   void DIALOG_SOON();
+  // A change that never reached the server: nothing was changed.
+  void DIALOG_NOTSAVED();
   // `dismiss`, a function-list entry, runs when the sheet closes without a choice (its cancel
   // control, or a tap outside on a tablet).
   void DIALOG_ACTION(const std::string& topic, const std::string& body, const std::string& close,

@@ -348,6 +348,34 @@ TEST_F(CardScreen, ARefusedRemovalIsNotReportedAsDone) {
   }
 }
 
+// A removal that never reached the server says so and leaves the card and the screen as they are.
+TEST_F(CardScreen, ARemovalWithoutAReplySaysItWasNotSaved) {
+  const std::pair<int, std::string> languages[] = {{0, "Not saved — no connection"}, {1, "ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ"}};
+  serve("0", {{kSuda, {kNovember}}, {kChai, {kDecember}}});
+  h.app->caches.LoadBYPASS = 1;
+  open();
+  for (const auto& [lang, title] : languages) {
+    SCOPED_TRACE(lang);
+    h.app->LANG = lang;
+    h.fake.dialogs.shown.clear();
+    h.fake.http.requests.clear();
+    h.tap(*view().lastbtn.child("lastb1"));
+    h.fake.dialogs.choose(1);
+    ASSERT_EQ(requests(2001), 1u);
+    h.fake.http.fail(h.fake.http.requests.size() - 1, "network unreachable");
+    h.deliver();
+    h.frames(61);
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(h.fake.dialogs.shown[1].title, title);
+    EXPECT_EQ(h.fake.dialogs.shown[1].cancelLabel, lang == 1 ? "ปิด" : "Close");
+    EXPECT_EQ(h.app->menu.backfunc, 0);
+    EXPECT_EQ(h.app->nowM, 2);
+    EXPECT_EQ(requests(0), 0u);  // no configuration refresh: nothing changed
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(view().bigcard.inside.carduser, "512");
+  }
+}
+
 // Report lost and Top up are not open: they say so at once, before any biometric check.
 TEST_F(CardScreen, OtherBottomButtonsLeadToTheNotYetOpenAlert) {
   h.fake.biometrics.available = true;

@@ -168,8 +168,9 @@ TEST_F(DashLoad, ShortPullSettlesBackWithoutRequest) {
   open();
   const ui::Point p = h.centre(smallTiles()[1]->l);
   h.press(p.x, p.y);
-  for (int i = 1; i <= 5; ++i) h.move(p.x, p.y + 60 * i);
-  h.release(p.x, p.y + 300);
+  // 200 pixels: short of the 80 pt (240 pixels) that refresh.
+  for (int i = 1; i <= 5; ++i) h.move(p.x, p.y + 40 * i);
+  h.release(p.x, p.y + 200);
   EXPECT_EQ(modeOneRequests(), 1u);
   EXPECT_EQ(board().dashreload, 0);
   h.frames(61);

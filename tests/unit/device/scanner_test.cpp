@@ -208,6 +208,17 @@ TEST_F(Scanning, RefusedReplaceIsNotShownAsASuccess) {
   EXPECT_EQ(h.app->menu.backfunc, 0);
 }
 
+TEST_F(Scanning, AMoveWithoutAReplySaysItWasNotSaved) {
+  h.app->call("REPLACEACCOUNT", "T00123");
+  ASSERT_EQ(requests(2010), 1u);
+  h.fake.http.fail(h.fake.http.requests.size() - 1, "network unreachable");
+  h.deliver();
+  ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(lastDialog().title, "Not saved — no connection");
+  EXPECT_EQ(requests(0), 0u);
+  EXPECT_EQ(h.app->menu.backfunc, 0);
+}
+
 TEST_F(Scanning, SecondScanWhileAVerificationIsPending) {
   scan("VRFfirst");
   scan("VRFsecond");

@@ -10,13 +10,13 @@
 namespace kelo {
 namespace {
 
-// Screen 1000 x 2000 at MUL 1: R = 350 + 30 = 380, visible bar B = 200, viewport V = 1420,
-// pull allowance A = 500 (a quarter) or 250 (an eighth).
+// Screen 1000 x 2000 at MUL 1, 3 pixels per pt: R = 350 + 30 = 380, visible bar B = 200,
+// viewport V = 1420, pull allowance A = 80 pt / 60 percent = 400 pixels.
 enum class Screen { Dashboard, Profile, Settings, Classroom };
 
 // One screen of the table on its own app, with its drag rule and what the rule reported.
 struct Rig {
-  Rig() {
+  explicit Rig(test::DeviceProfile profile = {}) : h(profile) {
     AppShell& a = *h.app;
     a.W = 1000;
     a.H = 2000;
@@ -56,7 +56,6 @@ struct Rig {
         break;
       case Screen::Profile:
         p.object = panel;
-        p.pullDivisor = 8;
         p.refreshes = true;
         break;
       case Screen::Settings:
@@ -65,7 +64,6 @@ struct Rig {
         break;
       case Screen::Classroom:
         p.object = panel;
-        p.pullDivisor = 8;
         p.refreshes = true;
         break;
     }
@@ -105,13 +103,13 @@ TEST_F(DragScrollTest, GeometryOfTheRule) {
   EXPECT_FLOAT_EQ(drag->restLine(), 380);
   EXPECT_FLOAT_EQ(drag->visibleBar(), 200);
   EXPECT_FLOAT_EQ(drag->viewport(), 1420);
-  EXPECT_FLOAT_EQ(drag->pullAllowance(), 500);
+  EXPECT_FLOAT_EQ(drag->pullAllowance(), 400);
   EXPECT_FLOAT_EQ(drag->endBound(), 1420 - 3000 - 200);
   EXPECT_FLOAT_EQ(drag->gap(), 0);
 
   Rig other;
   other.build(Screen::Classroom);
-  EXPECT_FLOAT_EQ(other.drag->pullAllowance(), 250);
+  EXPECT_FLOAT_EQ(other.drag->pullAllowance(), 400);
   EXPECT_FLOAT_EQ(other.drag->endBound(), 1420 - 3000 - 200);
   EXPECT_FLOAT_EQ(other.drag->gap(), 30);
   EXPECT_FLOAT_EQ(other.drag->offset(), 0);
@@ -217,9 +215,9 @@ TEST_F(DragScrollTest, DragIsBoundedByThePullAllowanceAndTheContent) {
   build(Screen::Dashboard);
   h.press(700, 1000);
   h.move(700, 1900);
-  EXPECT_FLOAT_EQ(drag->offset(), 500);  // A
+  EXPECT_FLOAT_EQ(drag->offset(), 400);  // A
   h.move(700, -3000);
-  EXPECT_FLOAT_EQ(drag->offset(), 500 + 250 + 0 - 3000);  // A + H/8 + g - h
+  EXPECT_FLOAT_EQ(drag->offset(), 400 + 250 + 0 - 3000);  // A + H/8 + g - h
   EXPECT_FLOAT_EQ(holder->x, 0);
   h.release();
 }
@@ -228,15 +226,15 @@ TEST_F(DragScrollTest, PullFillsOneSpokePerTwentiethOfTheAllowance) {
   build(Screen::Dashboard);
   h.press(700, 1000);
   std::vector<int> seen;
-  for (int px = 0; px <= 325; px += 5) {
+  for (int px = 0; px <= 260; px += 5) {
     h.move(700, 1000 + static_cast<float>(px));
     if (seen.empty() || seen.back() != drag->spokes()) seen.push_back(drag->spokes());
   }
-  // 25 px per spoke: 0 at rest, 1 to 11 one after another, all 12 at 60 percent (300 px).
+  // 20 px per spoke: 0 at rest, 1 to 11 one after another, all 12 at 60 percent (240 px).
   std::vector<int> expected;
   for (int i = 0; i <= 13; ++i) expected.push_back(i);
   EXPECT_EQ(seen, expected);
-  h.move(700, 1300);
+  h.move(700, 1240);
   EXPECT_EQ(drag->spokes(), 12);
   h.release();
 }
@@ -248,8 +246,9 @@ TEST_F(DragScrollTest, ReleasePastSixtyPercentRefreshesAndAtSixtyPercentSettles)
     bool refresh;
   };
   const Row rows[] = {
-      {Screen::Dashboard, 300, false}, {Screen::Dashboard, 301, true}, {Screen::Profile, 150, false},
-      {Screen::Profile, 151, true},    {Screen::Classroom, 151, true}, {Screen::Settings, 500, false},
+      {Screen::Dashboard, 240, false}, {Screen::Dashboard, 241, true},  {Screen::Profile, 240, false},
+      {Screen::Profile, 241, true},    {Screen::Classroom, 240, false}, {Screen::Classroom, 241, true},
+      {Screen::Settings, 500, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(r.screen) << " pull " << r.pull);
@@ -274,6 +273,35 @@ TEST_F(DragScrollTest, ReleasePastSixtyPercentRefreshesAndAtSixtyPercentSettles)
   }
 }
 
+// The pull that refreshes is 80 pt (Apple) or 80 dp on every profile, whatever its screen
+// height and MUL.
+TEST_F(DragScrollTest, TheRefreshingPullIsTheSamePhysicalDistanceOnEveryProfile) {
+  struct Row {
+    test::DeviceProfile profile;
+    float pixelsPerPt;
+  };
+  const std::vector<test::DeviceProfile> five = test::fiveScreens();
+  const Row rows[] = {{five[0], 3}, {five[1], 2}, {five[2], 2}, {five[3], 3}, {five[4], 2}};
+  for (const Row& r : rows) {
+    for (Screen screen : {Screen::Dashboard, Screen::Profile, Screen::Classroom}) {
+      for (const bool past : {false, true}) {
+        SCOPED_TRACE(testing::Message() << r.profile.width << "x" << r.profile.height << " screen "
+                                        << static_cast<int>(screen) << (past ? " past" : " at"));
+        Rig t(r.profile);
+        AppShell& a = *t.h.app;
+        a.W = static_cast<float>(r.profile.width);
+        a.H = static_cast<float>(r.profile.height);
+        a.MUL = a.W / 1125;
+        t.build(screen);
+        const float refreshAt = 80 * r.pixelsPerPt;
+        EXPECT_FLOAT_EQ(t.drag->pullAllowance() * 0.6f, refreshAt);
+        t.gesture(refreshAt + (past ? 1.f : 0.f), std::floor(a.H / 3));
+        EXPECT_EQ(t.refreshes, past ? 1 : 0);
+      }
+    }
+  }
+}
+
 // The spinner drawn in the `reload` holder, or null.
 LoadAnim* spinner(Rig& r) {
   const auto& kids = r.h.app->reload.children();
@@ -293,14 +321,14 @@ TEST_F(DragScrollTest, PullTicksOncePerNewSpokeUpToTheEleventhAndShowsAllTwelveA
   for (int px = 5; px <= 400; px += 5) {
     h.move(700, 1000 + static_cast<float>(px));
     ASSERT_NE(spinner(*this), nullptr);
-    EXPECT_EQ(shownSpokes(*spinner(*this)), std::min(px / 25, 12)) << px;
-    EXPECT_EQ(h.fake.haptics.count("selection"), std::min(px / 25, 11)) << px;
+    EXPECT_EQ(shownSpokes(*spinner(*this)), std::min(px / 20, 12)) << px;
+    EXPECT_EQ(h.fake.haptics.count("selection"), std::min(px / 20, 11)) << px;
   }
   h.release();
-  // A second pull ticks again from the first spoke.
+  // A second pull, from the refresh hold at 200, ticks again at its first new spoke.
   h.frames(30);
   h.press(700, 1000);
-  h.move(700, 1025);
+  h.move(700, 1005);
   EXPECT_EQ(h.fake.haptics.count("selection"), 12);
   h.release();
 }
@@ -448,11 +476,11 @@ TEST_F(DragScrollTest, TileHolderInAScaledPanelWorksInScreenPixels) {
   h.app->CLICKLIMIT = 10;
   build(Screen::Dashboard);
   panel->scaleX = panel->scaleY = 0.5f;
-  EXPECT_FLOAT_EQ(drag->pullAllowance(), 250);  // H / 4 * MUL
+  EXPECT_FLOAT_EQ(drag->pullAllowance(), 400);  // physical: MUL does not change it
   h.press(450, 1000);
   h.move(450, 1600);
-  EXPECT_FLOAT_EQ(drag->offset(), 250);
-  EXPECT_FLOAT_EQ(holder->y, 500);  // in the panel's own units
+  EXPECT_FLOAT_EQ(drag->offset(), 400);
+  EXPECT_FLOAT_EQ(holder->y, 800);  // in the panel's own units
   h.release();
   ASSERT_EQ(settles.size(), 1u);
   EXPECT_FLOAT_EQ(settles[0].offset, 100);  // held at 200 * MUL
