@@ -241,8 +241,7 @@ class LastRowTest(unittest.TestCase):
     def failures(self, end, rows, offset=-100, shown=True):
         rows = [dict(button("row%d" % i, box(0, y, 800, 100)), children=[label("t", box(20, y + 30, 300, 40))])
                 for i, y in enumerate(rows)]
-        lst = {"name": "list", "bounds": box(0, 0, 800, 600), "visible": shown, "children": rows,
-               "mask": box(0, 0, 800, 500)}
+        lst = {"name": "list", "bounds": box(0, 0, 800, 600), "visible": shown, "children": rows}
         d = dump([{"name": "listplace", "bounds": box(0, 0, 800, 600), "mask": box(0, 80, 800, 420),
                    "children": [lst]}])
         d["app"]["scrolls"] = [{"object": "stage/listplace/list", "offset": offset, "end": end, "bottom": 500}]
