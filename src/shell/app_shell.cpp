@@ -11,6 +11,7 @@
 #include "server/config.h"
 #include "server/images.h"
 #include "server/link.h"
+#include "shell/drag_scroll.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "shell/overlays.h"
@@ -299,6 +300,7 @@ std::vector<std::pair<std::string, std::string>> AppShell::describeState() const
       {"firstscreen", wire::jsonNumber(firstscreen.visible ? 1 : 0)},
   };
   for (const auto& [name, value] : describedFields_) state.emplace_back(name, value());
+  state.emplace_back("scrolls", DragScroll::describeAll(*this));
   return state;
 }
 

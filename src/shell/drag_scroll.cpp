@@ -11,6 +11,7 @@
 #include "shell/layout.h"
 #include "shell/load_anim.h"
 #include "shell/overlays.h"
+#include "wire/json_text.h"
 
 namespace kelo {
 namespace {
@@ -22,11 +23,36 @@ constexpr float kRefreshPercent = 60;  // of the pull allowance
 // The pull that refreshes, in pt (Apple) or dp: the same reach of the finger on every device.
 constexpr float kRefreshPt = 80;
 
+// Every DragScroll alive, for display dumps.
+std::vector<const DragScroll*>& live() {
+  static std::vector<const DragScroll*> all;
+  return all;
+}
+
 }  // namespace
 
-DragScroll::DragScroll(AppShell& appShell, DragParams params) : app(appShell), params_(std::move(params)) {}
+DragScroll::DragScroll(AppShell& appShell, DragParams params) : app(appShell), params_(std::move(params)) {
+  live().push_back(this);
+}
 
-DragScroll::~DragScroll() { detach(); }
+DragScroll::~DragScroll() {
+  std::erase(live(), this);
+  detach();
+}
+
+std::string DragScroll::describeAll(const AppShell& shell) {
+  std::string out = "[";
+  for (const DragScroll* d : live()) {
+    if (&d->app != &shell || !d->params_.object) continue;
+    std::string path;
+    for (const ui::Node* n = d->params_.object; n; n = n->parent()) path = n->name + (path.empty() ? "" : "/") + path;
+    if (out.size() > 1) out += ',';
+    out += "{\"object\":" + wire::jsonString(path) + ",\"offset\":" + wire::jsonNumber(d->offset()) +
+           ",\"end\":" + wire::jsonNumber(d->endOffset()) +
+           ",\"bottom\":" + wire::jsonNumber(d->restLine() + d->viewport()) + "}";
+  }
+  return out + "]";
+}
 
 void DragScroll::detach() {
   app.stage.removeMoveListener(this);
@@ -89,6 +115,8 @@ float DragScroll::refreshPull() const { return kRefreshPt * app.layout.pointPx()
 float DragScroll::pullAllowance() const { return refreshPull() * 100 / kRefreshPercent; }
 
 float DragScroll::endBound() const { return viewport() - contentHeight() - app.H / 10; }
+
+float DragScroll::endOffset() const { return contentHeight() < viewport() ? 0 : endBound() - gap(); }
 
 float DragScroll::gap() const { return params_.wholePanel ? app.GAPTOP : 0; }
 

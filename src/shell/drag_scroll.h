@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/display/ease.h"
@@ -109,6 +110,9 @@ class DragScroll : public ui::NodeObserver {
   // tenth of the screen above the visible bar.
   float endBound() const;
   float gap() const;     // g
+  // The offset the settle brings the object to scrolled to its end: E - g, or 0 when the
+  // content fits the viewport.
+  float endOffset() const;
   float offset() const;  // y
   // Puts the object at `offset` at once.
   void setOffset(float offset);
@@ -116,6 +120,10 @@ class DragScroll : public ui::NodeObserver {
   DragParams& params() { return params_; }
 
   void nodeDestroyed(ui::Node& node) override;
+
+  // The scrolled objects of `app` for display dumps, a JSON list: each object's node path,
+  // its offset, the offset at its end and the viewport's bottom on the stage (R + V).
+  static std::string describeAll(const AppShell& app);
 
  private:
   void move();

@@ -37,6 +37,13 @@ IGNORED_ROOTS = ("look",)
 # Drawings whose letters are part of the picture (a brand mark, an illustration), not text to read;
 # so is every subtree the artwork marks `decorative` (a picture whose texts are told beside it).
 PICTURES = ("pic", "mark")
+# Two texts overlap when their letter boxes share more than this in both directions: 0.4 of the smaller
+# run's line height, at least 2 px. A letter box is the laid-out line: about 0.35 of it lies above the
+# capitals and 0.2 below the baseline, so stacked labels may share that much without letters touching.
+OVERLAP_SHARE, OVERLAP_PX = 0.4, 2.0
+# A text drawn twice, the second nearly on the first (a shadow, an outline): same text, and their
+# common part this share of the smaller box.
+SAME_DRAWING = 0.8
 # The clip of a subtree its masks hide entirely.
 NOWHERE = {"x": 0, "y": 0, "w": 0, "h": 0}
 
@@ -135,6 +142,97 @@ def rect_text(r):
     return "%.0f,%.0f %.0fx%.0f" % (r["x"], r["y"], r["w"], r["h"])
 
 
+def facing_away(node, turned):
+    """Whether a node's letters face away from the viewer: the turns about x and y of it and its
+    ancestors add up to more than a quarter turn (a card turned to its back)."""
+    ry = turned[0] + node.get("rotationY", 0)
+    rx = turned[1] + node.get("rotationX", 0)
+    return (ry, rx), any(90 < abs(a) % 360 < 270 for a in (ry, rx))
+
+
+def area(r):
+    return r["w"] * r["h"]
+
+
+def overlaps(nodes, screen):
+    """Texts drawn over each other: (path, what) for each pair of visible runs whose letters, cut by
+    their masks and the screen, share more than OVERLAP_SHARE of the smaller's line height (at least
+    OVERLAP_PX) both ways. Not counted: decorative pictures, letters facing away, a text drawn twice
+    on itself, and a pair where a drawing painted between them covers their common part (a sheet
+    over the screen)."""
+    runs = []
+    turns = {}
+    for i, (node, path, above, alpha, _, picture, clip, _) in enumerate(nodes):
+        parent = path.rsplit("/", 1)[0]
+        turned, away = facing_away(node, turns.get(parent, (0, 0)))
+        turns[path] = turned
+        if alpha <= 0.01 or picture or away:
+            continue
+        for run in node.get("runs", []):
+            if not run["text"].strip():
+                continue
+            shown = clipped(run["letters"], clip)
+            seen = clipped(shown, screen) if shown else None
+            if seen:
+                runs.append((i, path, run["text"], seen, run["letters"]["h"]))
+    found = []
+    for a in range(len(runs)):
+        i, pa, ta, ra, ha = runs[a]
+        for b in range(a + 1, len(runs)):
+            j, pb, tb, rb, hb = runs[b]
+            common = clipped(ra, rb)
+            if not common:
+                continue
+            tol = max(OVERLAP_PX, OVERLAP_SHARE * min(ha, hb))
+            if common["w"] <= tol or common["h"] <= tol:
+                continue
+            if ta == tb and area(common) >= SAME_DRAWING * min(area(ra), area(rb)):
+                continue
+            between = (clipped(n["draws"], c) for n, _, _, al, _, _, c, _ in nodes[i + 1:j + 1]
+                       if al > 0.99 and "draws" in n)
+            if any(d and clipped(d, common) == common for d in between):
+                continue
+            found.append((pb, "texts overlap by %s px: %s %r and %s %r" % (
+                rect_text(common), pa, ta[:30], pb, tb[:30])))
+    return found
+
+
+def last_rows(dump, nodes):
+    """Scrolled lists whose last row, scrolled to the end, is not wholly above the menu: (path, what).
+    The app tells each scrolled object, its offset, the offset its end rests at and the viewport's
+    bottom (the menu's top); the last row is the lowest text or press area that scrolls with the
+    object, where the object's own masks leave it, moved by the end offset less the offset now."""
+    found, rules = [], collections.Counter()
+    entries = {p: e for e in nodes for p in [e[1]]}
+    for s in dump["app"].get("scrolls", []):
+        entry = entries.get(s["object"])
+        if not entry or entry[3] <= 0.01:
+            rules["scrolled lists not shown"] += 1
+            continue
+        node, path, above, alpha, touchable, picture, _, taps = entry
+        inside = []
+        walk(node, path.rsplit("/", 1)[0], above, touchable, inside, picture, None, taps)
+        low = None
+        for n, p, _, a, _, pic, c, t in inside:
+            if a <= 0.01 or pic:
+                continue
+            boxes = [r["letters"] for r in n.get("runs", []) if r["text"].strip()]
+            if n.get("listens") and t and not n.get("dragOnly"):
+                boxes.append(n["bounds"])
+            for r in boxes:
+                r = clipped(r, c)
+                if r and r["h"] > 0 and (low is None or r["y"] + r["h"] > low[0]):
+                    low = (r["y"] + r["h"], p)
+        rules["scrolled lists measured at their end"] += 1
+        if low is None:
+            continue
+        bottom = low[0] + s["end"] - s["offset"]
+        if bottom > s["bottom"] + 1:
+            found.append((low[1], "last row ends at %.0f px scrolled to the end, below the menu's top %.0f: %s" % (
+                bottom, s["bottom"], low[1])))
+    return found, rules
+
+
 def measure(dump, png, probe, apple):
     """Findings of one shot: (texts, targets, contrasts, failures as (path, what), QR codes read,
     body text sizes, how many texts and press areas each visibility rule took).
@@ -198,6 +296,10 @@ def measure(dump, png, probe, apple):
                 rules["texts measured on their visible part"] += 1
                 boxes.append((seen, path, run["text"], " on its visible part %s of %s px" % (
                     rect_text(seen), rect_text(letters))))
+    failures += overlaps(nodes, screen)
+    ends, taken = last_rows(dump, nodes)
+    failures += ends
+    rules += taken
     # QR codes: the large sheet must read; the carousel's small codes are counted.
     codes = [(n["draws"], p) for n, p, _, a, _, _, c, _ in nodes
              if a > 0.99 and n["name"] in ("code", "qrplace") and "draws" in n and clipped(n["draws"], c)

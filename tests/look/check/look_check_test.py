@@ -192,5 +192,77 @@ class RulesTest(unittest.TestCase):
             self.assertEqual(path in failures, short, what)
 
 
+def label(name, letters, said="Text", **flags):
+    run = {"text": said, "fontPx": 40, "box": letters, "letters": letters}
+    node = {"name": name, "bounds": letters, "alpha": 0.5, "runs": [run]}
+    node.update(flags)
+    return node
+
+
+class OverlapTest(unittest.TestCase):
+    def failures(self, children):
+        return [w for _, w in look_check.measure(dump(children), "unused.png", "no-probe", False)[3]]
+
+    def test_texts_drawn_over_each_other_fail_naming_both(self):
+        a = box(100, 100, 300, 40)  # line height 40: more than 16 px shared both ways overlaps
+        # (what, the second text, its flags, around it, overlaps)
+        cases = [
+            ("apart", box(100, 200, 300, 40), {}, None, False),
+            ("stacked, sharing 16 px of leading", box(100, 124, 300, 40), {}, None, False),
+            ("stacked, sharing 17 px", box(100, 123, 300, 40), {}, None, True),
+            ("side by side, 16 px into it", box(384, 100, 300, 40), {}, None, False),
+            ("drawn on it", box(110, 105, 200, 40), {}, None, True),
+            ("a small text: 2 px at least", box(100, 138.5, 300, 4), {}, None, False),
+            ("a shadow: the same text nearly on it", box(102, 102, 300, 40), {"said": "Text"}, None, False),
+            ("another text nearly on it", box(102, 102, 300, 40), {"said": "Other"}, None, True),
+            ("hidden", box(110, 105, 200, 40), {"visible": False}, None, False),
+            ("clear", box(110, 105, 200, 40), {"alpha": 0}, None, False),
+            ("in a decorative picture", box(110, 105, 200, 40), {}, {"decorative": True}, False),
+            ("on a card turned to its back", box(110, 105, 200, 40), {}, {"rotationY": 180}, False),
+            ("on a card half turned", box(110, 105, 200, 40), {}, {"rotationY": 30}, True),
+            ("masked away", box(110, 105, 200, 40), {}, {"mask": box(500, 0, 100, 100)}, False),
+            ("on a sheet over the screen", box(110, 105, 200, 40), {}, {"draws": box(0, 50, 800, 200)}, False),
+        ]
+        for what, other, flags, around, overlaps in cases:
+            said = flags.pop("said", "Other")
+            second = label("b", other, said, **flags)
+            if around is not None:
+                second = dict({"name": "w", "bounds": box(0, 0, 800, 600), "children": [second]}, **around)
+            found = [w for w in self.failures([label("a", a), second]) if "overlap" in w]
+            self.assertEqual(len(found), 1 if overlaps else 0, what)
+            if overlaps:
+                self.assertIn("stage/a 'Text'", found[0], what)
+                self.assertIn("/b '%s'" % said, found[0], what)
+
+
+class LastRowTest(unittest.TestCase):
+    """A list scrolled 100 px up (offset -100) whose end rests at offset `end`; the menu from y 500."""
+
+    def failures(self, end, rows, offset=-100, shown=True):
+        rows = [dict(button("row%d" % i, box(0, y, 800, 100)), children=[label("t", box(20, y + 30, 300, 40))])
+                for i, y in enumerate(rows)]
+        lst = {"name": "list", "bounds": box(0, 0, 800, 600), "visible": shown, "children": rows}
+        d = dump([{"name": "listplace", "bounds": box(0, 0, 800, 600), "mask": box(0, 80, 800, 420),
+                   "children": [lst]}])
+        d["app"]["scrolls"] = [{"object": "stage/listplace/list", "offset": offset, "end": end, "bottom": 500}]
+        return [w for _, w in look_check.measure(d, "unused.png", "no-probe", False)[3] if "last row" in w]
+
+    def test_the_last_row_lies_wholly_above_the_menu_at_the_end(self):
+        # (what, end offset, rows' tops now, shown, fails)
+        cases = [
+            ("ends at the menu's top", -500, [400, 800], True, False),
+            ("ends 40 px below the menu (the end bound leaves it behind)", -460, [400, 800], True, True),
+            ("the last row scrolled out of the list's mask now still counts", -600, [400, 900], True, False),
+            ("out of the list's mask and behind the menu at the end", -500, [400, 900], True, True),
+            ("content shorter than its viewport rests at 0", 0, [100, 200], True, False),
+            ("a list of a hidden screen", -460, [400, 800], False, False),
+        ]
+        for what, end, rows, shown, fails in cases:
+            found = self.failures(end, rows, shown=shown)
+            self.assertEqual(len(found), 1 if fails else 0, (what, found))
+            if fails:
+                self.assertIn("stage/listplace/list/row1", found[0], what)
+
+
 if __name__ == "__main__":
     unittest.main()
