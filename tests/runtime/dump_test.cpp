@@ -24,6 +24,16 @@ QJsonObject findNode(const QJsonObject& node, const QString& name) {
   return {};
 }
 
+// An offscreen android-hd whose documents are in `tmp`.
+Options offscreenPhone(const QTemporaryDir& tmp) {
+  Options o;
+  o.device = *findProfile("android-hd");
+  o.offscreen = true;
+  o.docs = tmp.path().toStdString();
+  o.uid = "DUMP";
+  return o;
+}
+
 TEST(Dump, FieldsAreDumpedAsDrawn) {
   struct Case {
     const char* what;
@@ -38,12 +48,7 @@ TEST(Dump, FieldsAreDumpedAsDrawn) {
       {"a plain field shows its text", false, "somsri", "somsri"},
   };
   QTemporaryDir tmp;
-  Options o;
-  o.device = *findProfile("android-hd");
-  o.offscreen = true;
-  o.docs = tmp.path().toStdString();
-  o.uid = "DUMP";
-  DeviceRuntime rt(o);
+  DeviceRuntime rt(offscreenPhone(tmp));
   ui::Stage& stage = rt.stage();
   for (const Case& c : cases) {
     ui::Node& n = stage.root().addNode("probe");
@@ -124,12 +129,7 @@ TEST(Dump, ARunsLettersAreDumpedWhereTheyAreLaidOut) {
       {"a field's long text: cut by its box", ui::Align::Left, false, true, longText, 70, none, 370, 1},
   };
   QTemporaryDir tmp;
-  Options o;
-  o.device = *findProfile("android-hd");
-  o.offscreen = true;
-  o.docs = tmp.path().toStdString();
-  o.uid = "DUMP";
-  DeviceRuntime rt(o);
+  DeviceRuntime rt(offscreenPhone(tmp));
   for (const Case& c : cases) {
     ui::Node& row = rt.stage().root().addNode("probe");
     row.x = 50;

@@ -176,18 +176,24 @@ TEST(Renderer, ProjectsRotationAboutTheNodeOrigin) {
   EXPECT_TRUE(Renderer::nodeTransform(node, QTransform(), stage).isAffine());
 }
 
-// A card turned in depth is drawn from one picture of itself while only its placement or
-// turn changes; a change inside makes it again. What lies wholly off the frame is not drawn.
-TEST(Renderer, TurnedSubtreesDrawFromTheirPictureAndOffFrameSubtreesAreSkipped) {
-  ui::Stage stage;
-  inPerspective(stage, 15);
+// A white card with a name, turned 12 degrees about y, at (200, 150).
+ui::Node& turnedCard(ui::Stage& stage) {
   ui::Node& card = stage.root().addNode("card");
   card.x = 200;
   card.y = 150;
   card.rotationY = 12;
   card.addRect({-120, -80, 240, 160}, ui::Color::rgb(0xFFFFFF), 16);
-  ui::Node& name = card.addNode("name");
-  name.addText("Miss Mali", {-100, -60, 200, 40}, 24, ui::Color::rgb(0x333333));
+  card.addNode("name").addText("Miss Mali", {-100, -60, 200, 40}, 24, ui::Color::rgb(0x333333));
+  return card;
+}
+
+// A card turned in depth is drawn from one picture of itself while only its placement or
+// turn changes; a change inside makes it again. What lies wholly off the frame is not drawn.
+TEST(Renderer, TurnedSubtreesDrawFromTheirPictureAndOffFrameSubtreesAreSkipped) {
+  ui::Stage stage;
+  inPerspective(stage, 15);
+  ui::Node& card = turnedCard(stage);
+  ui::Node& name = *card.child("name");
   ui::Node& far = stage.root().addNode("far");
   far.x = 5000;
   far.addNode("a").addRect({0, 0, 50, 50}, ui::Color::rgb(0));
@@ -329,12 +335,7 @@ TEST(Renderer, ATurnedCardIsPicturedAgainOnlyForAChangeItDraws) {
   for (const Case& k : cases) {
     ui::Stage stage;
     inPerspective(stage, 15);
-    ui::Node& card = stage.root().addNode("card");
-    card.x = 200;
-    card.y = 150;
-    card.rotationY = 12;
-    card.addRect({-120, -80, 240, 160}, ui::Color::rgb(0xFFFFFF), 16);
-    card.addNode("name").addText("Miss Mali", {-100, -60, 200, 40}, 24, ui::Color::rgb(0x333333));
+    ui::Node& card = turnedCard(stage);
     ui::Node& hidden = card.addNode("hidden");
     hidden.addText("Hidden", {-100, 0, 200, 40}, 24, ui::Color::rgb(0x333333));
     hidden.visible = false;
