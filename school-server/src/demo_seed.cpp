@@ -228,7 +228,7 @@ class Seeder {
         card.value2En = kSchoolEn;
         card.value2Th = kSchoolTh;
         card.value3 = std::string(room.level == "ป" ? "P." : "M.") + std::to_string(room.grade) + "/" +
-                      std::to_string(room.room) + "-" + std::to_string(civilFromDays(today_).year + 1);
+                      std::to_string(room.room) + "-" + std::to_string(s.number);
         card.balance = random(40, 480) + (random(0, 1) ? 0.5 : 0);
         card.studentId = s.id;
         d_.cards.push_back(card);

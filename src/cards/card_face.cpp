@@ -292,8 +292,13 @@ void cardselectinside::buildStudent(ui::Node& face) {
   const float colW = codeX - side * 0.12f - 20 - col;
   const float id = std::max(46.0f, m * 1.1f);
   const float value = std::max(40.0f, m);
+  // The class and number matter more than the id's caption: a small card drops the caption
+  // when the id, the class block and the caption would not all fit.
+  const bool captioned = body + (m + id + m + value) * kLine <= kFoot;
   Rows rows(body);
-  rows.add({&caption(face, "cap3", "Student ID", "รหัสนักเรียน", {col, 0, colW, m * kLine}, m)}, m * kLine);
+  ui::Node& idCaption = caption(face, "cap3", "Student ID", "รหัสนักเรียน", {col, 0, colW, m * kLine}, m);
+  idCaption.visible = captioned;
+  if (captioned) rows.add({&idCaption}, m * kLine);
   rows.add({&fitted(face, "txt3", {col, 0, colW, id * kLine}, id, theme::kPrimary)}, id * kLine);
   // Class and number side by side, each under its caption: one block.
   const float half = colW * 0.55f;

@@ -67,14 +67,14 @@ TEST_F(CoreModesTest, DashboardReplyIsExactlyTheDevicesLayout) {
   const Case cases[] = {
       {"DEMO-PARENT-01", "0", "1001¦1¦3¦4¦2",
        "My cards|My cards|3 linked cards|Tap a card to flip it|"
-       "Balance 236.5 THB¯41001¯2¯Miss Mali Kaewmanee¯Ban Suan Wittaya School¯P.4/1-2027¯"
-       "Balance 129.5 THB¯12002¯2¯Master Thanawat Promma¯Ban Suan Wittaya School¯M.1/2-2027¯"
+       "Balance 236.5 THB¯41001¯2¯Miss Mali Kaewmanee¯Ban Suan Wittaya School¯P.4/1-1¯"
+       "Balance 129.5 THB¯12002¯2¯Master Thanawat Promma¯Ban Suan Wittaya School¯M.1/2-2¯"
        "Balance 0 THB¯G70001¯5¯Mrs. Somsri Jaidee¯Ban Suan Wittaya School¯Guardian"
        "¦3 linked cards¦Arrival times and absences¦Points for good deeds¦Canteen spending and top-ups"},
       {"DEMO-PARENT-01", "1", "1001¦1¦3¦4¦2",
        "บัตรของฉัน|บัตรของฉัน|บัตรที่เชื่อมต่อ 3 ใบ|แตะบัตรเพื่อพลิกดูด้านหลัง|"
-       "ยอดคงเหลือ 236.5 บาท¯41001¯2¯ด.ญ. มะลิ แก้วมณี¯โรงเรียนบ้านสวนวิทยา¯P.4/1-2027¯"
-       "ยอดคงเหลือ 129.5 บาท¯12002¯2¯ด.ช. ธนวัฒน์ พรหมมา¯โรงเรียนบ้านสวนวิทยา¯M.1/2-2027¯"
+       "ยอดคงเหลือ 236.5 บาท¯41001¯2¯ด.ญ. มะลิ แก้วมณี¯โรงเรียนบ้านสวนวิทยา¯P.4/1-1¯"
+       "ยอดคงเหลือ 129.5 บาท¯12002¯2¯ด.ช. ธนวัฒน์ พรหมมา¯โรงเรียนบ้านสวนวิทยา¯M.1/2-2¯"
        "ยอดคงเหลือ 0 บาท¯G70001¯5¯นาง สมศรี ใจดี¯โรงเรียนบ้านสวนวิทยา¯Guardian"
        "¦บัตรที่เชื่อมต่อ 3 ใบ¦เวลามาถึงและการขาดเรียน¦คะแนนจากการทำความดี¦ยอดใช้จ่ายและการเติมเงิน"},
       {"DEMO-TEACHER-01", "0", "1001¦1¦3¦4¦6",

@@ -484,6 +484,29 @@ TEST_P(CardScreenOnAPhone, TheLargeCardReadsAndItsTextsDoNotOverlap) {
   }
 }
 
+// A student card keeps its id, class and number on a phone's large card, whole and one row
+// under another inside the face.
+TEST_P(CardScreenOnAPhone, TheStudentFaceKeepsItsClassAndNumber) {
+  serve("0", {{kSuda, {kNovember}}});
+  open();
+  const ui::Node& face = *view().bigcard.inside.shownFace();
+  float bottom = -cardselectinside::kHeight / 2;
+  for (const char* name : {"txt3", "txt4", "txt5"}) {
+    const ui::Node* n = face.child(name);
+    ASSERT_NE(n, nullptr) << name;
+    EXPECT_TRUE(n->visible) << name;
+    const ui::Text& t = std::get<ui::Text>(n->content.back());
+    EXPECT_EQ(t.text.find("…"), std::string::npos) << t.text;
+    EXPECT_LE(n->y + t.box.y + t.box.h, cardselectinside::kHeight / 2) << name;
+    if (std::string(name) != "txt5") {
+      EXPECT_GE(n->y + t.box.y, bottom - 0.01f) << name;
+      bottom = n->y + t.box.y + t.box.h;
+    }
+  }
+  EXPECT_EQ(face.child("txt4")->textContent(), "M.3/2");
+  EXPECT_EQ(face.child("txt5")->textContent(), "15");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Phones, CardScreenOnAPhone,
     ::testing::Values(Phone{"iphone8", {.width = 750, .height = 1334, .dpi = 326}, 0.5556f},
