@@ -408,6 +408,10 @@ class Seeder {
     device("DEMO-STUDENT-01", 7, "student", firstName("41002") + ": student of P.4/1 with her own card 41002", false,
            false);
     link("41002", 7, "DEMO-STUDENT-01");
+    // A parent who skipped sign-in and has linked no card yet: the screens' empty states.
+    account(8, "guest", "parent", "", "", "Kanda Rakthai", "", "", "");
+    device("DEMO-PARENT-EMPTY", 8, "empty", "Kanda Rakthai: a parent who skipped sign-in and has no card linked yet",
+           false, false);
 
     // Linking codes for the scanner: a free card, one already on another device, one of the parent.
     code("41020", 30 * 86400, "card 41020 not linked yet: links on the first scan, then reports 0");

@@ -193,6 +193,11 @@ void Attendance::TIMEcreate() {
                            app.overlays.Vibrate(1);
                            app.overlays.DIALOG_SOON();
                          }});
+  drag_->addTap(v.linkbtn, {[] {},
+                            [this] {
+                              app.overlays.Vibrate(1);
+                              app.call("callqr");
+                            }});
   if (n == 0) {
     v.showNoCard();
   } else {

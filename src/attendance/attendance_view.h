@@ -69,6 +69,7 @@ class AttendanceView : public ui::Node {
   ui::Node& rbtn;
   ui::Node& emptyterm;  // "no records" under the strip
   ui::Node& nocard;     // the empty state: no linked card
+  ui::Node& linkbtn;    // and its one action, a scan to link a card
 
   // The selected entry's term blocks and graph data, the whole term text and graph list.
   std::vector<std::string> VAL;

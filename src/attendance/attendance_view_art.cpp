@@ -92,6 +92,7 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
       rbtn(lastbg.addNode("rbtn")),
       emptyterm(addNode("emptyterm")),
       nocard(addNode("nocard")),
+      linkbtn(nocard.addNode("linkbtn")),
       app(appShell),
       screen(owner),
       stage_(appShell.stage) {
@@ -197,7 +198,13 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
                                      "ยังไม่มีบัตรที่เชื่อมต่อ เชื่อมต่อบัตรเพื่อดูเวลาเรียน", {kL + 60, listTop_ + 60, kW - 120, 300},
                                      s.body, theme::kTextMuted, ui::Align::Center, ui::FontRole::Regular);
   for (int f = 1; f <= 2; ++f) std::get<ui::Text>(message.faceNode(f)->content.front()).wrap = true;
-  nocard.touchable = false;
+  message.touchable = false;
+  const float linkH = std::max(120.f, s.target);
+  linkbtn.y = listTop_ + 60 + 300 + 24;
+  linkbtn.addRect({-300, 0, 600, linkH}, theme::kPrimary, linkH / 2);
+  art::bilingual(linkbtn, "label", "Link a card", "เชื่อมต่อบัตร", {-300, 0, 600, linkH}, s.body, theme::kOnPrimary,
+                 ui::Align::Center, ui::FontRole::Bold)
+      .touchable = false;
   nocard.visible = false;
 
   // The selector list opens downwards from under the header, over the body.

@@ -229,7 +229,8 @@ std::string cardselectinside::qrText(int cardType, const std::string& cardId) {
 void cardselectinside::buildBlank(ui::Node& face) {
   // The add-card face: a pale card with a dashed edge and a plus.
   const float m = minText();
-  face.addRect({kL, kT, kW, kH}, ui::Color::rgb(0xFFFFFF, 150), kRadius);
+  // Nearly opaque, so that its red label reads on the red dashboard tile as on the grey screen.
+  face.addRect({kL, kT, kW, kH}, ui::Color::rgb(0xFFFFFF, 235), kRadius);
   for (float x = kL + 60; x < kL + kW - 60; x += 56) {
     face.addRect({x, kT + 10, 30, 6}, theme::kPrimary);
     face.addRect({x, kT + kH - 16, 30, 6}, theme::kPrimary);
@@ -241,10 +242,19 @@ void cardselectinside::buildBlank(ui::Node& face) {
   // The plus shrinks on a small card, where the texts below it grow.
   const float label = std::max(46.0f, m * 1.1f);
   const float hint = std::max(theme::kSmallSize, m);
-  // Two lines of the hint, with room for Thai marks above and below.
-  const float hintH = 2 * hint * 1.5f;
+  ui::Node& h = art::bilingual(face, "hint", "Scan the linking QR code of a student, staff or user card",
+                               "สแกนคิวอาร์โค้ดเชื่อมต่อของบัตรนักเรียน บุคลากร หรือผู้ใช้งาน", {kL + 50, 0, kW - 100, hint},
+                               hint, theme::kText, ui::Align::Center, ui::FontRole::Regular);
+  // The hint's lines in the longer language (breaks at words take about a sixth more), with room
+  // for Thai marks above and below each.
+  float lines = 2;
+  for (int f = 1; f <= 2; ++f) {
+    const ui::Text& run = std::get<ui::Text>(h.faceNode(f)->content.back());
+    lines = std::max(lines, std::ceil(app.stage.textWidth(run) * 1.15f / run.box.w));
+  }
+  const float hintH = std::min(lines, 3.0f) * hint * 1.5f;
   const float plus = std::clamp(kH - 150 - label * kLine - hintH, 100.0f, 180.0f);
-  const float top = kT + (kH - plus - 30 - label * kLine - hintH) / 2;
+  const float top = std::max(kT, kT + (kH - plus - 30 - label * kLine - hintH) / 2);
   ui::Node& mark = face.addNode("plus");
   mark.y = top + plus / 2;
   mark.scaleX = mark.scaleY = plus / 180;
@@ -254,11 +264,13 @@ void cardselectinside::buildBlank(ui::Node& face) {
   const float labelY = top + plus + 20;
   art::bilingual(face, "label", "Add a card", "เพิ่มบัตร", {kL, labelY, kW, label * kLine}, label, theme::kPrimary,
                  ui::Align::Center);
-  ui::Node& h = art::bilingual(face, "hint", "Scan the linking QR code of a student, staff or user card",
-                               "สแกนคิวอาร์โค้ดเชื่อมต่อของบัตรนักเรียน บุคลากร หรือผู้ใช้งาน",
-                               {kL + 50, labelY + label * kLine + 10, kW - 100, hintH}, hint, theme::kText,
-                               ui::Align::Center, ui::FontRole::Regular);
-  for (int f = 1; f <= 2; ++f) std::get<ui::Text>(h.faceNode(f)->content.back()).wrap = true;
+  face.moveToTop(h);
+  for (int f = 1; f <= 2; ++f) {
+    ui::Text& run = std::get<ui::Text>(h.faceNode(f)->content.back());
+    run.wrap = true;
+    run.box.y = labelY + label * kLine + 10;
+    run.box.h = hintH;
+  }
 }
 
 void cardselectinside::buildIdOnly(ui::Node& face) {

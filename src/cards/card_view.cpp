@@ -278,7 +278,8 @@ void CardView::INI(int type, const std::string& val) {
   // Without a card: the empty line and its action instead of the card's texts and actions.
   empty.visible = noCard;
   linkbtn.visible = noCard;
-  for (ui::Node* n : {&nametxt, &idtxt, &amtxt, &updatetxt, &lastbtn}) n->visible = !noCard;
+  for (ui::Node* n : {&nametxt, &idtxt, &amtxt, &updatetxt, &lastbtn, child("totals"), &t1, &t2, &t3})
+    n->visible = !noCard;
 
   app.tween.kill(cardplace);
   cardplace.removeChildren();
