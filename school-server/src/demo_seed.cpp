@@ -554,14 +554,14 @@ class Seeder {
         const HabitType& h = d_.habitTypes[static_cast<size_t>(random(0, static_cast<int>(d_.habitTypes.size()) - 1))];
         const std::string giver = chance(0.85) ? teacher : chance(0.5) ? "10415" : "10001";
         d_.habits.push_back(HabitRecord{0, h.id, h.category, h.points < 0 ? -h.points : 0, h.nameEn, h.nameTh,
-                                        studentId, giver, day, random(8 * 60, 15 * 60 + 30)});
+                                        studentId, giver, day, random(8 * 60, 15 * 60 + 30), "", ""});
       }
       if (chance(0.3)) {
         int day = random(t.firstDay, last);
         while (!schoolDay(day) && day > t.firstDay) --day;
         // Made by the gate scanner itself; nobody may remove it.
         d_.habits.push_back(HabitRecord{0, 0, 1, 1, "Late at the gate (automatic)", "มาสายที่ประตูโรงเรียน (อัตโนมัติ)",
-                                        studentId, "", day, 8 * 60 + random(1, 30)});
+                                        studentId, "", day, 8 * 60 + random(1, 30), "", ""});
       }
     }
   }

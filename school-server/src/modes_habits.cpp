@@ -31,10 +31,12 @@ std::vector<std::string> teachersHere(const ModeContext& c) {
 
 bool teaches(const ModeContext& c) { return !teachersHere(c).empty(); }
 
-std::string record(const ModeContext& c, const HabitRecord& h) {
+// A record of the habit screen; the teacher view adds the student's first name after the text.
+std::string record(const ModeContext& c, const HabitRecord& h, bool teacherView) {
   return dateText(c, h.day) + "," + clockText(h.minute * 60, false) + "," + std::to_string(h.category) + "," +
          std::to_string(h.habitId) + "," + std::to_string(h.points) + "," + std::to_string(h.tran) + "," +
-         plain(h.studentId) + "," + plain(c.tr(h.nameEn, h.nameTh));
+         plain(h.studentId) + "," + plain(c.tr(h.nameEn, h.nameTh)) +
+         (teacherView ? "," + plain(c.tr(h.studentEn, h.studentTh)) : std::string());
 }
 
 int scoreOf(const std::vector<HabitRecord>& records, const Term& t) {
@@ -66,7 +68,7 @@ Reply modeHabits(ModeContext& c) {
                           "," + std::to_string(t.yearBe);
       for (const HabitRecord& h : records) {
         if (h.day < t.firstDay || h.day > t.lastDay || !c.calendar.happened(h.day, h.minute * 60)) continue;
-        block += "|" + record(c, h);
+        block += "|" + record(c, h, teacherView);
         (h.category >= 5 ? good : bad) += 1;
       }
       blocks.push_back(block);

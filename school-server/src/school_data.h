@@ -108,6 +108,7 @@ struct HabitRecord {
   std::string nameEn, nameTh;
   std::string studentId, giverStaffId;
   int day = 0, minute = 0;
+  std::string studentEn, studentTh;  // the student's first name
 };
 
 struct NewHabitRecord {

@@ -172,8 +172,8 @@ Classroom readClassroom(const Query& q) {
 }
 
 HabitRecord readHabit(const Query& q) {
-  return HabitRecord{q.int64(0), q.integer(1), q.integer(2), q.integer(3), q.text(4),
-                     q.text(5),  q.text(6),    q.text(7),    q.integer(8), q.integer(9)};
+  return HabitRecord{q.int64(0), q.integer(1), q.integer(2), q.integer(3),  q.text(4),  q.text(5),
+                     q.text(6),  q.text(7),    q.integer(8), q.integer(9), q.text(10), q.text(11)};
 }
 
 HabitType readHabitType(const Query& q) {
@@ -873,25 +873,26 @@ std::vector<HabitType> SqlStore::searchHabits(const std::string& text, int categ
       .rows(readHabitType);
 }
 
+// Records with their student's first name, as readHabit reads them.
+#define KELO_HABIT_ROWS                                                                                     \
+  "SELECT h.tran, h.habit_id, h.category, h.points, h.name_en, h.name_th, h.student_id, "                  \
+  "COALESCE(h.giver_staff_id, ''), h.day, h.minute, COALESCE(s.first_en, ''), COALESCE(s.first_th, '') "   \
+  "FROM habit_records h LEFT JOIN students s ON s.id = h.student_id "
+
 std::vector<HabitRecord> SqlStore::habitsReceived(const std::string& studentId) {
   Lease c(*this);
-  return Query(*c,
-               "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
-               "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE student_id = ? "
-               "ORDER BY day, minute, tran",
-               studentId)
+  return Query(*c, KELO_HABIT_ROWS "WHERE h.student_id = ? ORDER BY h.day, h.minute, h.tran", studentId)
       .rows(readHabit);
 }
 
+// Newest first: the giver looks for what was just given.
 std::vector<HabitRecord> SqlStore::habitsGiven(const std::string& staffId) {
   Lease c(*this);
-  return Query(*c,
-               "SELECT tran, habit_id, category, points, name_en, name_th, student_id, "
-               "COALESCE(giver_staff_id, ''), day, minute FROM habit_records WHERE giver_staff_id = ? "
-               "ORDER BY day, minute, tran",
+  return Query(*c, KELO_HABIT_ROWS "WHERE h.giver_staff_id = ? ORDER BY h.day DESC, h.minute DESC, h.tran DESC",
                staffId)
       .rows(readHabit);
 }
+#undef KELO_HABIT_ROWS
 
 bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
   Lease c(*this);

@@ -37,9 +37,12 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
   t.y = kDateH + 4;
   if (ui::Node* date = dt.child("t")) {
     std::get<ui::Text>(date->content.front()).box.w = kWidth - dt.x - 14;
-    art::fitText(*date, app.stage,
-                 teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime), minPt,
-                 minPt);
+    // The giver's rows name the student before the date, where the server sends the name.
+    const std::string& student = fieldAt(fields, kStudentName);
+    const std::string line = !teacherView     ? fieldAt(fields, kDate) + " " + fieldAt(fields, kTime)
+                             : student.empty() ? fieldAt(fields, kDate)
+                                               : student + " · " + fieldAt(fields, kDate);
+    art::fitText(*date, app.stage, line, minPt, minPt);
   }
   ui::Text& run = std::get<ui::Text>(t.content.front());
   run.box.w = kWidth - t.x - 14;

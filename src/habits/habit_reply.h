@@ -36,9 +36,10 @@ Header header(std::string_view block);
 std::string semesterEn(const Header& h);
 std::string semesterTh(const Header& h);
 
-// A habit record's fields split at ","; the eight fields of the reply in order.
+// A habit record's fields split at ","; the eight fields of the reply in order, and in the
+// giver's view a ninth, the student's first name.
 inline constexpr size_t kDate = 0, kTime = 1, kCategory = 2, kHabitId = 3, kPoints = 4, kTran = 5, kStudent = 6,
-                        kText = 7;
+                        kText = 7, kStudentName = 8;
 // Good habits (categories 5 to 8) go to the left column, bad ones (1 to 4) to the right.
 enum class Column { None, Left, Right };
 Column columnOf(std::string_view category);

@@ -107,5 +107,42 @@ TEST_F(GiveHabitsTest, GivingIsAllOrNothing) {
   EXPECT_EQ(given(), before + 4);
 }
 
+// The giver's view lists the newest record first, each with its student's first name; a student's
+// own view keeps its eight fields.
+TEST_F(GiveHabitsTest, GivenRecordsComeNewestFirstWithTheStudentsName) {
+  ASSERT_EQ(core({{"mode", "5010"},
+                  {"uid", "DEMO-TEACHER-01"},
+                  {"val", "13|41005|2026-03-09-08-00¦13|41006|2026-03-10-09-30"}})["ret"],
+            "2");
+  // The first name, as the student search lists the student.
+  const auto name = [this](const std::string& id) {
+    const std::string ret = core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}, {"val", id}})["ret"];
+    const auto s = split(split(ret, wire::kField)[0], wire::kStudent);
+    return s.size() > 3 ? s[3] : std::string();
+  };
+  const auto r = core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}});
+  const auto blocks = split(split(r["habitvar"], wire::kBlock)[0], wire::kRecord);
+  const auto records = split(blocks.back(), wire::kField);  // the newest term
+  ASSERT_GT(records.size(), 2u);
+  std::vector<std::vector<std::string>> fields;
+  for (size_t i = 1; i < records.size(); ++i) fields.push_back(split(records[i], ","));
+  const auto at = [&](const std::string& student, const std::string& time) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].size() == 9 && fields[i][6] == student && fields[i][1] == time) return i;
+    }
+    ADD_FAILURE() << "no record of " << student << " at " << time;
+    return fields.size();
+  };
+  const size_t later = at("41006", "09:30"), earlier = at("41005", "08:00");
+  EXPECT_LT(later, earlier);
+  EXPECT_EQ(fields[0][0], fields[later][0]) << "the first record is of the newest day";
+  EXPECT_EQ(fields[later][8], name("41006"));
+  EXPECT_EQ(fields[earlier][8], name("41005"));
+
+  const auto own = core({{"mode", "5"}, {"uid", "DEMO-STUDENT-01"}, {"lang", "0"}});
+  const auto ownRecords = split(split(split(own["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField);
+  for (size_t i = 1; i < ownRecords.size(); ++i) EXPECT_EQ(split(ownRecords[i], ",").size(), 8u) << ownRecords[i];
+}
+
 }  // namespace
 }  // namespace school::testing

@@ -123,7 +123,7 @@ TEST_F(LinkingTest, AStaffCardMovedToASkippedDeviceBringsTheTeacherViewAndItsRig
   std::string tran;
   for (const std::string& record : newestRecords("NEW-PHONE")) {
     const auto v = wire::split(record, ",");
-    if (v.size() == 8 && v[3] == "13" && v[6] == "41005" && v[0] == "10 Mar 2026") tran = v[5];
+    if (v.size() >= 8 && v[3] == "13" && v[6] == "41005" && v[0] == "10 Mar 2026") tran = v[5];
   }
   ASSERT_FALSE(tran.empty());
   // The phone the card left shows no teacher view and has no teacher rights.

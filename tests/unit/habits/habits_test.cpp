@@ -41,20 +41,27 @@ TEST_F(HabitScreen, StudentViewShowsScoreCountersAndFill) {
 TEST_F(HabitScreen, RowPictureAndDateTextFollowTheView) {
   struct Case {
     int card;
+    std::string student;  // the first name a giver's record carries in its ninth field
     bool photo;
     std::string date;
+    std::string text;
     std::string picture;  // the request the row's picture makes
   };
-  const Case cases[] = {{0, false, "3 Nov 2026 09:15", "AppIcon/HB5.png"}, {1, true, "3 Nov 2026", "stdPic/41003.jpg"}};
+  const Case cases[] = {{0, "", false, "3 Nov 2026 09:15", "Helped the teacher", "AppIcon/HB5.png"},
+                        {1, "", true, "3 Nov 2026", "Told the truth", "stdPic/41003.jpg"},
+                        {1, "Nicha", true, "Nicha · 3 Nov", "Told the truth", "stdPic/41003.jpg"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("card " + std::to_string(c.card));
+    SCOPED_TRACE("card " + std::to_string(c.card) + " " + c.student);
+    if (!c.student.empty()) cards[1].semesters[1].records[0] += "," + c.student;
     h.app->PARA = std::to_string(c.card);
     h.app->caches.LoadBYPASS = 1;
     open();
     habitbox& row = *left().rows().at(0);
     EXPECT_EQ(row.pf.visible, c.photo);
     EXPECT_EQ(row.imgplace.visible, !c.photo);
-    EXPECT_EQ(row.dt.child("t")->textContent(), c.date);
+    // A phone's narrow column may cut the end of the date line, never the name before it.
+    EXPECT_EQ(row.dt.child("t")->textContent().rfind(c.date, 0), 0u) << row.dt.child("t")->textContent();
+    EXPECT_EQ(row.t.textContent(), c.text);
     bool asked = false;
     for (const auto& r : h.fake.http.requests) asked = asked || r.url == "http://school.test/" + c.picture;
     EXPECT_TRUE(asked) << c.picture;
