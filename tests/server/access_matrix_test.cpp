@@ -2,6 +2,7 @@
 // device, each with ids of other people in `val`. A cell is the rows the request reaches or
 // "refused"; a refused cell answers the mode's own refusal and leaves the store as it was.
 #include <array>
+#include <ostream>
 
 #include "crypto.h"
 #include "images.h"
@@ -173,6 +174,9 @@ const Row kRows[] = {
     // The push token message: any device may say where it hears, known or not.
     {"PushToken", Endpoint::Registration, "", "", "ret=-1", ret, {"1", "1", "1", "1", "1", "1", "1", "1", "1"}},
 };
+
+// Names the row in test names and traces.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 class AccessMatrixTest : public SchoolServerTest, public ::testing::WithParamInterface<Row> {
  protected:
