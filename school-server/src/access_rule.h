@@ -28,6 +28,8 @@ class AccessRule {
       : store_(store), calendar_(calendar), account_(account) {}
 
   bool allows(Reach reach) const;
+  // Why `allows` refused, for the refusal's log line.
+  const char* refusal() const { return account_ ? "device reaches no classroom" : "device has no account"; }
 
   // The cards linked to the device's account, in display order; none without an account.
   const std::vector<LinkedCard>& cards() const;

@@ -68,7 +68,7 @@ Answer SchoolService::core(const std::string& body) {
     store_.asOneTransaction([&] {
       identify(c);
       if (!c.access.allows(entry->reach)) {
-        c.refuse(c.account ? "device reaches no classroom" : "device has no account");
+        c.refuse(c.access.refusal());
         reply = entry->refused(c);
       } else {
         reply = entry->handler(c);
@@ -113,7 +113,7 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
       identify(c);
       const bool classroomPicture = mode == "72";
       if (!c.access.allows(classroomPicture ? Reach::Teacher : Reach::Account)) {
-        c.refuse(c.account ? "device reaches no classroom" : "device has no account");
+        c.refuse(c.access.refusal());
         reply = {{"ret", "-1"}};
         return;
       }
