@@ -20,15 +20,15 @@ using wire::split;
 // teacher and DEMO-TEACHER-01 its teacher; against the ids of M.1/2 the moved card's phone is
 // its teacher and DEMO-TEACHER-01 the teacher of another class.
 constexpr std::array<const char*, 9> kDevices = {
-    "NO-SUCH-PHONE",           // unknown uid
-    "GUEST-PHONE",             // skipped sign-in: a guest account with no card
-    "DEMO-PARENT-01",          // parent of 41001 (P.4/1) and 12002 (M.1/2)
-    "DEMO-STUDENT-01",         // student 41002 of P.4/1 with her own card
-    "DEMO-TEACHER-01",         // card T10231: teacher of P.4/1
-    "MOVED-CARD-PHONE",        // card T10232, linked here: teacher of M.1/2, assistant in P.4/1
-    "DEMO-STAFF-01",           // card T10415: the canteen officer, who teaches no class
-    "DEMO-PARENT-02-TABLET",   // its account was removed (mode 2003)
-    "DEMO-TEACHER-02",         // unlinked its staff card T10232; the account's own staff record stays
+    "NO-SUCH-PHONE",          // unknown uid
+    "GUEST-PHONE",            // skipped sign-in: a guest account with no card
+    "DEMO-PARENT-01",         // parent of 41001 (P.4/1) and 12002 (M.1/2)
+    "DEMO-STUDENT-01",        // student 41002 of P.4/1 with her own card
+    "DEMO-TEACHER-01",        // card T10231: teacher of P.4/1
+    "MOVED-CARD-PHONE",       // card T10232, linked here: teacher of M.1/2, assistant in P.4/1
+    "DEMO-STAFF-01",          // card T10415: the canteen officer, who teaches no class
+    "DEMO-PARENT-02-TABLET",  // its account was removed (mode 2003)
+    "DEMO-TEACHER-02",        // unlinked its staff card T10232; the account's own staff record stays
 };
 
 enum class Endpoint { Core, Upload, Registration };
@@ -100,7 +100,8 @@ struct Row {
 };
 
 // The rows, by mode. Columns: unknown, guest, parent, student, T10231, T10232 moved, canteen
-// officer, removed account, unlinked staff card.
+// officer, removed account, unlinked staff card. Kept as written: one case a row.
+// clang-format off
 const Row kRows[] = {
     {"Configuration", Endpoint::Core, "0", "12001", "mlist=-1&apple=0", menu,
      {R, "1¦2¦4¦5¦3", "1¦2¦4¦5¦3", "1¦2¦4¦5¦8", "1¦2¦4¦5¦7", "1¦2¦4¦5¦3", "1¦2¦4¦5¦6", R, "1¦2¦4¦5¦7"}},
@@ -174,6 +175,7 @@ const Row kRows[] = {
     // The push token message: any device may say where it hears, known or not.
     {"PushToken", Endpoint::Registration, "", "", "ret=-1", ret, {"1", "1", "1", "1", "1", "1", "1", "1", "1"}},
 };
+// clang-format on
 
 // Names the row in test names and traces.
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -215,13 +217,13 @@ class AccessMatrixTest : public SchoolServerTest, public ::testing::WithParamInt
     const auto body = [](const httplib::Result& res) { return res ? res->body : std::string("no answer"); };
     switch (row.endpoint) {
       case Endpoint::Core:
-        return body(post("/App_Core.php", wire::encodeForm({{"mode", row.mode}, {"uid", uid}, {"lang", "0"},
-                                                            {"val", val(row)}})));
+        return body(post("/App_Core.php",
+                         wire::encodeForm({{"mode", row.mode}, {"uid", uid}, {"lang", "0"}, {"val", val(row)}})));
       case Endpoint::Upload:
         return body(upload(row.mode, uid, encodePng(Canvas(40, 30, Rgba{10, 20, 30, 255})), val(row)));
       case Endpoint::Registration:
-        return body(post("/APP_Reg.php", wire::encodeForm({{"UID", uid}, {"notitoken", "push-token-of-" + uid},
-                                                           {"notitype", "2"}})));
+        return body(post("/APP_Reg.php",
+                         wire::encodeForm({{"UID", uid}, {"notitoken", "push-token-of-" + uid}, {"notitype", "2"}})));
     }
     return "no answer";
   }
