@@ -23,7 +23,8 @@ enum class Reach {
 class AccessRule {
  public:
   // `account` is the device's account as the request's identification fills it in; the
-  // store's answers are read on the first question that needs them and kept for the request.
+  // store's answers are read on the first question that needs them and kept for the request,
+  // so a mode that changes the account's links reads them from the store afterwards.
   AccessRule(Store& store, const SchoolCalendar& calendar, const std::optional<Account>& account)
       : store_(store), calendar_(calendar), account_(account) {}
 
