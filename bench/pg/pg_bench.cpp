@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +27,10 @@ namespace fs = std::filesystem;
 using school::testing::ServerProcess;
 
 constexpr int kClients = 16;
+// The school's clock starts at a school day's noon, so that the habits given at 09:10 of that
+// day lie in a term and have come, on whatever day the benchmark runs.
+constexpr const char* kSchoolNoon = "2027-01-20T12:00";
+constexpr const char* kGivenAt = "2027-01-20-09-10";
 
 struct Servers {
   Servers() {
@@ -35,7 +38,7 @@ struct Servers {
     fs::remove_all(dir);
     fs::create_directories(dir);
     state = dir / "cluster.state";
-    const std::vector<std::string> common = {"--threads", "16", "--seed", "demo"};
+    const std::vector<std::string> common = {"--threads", "16", "--seed", "demo", "--now", kSchoolNoon};
     auto start = [&](std::vector<std::string> args, const std::string& name) {
       args.insert(args.end(), common.begin(), common.end());
       return std::make_unique<ServerProcess>(KELO_SCHOOL_SERVER_BIN, args, dir / (name + ".log"));
@@ -80,15 +83,6 @@ std::vector<int> ports(int which) {
   return out;
 }
 
-std::string today() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
-}
-
 void run(benchmark::State& state, const std::string& body) {
   const auto p = ports(static_cast<int>(state.range(0)));
   if (p.empty() || std::find(p.begin(), p.end(), 0) != p.end()) {
@@ -125,7 +119,7 @@ void BM_Mode5010(benchmark::State& state) {
   static const std::string body = [] {
     std::vector<std::string> entries;
     for (const char* student : {"41001", "41002", "41003"})
-      entries.push_back(std::string("13|") + student + "|" + today() + "-09-10");
+      entries.push_back(std::string("13|") + student + "|" + kGivenAt);
     return wire::encodeForm(
         {{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"lang", "0"}, {"val", wire::join(entries, wire::kRecord)}});
   }();

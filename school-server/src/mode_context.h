@@ -1,10 +1,11 @@
 // What every request handler gets: the store, the clock and calendar, the request's
-// variables, and the device and account it comes from.
+// variables, the device and account it comes from, and the rule of what they reach.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "access_rule.h"
 #include "calendar.h"
 #include "picture_store.h"
 #include "school_data.h"
@@ -23,6 +24,8 @@ struct ModeContext {
   bool thai = false;
   std::optional<Device> device;
   std::optional<Account> account;  // set when the device belongs to one
+  // Who the device acts as and what it reaches; every mode asks it, none decides alone.
+  AccessRule access{store, calendar, account};
 
   const std::string& field(std::string_view name) const { return form.get(name); }
   const std::string& val() const { return form.get("val"); }

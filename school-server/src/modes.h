@@ -9,7 +9,7 @@ using ModeHandler = Reply (*)(ModeContext&);
 
 struct ModeEntry {
   int mode;
-  bool needsAccount;  // refused with the mode's "-1" reply when the device has none
+  Reach reach;  // asked of the access rule; refused with the mode's "-1" reply when not reached
   ModeHandler handler;
   ModeHandler refused;  // the mode's "-1" reply
 };
@@ -59,9 +59,4 @@ std::string firstEntry(size_t entries);
 // The student search record (fields joined by "]").
 std::string studentRecord(const Student& s);
 
-}  // namespace school
-
-namespace school {
-// The classroom named `key` when the device's account teaches it.
-std::optional<Classroom> teacherClassroom(ModeContext& c, const std::string& key);
 }  // namespace school

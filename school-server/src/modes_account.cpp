@@ -55,7 +55,7 @@ Reply modeProfile(ModeContext& c) {
                           plain(a.firstName) + r + plain(a.lastName) + r + plain(a.lineDisplay) + r +
                           std::to_string(a.following) + r + std::to_string(a.followers) + r + plain(a.email);
   std::vector<std::string> cards;
-  for (const LinkedCard& l : c.store.linkedCards(a.id)) {
+  for (const LinkedCard& l : c.access.cards()) {
     cards.push_back(plain(l.card.id) + "|" + plain(c.tr(l.card.nameEn, l.card.nameTh)) + "|" +
                     std::to_string(l.card.type));
   }

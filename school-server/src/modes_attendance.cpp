@@ -71,7 +71,7 @@ Reply modeAttendance(ModeContext& c) {
 
   std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> graphs, blocks;
-  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
+  for (const LinkedCard& l : c.access.cards()) {
     if (l.card.studentId.empty() && l.card.staffId.empty()) continue;
     const auto records = c.store.attendance(l.card.id);
     std::string own = "--:--", rank = "0", lateFlag = "0";

@@ -162,7 +162,7 @@ Reply modeDashboard(ModeContext& c) {
 Reply modeCards(ModeContext& c) {
   std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> blocks;
-  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
+  for (const LinkedCard& l : c.access.cards()) {
     list.push_back(cardValues(c, l.card) + "|" + plain(l.card.id) + "|" + number(l.card.balance) + "|" +
                    std::to_string(l.card.type));
     blocks.push_back(cardPages(c, l.card));

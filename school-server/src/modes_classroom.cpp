@@ -26,15 +26,6 @@ std::string dayWithoutZeros(int civil) {
   return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
 }
 
-// The classroom of this teacher named by `key`.
-std::optional<Classroom> ownClassroom(ModeContext& c, const std::string& key) {
-  if (c.account->staffId.empty() || !isToken(key, 64)) return std::nullopt;
-  for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) {
-    if (r.key == key) return r;
-  }
-  return std::nullopt;
-}
-
 // The second of the day of an "HH:MM" check-in time; 0 for any other text.
 int secondOfClock(const std::string& time) {
   if (time.size() != 5 || time[2] != ':') return 0;
@@ -45,35 +36,21 @@ int secondOfClock(const std::string& time) {
   return digits(0) * 3600 + digits(3) * 60;
 }
 
-// The term that holds today, or the last one before it; nothing before the first term.
-std::optional<Term> currentTerm(const ModeContext& c) {
-  const int today = c.calendar.storedToday();
-  std::optional<Term> current;
-  for (const Term& t : c.store.terms()) {
-    if (t.firstDay <= today) current = t;
-  }
-  return current;
-}
-
 // The first day of the register's history: the first day of the term that holds today.
 int historyStart(const ModeContext& c) {
-  const auto term = currentTerm(c);
+  const auto term = c.access.currentTerm();
   return term ? term->firstDay : c.calendar.storedToday();
 }
 
 }  // namespace
 
 Reply modeClassroom(ModeContext& c) {
-  if (c.account->staffId.empty()) {
-    c.refuse("no classroom");
-    return {{"classroomlist", "-1"}, {"classroomvar", ""}, {"classroomrange", ""}};
-  }
   const int termStart = historyStart(c);
   // The academic year is the terms' year, which the calendar year passes in January.
-  const auto term = currentTerm(c);
+  const auto term = c.access.currentTerm();
   const int academicYear = term ? term->yearBe : civilFromDays(c.calendar.civilToday()).year + 543;
   std::vector<std::string> lists, vars, ranges;
-  for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) {
+  for (const Classroom& r : c.access.classrooms()) {
     const auto students = c.store.students(r.id);
     std::map<std::string, std::vector<std::string>> days;
     for (const ClassroomDay& d : c.store.classroomDays(r.id, termStart)) {
@@ -106,17 +83,12 @@ Reply modeSetCheckIn(ModeContext& c) {
   const auto day = f.size() == 3 ? parseIsoDate(f[1]) : std::nullopt;
   const bool statusOk = f.size() == 3 && isInteger(f[2]) && toInteger(f[2]) >= -1 && toInteger(f[2]) <= 6;
   const auto s = day && statusOk && isToken(f[0], 64) ? c.store.student(f[0]) : std::nullopt;
-  bool mine = false;
-  if (s && !c.account->staffId.empty()) {
-    for (const Classroom& r : c.store.classroomsOf(c.account->staffId)) mine = mine || r.id == s->classroomId;
-  }
-  if (!mine) {
+  if (!s || !c.access.reaches(*s)) {
     c.refuse("check-in status refused");
     return {{"ret", "-1"}};
   }
-  // Only a day of the register's history: not before its term, not in the future.
   const int stored = c.calendar.toStored(*day);
-  if (stored < historyStart(c) || stored > c.calendar.storedToday()) {
+  if (!c.access.registerDay(stored)) {
     c.refuse("check-in day outside the register");
     return {{"ret", "-1"}};
   }
@@ -130,7 +102,7 @@ Reply modeSetCheckIn(ModeContext& c) {
 }
 
 Reply modeRemoveClassroomPicture(ModeContext& c) {
-  const auto room = ownClassroom(c, c.val());
+  const auto room = c.access.classroom(c.val());
   if (!room) {
     c.refuse("not this teacher's classroom");
     return {{"ret", "-1"}};
@@ -139,8 +111,5 @@ Reply modeRemoveClassroomPicture(ModeContext& c) {
   c.store.advanceClassroomPictureTime(room->id, c.now());
   return {{"ret", "1"}};
 }
-
-// Used by the upload endpoint for mode 72.
-std::optional<Classroom> teacherClassroom(ModeContext& c, const std::string& key) { return ownClassroom(c, key); }
 
 }  // namespace school

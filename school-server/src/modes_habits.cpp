@@ -15,22 +15,6 @@ constexpr size_t kMaxSearch = 100;
 constexpr size_t kMaxGiven = 500;
 constexpr int kFullScore = 100;
 
-// One rule for the teacher view and the teacher modes: a staff card linked to this device's
-// account shows the teacher view, and its holder is the one this device gives habits as and
-// removes records for.
-bool showsTeacherView(const Card& card) { return !card.staffId.empty(); }
-
-// The staff numbers of the account's teacher-view cards, in display order.
-std::vector<std::string> teachersHere(const ModeContext& c) {
-  std::vector<std::string> staff;
-  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
-    if (showsTeacherView(l.card)) staff.push_back(l.card.staffId);
-  }
-  return staff;
-}
-
-bool teaches(const ModeContext& c) { return !teachersHere(c).empty(); }
-
 // A record of the habit screen; the teacher view adds the student's first name after the text.
 std::string record(const ModeContext& c, const HabitRecord& h, bool teacherView) {
   return dateText(c, h.day) + "," + clockText(h.minute * 60, false) + "," + std::to_string(h.category) + "," +
@@ -39,10 +23,13 @@ std::string record(const ModeContext& c, const HabitRecord& h, bool teacherView)
          (teacherView ? "," + plain(c.tr(h.studentEn, h.studentTh)) : std::string());
 }
 
-int scoreOf(const std::vector<HabitRecord>& records, const Term& t) {
+bool shown(const ModeContext& c, const HabitRecord& h) { return c.access.habitMoment(h.day, h.minute); }
+
+// The term's score counts only the records the screen shows.
+int scoreOf(const ModeContext& c, const std::vector<HabitRecord>& records, const Term& t) {
   int score = kFullScore;
   for (const HabitRecord& h : records) {
-    if (h.day >= t.firstDay && h.day <= t.lastDay) score -= h.points;
+    if (h.day >= t.firstDay && h.day <= t.lastDay && shown(c, h)) score -= h.points;
   }
   return score;
 }
@@ -57,17 +44,18 @@ Reply modeHabits(ModeContext& c) {
   }
   std::vector<std::string> list = {"", updateText(c)};
   std::vector<std::string> graphs, sections;
-  for (const LinkedCard& l : c.store.linkedCards(c.account->id)) {
-    const bool teacherView = showsTeacherView(l.card);
+  for (const LinkedCard& l : c.access.cards()) {
+    const bool teacherView = c.access.teacherCard(l.card);
     if (!teacherView && l.card.studentId.empty()) continue;
-    const auto records = teacherView ? c.store.habitsGiven(l.card.staffId) : c.store.habitsReceived(l.card.studentId);
+    auto records = teacherView ? c.store.habitsGiven(l.card.staffId) : c.store.habitsReceived(l.card.studentId);
+    std::erase_if(records, [&](const HabitRecord& h) { return !shown(c, h); });
     int good = 0, bad = 0;
     std::vector<std::string> blocks;
     for (const Term& t : terms) {
-      std::string block = std::to_string(teacherView ? -1 : scoreOf(records, t)) + "," + std::to_string(t.number) +
+      std::string block = std::to_string(teacherView ? -1 : scoreOf(c, records, t)) + "," + std::to_string(t.number) +
                           "," + std::to_string(t.yearBe);
       for (const HabitRecord& h : records) {
-        if (h.day < t.firstDay || h.day > t.lastDay || !c.calendar.happened(h.day, h.minute * 60)) continue;
+        if (h.day < t.firstDay || h.day > t.lastDay) continue;
         block += "|" + record(c, h, teacherView);
         (h.category >= 5 ? good : bad) += 1;
       }
@@ -76,8 +64,8 @@ Reply modeHabits(ModeContext& c) {
     const std::string amount =
         teacherView ? c.tr("Habits given: " + std::to_string(records.size()),
                            "บันทึกพฤติกรรมแล้ว " + std::to_string(records.size()) + " รายการ")
-                    : c.tr("Score " + std::to_string(terms.empty() ? kFullScore : scoreOf(records, terms.back())),
-                           "คะแนน " + std::to_string(terms.empty() ? kFullScore : scoreOf(records, terms.back())));
+                    : c.tr("Score " + std::to_string(terms.empty() ? kFullScore : scoreOf(c, records, terms.back())),
+                           "คะแนน " + std::to_string(terms.empty() ? kFullScore : scoreOf(c, records, terms.back())));
     list.push_back(cardValues(c, l.card) + "|" + plain(l.card.id) + "|" + plain(amount) + "|" +
                    (teacherView ? "3" : "2"));
     graphs.push_back("good|" + std::to_string(good) + "||bad|" + std::to_string(bad) + "||");
@@ -95,7 +83,7 @@ Reply modeSearchHabits(ModeContext& c) {
   const std::string text = bar == std::string::npos ? val : val.substr(0, bar);
   const std::string cat = bar == std::string::npos ? "" : val.substr(bar + 1);
   const bool catOk = cat.empty() || (cat.size() == 1 && cat[0] >= '1' && cat[0] <= '8');
-  if (!teaches(c) || !catOk || text.size() > kMaxSearch) {
+  if (!catOk || text.size() > kMaxSearch) {
     c.refuse("habit search refused");
     return {{"ret", ""}};
   }
@@ -109,14 +97,14 @@ Reply modeSearchHabits(ModeContext& c) {
 }
 
 Reply modeSearchStudents(ModeContext& c) {
-  if (!teaches(c) || c.val().size() > kMaxSearch) {
+  if (c.val().size() > kMaxSearch) {
     c.refuse("student search refused");
     return {{"ret", ""}};
   }
   // The students of every classroom the teachers of this device teach, each once.
   constexpr size_t kMaxFound = 60;
   std::vector<std::string> rows, ids;
-  for (const std::string& staff : teachersHere(c)) {
+  for (const std::string& staff : c.access.teachers()) {
     for (const Student& s : c.store.searchStudents(staff, c.val(), kMaxFound)) {
       if (rows.size() == kMaxFound || std::find(ids.begin(), ids.end(), s.id) != ids.end()) continue;
       ids.push_back(s.id);
@@ -127,20 +115,15 @@ Reply modeSearchStudents(ModeContext& c) {
 }
 
 Reply modeScannedStudent(ModeContext& c) {
-  const auto s = teaches(c) && isToken(c.val(), 64) ? c.store.student(c.val()) : std::nullopt;
-  if (!s) {
-    c.refuse("scanned code names no student");
+  const auto s = isToken(c.val(), 64) ? c.store.student(c.val()) : std::nullopt;
+  if (!s || !c.access.reaches(*s)) {
+    c.refuse("scanned code names no student of this teacher");
     return {{"QR", "-1"}};
   }
   return {{"QR", studentRecord(*s)}};
 }
 
 Reply modeGiveHabits(ModeContext& c) {
-  const auto teachers = teachersHere(c);
-  if (teachers.empty()) {
-    c.refuse("no staff card on this device");
-    return {{"ret", "-1"}};
-  }
   std::vector<NewHabitRecord> records;
   const auto entries = wire::split(c.val(), wire::kRecord);
   bool ok = !c.val().empty() && entries.size() <= kMaxGiven;
@@ -155,25 +138,32 @@ Reply modeGiveHabits(ModeContext& c) {
     }
     const auto day = parseIsoDate(dt[0] + "-" + dt[1] + "-" + dt[2]);
     const long long hour = toInteger(dt[3]), minute = toInteger(dt[4]);
-    if (!day || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+    const auto student = c.store.student(f[1]);
+    const auto giver = student ? c.access.teacherOf(*student) : std::nullopt;
+    if (!day || hour < 0 || hour > 23 || minute < 0 || minute > 59 || !giver) {
       ok = false;
       break;
     }
-    records.push_back(NewHabitRecord{static_cast<int>(toInteger(f[0])), f[1], c.calendar.toStored(*day),
-                                     static_cast<int>(hour * 60 + minute)});
+    const NewHabitRecord r{static_cast<int>(toInteger(f[0])), f[1], *giver, c.calendar.toStored(*day),
+                           static_cast<int>(hour * 60 + minute)};
+    ok = c.access.habitMoment(r.day, r.minute);
+    records.push_back(r);
   }
-  // The request names no card: the first staff card gives.
-  if (!ok || !c.store.addHabitRecords(teachers.front(), records)) {
-    c.refuse("malformed or unknown habit entries");
+  if (!ok || !c.store.addHabitRecords(records)) {
+    c.refuse("malformed, unknown or unreached habit entries");
     return {{"ret", "-1"}};
   }
   return {{"ret", std::to_string(records.size())}};
 }
 
+// A record is removed by the teacher who gave it, when the screen shows it.
 Reply modeRemoveHabit(ModeContext& c) {
   if (isInteger(c.val())) {
-    for (const std::string& staffId : teachersHere(c)) {
-      if (c.store.removeHabitRecord(toInteger(c.val()), staffId)) return {{"ret", "1"}};
+    const int64_t tran = toInteger(c.val());
+    for (const std::string& staffId : c.access.teachers()) {
+      const auto given = c.store.habitsGiven(staffId);
+      const auto h = std::find_if(given.begin(), given.end(), [&](const HabitRecord& r) { return r.tran == tran; });
+      if (h != given.end() && shown(c, *h) && c.store.removeHabitRecord(tran, staffId)) return {{"ret", "1"}};
     }
   }
   c.refuse("habit record not removable");

@@ -113,7 +113,7 @@ struct HabitRecord {
 
 struct NewHabitRecord {
   int habitId = 0;
-  std::string studentId;
+  std::string studentId, giverStaffId;
   int day = 0, minute = 0;
 };
 

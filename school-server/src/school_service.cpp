@@ -67,8 +67,8 @@ Answer SchoolService::core(const std::string& body) {
     Reply reply;
     store_.asOneTransaction([&] {
       identify(c);
-      if (entry->needsAccount && !c.account) {
-        c.refuse("device has no account");
+      if (!c.access.allows(entry->reach)) {
+        c.refuse(c.access.refusal());
         reply = entry->refused(c);
       } else {
         reply = entry->handler(c);
@@ -111,14 +111,15 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
     Reply reply = {{"ret", "1"}};
     store_.asOneTransaction([&] {
       identify(c);
-      if (!c.account) {
-        c.refuse("device has no account");
+      const bool classroomPicture = mode == "72";
+      if (!c.access.allows(classroomPicture ? Reach::Teacher : Reach::Account)) {
+        c.refuse(c.access.refusal());
         reply = {{"ret", "-1"}};
         return;
       }
       const int64_t now = clock_.now();
-      if (mode == "72") {
-        const auto room = teacherClassroom(c, fields.get("val"));
+      if (classroomPicture) {
+        const auto room = c.access.classroom(fields.get("val"));
         if (!room) {
           c.refuse("not this teacher's classroom");
           reply = {{"ret", "-1"}};

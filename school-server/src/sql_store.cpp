@@ -894,7 +894,7 @@ std::vector<HabitRecord> SqlStore::habitsGiven(const std::string& staffId) {
 }
 #undef KELO_HABIT_ROWS
 
-bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) {
+bool SqlStore::addHabitRecords(const std::vector<NewHabitRecord>& records) {
   Lease c(*this);
   Transaction tx(*c);
   for (const NewHabitRecord& r : records) {
@@ -906,7 +906,7 @@ bool SqlStore::addHabitRecords(const std::string& giverStaffId, const std::vecto
         "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
         "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)",
         type->id, type->category, type->points < 0 ? -type->points : 0, type->nameEn, type->nameTh, r.studentId,
-        giverStaffId, r.day, r.minute);
+        r.giverStaffId, r.day, r.minute);
   }
   tx.commit();
   return true;

@@ -71,7 +71,7 @@ class SqlStore final : public Store {
   std::vector<HabitType> searchHabits(const std::string& text, int category) override;
   std::vector<HabitRecord> habitsReceived(const std::string& studentId) override;
   std::vector<HabitRecord> habitsGiven(const std::string& staffId) override;
-  bool addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) override;
+  bool addHabitRecords(const std::vector<NewHabitRecord>& records) override;
   bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) override;
 
   std::optional<Student> student(const std::string& id) override;

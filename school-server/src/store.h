@@ -101,7 +101,7 @@ class Store {
   virtual std::vector<HabitRecord> habitsReceived(const std::string& studentId) = 0;
   virtual std::vector<HabitRecord> habitsGiven(const std::string& staffId) = 0;
   // All or nothing: false when a habit or a student is unknown.
-  virtual bool addHabitRecords(const std::string& giverStaffId, const std::vector<NewHabitRecord>& records) = 0;
+  virtual bool addHabitRecords(const std::vector<NewHabitRecord>& records) = 0;
   virtual bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) = 0;
 
   // People and classrooms.

@@ -213,6 +213,12 @@ def minutes(text):
     return int((t - datetime.datetime(2000, 1, 1)).total_seconds() // 60)
 
 
+def two_minutes_before(text):
+    """The "YYYY-MM-DDTHH:MM" two minutes before `text`."""
+    t = datetime.datetime.strptime(text, "%Y-%m-%dT%H:%M") - datetime.timedelta(minutes=2)
+    return t.strftime("%Y-%m-%dT%H:%M")
+
+
 def retry_after_failure(args, work):
     """The date-time dialog reaches the new "now" after the clock moves on two minutes; a send with
     the network gone leaves the entry and Send, and the retry once it is back stores it."""
@@ -246,8 +252,11 @@ def retry_after_failure(args, work):
                 "until %sls hidden 5000" % PANEL,
                 "tap %sc1" % PANEL, "until pop hidden 20000", "dump sent.json",
             ]
+            # The device's clock starts two minutes behind the school's, so that once moved on it
+            # still names no moment the school has not reached: the server takes no future record.
             dumps, events = Client(args.kelo, work, "retry-" + device).run(
-                teacher, lines, server.url, extra=["--device", device, "--lang", lang] + extra)
+                teacher, lines, server.url, extra=["--device", device, "--lang", lang] + extra,
+                now=two_minutes_before(server.now))
             first = dumps["picker1.json"]["dialog"]["max"]
             second = dumps["picker2.json"]["dialog"]["max"]
             check(minutes(second) - minutes(first) == 2,

@@ -236,8 +236,8 @@ TEST_F(CoreModesTest, ProfileAndSearchesAndScannedStudent) {
   EXPECT_EQ(split(rows[0], wire::kStudent).size(), 8u);
   EXPECT_EQ(split(rows[0], wire::kStudent)[6], "ป.4");
   EXPECT_EQ(core({{"mode", "5002"}, {"uid", "DEMO-TEACHER-01"}, {"val", "nobody-like-this"}})["ret"], "");
-  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "12007"}})["QR"], wire::kStudent)[0],
-            "12007");
+  EXPECT_EQ(split(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41007"}})["QR"], wire::kStudent)[0],
+            "41007");
   EXPECT_EQ(core({{"mode", "5003"}, {"uid", "DEMO-TEACHER-01"}, {"val", "T10231"}})["QR"], "-1");
 }
 

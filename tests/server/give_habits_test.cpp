@@ -2,6 +2,8 @@
 // giving habits, over real HTTP against the demo school.
 #include <algorithm>
 
+#include "calendar.h"
+#include "dates.h"
 #include "server_fixture.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -142,6 +144,44 @@ TEST_F(GiveHabitsTest, GivenRecordsComeNewestFirstWithTheStudentsName) {
   const auto own = core({{"mode", "5"}, {"uid", "DEMO-STUDENT-01"}, {"lang", "0"}});
   const auto ownRecords = split(split(split(own["habitvar"], wire::kBlock)[0], wire::kRecord).back(), wire::kField);
   for (size_t i = 1; i < ownRecords.size(); ++i) EXPECT_EQ(split(ownRecords[i], ",").size(), 8u) << ownRecords[i];
+}
+
+// Records the screen cannot show (later today, in the future, before any term, as written
+// before the dates were checked) are neither listed nor counted: the given count and each
+// score hold exactly the records the screen shows.
+TEST_F(GiveHabitsTest, CountsAndScoresHoldOnlyTheRecordsTheScreenShows) {
+  const SchoolCalendar calendar(*clock_, static_cast<int>(std::stol(*store_->meta(kCalendarAnchorKey))), true);
+  const auto stored = [&](const char* iso) { return calendar.toStored(*parseIsoDate(iso)); };
+  // Habit 1 deducts points; 13 deducts none.
+  ASSERT_TRUE(store_->addHabitRecords({{1, "41001", "10231", stored("2026-03-10"), 15 * 60},
+                                       {1, "41001", "10231", stored("2099-12-31"), 9 * 60},
+                                       {13, "41001", "10231", stored("1990-01-01"), 9 * 60},
+                                       {1, "41001", "10231", stored("2025-10-20"), 9 * 60}}));
+  for (const char* uid : {"DEMO-TEACHER-01", "DEMO-PARENT-01"}) {
+    SCOPED_TRACE(uid);
+    const auto r = core({{"mode", "5"}, {"uid", uid}, {"lang", "0"}});
+    const auto cards = split(split(r["habitlist"], wire::kGraph)[0], wire::kRecord);
+    const auto sections = split(r["habitvar"], wire::kBlock);
+    ASSERT_EQ(sections.size() + 2, cards.size());
+    for (size_t i = 0; i < sections.size(); ++i) {
+      const auto card = split(cards[i + 2], wire::kField);
+      const auto blocks = split(sections[i], wire::kRecord);
+      size_t listed = 0;
+      int lastScore = 100;
+      for (const auto& block : blocks) {
+        const auto records = split(block, wire::kField);
+        listed += records.size() - 1;
+        lastScore = 100;
+        for (size_t k = 1; k < records.size(); ++k) lastScore -= std::stoi(split(records[k], ",")[4]);
+      }
+      if (card[3] == "3") {
+        EXPECT_EQ(card[2], "Habits given: " + std::to_string(listed)) << card[1];
+      } else {
+        EXPECT_EQ(card[2], "Score " + std::to_string(lastScore)) << card[1];
+        EXPECT_EQ(split(blocks.back(), ",")[0], std::to_string(lastScore)) << card[1];
+      }
+    }
+  }
 }
 
 }  // namespace

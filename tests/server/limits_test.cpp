@@ -10,7 +10,7 @@ class LimitsTest : public SchoolServerTest {};
 
 TEST_F(LimitsTest, GivingFourHabitsTwiceToAClassOfThirtyFitsInOneRequest) {
   std::vector<std::string> entries;
-  for (const char* time : {"09-15", "10-40"}) {
+  for (const char* time : {"08-40", "09-15"}) {
     for (const char* habit : {"1", "5", "13", "20"}) {
       for (int n = 1; n <= 30; ++n) {
         entries.push_back(std::string(habit) + "|" + std::to_string(41000 + n) + "|2026-03-10-" + time);

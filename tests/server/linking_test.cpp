@@ -118,7 +118,7 @@ TEST_F(LinkingTest, AStaffCardMovedToASkippedDeviceBringsTheTeacherViewAndItsRig
   EXPECT_EQ(wire::split(newestRecords("NEW-PHONE")[0], ",")[0], "-1");
   EXPECT_NE(core({{"mode", "5001"}, {"uid", "NEW-PHONE"}, {"val", "|5"}})["ret"], "");
   EXPECT_NE(core({{"mode", "5002"}, {"uid", "NEW-PHONE"}, {"val", "4100"}})["ret"], "");
-  EXPECT_NE(core({{"mode", "5003"}, {"uid", "NEW-PHONE"}, {"val", "12007"}})["QR"], "-1");
+  EXPECT_NE(core({{"mode", "5003"}, {"uid", "NEW-PHONE"}, {"val", "41007"}})["QR"], "-1");
   EXPECT_EQ(core({{"mode", "5010"}, {"uid", "NEW-PHONE"}, {"val", "13|41005|2026-03-10-09-15"}})["ret"], "1");
   std::string tran;
   for (const std::string& record : newestRecords("NEW-PHONE")) {
@@ -131,6 +131,10 @@ TEST_F(LinkingTest, AStaffCardMovedToASkippedDeviceBringsTheTeacherViewAndItsRig
   EXPECT_EQ(core({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", "13|41005|2026-03-10-09-15"}})["ret"], "-1");
   EXPECT_EQ(core({{"mode", "5001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "|5"}})["ret"], "");
   EXPECT_EQ(wire::split(core({{"mode", "5"}, {"uid", "DEMO-TEACHER-01"}})["habitlist"], wire::kRecord)[0], "-1");
+  // Nor the classroom, though the account's own staff record still names her.
+  EXPECT_EQ(core({{"mode", "7"}, {"uid", "DEMO-TEACHER-01"}})["classroomlist"], "-1");
+  EXPECT_EQ(core({{"mode", "7001"}, {"uid", "DEMO-TEACHER-01"}, {"val", "41004|2026-03-10|5"}})["ret"], "-1");
+  EXPECT_EQ(core({{"mode", "7"}, {"uid", "NEW-PHONE"}})["classroomlist"].substr(0, 5), "P4-1|");
   EXPECT_EQ(core({{"mode", "5011"}, {"uid", "NEW-PHONE"}, {"val", tran}})["ret"], "1");
 }
 

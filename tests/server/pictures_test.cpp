@@ -16,15 +16,6 @@ namespace {
 
 class PicturesTest : public SchoolServerTest {
  protected:
-  httplib::Result upload(const std::string& mode, const std::string& uid, const std::string& bytes,
-                         const std::string& val = "") {
-    httplib::MultipartFormDataItems items = {{"mode", mode, "", ""},
-                                             {"uid", uid, "", ""},
-                                             {"lang", "0", "", ""},
-                                             {"Filedata", bytes, "photo.jpg", "image/jpeg"}};
-    if (!val.empty()) items.push_back({"val", val, "", ""});
-    return client_->Post("/App_Upload.php", items);
-  }
   static std::string png(int w, int h) { return encodePng(Canvas(w, h, Rgba{10, 20, 30, 255})); }
   static std::string jpeg(int w, int h) {
     jpeg_compress_struct cinfo{};

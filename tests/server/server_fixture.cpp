@@ -173,6 +173,16 @@ httplib::Result SchoolServerTest::post(const std::string& path, const std::strin
   return client_->Post(path.c_str(), body, "application/x-www-form-urlencoded");
 }
 
+httplib::Result SchoolServerTest::upload(const std::string& mode, const std::string& uid, const std::string& bytes,
+                                         const std::string& val) {
+  httplib::MultipartFormDataItems items = {{"mode", mode, "", ""},
+                                           {"uid", uid, "", ""},
+                                           {"lang", "0", "", ""},
+                                           {"Filedata", bytes, "photo.jpg", "image/jpeg"}};
+  if (!val.empty()) items.push_back({"val", val, "", ""});
+  return client_->Post("/App_Upload.php", items);
+}
+
 wire::Form SchoolServerTest::core(const wire::Fields& fields, int* status) {
   auto res = post("/App_Core.php", wire::encodeForm(fields));
   if (!res) return {};

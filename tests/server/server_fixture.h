@@ -70,6 +70,9 @@ class SchoolServerTest : public ::testing::Test {
   // Registers `uid` as a device whose user skipped sign-in: a guest account with no card.
   void registerSkippedDevice(const std::string& uid);
   httplib::Result post(const std::string& path, const std::string& body);
+  // POST App_Upload.php: `bytes` as the file in Filedata, with `val` when it is not empty.
+  httplib::Result upload(const std::string& mode, const std::string& uid, const std::string& bytes,
+                         const std::string& val = "");
   // A fingerprint of every row of every table.
   std::string dump();
   // "ok" when the database passes its engine's own checks.
