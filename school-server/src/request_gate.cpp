@@ -108,6 +108,17 @@ void RequestGate::admit(int fd) {
   wake();
 }
 
+void RequestGate::drain(Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  if (stopping_ || draining_) return;
+  drainDeadline_ = deadline;
+  draining_ = true;
+  lock.unlock();
+  wake();
+  lock.lock();
+  drainedSignal_.wait(lock, [this] { return drained_; });
+}
+
 void RequestGate::stop() {
   {
     std::lock_guard lock(mutex_);
@@ -122,6 +133,7 @@ void RequestGate::stop() {
     if (c->fd >= 0) ::close(c->fd);
   }
   open_.clear();
+  openCount_ = 0;
   std::lock_guard lock(mutex_);
   for (int fd : admitted_) ::close(fd);
   admitted_.clear();
@@ -142,7 +154,19 @@ void RequestGate::loop() {
     }
     Clock::time_point now = Clock::now();
     takeInbox(now);
+    if (draining_) {
+      closeIdle(now);
+      std::erase_if(open_, [](const auto& c) { return c->fd < 0; });
+      openCount_ = open_.size();
+      if (open_.empty() || now >= drainDeadline_) {
+        std::lock_guard lock(mutex_);
+        drained_ = true;
+        drainedSignal_.notify_all();
+        return;
+      }
+    }
     Clock::time_point soonest = now + kLongestPoll;
+    if (draining_) soonest = std::min(soonest, drainDeadline_);
     for (const auto& c : open_) {
       if (c->state != Connection::State::Working) soonest = std::min(soonest, c->deadline);
     }
@@ -174,6 +198,23 @@ void RequestGate::loop() {
       }
     }
     std::erase_if(open_, [](const auto& c) { return c->fd < 0; });
+    openCount_ = open_.size();
+  }
+}
+
+void RequestGate::closeIdle(Clock::time_point now) {
+  const auto idle = [](const Connection& c) {
+    return c.fd >= 0 && c.state == Connection::State::Reading && c.in.empty() && !c.head;
+  };
+  for (const auto& c : open_) {
+    if (!idle(*c)) continue;
+    // A request may have arrived since the poller last looked: it is read and answered.
+    onReadable(*c, now);
+    if (idle(*c)) {
+      close(*c);
+    } else {
+      watch(*c);
+    }
   }
 }
 
@@ -302,7 +343,7 @@ void RequestGate::dispatch(Connection& c) {
   c.in.erase(0, c.need);
   c.state = Connection::State::Working;
   ++c.served;
-  const bool last = c.served >= limits_.keepAliveRequests;
+  const bool last = c.served >= limits_.keepAliveRequests || draining_;
   Connection* connection = &c;
   const int fd = c.fd;
   workers_.enqueue([this, connection, fd, last, request = std::move(request)] {

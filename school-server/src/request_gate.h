@@ -4,7 +4,9 @@
 // and its own bytes, never a worker: no connection can keep another from being answered.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,8 +37,14 @@ class RequestGate {
 
   // Takes over a newly accepted connection (any thread).
   void admit(int fd);
+  // Takes no new connection and closes idle ones; a request under way is still received and
+  // answered (with "Connection: close"). Returns once every connection has closed, or at
+  // `deadline`; stop() then closes the rest.
+  void drain(std::chrono::steady_clock::time_point deadline);
   // Closes every connection; answers under way are finished first.
   void stop();
+  // Connections open now (any thread).
+  size_t openConnections() const { return openCount_.load(std::memory_order_relaxed); }
 
  private:
   struct Connection;
@@ -56,6 +64,8 @@ class RequestGate {
   // Tells the poller what `c` waits for in its state.
   void watch(Connection& c);
   void wake();
+  // While draining: closes the connections that wait for no request.
+  void closeIdle(Clock::time_point now);
 
   const HttpLimits limits_;
   BodyLimit bodyLimit_;
@@ -77,6 +87,11 @@ class RequestGate {
   // needs no wake of its own.
   bool wakePending_ = false;
   bool stopping_ = false;
+  std::atomic<bool> draining_{false};
+  Clock::time_point drainDeadline_;
+  bool drained_ = false;  // the loop has ended its drain
+  std::condition_variable drainedSignal_;
+  std::atomic<size_t> openCount_{0};
 
   WorkerPool workers_;
   std::thread thread_;
