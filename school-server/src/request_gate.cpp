@@ -207,6 +207,13 @@ void RequestGate::closeIdle(Clock::time_point now) {
     return c.fd >= 0 && c.state == Connection::State::Reading && c.in.empty() && !c.head;
   };
   for (const auto& c : open_) {
+    // An answered connection that is closing has nothing left to hear: what the client still
+    // sent is read first, so that closing does not reset the answer under way to it.
+    if (c->fd >= 0 && c->state == Connection::State::Draining) {
+      onReadable(*c, now);
+      if (c->fd >= 0) close(*c);
+      continue;
+    }
     if (!idle(*c)) continue;
     // A request may have arrived since the poller last looked: it is read and answered.
     onReadable(*c, now);

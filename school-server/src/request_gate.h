@@ -64,7 +64,7 @@ class RequestGate {
   // Tells the poller what `c` waits for in its state.
   void watch(Connection& c);
   void wake();
-  // While draining: closes the connections that wait for no request.
+  // While draining: closes the connections that wait for no request or have been answered.
   void closeIdle(Clock::time_point now);
 
   const HttpLimits limits_;
