@@ -32,8 +32,8 @@ std::string trim(const std::string& text) {
 
 // The config file's settings of `command`: `key = value` lines, blank lines and comments
 // starting with "#" or ";"; a value may be in double quotes. False with `error` on a refusal.
-bool readConfig(const std::string& path, const Command& command, const std::vector<Command>& allCommands,
-                Options& out, std::string& error) {
+bool readConfig(const std::string& path, const Command& command, const std::vector<Command>& allCommands, Options& out,
+                std::string& error) {
   std::ifstream in(path);
   if (!in) {
     error = "cannot read the config file " + path;
@@ -116,7 +116,8 @@ std::optional<Options> parseOptions(const Command& command, const std::vector<Co
   if (fromFlags.count("help")) return fromFlags;
 
   Options options;
-  if (const auto config = fromFlags.count("config") ? std::optional(fromFlags.at("config")) : environment("KELO_CONFIG")) {
+  if (const auto config =
+          fromFlags.count("config") ? std::optional(fromFlags.at("config")) : environment("KELO_CONFIG")) {
     if (!readConfig(*config, command, allCommands, options, error)) return std::nullopt;
   }
   for (const auto& [name, value] : fromFlags) options[name] = value;

@@ -62,10 +62,9 @@ std::string endpointOf(const std::string& path) {
 // /metrics answers only a client on this machine that no proxy relayed: the counters say how
 // the school uses the server, which is no business of the internet.
 bool fromThisMachine(const httplib::Request& req) {
-  const bool loopback = req.remote_addr.rfind("127.", 0) == 0 || req.remote_addr == "::1" ||
-                        req.remote_addr.rfind("::ffff:127.", 0) == 0;
-  return loopback && !req.has_header("X-Forwarded-For") && !req.has_header("Forwarded") &&
-         !req.has_header("X-Real-IP");
+  const bool loopback =
+      req.remote_addr.rfind("127.", 0) == 0 || req.remote_addr == "::1" || req.remote_addr.rfind("::ffff:127.", 0) == 0;
+  return loopback && !req.has_header("X-Forwarded-For") && !req.has_header("Forwarded") && !req.has_header("X-Real-IP");
 }
 
 int64_t unixMillisNow() {

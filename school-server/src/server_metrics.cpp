@@ -25,8 +25,8 @@ std::string number(double value) {
 }  // namespace
 
 void ServerMetrics::countRequest(const std::string& endpoint, const std::string& mode, int status, double seconds) {
-  const size_t bucket = static_cast<size_t>(
-      std::lower_bound(kLatencyBounds.begin(), kLatencyBounds.end(), seconds) - kLatencyBounds.begin());
+  const size_t bucket = static_cast<size_t>(std::lower_bound(kLatencyBounds.begin(), kLatencyBounds.end(), seconds) -
+                                            kLatencyBounds.begin());
   std::lock_guard lock(mutex_);
   ++requests_[{endpoint, modeLabel(mode), status}];
   if (bucket < buckets_.size()) ++buckets_[bucket];

@@ -115,12 +115,12 @@ TEST_F(OperatorsKitTest, MetricsCountTheRequestsMadeAndTheAccessLogKeepsNoSecret
   const auto configuration = form("/App_Core.php", {{"mode", "0"}, {"uid", "DEMO-PARENT-01"}, {"lang", "0"}});
   ASSERT_TRUE(configuration);
   EXPECT_EQ(configuration->status, 200);
-  const auto signIn = form("/App_Core.php", {{"mode", "1001"},
-                                             {"uid", "DEMO-PARENT-02"},
-                                             {"user", "somchai"},
-                                             {"pass", "0123456789abcdef0123456789abcdef"}});
+  const auto signIn = form(
+      "/App_Core.php",
+      {{"mode", "1001"}, {"uid", "DEMO-PARENT-02"}, {"user", "somchai"}, {"pass", "0123456789abcdef0123456789abcdef"}});
   ASSERT_TRUE(signIn);
-  const auto push = form("/APP_Reg.php", {{"UID", "DEMO-PARENT-01"}, {"notitoken", "PUSH-TOKEN-77"}, {"notitype", "1"}});
+  const auto push =
+      form("/APP_Reg.php", {{"UID", "DEMO-PARENT-01"}, {"notitoken", "PUSH-TOKEN-77"}, {"notitype", "1"}});
   ASSERT_TRUE(push);
   ASSERT_TRUE(client.Get("/graph/me?fields=email,name&access_token=FB-TOKEN-99"));
 

@@ -17,8 +17,7 @@ extern char** environ;
 
 namespace school::testing {
 
-ProgramRun runProgram(const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& env,
+ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
                       const std::filesystem::path& errorLog) {
   ProgramRun run;
   std::vector<std::string> argv = {KELO_SCHOOL_SERVER_BIN};

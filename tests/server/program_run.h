@@ -17,7 +17,7 @@ struct ProgramRun {
   int port = 0;  // the port it listened on, when it did
 };
 
-ProgramRun runProgram(const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& env, const std::filesystem::path& errorLog);
+ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+                      const std::filesystem::path& errorLog);
 
 }  // namespace school::testing
