@@ -1,19 +1,12 @@
 // kelo-school-server: serve the school, mint a linking code, list the demo devices, back up.
-#include <pthread.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "access_log.h"
@@ -25,6 +18,7 @@
 #include "open_store.h"
 #include "school_service.h"
 #include "service_notify.h"
+#include "shutdown_signals.h"
 #include "sqlite_backup.h"
 #include "texts.h"
 
@@ -74,50 +68,6 @@ std::optional<school::SchoolClock> schoolClock(const Options& o, school::Store& 
   return school::SchoolClock(std::move(*zone), start);
 }
 
-// SIGTERM and SIGINT are taken by one thread (they are blocked in every other): the first
-// drains the server, so that the requests under way are answered before it exits.
-class ShutdownSignals {
- public:
-  explicit ShutdownSignals(school::HttpServer& server, std::chrono::milliseconds drainWithin) {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGTERM);
-    sigaddset(&signals_, SIGINT);
-    thread_ = std::thread([this, &server, drainWithin] {
-      constexpr timespec kLook{0, 200'000'000};
-      while (!done_) {
-        const int signal = sigtimedwait(&signals_, nullptr, &kLook);
-        if (signal < 0) continue;
-        std::fprintf(stderr, "%s: stopping\n", signal == SIGTERM ? "SIGTERM" : "SIGINT");
-        school::notifyServiceManager("STOPPING=1");
-        // A signal that came during the start waits for the listener, which alone can be stopped.
-        while (!server.running() && !done_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        server.drain(drainWithin);
-        return;
-      }
-    });
-  }
-  ~ShutdownSignals() {
-    done_ = true;
-    thread_.join();
-  }
-  ShutdownSignals(const ShutdownSignals&) = delete;
-  ShutdownSignals& operator=(const ShutdownSignals&) = delete;
-
- private:
-  sigset_t signals_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
-
-// Blocks the shutdown signals in this thread and so in every thread started after it.
-void blockShutdownSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
-
 int serve(const Options& o) {
   const std::string host = o.count("host") ? o.at("host") : "127.0.0.1";
   const auto port = numberOption(o, "port", 8780, 0, 65535);
@@ -139,7 +89,7 @@ int serve(const Options& o) {
     }
   }
   school::AccessLog accessLog(accessFile ? accessFile.get() : stderr);
-  blockShutdownSignals();
+  school::blockShutdownSignals();
   const auto opened = school::openStore(o.at("db"), limits.threads + 1);
   school::Store& store = *opened;
   const auto clockOrError = schoolClock(o, store, o.count("seed") && store.empty());
@@ -173,7 +123,7 @@ int serve(const Options& o) {
     pictureHosts = {self + "graph/", self + "line/"};
   }
   service.allowSocialPictures(school::SocialPictures(pictureHosts));
-  const ShutdownSignals signals(server, std::chrono::seconds(*drainSeconds));
+  const school::ShutdownSignals signals(server, std::chrono::seconds(*drainSeconds));
   std::printf("kelo-school-server listening on http://%s:%d/\n", host.c_str(), bound);
   std::fflush(stdout);
   // The store is open and the port bound: connections wait in the listening queue from now on.
