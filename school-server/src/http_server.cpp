@@ -187,7 +187,8 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
   gate_ = std::make_unique<RequestGate>(
       limits_,
       [this](const std::string& path) { return path == kUploadPath ? limits_.maxUploadBody : limits_.maxFormBody; },
-      [this](const std::string& request, int fd, bool last) { return answer(request, fd, last); });
+      [this](const std::string& request, int fd, bool last) { return answer(request, fd, last); },
+      [this](const std::string& path, int status) { metrics_.countRefusal(endpointOf(path), status); });
   server_->handTo(*gate_);
   server_->set_socket_options([this](socket_t sock) {
     httplib::default_socket_options(sock);

@@ -73,10 +73,11 @@ struct RequestGate::Connection {
   Clock::time_point deadline;
 };
 
-RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve)
+RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve, Refused refused)
     : limits_(limits),
       bodyLimit_(std::move(bodyLimit)),
       serve_(std::move(serve)),
+      refused_(std::move(refused)),
       workers_(static_cast<size_t>(std::max(1, limits.threads))) {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) throw std::runtime_error("no wake-up for the request gate");
@@ -263,6 +264,7 @@ void RequestGate::takeInbox(Clock::time_point now) {
   for (int fd : admitted) {
     if (open_.size() >= limits_.maxConnections) {
       std::fprintf(stderr, "refused a connection, %zu are open: HTTP 503\n", open_.size());
+      refused_("", 503);
       sendNow(fd, plainResponse(503));
       ::close(fd);
       continue;
@@ -318,11 +320,11 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
     auto head = parseRequestHead(c.in);
     if (!head) return;
     if (head->refusal) {
-      refuse(c, head->refusal, refusalLine(head->method, head->path, head->refusal), now);
+      refuse(c, head->refusal, head->path, refusalLine(head->method, head->path, head->refusal), now);
       return;
     }
     if (head->bodyLength > bodyLimit_(head->path)) {
-      refuse(c, 413, refusalLine(head->method, head->path, 413), now);
+      refuse(c, 413, head->path, refusalLine(head->method, head->path, 413), now);
       return;
     }
     if (head->expectEnd > head->expectBegin) {
@@ -333,7 +335,7 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
     }
     const size_t need = head->headLength + head->bodyLength;
     if (held_ + need > limits_.maxHeldBytes) {
-      refuse(c, 503, refusalLine(head->method, head->path, 503), now);
+      refuse(c, 503, head->path, refusalLine(head->method, head->path, 503), now);
       return;
     }
     c.need = need;
@@ -388,8 +390,10 @@ void RequestGate::answer(Connection& c, std::string bytes, size_t sent, bool clo
   onWritable(c, now);
 }
 
-void RequestGate::refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now) {
+void RequestGate::refuse(Connection& c, int status, const std::string& path, const std::string& logLine,
+                         Clock::time_point now) {
   std::fprintf(stderr, "%s\n", logLine.c_str());
+  refused_(path, status);
   c.in.clear();
   answer(c, plainResponse(status), 0, true, now);
 }
@@ -426,7 +430,7 @@ void RequestGate::expire(Connection& c, Clock::time_point now) {
     close(c);
     return;
   }
-  refuse(c, 408,
+  refuse(c, 408, c.head ? c.head->path : "",
          c.head ? refusalLine(c.head->method, c.head->path, 408) : "refused a request not received in time: HTTP 408",
          now);
 }

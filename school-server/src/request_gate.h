@@ -30,7 +30,11 @@ class RequestGate {
   // The largest body taken for a path.
   using BodyLimit = std::function<size_t(const std::string& path)>;
 
-  RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve);
+  // Told of every request the gate answers itself with a refusal (no worker sees it), with its
+  // path when its head was read; runs on the gate's thread.
+  using Refused = std::function<void(const std::string& path, int status)>;
+
+  RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve, Refused refused);
   ~RequestGate();
   RequestGate(const RequestGate&) = delete;
   RequestGate& operator=(const RequestGate&) = delete;
@@ -57,7 +61,7 @@ class RequestGate {
   void dispatch(Connection& c);
   // `sent` bytes of the answer have gone out already.
   void answer(Connection& c, std::string bytes, size_t sent, bool close, Clock::time_point now);
-  void refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now);
+  void refuse(Connection& c, int status, const std::string& path, const std::string& logLine, Clock::time_point now);
   void onWritable(Connection& c, Clock::time_point now);
   void expire(Connection& c, Clock::time_point now);
   void close(Connection& c);
@@ -70,6 +74,7 @@ class RequestGate {
   const HttpLimits limits_;
   BodyLimit bodyLimit_;
   Serve serve_;
+  Refused refused_;
   int wakeFd_ = -1;  // eventfd
   int poller_ = -1;  // epoll: its work grows with the connections that are ready, not all
   size_t held_ = 0;  // gate thread only

@@ -34,6 +34,11 @@ void ServerMetrics::countRequest(const std::string& endpoint, const std::string&
   latencySum_ += seconds;
 }
 
+void ServerMetrics::countRefusal(const std::string& endpoint, int status) {
+  std::lock_guard lock(mutex_);
+  ++requests_[{endpoint, "", status}];
+}
+
 std::string ServerMetrics::exposition(size_t openConnections) const {
   std::string out;
   std::lock_guard lock(mutex_);

@@ -22,6 +22,8 @@ class ServerMetrics {
   // `mode` is the request's mode field as sent; it becomes a label only when it is a short
   // number, so that no client can grow the label set without bound.
   void countRequest(const std::string& endpoint, const std::string& mode, int status, double seconds);
+  // A request refused before it was served: counted, but not in the latency histogram.
+  void countRefusal(const std::string& endpoint, int status);
   void countStoreError() { storeErrors_.fetch_add(1, std::memory_order_relaxed); }
   std::string exposition(size_t openConnections) const;
 

@@ -123,6 +123,9 @@ TEST_F(OperatorsKitTest, MetricsCountTheRequestsMadeAndTheAccessLogKeepsNoSecret
       form("/APP_Reg.php", {{"UID", "DEMO-PARENT-01"}, {"notitoken", "PUSH-TOKEN-77"}, {"notitype", "1"}});
   ASSERT_TRUE(push);
   ASSERT_TRUE(client.Get("/graph/me?fields=email,name&access_token=FB-TOKEN-99"));
+  // Refused before any worker sees it: counted, though not timed or logged as served.
+  httplib::Client oversized("127.0.0.1", server.port());
+  (void)oversized.Post("/App_Core.php", std::string(70 * 1024, 'x'), "application/x-www-form-urlencoded");
 
   const auto metrics = client.Get("/metrics");
   ASSERT_TRUE(metrics);
@@ -132,6 +135,9 @@ TEST_F(OperatorsKitTest, MetricsCountTheRequestsMadeAndTheAccessLogKeepsNoSecret
             std::string::npos)
       << metrics->body;
   EXPECT_NE(metrics->body.find("kelo_requests_total{endpoint=\"APP_Reg.php\",mode=\"\",status=\"200\"} 1\n"),
+            std::string::npos)
+      << metrics->body;
+  EXPECT_NE(metrics->body.find("kelo_requests_total{endpoint=\"App_Core.php\",mode=\"\",status=\"413\"} 1\n"),
             std::string::npos)
       << metrics->body;
   EXPECT_NE(metrics->body.find("kelo_request_duration_seconds_count 4\n"), std::string::npos) << metrics->body;
