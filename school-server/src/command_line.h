@@ -22,7 +22,7 @@ struct Flag {
 };
 
 struct Command {
-  const char* name;
+  const char* name;  // one word, or two for a sub-command ("admin import")
   const char* summary;
   std::vector<Flag> flags;
   std::function<int(const Options&)> run;

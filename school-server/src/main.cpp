@@ -234,9 +234,18 @@ std::optional<std::string> environmentVariable(const std::string& name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-const school::Command* findCommand(const std::string& name) {
-  for (const school::Command& c : commands()) {
-    if (name == c.name) return &c;
+// The command that the first words name: one word ("serve") or two ("admin import"); `taken`
+// is how many.
+const school::Command* findCommand(const std::vector<std::string>& words, size_t& taken) {
+  for (const size_t n : {size_t{2}, size_t{1}}) {
+    if (words.size() < n) continue;
+    const std::string name = n == 2 ? words[0] + " " + words[1] : words[0];
+    for (const school::Command& c : commands()) {
+      if (name == c.name) {
+        taken = n;
+        return &c;
+      }
+    }
   }
   return nullptr;
 }
@@ -244,23 +253,25 @@ const school::Command* findCommand(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
-  const std::string first = argc > 1 ? argv[1] : "";
+  const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  const std::string first = words.empty() ? "" : words[0];
   if (first == "--version" || first == "version") {
     std::printf("kelo-school-server %s\n", KELO_VERSION);
     return 0;
   }
+  size_t taken = 0;
   if (first == "--help" || first == "help" || first == "-h") {
-    const school::Command* asked = args.empty() ? nullptr : findCommand(args[0]);
+    const school::Command* asked = findCommand({words.begin() + 1, words.end()}, taken);
     std::printf("%s", asked ? school::commandUsage(*asked).c_str() : school::programUsage(commands()).c_str());
     return 0;
   }
-  const school::Command* command = findCommand(first);
+  const school::Command* command = findCommand(words, taken);
   if (!command) {
     if (!first.empty()) std::fprintf(stderr, "unknown command %s\n\n", first.substr(0, 64).c_str());
     std::fprintf(stderr, "%s", school::programUsage(commands()).c_str());
     return 2;
   }
+  const std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(taken), words.end());
   std::string error;
   const auto options = school::parseOptions(*command, commands(), args, environmentVariable, error);
   if (!options) {
