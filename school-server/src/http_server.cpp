@@ -11,6 +11,8 @@
 #include <cstring>
 #include <optional>
 
+#include "crypto.h"
+
 namespace school {
 namespace {
 
@@ -18,6 +20,57 @@ namespace {
 constexpr int kListenBacklog = 1024;
 
 constexpr const char* kUploadPath = "/App_Upload.php";
+
+// What the routes and the library learn of the request this worker answers, for its log line.
+struct RequestNote {
+  std::string id;
+  std::string method;
+  std::string path;
+  std::string mode;
+  std::string device;
+  int status = 0;
+  size_t bytes = 0;
+};
+thread_local RequestNote* tNote = nullptr;
+
+constexpr size_t kMaxLoggedMode = 8;
+
+// The mode and the short device digest of a request's fields: never a value besides.
+void noteFields(const wire::Form& fields, const std::string& deviceField) {
+  if (!tNote) return;
+  tNote->mode = fields.get("mode").substr(0, kMaxLoggedMode);
+  const std::string& uid = fields.get(deviceField);
+  if (!uid.empty()) tNote->device = md5Hex(uid).substr(0, 8);
+}
+
+void noteForm(const std::string& body, const std::string& deviceField) {
+  if (const auto form = wire::decodeForm(body)) noteFields(*form, deviceField);
+}
+
+// The label of a path in the metrics: a fixed few, never the path as sent.
+std::string endpointOf(const std::string& path) {
+  for (const char* known : {"/App_Core.php", "/App_Upload.php", "/APP_Reg.php", "/health", "/metrics"}) {
+    if (path == known) return known + 1;
+  }
+  for (const char* prefix : {"/stdPic/", "/emPic/", "/userPic/", "/AppIcon/", "/AppProfile/"}) {
+    if (path.rfind(prefix, 0) == 0) return "pictures";
+  }
+  if (path.rfind("/graph/", 0) == 0 || path.rfind("/line/", 0) == 0) return "social stand-ins";
+  return "other";
+}
+
+// /metrics answers only a client on this machine that no proxy relayed: the counters say how
+// the school uses the server, which is no business of the internet.
+bool fromThisMachine(const httplib::Request& req) {
+  const bool loopback =
+      req.remote_addr.rfind("127.", 0) == 0 || req.remote_addr == "::1" || req.remote_addr.rfind("::ffff:127.", 0) == 0;
+  return loopback && !req.has_header("X-Forwarded-For") && !req.has_header("Forwarded") && !req.has_header("X-Real-IP");
+}
+
+int64_t unixMillisNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 void send(httplib::Response& res, const Answer& a) {
   res.status = a.status;
@@ -130,11 +183,12 @@ std::string refusalLine(const std::string& method, const std::string& path, int 
 }
 
 HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
-    : service_(service), limits_(limits), server_(std::make_unique<Front>()) {
+    : service_(service), limits_(limits), server_(std::make_unique<Front>()), idPrefix_(randomHex(4) + "-") {
   gate_ = std::make_unique<RequestGate>(
       limits_,
       [this](const std::string& path) { return path == kUploadPath ? limits_.maxUploadBody : limits_.maxFormBody; },
-      [this](const std::string& request, int fd, bool last) { return server_->serve(request, fd, last); });
+      [this](const std::string& request, int fd, bool last) { return answer(request, fd, last); },
+      [this](const std::string& path, int status) { metrics_.countRefusal(endpointOf(path), status); });
   server_->handTo(*gate_);
   server_->set_socket_options([this](socket_t sock) {
     httplib::default_socket_options(sock);
@@ -144,19 +198,32 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
   server_->set_keep_alive_max_count(limits_.keepAliveRequests);
   server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.keepAliveIdle).count());
   server_->set_payload_max_length(limits_.maxUploadBody);
+  server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    if (tNote) res.set_header("X-Request-Id", tNote->id);
+  });
   server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     if (res.status >= 400) std::fprintf(stderr, "%s\n", refusalLine(req.method, req.path, res.status).c_str());
+    if (!tNote) return;
+    tNote->method = req.method;
+    tNote->path = req.path;
+    tNote->status = res.status;
+    tNote->bytes = res.body.size();
   });
 
   // Form bodies are read here rather than by the library, whose own form limit is 8 KiB.
   server_->Post("/App_Core.php",
                 [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
-                  if (const auto body = readBody(reader, limits_.maxFormBody, res)) send(res, service_.core(*body));
+                  if (const auto body = readBody(reader, limits_.maxFormBody, res)) {
+                    noteForm(*body, "uid");
+                    send(res, service_.core(*body));
+                  }
                 });
   server_->Post("/APP_Reg.php",
                 [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
-                  if (const auto body = readBody(reader, limits_.maxFormBody, res))
+                  if (const auto body = readBody(reader, limits_.maxFormBody, res)) {
+                    noteForm(*body, "UID");
                     send(res, service_.registration(*body));
+                  }
                 });
   server_->Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res) {
     if (!req.is_multipart_form_data()) {
@@ -173,6 +240,7 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
         fields.set(name, part.content);
       }
     }
+    noteFields(fields, "uid");
     send(res, service_.upload(fields, file));
   });
   server_->Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
@@ -185,8 +253,20 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
   server_->Get(R"(/line/picture/([0-9A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, service_.socialPicture("line", req.matches[1]));
   });
-  // A trivial answer for health checks and as the benchmark's baseline.
-  server_->Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  // A health check reads the store: a server that cannot is taken out of the balancer's set.
+  server_->Get("/health", [this](const httplib::Request&, httplib::Response& res) {
+    const Answer a = service_.health();
+    if (a.status != 200) metrics_.countStoreError();
+    send(res, a);
+  });
+  server_->Get("/metrics", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!fromThisMachine(req)) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(metrics_.exposition(gate_->openConnections()), "text/plain; version=0.0.4; charset=utf-8");
+  });
+  // A trivial answer: the benchmark's baseline.
   server_->Post("/health",
                 [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
   server_->Get(
@@ -208,14 +288,54 @@ int HttpServer::bind(const std::string& host, int port) {
   return bound;
 }
 
+RequestGate::Answer HttpServer::answer(const std::string& request, int fd, bool last) {
+  const auto start = std::chrono::steady_clock::now();
+  RequestNote note;
+  note.id = idPrefix_ + std::to_string(requests_.fetch_add(1, std::memory_order_relaxed) + 1);
+  tNote = &note;
+  RequestGate::Answer a = server_->serve(request, fd, last);
+  tNote = nullptr;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string endpoint = endpointOf(note.path);
+  metrics_.countRequest(endpoint, endpoint == "App_Core.php" || endpoint == "App_Upload.php" ? note.mode : "",
+                        note.status, seconds);
+  // The service answers 500 only when a store call threw.
+  if (note.status == 500) metrics_.countStoreError();
+  if (accessLog_) {
+    accessLog_->write({unixMillisNow(), note.id, note.method, note.path, note.mode, note.device, note.status,
+                       seconds * 1000, note.bytes});
+  }
+  return a;
+}
+
 // The gate closes once the listener has stopped, so that no connection arrives at a closed gate.
 bool HttpServer::run() {
   const bool ok = server_->listen_after_bind();
+  const auto within = std::chrono::milliseconds(drainMillis_.load());
+  if (ok && within.count() > 0) {
+    std::fprintf(stderr, "draining %zu connections for up to %lld ms\n", gate_->openConnections(),
+                 static_cast<long long>(within.count()));
+    gate_->drain(std::chrono::steady_clock::now() + within);
+    const size_t left = gate_->openConnections();
+    if (left) {
+      std::fprintf(stderr, "drain deadline passed: closing %zu connections\n", left);
+    } else {
+      std::fprintf(stderr, "drained\n");
+    }
+  }
   gate_->stop();
   return ok;
 }
 
-void HttpServer::stop() { server_->stop(); }
+void HttpServer::stop() {
+  drainMillis_ = 0;
+  server_->stop();
+}
+
+void HttpServer::drain(std::chrono::milliseconds within) {
+  drainMillis_ = within.count();
+  server_->stop();
+}
 
 bool HttpServer::running() const { return server_->is_running(); }
 

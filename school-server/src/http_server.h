@@ -3,12 +3,16 @@
 // deadlines, keep-alive, a bounded pool of workers, and a log line for every refused request.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "access_log.h"
 #include "http_limits.h"
 #include "request_gate.h"
 #include "school_service.h"
+#include "server_metrics.h"
 
 namespace school {
 
@@ -25,20 +29,32 @@ class HttpServer {
   ~HttpServer();
   // Binds to host:port (0 picks a free port); the bound port, or -1.
   int bind(const std::string& host, int port);
-  // Serves until stop(); returns false when the listener failed.
+  // Writes a line for every answered request to `log` (it must outlive the server).
+  void setAccessLog(AccessLog* log) { accessLog_ = log; }
+  // Serves until stop() or drain(); returns false when the listener failed.
   bool run();
-  // Stops the listener (all a signal handler may do); run() then closes every connection.
+  // Stops the listener; run() then closes every connection.
   void stop();
+  // Stops the listener; run() then lets the requests under way finish for up to `within`,
+  // closes what is left and returns.
+  void drain(std::chrono::milliseconds within);
   bool running() const;
 
  private:
   class Front;
+  // Answers one whole request on a worker, and counts and logs it.
+  RequestGate::Answer answer(const std::string& request, int fd, bool last);
 
   SchoolService& service_;
   HttpLimits limits_;
   std::unique_ptr<Front> server_;
   std::unique_ptr<RequestGate> gate_;
   int listening_ = -1;  // the listening socket, once bound
+  ServerMetrics metrics_;
+  AccessLog* accessLog_ = nullptr;
+  std::string idPrefix_;  // of this process's request ids
+  std::atomic<uint64_t> requests_{0};
+  std::atomic<int64_t> drainMillis_{0};
 };
 
 }  // namespace school

@@ -1,52 +1,41 @@
-// kelo-school-server: serve the school, mint a linking code, list the demo devices.
+// kelo-school-server: serve the school, mint a linking code, list the demo devices, back up.
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "access_log.h"
 #include "clock.h"
+#include "command_line.h"
 #include "demo_seed.h"
 #include "http_server.h"
 #include "link_codes.h"
 #include "open_store.h"
 #include "school_service.h"
+#include "service_notify.h"
+#include "shutdown_signals.h"
+#include "sqlite_backup.h"
 #include "texts.h"
 
 namespace {
 
-using Options = std::map<std::string, std::string>;
+using school::Options;
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  kelo-school-server serve --db FILE|postgresql://... --data DIR [--host H] [--port P] [--seed demo] [--threads "
-    "N]\n"
-    "                           [--social-pictures PREFIX,...] [--timezone ZONE] [--now YYYY-MM-DDTHH:MM[:SS]]\n"
-    "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS] [--now ...]\n"
-    "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n";
-
-bool parse(int argc, char** argv, Options& out) {
-  for (int i = 2; i < argc; i += 2) {
-    if (std::strncmp(argv[i], "--", 2) != 0 || i + 1 >= argc) return false;
-    out[argv[i] + 2] = argv[i + 1];
+// A whole number within [low, high] from option `name`, or nothing with a refusal printed.
+std::optional<long long> numberOption(const Options& o, const char* name, long long fallback, long long low,
+                                      long long high) {
+  if (!o.count(name)) return fallback;
+  const std::string& text = o.at(name);
+  if (!school::isInteger(text) || school::toInteger(text) < low || school::toInteger(text) > high) {
+    std::fprintf(stderr, "bad --%s (a whole number from %lld to %lld)\n", name, low, high);
+    return std::nullopt;
   }
-  return true;
-}
-
-bool require(const Options& o, std::initializer_list<const char*> names) {
-  for (const char* n : names) {
-    if (!o.count(n) || o.at(n).empty()) {
-      std::fprintf(stderr, "missing --%s\n%s", n, kUsage);
-      return false;
-    }
-  }
-  return true;
+  return school::toInteger(text);
 }
 
 // The school's clock: the time zone kept with the school (a new school takes --timezone, by
@@ -79,33 +68,28 @@ std::optional<school::SchoolClock> schoolClock(const Options& o, school::Store& 
   return school::SchoolClock(std::move(*zone), start);
 }
 
-school::HttpServer* gServer = nullptr;
-
-void onSignal(int) {
-  if (gServer) gServer->stop();
-}
-
 int serve(const Options& o) {
-  if (!require(o, {"db", "data"})) return 2;
   const std::string host = o.count("host") ? o.at("host") : "127.0.0.1";
-  const std::string portText = o.count("port") ? o.at("port") : "8780";
-  if (!school::isInteger(portText) || school::toInteger(portText) < 0 || school::toInteger(portText) > 65535) {
-    std::fprintf(stderr, "bad --port\n");
-    return 2;
-  }
+  const auto port = numberOption(o, "port", 8780, 0, 65535);
+  const auto threads = numberOption(o, "threads", school::HttpLimits{}.threads, 1, 256);
+  const auto drainSeconds = numberOption(o, "drain-seconds", 10, 0, 3600);
+  if (!port || !threads || !drainSeconds) return 2;
   school::HttpLimits limits;
-  if (o.count("threads")) {
-    if (!school::isInteger(o.at("threads")) || school::toInteger(o.at("threads")) < 1 ||
-        school::toInteger(o.at("threads")) > 256) {
-      std::fprintf(stderr, "bad --threads\n");
-      return 2;
-    }
-    limits.threads = static_cast<int>(school::toInteger(o.at("threads")));
-  }
+  limits.threads = static_cast<int>(*threads);
   if (o.count("seed") && o.at("seed") != "demo") {
     std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
     return 2;
   }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> accessFile(nullptr, std::fclose);
+  if (o.count("access-log") && o.at("access-log") != "-") {
+    accessFile.reset(std::fopen(o.at("access-log").c_str(), "ae"));
+    if (!accessFile) {
+      std::fprintf(stderr, "cannot open the access log %s\n", o.at("access-log").c_str());
+      return 1;
+    }
+  }
+  school::AccessLog accessLog(accessFile ? accessFile.get() : stderr);
+  school::blockShutdownSignals();
   const auto opened = school::openStore(o.at("db"), limits.threads + 1);
   school::Store& store = *opened;
   const auto clockOrError = schoolClock(o, store, o.count("seed") && store.empty());
@@ -119,9 +103,10 @@ int serve(const Options& o) {
   }
   school::SchoolService service(store, clock, o.at("data"));
   school::HttpServer server(service, limits);
-  const int port = server.bind(host, static_cast<int>(school::toInteger(portText)));
-  if (port < 0) {
-    std::fprintf(stderr, "cannot listen on %s:%s\n", host.c_str(), portText.c_str());
+  server.setAccessLog(&accessLog);
+  const int bound = server.bind(host, static_cast<int>(*port));
+  if (bound < 0) {
+    std::fprintf(stderr, "cannot listen on %s:%lld\n", host.c_str(), *port);
     return 1;
   }
   // Social pictures come from the server's own stand-ins unless other hosts are named.
@@ -134,30 +119,21 @@ int serve(const Options& o) {
       start = comma + 1;
     }
   } else {
-    const std::string self = "http://" + host + ":" + std::to_string(port) + "/";
+    const std::string self = "http://" + host + ":" + std::to_string(bound) + "/";
     pictureHosts = {self + "graph/", self + "line/"};
   }
   service.allowSocialPictures(school::SocialPictures(pictureHosts));
-  gServer = &server;
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  std::printf("kelo-school-server listening on http://%s:%d/\n", host.c_str(), port);
+  const school::ShutdownSignals signals(server, std::chrono::seconds(*drainSeconds));
+  std::printf("kelo-school-server listening on http://%s:%d/\n", host.c_str(), bound);
   std::fflush(stdout);
-  const bool ok = server.run();
-  gServer = nullptr;
-  return ok ? 0 : 1;
+  // The store is open and the port bound: connections wait in the listening queue from now on.
+  school::notifyServiceManager("READY=1\nSTATUS=listening on " + host + ":" + std::to_string(bound));
+  return server.run() ? 0 : 1;
 }
 
 int mintCode(const Options& o) {
-  if (!require(o, {"db", "data", "card"})) return 2;
-  long long expiresIn = 3600;
-  if (o.count("expires-in")) {
-    if (!school::isInteger(o.at("expires-in"))) {
-      std::fprintf(stderr, "bad --expires-in\n");
-      return 2;
-    }
-    expiresIn = school::toInteger(o.at("expires-in"));
-  }
+  const auto expiresIn = numberOption(o, "expires-in", 3600, 1, 366LL * 24 * 3600);
+  if (!expiresIn) return 2;
   const auto opened = school::openStore(o.at("db"), 1);
   school::Store& store = *opened;
   const auto clockOrError = schoolClock(o, store, false);
@@ -169,7 +145,7 @@ int mintCode(const Options& o) {
   }
   const std::string token = school::newLinkToken();
   const std::string code = std::string(school::kLinkCodePrefix) + token;
-  store.addLinkCode(school::linkTokenDigest(token), o.at("card"), clock.now(), clock.now() + expiresIn);
+  store.addLinkCode(school::linkTokenDigest(token), o.at("card"), clock.now(), clock.now() + *expiresIn);
   const auto path = school::writeCodePicture(o.at("data"), code);
   std::printf("%s\n", code.c_str());
   std::fprintf(stderr, "QR picture: %s\n", path.c_str());
@@ -177,14 +153,16 @@ int mintCode(const Options& o) {
 }
 
 int demoDevices(const Options& o) {
-  if (!require(o, {"db"})) return 2;
   const auto opened = school::openStore(o.at("db"), 1);
   school::Store& store = *opened;
   for (const std::string& line : store.demoListing()) std::printf("%s\n", line.c_str());
   if (o.count("social-accounts")) {
     // The accounts the app's simulated Facebook and LINE sheets offer, with picture
     // addresses at the server's stand-ins.
-    if (!require(o, {"server"})) return 2;
+    if (!o.count("server")) {
+      std::fprintf(stderr, "--social-accounts needs --server URL\n");
+      return 2;
+    }
     std::string base = o.at("server");
     if (base.back() != '/') base += '/';
     std::ofstream out(o.at("social-accounts"), std::ios::binary | std::ios::trunc);
@@ -197,27 +175,118 @@ int demoDevices(const Options& o) {
   return 0;
 }
 
+int backup(const Options& o) {
+  if (school::isPostgresUrl(o.at("db"))) {
+    std::fprintf(stderr, "backup copies an SQLite store; back up PostgreSQL with pg_dump\n");
+    return 2;
+  }
+  school::backupSqlite(o.at("db"), o.at("to"));
+  std::fprintf(stderr, "backed up %s to %s\n", o.at("db").c_str(), o.at("to").c_str());
+  return 0;
+}
+
+const char* const kDbValue = "FILE|postgresql://...";
+const char* const kNowHelp = "the school's local time to start its clock at (tests and demos)";
+
+// Every command and its flags: the usage texts, the config file's keys and the KELO_*
+// variables all come from here.
+const std::vector<school::Command>& commands() {
+  static const std::vector<school::Command> table = {
+      {"serve",
+       "serve the school over HTTP",
+       {{"db", kDbValue, "the store: an SQLite file, or a PostgreSQL URL", true},
+        {"data", "DIR", "pictures and QR codes", true},
+        {"host", "ADDRESS", "the address to listen on (default 127.0.0.1)"},
+        {"port", "PORT", "the port to listen on (default 8780; 0 picks a free one)"},
+        {"threads", "N", "workers (default 8)"},
+        {"seed", "demo", "seed the demo school into an empty store"},
+        {"social-pictures", "PREFIX,...", "where social pictures may be fetched from"},
+        {"timezone", "ZONE", "a new school's time zone (default Asia/Bangkok)"},
+        {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp},
+        {"drain-seconds", "S", "on SIGTERM, how long requests under way may take to finish (default 10)"},
+        {"access-log", "FILE", "where the JSON access log goes (default stderr)"}},
+       serve},
+      {"mint-code",
+       "mint a linking code for a card and write its QR picture",
+       {{"db", kDbValue, "the store", true},
+        {"data", "DIR", "where the QR picture goes", true},
+        {"card", "CARD_ID", "the card the code links", true},
+        {"expires-in", "SECONDS", "how long the code lasts (default 3600)"},
+        {"timezone", "ZONE", "the school's time zone, when the store has none"},
+        {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp}},
+       mintCode},
+      {"demo-devices",
+       "list the demo school's devices, accounts and codes",
+       {{"db", kDbValue, "the store", true},
+        {"social-accounts", "FILE", "also write the simulated social sign-in accounts here"},
+        {"server", "URL", "the server's address for those accounts' pictures"}},
+       demoDevices},
+      {"backup",
+       "copy a running SQLite store consistently (PostgreSQL: use pg_dump)",
+       {{"db", "FILE", "the store", true}, {"to", "FILE", "the copy (replaced once the copy is whole)", true}},
+       backup},
+  };
+  return table;
+}
+
+std::optional<std::string> environmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The command that the first words name: one word ("serve") or two ("admin import"); `taken`
+// is how many.
+const school::Command* findCommand(const std::vector<std::string>& words, size_t& taken) {
+  for (const size_t n : {size_t{2}, size_t{1}}) {
+    if (words.size() < n) continue;
+    const std::string name = n == 2 ? words[0] + " " + words[1] : words[0];
+    for (const school::Command& c : commands()) {
+      if (name == c.name) {
+        taken = n;
+        return &c;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "%s", kUsage);
+  const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  const std::string first = words.empty() ? "" : words[0];
+  if (first == "--version" || first == "version") {
+    std::printf("kelo-school-server %s\n", KELO_VERSION);
+    return 0;
+  }
+  size_t taken = 0;
+  if (first == "--help" || first == "help" || first == "-h") {
+    const school::Command* asked = findCommand({words.begin() + 1, words.end()}, taken);
+    std::printf("%s", asked ? school::commandUsage(*asked).c_str() : school::programUsage(commands()).c_str());
+    return 0;
+  }
+  const school::Command* command = findCommand(words, taken);
+  if (!command) {
+    if (!first.empty()) std::fprintf(stderr, "unknown command %s\n\n", first.substr(0, 64).c_str());
+    std::fprintf(stderr, "%s", school::programUsage(commands()).c_str());
     return 2;
   }
-  Options o;
-  if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "%s", kUsage);
+  const std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(taken), words.end());
+  std::string error;
+  const auto options = school::parseOptions(*command, commands(), args, environmentVariable, error);
+  if (!options) {
+    std::fprintf(stderr, "kelo-school-server %s: %s\n(see kelo-school-server %s --help)\n", command->name,
+                 error.c_str(), command->name);
     return 2;
   }
-  const std::string command = argv[1];
+  if (options->count("help")) {
+    std::printf("%s", school::commandUsage(*command).c_str());
+    return 0;
+  }
   try {
-    if (command == "serve") return serve(o);
-    if (command == "mint-code") return mintCode(o);
-    if (command == "demo-devices") return demoDevices(o);
+    return command->run(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kelo-school-server: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "%s", kUsage);
-  return 2;
 }

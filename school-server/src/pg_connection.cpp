@@ -119,11 +119,41 @@ class PgStatement final : public SqlStatement {
   int row_ = -1;
 };
 
-PgConnection::PgConnection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+namespace {
+
+// A database host that never answers would leave the server waiting for ever; the URL's own
+// connect_timeout, or PGCONNECT_TIMEOUT, wins over this.
+constexpr const char* kConnectTimeoutSeconds = "10";
+
+PGconn* connect(const std::string& url) {
+  const bool ownTimeout = std::getenv("PGCONNECT_TIMEOUT") == nullptr;
+  const char* keywords[] = {ownTimeout ? "connect_timeout" : "dbname", "dbname", nullptr};
+  const char* values[] = {ownTimeout ? kConnectTimeoutSeconds : url.c_str(), url.c_str(), nullptr};
+  return PQconnectdbParams(keywords, values, 1);
+}
+
+// Why a connection failed, naming the host and port but never the password.
+std::string connectFailure(PGconn* conn) {
+  if (!conn) return "cannot connect to the database: out of memory";
+  std::string message = PQerrorMessage(conn);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  if (const char* password = PQpass(conn); password && *password) {
+    const std::string secret = password;
+    for (size_t at; (at = message.find(secret)) != std::string::npos;) message.replace(at, secret.size(), "***");
+  }
+  const char* host = PQhost(conn);
+  const char* port = PQport(conn);
+  return std::string("cannot connect to the database at ") + (host && *host ? host : "the default host") + ":" +
+         (port && *port ? port : "5432") + ": " + message;
+}
+
+}  // namespace
+
+PgConnection::PgConnection(const std::string& url) : conn_(connect(url)) {
   if (PQstatus(conn_) != CONNECTION_OK) {
-    const std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    const std::string message = connectFailure(conn_);
     PQfinish(conn_);
-    throw std::runtime_error("cannot connect to the database: " + message);
+    throw std::runtime_error(message);
   }
   // Notices (such as "relation already exists, skipping") are not errors.
   PQsetNoticeProcessor(

@@ -73,10 +73,11 @@ struct RequestGate::Connection {
   Clock::time_point deadline;
 };
 
-RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve)
+RequestGate::RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve, Refused refused)
     : limits_(limits),
       bodyLimit_(std::move(bodyLimit)),
       serve_(std::move(serve)),
+      refused_(std::move(refused)),
       workers_(static_cast<size_t>(std::max(1, limits.threads))) {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) throw std::runtime_error("no wake-up for the request gate");
@@ -108,6 +109,17 @@ void RequestGate::admit(int fd) {
   wake();
 }
 
+void RequestGate::drain(Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  if (stopping_ || draining_) return;
+  drainDeadline_ = deadline;
+  draining_ = true;
+  lock.unlock();
+  wake();
+  lock.lock();
+  drainedSignal_.wait(lock, [this] { return drained_; });
+}
+
 void RequestGate::stop() {
   {
     std::lock_guard lock(mutex_);
@@ -122,6 +134,7 @@ void RequestGate::stop() {
     if (c->fd >= 0) ::close(c->fd);
   }
   open_.clear();
+  openCount_ = 0;
   std::lock_guard lock(mutex_);
   for (int fd : admitted_) ::close(fd);
   admitted_.clear();
@@ -142,7 +155,19 @@ void RequestGate::loop() {
     }
     Clock::time_point now = Clock::now();
     takeInbox(now);
+    if (draining_) {
+      closeIdle(now);
+      std::erase_if(open_, [](const auto& c) { return c->fd < 0; });
+      openCount_ = open_.size();
+      if (open_.empty() || now >= drainDeadline_) {
+        std::lock_guard lock(mutex_);
+        drained_ = true;
+        drainedSignal_.notify_all();
+        return;
+      }
+    }
     Clock::time_point soonest = now + kLongestPoll;
+    if (draining_) soonest = std::min(soonest, drainDeadline_);
     for (const auto& c : open_) {
       if (c->state != Connection::State::Working) soonest = std::min(soonest, c->deadline);
     }
@@ -174,6 +199,30 @@ void RequestGate::loop() {
       }
     }
     std::erase_if(open_, [](const auto& c) { return c->fd < 0; });
+    openCount_ = open_.size();
+  }
+}
+
+void RequestGate::closeIdle(Clock::time_point now) {
+  const auto idle = [](const Connection& c) {
+    return c.fd >= 0 && c.state == Connection::State::Reading && c.in.empty() && !c.head;
+  };
+  for (const auto& c : open_) {
+    // An answered connection that is closing has nothing left to hear: what the client still
+    // sent is read first, so that closing does not reset the answer under way to it.
+    if (c->fd >= 0 && c->state == Connection::State::Draining) {
+      onReadable(*c, now);
+      if (c->fd >= 0) close(*c);
+      continue;
+    }
+    if (!idle(*c)) continue;
+    // A request may have arrived since the poller last looked: it is read and answered.
+    onReadable(*c, now);
+    if (idle(*c)) {
+      close(*c);
+    } else {
+      watch(*c);
+    }
   }
 }
 
@@ -215,6 +264,7 @@ void RequestGate::takeInbox(Clock::time_point now) {
   for (int fd : admitted) {
     if (open_.size() >= limits_.maxConnections) {
       std::fprintf(stderr, "refused a connection, %zu are open: HTTP 503\n", open_.size());
+      refused_("", 503);
       sendNow(fd, plainResponse(503));
       ::close(fd);
       continue;
@@ -270,11 +320,11 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
     auto head = parseRequestHead(c.in);
     if (!head) return;
     if (head->refusal) {
-      refuse(c, head->refusal, refusalLine(head->method, head->path, head->refusal), now);
+      refuse(c, head->refusal, head->path, refusalLine(head->method, head->path, head->refusal), now);
       return;
     }
     if (head->bodyLength > bodyLimit_(head->path)) {
-      refuse(c, 413, refusalLine(head->method, head->path, 413), now);
+      refuse(c, 413, head->path, refusalLine(head->method, head->path, 413), now);
       return;
     }
     if (head->expectEnd > head->expectBegin) {
@@ -285,7 +335,7 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
     }
     const size_t need = head->headLength + head->bodyLength;
     if (held_ + need > limits_.maxHeldBytes) {
-      refuse(c, 503, refusalLine(head->method, head->path, 503), now);
+      refuse(c, 503, head->path, refusalLine(head->method, head->path, 503), now);
       return;
     }
     c.need = need;
@@ -302,7 +352,7 @@ void RequestGate::dispatch(Connection& c) {
   c.in.erase(0, c.need);
   c.state = Connection::State::Working;
   ++c.served;
-  const bool last = c.served >= limits_.keepAliveRequests;
+  const bool last = c.served >= limits_.keepAliveRequests || draining_;
   Connection* connection = &c;
   const int fd = c.fd;
   workers_.enqueue([this, connection, fd, last, request = std::move(request)] {
@@ -340,8 +390,10 @@ void RequestGate::answer(Connection& c, std::string bytes, size_t sent, bool clo
   onWritable(c, now);
 }
 
-void RequestGate::refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now) {
+void RequestGate::refuse(Connection& c, int status, const std::string& path, const std::string& logLine,
+                         Clock::time_point now) {
   std::fprintf(stderr, "%s\n", logLine.c_str());
+  refused_(path, status);
   c.in.clear();
   answer(c, plainResponse(status), 0, true, now);
 }
@@ -378,7 +430,7 @@ void RequestGate::expire(Connection& c, Clock::time_point now) {
     close(c);
     return;
   }
-  refuse(c, 408,
+  refuse(c, 408, c.head ? c.head->path : "",
          c.head ? refusalLine(c.head->method, c.head->path, 408) : "refused a request not received in time: HTTP 408",
          now);
 }

@@ -4,7 +4,9 @@
 // and its own bytes, never a worker: no connection can keep another from being answered.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,15 +30,25 @@ class RequestGate {
   // The largest body taken for a path.
   using BodyLimit = std::function<size_t(const std::string& path)>;
 
-  RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve);
+  // Told of every request the gate answers itself with a refusal (no worker sees it), with its
+  // path when its head was read; runs on the gate's thread.
+  using Refused = std::function<void(const std::string& path, int status)>;
+
+  RequestGate(const HttpLimits& limits, BodyLimit bodyLimit, Serve serve, Refused refused);
   ~RequestGate();
   RequestGate(const RequestGate&) = delete;
   RequestGate& operator=(const RequestGate&) = delete;
 
   // Takes over a newly accepted connection (any thread).
   void admit(int fd);
+  // Takes no new connection and closes idle ones; a request under way is still received and
+  // answered (with "Connection: close"). Returns once every connection has closed, or at
+  // `deadline`; stop() then closes the rest.
+  void drain(std::chrono::steady_clock::time_point deadline);
   // Closes every connection; answers under way are finished first.
   void stop();
+  // Connections open now (any thread).
+  size_t openConnections() const { return openCount_.load(std::memory_order_relaxed); }
 
  private:
   struct Connection;
@@ -49,17 +61,20 @@ class RequestGate {
   void dispatch(Connection& c);
   // `sent` bytes of the answer have gone out already.
   void answer(Connection& c, std::string bytes, size_t sent, bool close, Clock::time_point now);
-  void refuse(Connection& c, int status, const std::string& logLine, Clock::time_point now);
+  void refuse(Connection& c, int status, const std::string& path, const std::string& logLine, Clock::time_point now);
   void onWritable(Connection& c, Clock::time_point now);
   void expire(Connection& c, Clock::time_point now);
   void close(Connection& c);
   // Tells the poller what `c` waits for in its state.
   void watch(Connection& c);
   void wake();
+  // While draining: closes the connections that wait for no request or have been answered.
+  void closeIdle(Clock::time_point now);
 
   const HttpLimits limits_;
   BodyLimit bodyLimit_;
   Serve serve_;
+  Refused refused_;
   int wakeFd_ = -1;  // eventfd
   int poller_ = -1;  // epoll: its work grows with the connections that are ready, not all
   size_t held_ = 0;  // gate thread only
@@ -77,6 +92,11 @@ class RequestGate {
   // needs no wake of its own.
   bool wakePending_ = false;
   bool stopping_ = false;
+  std::atomic<bool> draining_{false};
+  Clock::time_point drainDeadline_;
+  bool drained_ = false;  // the loop has ended its drain
+  std::condition_variable drainedSignal_;
+  std::atomic<size_t> openCount_{0};
 
   WorkerPool workers_;
   std::thread thread_;

@@ -11,6 +11,7 @@
 #include "modes.h"
 #include "registration.h"
 #include "texts.h"
+#include "time_zone.h"
 #include "wire/json_text.h"
 
 namespace school {
@@ -164,6 +165,16 @@ Answer SchoolService::picture(const std::string& path) {
   const auto bytes = pictures_.readServed(path);
   if (!bytes) return Answer{404, "not found", "text/plain"};
   return Answer{200, *bytes, contentTypeOf(*bytes)};
+}
+
+Answer SchoolService::health() {
+  try {
+    (void)store_.meta(kTimeZoneKey);
+    return {200, "ok", "text/plain"};
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "health check: the store cannot be read: %s\n", e.what());
+    return {503, "store unavailable", "text/plain"};
+  }
 }
 
 Answer SchoolService::graphMe(const std::string& accessToken) {

@@ -35,6 +35,8 @@ class SchoolService {
   Answer picture(const std::string& path);
   // GET graph/me?fields=email,name&access_token=...
   Answer graphMe(const std::string& accessToken);
+  // "ok" once a read of the store succeeded; 503 with a short reason when it failed.
+  Answer health();
   // GET of a social identity's picture at the stand-ins: graph/ID/picture, line/picture/ID.
   Answer socialPicture(const std::string& provider, const std::string& externalId);
   // Where social pictures may be fetched from (URL prefixes ending in "/").

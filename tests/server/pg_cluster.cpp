@@ -110,6 +110,14 @@ void PgCluster::dropDatabase(const std::string& name) const {
   exec(admin.get(), "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 
+void PgCluster::setReachable(const std::string& name, bool reachable) const {
+  Conn admin = connect(adminUrl_);
+  exec(admin.get(), "ALTER DATABASE " + name + " WITH ALLOW_CONNECTIONS " + (reachable ? "true" : "false"));
+  if (!reachable) {
+    exec(admin.get(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
+  }
+}
+
 std::string PgCluster::dump(const std::string& name) const {
   Conn c = connect(url(name));
   std::string out;

@@ -22,6 +22,9 @@ class PgCluster {
   // A new empty database.
   std::string createEmptyDatabase(const std::string& name) const;
   void dropDatabase(const std::string& name) const;
+  // Takes database `name` away from its clients, as a stopped database server would (its
+  // sessions ended, new ones refused), or gives it back.
+  void setReachable(const std::string& name, bool reachable) const;
   std::filesystem::path templatePictures() const { return dir_ / "shared" / "template-data"; }
 
   // A fingerprint of every row of every table of database `name`.

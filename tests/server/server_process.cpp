@@ -42,11 +42,15 @@ ServerProcess::ServerProcess(const std::string& bin, const std::vector<std::stri
   if (out) fclose(out);
 }
 
-ServerProcess::~ServerProcess() {
-  if (pid_ <= 0) return;
+int ServerProcess::stop() {
+  if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+ServerProcess::~ServerProcess() { stop(); }
 
 }  // namespace school::testing

@@ -1,5 +1,5 @@
 // A kelo-school-server process: started with `serve` on a free loopback port, stopped with
-// SIGTERM when destroyed.
+// SIGTERM by stop() or when destroyed.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +22,9 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // Sends SIGTERM and waits for the exit: the exit status, or 128 + the signal that ended it.
+  int stop();
 
  private:
   pid_t pid_ = -1;
