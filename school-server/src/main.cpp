@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "admin_codes.h"
+#include "admin_devices.h"
 #include "clock.h"
 #include "demo_seed.h"
 #include "http_server.h"
@@ -29,12 +31,26 @@ constexpr const char* kUsage =
     "N]\n"
     "                           [--social-pictures PREFIX,...] [--timezone ZONE] [--now YYYY-MM-DDTHH:MM[:SS]]\n"
     "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS] [--now ...]\n"
-    "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n";
+    "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n"
+    "  kelo-school-server admin devices --db FILE|URL (--person ID | --account LOGIN | --card CARD)\n"
+    "  kelo-school-server admin revoke --db FILE|URL DEVICE\n"
+    "  kelo-school-server admin codes --db FILE|URL --data DIR --class P.4/1 [--out SHEET.pdf|SHEET.png] "
+    "[--expires-in SECONDS]\n";
 
-bool parse(int argc, char** argv, Options& out) {
-  for (int i = 2; i < argc; i += 2) {
-    if (std::strncmp(argv[i], "--", 2) != 0 || i + 1 >= argc) return false;
-    out[argv[i] + 2] = argv[i + 1];
+// --name value pairs from argv[first] on; --help stands alone, and one bare argument is kept
+// under the empty name.
+bool parse(int argc, char** argv, int first, Options& out) {
+  for (int i = first; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      out["help"] = "1";
+    } else if (std::strncmp(argv[i], "--", 2) != 0) {
+      if (out.count("")) return false;
+      out[""] = argv[i];
+    } else {
+      if (i + 1 >= argc) return false;
+      out[argv[i] + 2] = argv[i + 1];
+      ++i;
+    }
   }
   return true;
 }
@@ -167,9 +183,7 @@ int mintCode(const Options& o) {
     std::fprintf(stderr, "no card %s\n", o.at("card").c_str());
     return 1;
   }
-  const std::string token = school::newLinkToken();
-  const std::string code = std::string(school::kLinkCodePrefix) + token;
-  store.addLinkCode(school::linkTokenDigest(token), o.at("card"), clock.now(), clock.now() + expiresIn);
+  const std::string code = school::mintLinkCode(store, o.at("card"), clock.now(), expiresIn);
   const auto path = school::writeCodePicture(o.at("data"), code);
   std::printf("%s\n", code.c_str());
   std::fprintf(stderr, "QR picture: %s\n", path.c_str());
@@ -204,16 +218,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
+  // "admin" names its sub-command next.
+  const bool admin = std::strcmp(argv[1], "admin") == 0 && argc >= 3;
+  const std::string command = admin ? std::string("admin ") + argv[2] : argv[1];
   Options o;
-  if (!parse(argc, argv, o)) {
+  if (!parse(argc, argv, admin ? 3 : 2, o) || (!admin && (o.count("") || o.count("help")))) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
-  const std::string command = argv[1];
   try {
     if (command == "serve") return serve(o);
     if (command == "mint-code") return mintCode(o);
     if (command == "demo-devices") return demoDevices(o);
+    if (command == "admin devices") return school::adminDevices(o);
+    if (command == "admin revoke") return school::adminRevoke(o);
+    if (command == "admin codes")
+      return school::adminCodes(o, [&](school::Store& s) { return schoolClock(o, s, false); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kelo-school-server: %s\n", e.what());
     return 1;
