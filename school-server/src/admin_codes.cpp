@@ -63,7 +63,9 @@ std::string localMoment(const SchoolClock& clock, int64_t utc, bool thai) {
 
 int adminCodes(const CommandOptions& o, const std::function<std::optional<SchoolClock>(Store&)>& clockOf) {
   if (printedHelp(o, kCodesUsage)) return 0;
-  if (!hasOptions(o, {"db", "data", "class"}, kCodesUsage)) return 2;
+  if (!onlyOptions(o, {"db", "data", "class", "out", "expires-in", "now"}, kCodesUsage) ||
+      !hasOptions(o, {"db", "data", "class"}, kCodesUsage))
+    return 2;
   const auto name = parseClass(o.at("class"));
   if (!name) {
     std::fprintf(stderr, "bad --class %s (a level P, M or K, grade and room: P.4/1)\n", o.at("class").c_str());

@@ -15,6 +15,9 @@ inline constexpr const char* kArgument = "";
 
 // True when --help was given: the usage is then printed on stdout.
 bool printedHelp(const CommandOptions& o, const char* usage);
+// True when every option given is one of `names` (kArgument for the bare argument); else names
+// the first other one and the usage on stderr.
+bool onlyOptions(const CommandOptions& o, std::initializer_list<const char*> names, const char* usage);
 // True when every named option is there and not empty; else names the first missing one and
 // the usage on stderr.
 bool hasOptions(const CommandOptions& o, std::initializer_list<const char*> names, const char* usage);

@@ -74,7 +74,8 @@ std::vector<std::string> devicesNamed(Store& store, const std::string& text) {
 
 int adminDevices(const CommandOptions& o) {
   if (printedHelp(o, kDevicesUsage)) return 0;
-  if (!hasOptions(o, {"db"}, kDevicesUsage)) return 2;
+  if (!onlyOptions(o, {"db", "person", "account", "card"}, kDevicesUsage) || !hasOptions(o, {"db"}, kDevicesUsage))
+    return 2;
   const int named = static_cast<int>(o.count("person") + o.count("account") + o.count("card"));
   if (named != 1) {
     std::fprintf(stderr, "name one of --person, --account or --card\n%s", kDevicesUsage);
@@ -118,7 +119,7 @@ int adminDevices(const CommandOptions& o) {
 
 int adminRevoke(const CommandOptions& o) {
   if (printedHelp(o, kRevokeUsage)) return 0;
-  if (!hasOptions(o, {"db"}, kRevokeUsage)) return 2;
+  if (!onlyOptions(o, {"db", kArgument}, kRevokeUsage) || !hasOptions(o, {"db"}, kRevokeUsage)) return 2;
   if (!o.count(kArgument)) {
     std::fprintf(stderr, "missing DEVICE\n%s", kRevokeUsage);
     return 2;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "admin_codes.h"
+#include "admin_command.h"
 #include "admin_devices.h"
 #include "clock.h"
 #include "demo_seed.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-using Options = std::map<std::string, std::string>;
+using Options = school::CommandOptions;
 
 constexpr const char* kUsage =
     "usage:\n"
@@ -38,14 +39,14 @@ constexpr const char* kUsage =
     "[--expires-in SECONDS]\n";
 
 // --name value pairs from argv[first] on; --help stands alone, and one bare argument is kept
-// under the empty name.
+// under kArgument.
 bool parse(int argc, char** argv, int first, Options& out) {
   for (int i = first; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
       out["help"] = "1";
     } else if (std::strncmp(argv[i], "--", 2) != 0) {
-      if (out.count("")) return false;
-      out[""] = argv[i];
+      if (out.count(school::kArgument)) return false;
+      out[school::kArgument] = argv[i];
     } else {
       if (i + 1 >= argc) return false;
       out[argv[i] + 2] = argv[i + 1];
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
   const bool admin = std::strcmp(argv[1], "admin") == 0 && argc >= 3;
   const std::string command = admin ? std::string("admin ") + argv[2] : argv[1];
   Options o;
-  if (!parse(argc, argv, admin ? 3 : 2, o) || (!admin && (o.count("") || o.count("help")))) {
+  if (!parse(argc, argv, admin ? 3 : 2, o) || (!admin && (o.count(school::kArgument) || o.count("help")))) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }

@@ -14,14 +14,14 @@ namespace school {
 namespace {
 
 // The file of the font that fontconfig matches for the family and weight.
-std::string fontFile(const char* family, bool bold) {
+std::string fontFile(FcConfig* config, const char* family, bool bold) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   std::string file;
   FcChar8* matchedFamily = nullptr;
   FcChar8* path = nullptr;
@@ -121,9 +121,12 @@ struct TextRaster::Fonts {
 
 TextRaster::TextRaster() : fonts_(std::make_unique<Fonts>()) {
   if (FT_Init_FreeType(&fonts_->library)) throw std::runtime_error("FreeType did not start");
+  // A configuration of our own, released once the four files are found.
+  std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  if (!config) throw std::runtime_error("fontconfig did not start");
   for (int thai = 0; thai < 2; ++thai) {
     for (int bold = 0; bold < 2; ++bold) {
-      const std::string file = fontFile(thai ? "Noto Sans Thai" : "Noto Sans", bold);
+      const std::string file = fontFile(config.get(), thai ? "Noto Sans Thai" : "Noto Sans", bold);
       if (FT_New_Face(fonts_->library, file.c_str(), 0, &fonts_->faces[thai][bold]))
         throw std::runtime_error("cannot open font " + file);
       FT_Set_Pixel_Sizes(fonts_->faces[thai][bold], 0, 40);

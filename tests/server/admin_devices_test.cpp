@@ -62,6 +62,8 @@ TEST_F(AdminDevicesTest, RefusesAListingWithoutOneClearOwner) {
       {{"--person", "41003"}, 2, "missing --db"},
       {{"--db", storeAddress(), "--person", "99999"}, 1, "no student or staff member 99999"},
       {{"--db", storeAddress(), "--card", "NOPE"}, 1, "no card NOPE"},
+      {{"--db", storeAddress(), "--persn", "41003"}, 2, "unknown option --persn"},
+      {{"--db", storeAddress(), "--person", "41003", "41004"}, 2, "unexpected argument 41004"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"devices"};

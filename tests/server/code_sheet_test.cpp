@@ -150,6 +150,7 @@ TEST_F(CodeSheetTest, BadRequestsMintNothing) {
       {{"--class", "P.4/1", "--out", (dir_ / "sheet.gif").string()}, 2, "bad --out"},
       {{"--class", "P.4/1", "--expires-in", "0"}, 2, "bad --expires-in 0"},
       {{"--class", "P.4/1", "--expires-in", "soon"}, 2, "bad --expires-in soon"},
+      {{"--class", "P.4/1", "--ouut", out}, 2, "unknown option --ouut"},
   };
   const std::string before = dump();
   for (const Case& c : cases) {
