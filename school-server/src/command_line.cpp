@@ -81,6 +81,10 @@ std::optional<Options> parseOptions(const Command& command, const std::vector<Co
   Options fromFlags;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (command.argument && arg.rfind("--", 0) != 0 && !fromFlags.count(kArgument)) {
+      fromFlags[kArgument] = arg;
+      continue;
+    }
     if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
       error = "unexpected argument " + arg.substr(0, 64) + " (flags start with --)";
       return std::nullopt;
@@ -125,6 +129,10 @@ std::optional<Options> parseOptions(const Command& command, const std::vector<Co
     if (options.count(flag.name)) continue;
     if (auto value = environment(environmentName(flag.name))) options[flag.name] = flag.value ? *value : "1";
   }
+  if (command.argument && !options.count(kArgument)) {
+    error = std::string("missing ") + command.argument;
+    return std::nullopt;
+  }
   for (const Flag& flag : command.flags) {
     if (flag.required && (!options.count(flag.name) || options.at(flag.name).empty())) {
       error = std::string("missing --") + flag.name + " (or " + environmentName(flag.name) + ", or `" + flag.name +
@@ -136,7 +144,9 @@ std::optional<Options> parseOptions(const Command& command, const std::vector<Co
 }
 
 std::string commandUsage(const Command& command) {
-  std::string text = std::string("usage: kelo-school-server ") + command.name + " [flags]\n  " + command.summary + "\n";
+  std::string text = std::string("usage: kelo-school-server ") + command.name + " [flags]" +
+                     (command.argument ? std::string(" ") + command.argument : std::string()) + "\n  " +
+                     command.summary + "\n";
   for (const auto* list : {&command.flags, &commonFlags()}) {
     for (const Flag& f : *list) {
       std::string left = std::string("--") + f.name + (f.value ? std::string(" ") + f.value : "");

@@ -26,7 +26,13 @@ struct Command {
   const char* summary;
   std::vector<Flag> flags;
   std::function<int(const Options&)> run;
+  // The name of the one bare argument the command takes ("DEVICE"), kept under kArgument;
+  // nullptr: none.
+  const char* argument = nullptr;
 };
+
+// The key of a command's bare argument in its Options.
+inline constexpr const char* kArgument = "";
 
 // Reads the value of an environment variable, or nothing; `::getenv` in the program.
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;

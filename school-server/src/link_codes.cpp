@@ -16,15 +16,31 @@ std::string newLinkToken() { return randomHex(16); }
 
 std::string linkTokenDigest(const std::string& token) { return sha256Hex(token); }
 
-std::string qrPng(const std::string& text) {
+std::string mintLinkCode(Store& store, const std::string& cardId, int64_t now, int64_t expiresIn) {
+  const std::string token = newLinkToken();
+  store.addLinkCode(linkTokenDigest(token), cardId, now, now + expiresIn);
+  return kLinkCodePrefix + token;
+}
+
+QrModules qrModules(const std::string& text) {
   QRcode* qr = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
   if (!qr) throw std::runtime_error("QR encoding failed");
+  QrModules m;
+  m.width = qr->width;
+  m.dark.resize(static_cast<size_t>(qr->width) * qr->width);
+  for (size_t i = 0; i < m.dark.size(); ++i) m.dark[i] = qr->data[i] & 1;
+  QRcode_free(qr);
+  return m;
+}
+
+std::string qrPng(const std::string& text) {
+  const QrModules qr = qrModules(text);
   constexpr int kScale = 8, kQuiet = 4;
-  const int size = (qr->width + 2 * kQuiet) * kScale;
+  const int size = (qr.width + 2 * kQuiet) * kScale;
   std::vector<uint8_t> grey(static_cast<size_t>(size) * size, 255);
-  for (int y = 0; y < qr->width; ++y) {
-    for (int x = 0; x < qr->width; ++x) {
-      if (!(qr->data[y * qr->width + x] & 1)) continue;
+  for (int y = 0; y < qr.width; ++y) {
+    for (int x = 0; x < qr.width; ++x) {
+      if (!qr.at(x, y)) continue;
       for (int dy = 0; dy < kScale; ++dy) {
         for (int dx = 0; dx < kScale; ++dx) {
           grey[static_cast<size_t>((y + kQuiet) * kScale + dy) * size + (x + kQuiet) * kScale + dx] = 0;
@@ -32,7 +48,6 @@ std::string qrPng(const std::string& text) {
       }
     }
   }
-  QRcode_free(qr);
   return encodeGreyPng(size, size, grey);
 }
 

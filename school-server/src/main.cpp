@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "access_log.h"
+#include "admin_codes.h"
+#include "admin_devices.h"
 #include "clock.h"
 #include "command_line.h"
 #include "demo_seed.h"
@@ -143,9 +145,7 @@ int mintCode(const Options& o) {
     std::fprintf(stderr, "no card %s\n", o.at("card").c_str());
     return 1;
   }
-  const std::string token = school::newLinkToken();
-  const std::string code = std::string(school::kLinkCodePrefix) + token;
-  store.addLinkCode(school::linkTokenDigest(token), o.at("card"), clock.now(), clock.now() + *expiresIn);
+  const std::string code = school::mintLinkCode(store, o.at("card"), clock.now(), *expiresIn);
   const auto path = school::writeCodePicture(o.at("data"), code);
   std::printf("%s\n", code.c_str());
   std::fprintf(stderr, "QR picture: %s\n", path.c_str());
@@ -221,6 +221,29 @@ const std::vector<school::Command>& commands() {
         {"social-accounts", "FILE", "also write the simulated social sign-in accounts here"},
         {"server", "URL", "the server's address for those accounts' pictures"}},
        demoDevices},
+      {"admin devices",
+       "list the devices of a person, an account or a card",
+       {{"db", kDbValue, "the store", true},
+        {"person", "ID", "a student or staff id"},
+        {"account", "LOGIN", "an account's login"},
+        {"card", "CARD", "a card id"}},
+       school::adminDevices},
+      {"admin revoke",
+       "sign a device out of its account (DEVICE: its listed name or whole identifier)",
+       {{"db", kDbValue, "the store", true}},
+       school::adminRevoke,
+       "DEVICE"},
+      {"admin codes",
+       "mint a linking code for each student of a class and write a printable sheet",
+       {{"db", kDbValue, "the store", true},
+        {"data", "DIR", "where the QR pictures go", true},
+        {"class", "P.4/1", "the class", true},
+        {"out", "SHEET.pdf|SHEET.png", "the sheet (default DIR/codes/sheet-CLASS.pdf)"},
+        {"expires-in", "SECONDS", "how long the codes last (default 7 days)"},
+        {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp}},
+       [](const Options& o) {
+         return school::adminCodes(o, [&](school::Store& s) { return schoolClock(o, s, false); });
+       }},
       {"backup",
        "copy a running SQLite store consistently (PostgreSQL: use pg_dump)",
        {{"db", "FILE", "the store", true}, {"to", "FILE", "the copy (replaced once the copy is whole)", true}},

@@ -270,6 +270,7 @@ void RequestGate::takeInbox(Clock::time_point now) {
       continue;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);  // no program this process starts holds it
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto c = std::make_unique<Connection>();
@@ -438,6 +439,10 @@ void RequestGate::expire(Connection& c, Clock::time_point now) {
 void RequestGate::close(Connection& c) {
   held_ -= c.held;
   c.held = 0;
+  // Out of the poller first: closing a descriptor that another process also holds (a child's
+  // copy from fork) leaves it in the poller, which would then hand back this freed connection.
+  if (c.watched) ::epoll_ctl(poller_, EPOLL_CTL_DEL, c.fd, nullptr);
+  c.watched = 0;
   ::close(c.fd);
   c.fd = -1;
 }

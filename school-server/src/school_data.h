@@ -32,6 +32,15 @@ struct Device {
   std::string socialImg;
 };
 
+// A device as the operator's listing shows it, with its account.
+struct DeviceEntry {
+  std::string uid;
+  int64_t accountId = 0;
+  std::string role, username;
+  std::string brand, manufacturer, model, version;
+  int pushType = 0;  // 1 Apple, 2 Firebase, 0 none
+};
+
 struct PasswordRecord {
   int64_t accountId = 0;
   std::string salt, hash;

@@ -618,6 +618,31 @@ void SqlStore::detachDevice(const std::string& uid) {
   tx.commit();
 }
 
+std::vector<DeviceEntry> SqlStore::devicesReaching(DeviceOwner by, const std::string& value) {
+  static constexpr const char* kSelect =
+      "SELECT d.uid, a.id, a.role, COALESCE(a.username, ''), d.dbrand, d.dmanu, d.dmodel, d.ver, d.push_type "
+      "FROM devices d JOIN accounts a ON a.id = d.account_id WHERE ";
+  static const std::string kByPerson = std::string(kSelect) +
+                                       "a.staff_id = ?1 OR EXISTS (SELECT 1 FROM card_links l JOIN cards c ON "
+                                       "c.id = l.card_id WHERE l.account_id = a.id AND "
+                                       "(c.student_id = ?1 OR c.staff_id = ?1)) ORDER BY a.id, d.uid";
+  static const std::string kByLogin = std::string(kSelect) + "a.username = ? ORDER BY a.id, d.uid";
+  static const std::string kByCard = std::string(kSelect) +
+                                     "EXISTS (SELECT 1 FROM card_links l WHERE l.account_id = a.id AND "
+                                     "l.card_id = ?) ORDER BY a.id, d.uid";
+  const std::string& sql = by == DeviceOwner::Person ? kByPerson : by == DeviceOwner::Login ? kByLogin : kByCard;
+  Lease c(*this);
+  return Query(*c, Sql(sql.c_str()), value).rows([](const Query& q) {
+    return DeviceEntry{q.text(0), q.int64(1), q.text(2), q.text(3),   q.text(4),
+                       q.text(5), q.text(6),  q.text(7), q.integer(8)};
+  });
+}
+
+std::vector<std::string> SqlStore::deviceIds() {
+  Lease c(*this);
+  return Query(*c, "SELECT uid FROM devices ORDER BY uid").rows([](const Query& q) { return q.text(0); });
+}
+
 std::vector<int> SqlStore::menu(const std::string& role) {
   {
     std::lock_guard lock(rolesMutex_);
@@ -681,6 +706,16 @@ std::optional<Card> SqlStore::card(const std::string& id) {
                "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
                "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c WHERE c.id = ?",
                id)
+      .first(readCard);
+}
+
+std::optional<Card> SqlStore::studentCard(const std::string& studentId) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT c.id, c.type, c.name_en, c.name_th, c.value2_en, c.value2_th, c.value3, "
+               "c.balance, COALESCE(c.student_id, ''), COALESCE(c.staff_id, '') FROM cards c "
+               "WHERE c.student_id = ? ORDER BY c.id",
+               studentId)
       .first(readCard);
 }
 
@@ -982,6 +1017,16 @@ std::optional<Classroom> SqlStore::classroomByKey(const std::string& key) {
                "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
                "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE key = ?",
                key)
+      .first(readClassroom);
+}
+
+std::optional<Classroom> SqlStore::classroomAt(const std::string& level, int grade, int room) {
+  Lease c(*this);
+  return Query(*c,
+               "SELECT id, key, name_en, name_th, level, grade, room, COALESCE(teacher_id, ''), "
+               "COALESCE(assistant_id, ''), pic_time FROM classrooms WHERE level = ? AND grade = ? AND room = ? "
+               "ORDER BY id",
+               level, grade, room)
       .first(readClassroom);
 }
 

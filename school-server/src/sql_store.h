@@ -49,12 +49,15 @@ class SqlStore final : public Store {
   void bindSocialIdentity(const std::string& provider, const std::string& externalId, int64_t accountId) override;
   std::vector<SocialIdentity> socialIdentities() override;
   void detachDevice(const std::string& uid) override;
+  std::vector<DeviceEntry> devicesReaching(DeviceOwner by, const std::string& value) override;
+  std::vector<std::string> deviceIds() override;
   std::vector<int> menu(const std::string& role) override;
   std::vector<Tile> tiles(const std::string& role) override;
 
   std::vector<LinkedCard> linkedCards(int64_t accountId) override;
   void visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) override;
   std::optional<Card> card(const std::string& id) override;
+  std::optional<Card> studentCard(const std::string& studentId) override;
   void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created, int64_t expires) override;
   RedeemResult redeemLinkCode(const std::string& tokenHash, const std::string& uid, int64_t accountId, int64_t now,
                               int64_t grantUntil) override;
@@ -80,6 +83,7 @@ class SqlStore final : public Store {
   std::optional<Staff> staff(const std::string& id) override;
   std::vector<Classroom> classroomsOf(const std::string& staffId) override;
   std::optional<Classroom> classroomByKey(const std::string& key) override;
+  std::optional<Classroom> classroomAt(const std::string& level, int grade, int room) override;
   void advanceClassroomPictureTime(int64_t classroomId, int64_t now) override;
   std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) override;
   void setClassroomDay(const ClassroomDay& day) override;

@@ -13,6 +13,9 @@ namespace school {
 
 enum class PictureSlot { Profile, Background };
 
+// What names the person whose devices an operator lists.
+enum class DeviceOwner { Person, Login, Card };
+
 enum class RedeemOutcome { Unknown, Expired, MainElsewhere, AlreadyLinked, Linked };
 
 struct RedeemResult {
@@ -65,6 +68,12 @@ class Store {
   // Takes the device off its account; an account that only this device used and that has no
   // sign-in of its own is deleted with its card links.
   virtual void detachDevice(const std::string& uid) = 0;
+  // The devices of every account that the owner reaches: a person (student or staff id) through
+  // the cards of theirs linked to it or as its holder, a login by its name, a card by its link;
+  // by account, then identifier.
+  virtual std::vector<DeviceEntry> devicesReaching(DeviceOwner by, const std::string& value) = 0;
+  // Every device identifier, in identifier order.
+  virtual std::vector<std::string> deviceIds() = 0;
   virtual std::vector<int> menu(const std::string& role) = 0;
   virtual std::vector<Tile> tiles(const std::string& role) = 0;
 
@@ -74,6 +83,8 @@ class Store {
   // order of linkedCards; reads only what the dashboard shows, and copies none of it.
   virtual void visitCardFaces(int64_t accountId, bool thai, const std::function<void(const CardFace&)>& visit) = 0;
   virtual std::optional<Card> card(const std::string& id) = 0;
+  // The student's card (the first by id when there are several).
+  virtual std::optional<Card> studentCard(const std::string& studentId) = 0;
   virtual void addLinkCode(const std::string& tokenHash, const std::string& cardId, int64_t created,
                            int64_t expires) = 0;
   // Redeems a code for the device's account in one transaction. An outcome MainElsewhere
@@ -114,6 +125,8 @@ class Store {
   // The classrooms the staff member teaches, their own homeroom first.
   virtual std::vector<Classroom> classroomsOf(const std::string& staffId) = 0;
   virtual std::optional<Classroom> classroomByKey(const std::string& key) = 0;
+  // The classroom of that level, grade and room ("ป", 4, 1 for P.4/1).
+  virtual std::optional<Classroom> classroomAt(const std::string& level, int grade, int room) = 0;
   virtual void advanceClassroomPictureTime(int64_t classroomId, int64_t now) = 0;
   virtual std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) = 0;
   // Sets the day's status; a day already recorded keeps its time, `day.time` is for a new one.

@@ -107,6 +107,13 @@ TEST(Options, TheClocksStartAndTimeZone) {
   }
 }
 
+TEST(Options, CaFileNamesPemCertificates) {
+  const auto o = parse({"--ca-file", KELO_RUNTIME_TEST_DATA "/test_ca.pem"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->caFile, KELO_RUNTIME_TEST_DATA "/test_ca.pem");
+  EXPECT_EQ(parse({})->caFile, "");
+}
+
 TEST(Options, RefusesWhatItCannotUse) {
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--device", "pager"}, "unknown device profile"},
@@ -127,6 +134,8 @@ TEST(Options, RefusesWhatItCannotUse) {
       {{"--timezone", "Mars/Olympus"}, "--timezone wants an IANA time zone"},
       {{"--timezone", ""}, "--timezone"},
       {{"--timezone", "asia/bangkok"}, "--timezone"},
+      {{"--ca-file", "/nonexistent/ca.pem"}, "--ca-file wants a file of PEM certificates"},
+      {{"--ca-file", KELO_RUNTIME_TEST_DATA "/renderer_golden.png"}, "--ca-file wants a file of PEM certificates"},
       {{"--script"}, "needs a value"},
       {{"--frobnicate"}, "unknown argument"},
   };

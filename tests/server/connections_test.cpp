@@ -5,6 +5,7 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -146,6 +147,39 @@ TEST_F(ConnectionsTest, DeadlinesCutOffADribblingHeadAndAnIdleConnection) {
     ASSERT_TRUE(idle.receiveUntil("\r\n\r\nok"));
     EXPECT_TRUE(idle.receiveUntilClosed());
   });
+}
+
+// A socket that another process also holds (a forked child's copy) leaves the poller when the
+// server closes it, so what comes on it later never reaches the freed connection (the
+// sanitizer build catches the use after free this once was).
+TEST_F(ConnectionsTest, AClosedConnectionWhoseSocketAChildStillHoldsStaysQuiet) {
+  for (int round = 0; round < 10; ++round) {
+    RawConnection c(port_);
+    ASSERT_TRUE(c.send(kHealth));
+    ASSERT_TRUE(c.receiveUntil("\r\n\r\nok"));
+    // The server holds the connection now; the child holds a copy of every descriptor.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      char byte;
+      (void)::read(go[0], &byte, 1);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(c.send("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    ASSERT_TRUE(c.receiveUntilClosed());
+    // Bytes and a hang-up on the socket the server has closed and the child still holds.
+    c.send("GET /health HTTP/1.1\r\n\r\n");
+    c.endSending();
+    RawConnection other(port_);
+    ASSERT_TRUE(other.send(kHealth));
+    EXPECT_TRUE(other.receiveUntil("\r\n\r\nok"));
+    ::close(go[0]);
+    ::close(go[1]);
+    ::waitpid(child, nullptr, 0);
+  }
 }
 
 TEST_F(ConnectionsTest, TooManyConnectionsAreTurnedAwayAndTheOthersStillAnswered) {

@@ -164,6 +164,8 @@ void SchoolServerTest::TearDown() {
   if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
+std::string SchoolServerTest::storeAddress() const { return pg_ ? pg_->url(database_) : (dir_ / "school.db").string(); }
+
 std::string SchoolServerTest::integrityCheck() {
   if (pg_) return pg_->integrityCheck(database_);
   return SqliteConnection((dir_ / "school.db").string()).integrityCheck();

@@ -75,6 +75,8 @@ class SchoolServerTest : public ::testing::Test {
                          const std::string& val = "");
   // A fingerprint of every row of every table.
   std::string dump();
+  // The store as a command's --db names it: the SQLite file or the PostgreSQL URL.
+  std::string storeAddress() const;
   // "ok" when the database passes its engine's own checks.
   std::string integrityCheck();
 

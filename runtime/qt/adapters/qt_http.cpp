@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QSslCertificate>
 #include <QUrl>
 
 namespace runtime {
@@ -60,8 +61,19 @@ QByteArray formPart(const QByteArray& boundary, const QByteArray& headers, const
 QtHttp::QtHttp(AppThread& thread, const QtFiles& files)
     : thread_(thread), files_(files), manager_(thread.context()), sendOnce_(thread.context()) {}
 
+bool QtHttp::trustAlso(const std::string& path) {
+  const QList<QSslCertificate> added = QSslCertificate::fromPath(QString::fromStdString(path), QSsl::Pem);
+  if (added.isEmpty()) return false;
+  // Set as one list: a configuration given CAs of its own no longer loads the system's on demand.
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + added);
+  tls_ = tls;
+  return true;
+}
+
 QNetworkRequest QtHttp::request(const std::string& url) const {
   QNetworkRequest r(QUrl(QString::fromStdString(url)));
+  if (tls_) r.setSslConfiguration(*tls_);
   r.setTransferTimeout(timeoutMs_);
   r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   return r;

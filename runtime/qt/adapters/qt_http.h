@@ -2,8 +2,11 @@
 // upload is sent exactly once: a failure is reported, never repeated behind the caller's back.
 #pragma once
 
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QSslConfiguration>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "app_thread.h"
@@ -23,6 +26,8 @@ class QtHttp : public platform::Http {
 
   // No network: every request fails at once, and those under way fail too.
   void setOffline(bool offline);
+  // Trusts the PEM CA certificates of `path` beside the system's; false when it holds none.
+  bool trustAlso(const std::string& path);
   // Whole-exchange time limit (connection and each stretch of silence), milliseconds.
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
@@ -43,6 +48,7 @@ class QtHttp : public platform::Http {
   QNetworkAccessManager manager_;   // GETs, which may be resent and share kept-alive connections
   QNetworkAccessManager sendOnce_;  // POSTs and uploads, one closing connection each
   std::set<QNetworkReply*> underWay_;
+  std::optional<QSslConfiguration> tls_;  // the system's trust and the added CAs, when any were added
   bool offline_ = false;
   int timeoutMs_ = 30000;
 };

@@ -160,6 +160,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   clock_.start();
   log_.setFrameSource([this] { return framesRun_; });
   http_.setOffline(options.offline);
+  if (!options.caFile.empty()) http_.trustAlso(options.caFile);
   push_.setManualTokens(options.manualPushToken);
   push_.onRegistration = [this] { log_.write("push", {{"event", wire::jsonString("registration")}}); };
   push_.onTokenGiven = [this] { log_.write("push", {{"event", wire::jsonString("token")}}); };

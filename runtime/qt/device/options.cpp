@@ -1,6 +1,7 @@
 // Device profiles and command-line parsing of `kelo`.
 #include "options.h"
 
+#include <QSslCertificate>
 #include <QTimeZone>
 #include <cstdlib>
 #include <sstream>
@@ -145,6 +146,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       if (o.graph.back() != '/') o.graph += '/';
+    } else if (a == "--ca-file") {
+      if (!value(o.caFile)) return std::nullopt;
+      if (QSslCertificate::fromPath(QString::fromStdString(o.caFile), QSsl::Pem).isEmpty()) {
+        error = "--ca-file wants a file of PEM certificates, got '" + o.caFile + "'";
+        return std::nullopt;
+      }
     } else if (a == "--social-accounts") {
       if (!value(o.socialAccounts)) return std::nullopt;
     } else if (a == "--camera-dir") {
@@ -246,6 +253,8 @@ std::string usage() {
          "Network:\n"
          "  --server URL         server base URL (default: the build setting)\n"
          "  --graph URL          Graph API base URL (default: the build setting)\n"
+         "  --ca-file FILE       also trust the PEM CA certificates of FILE (a test set-up's own CA);\n"
+         "                       the system's stay trusted and every certificate is still checked\n"
          "  --offline            no network: reachability says no and requests fail (scripts: network on|off)\n"
          "Running:\n"
          "  --offscreen          no window\n"

@@ -39,6 +39,7 @@ struct Options {
   std::string docs;  // empty: the per-user app data folder
   std::string server;
   std::string graph;           // the Graph base URL; empty: the build setting
+  std::string caFile;          // PEM certificates trusted beside the system's (test set-ups)
   std::string socialAccounts;  // the accounts file of the social sign-in sheets
   std::string cameraDir;       // the simulated camera's "sensor": the pictures of this folder
   std::string photosDir;       // the simulated photo library: the pictures of this folder
