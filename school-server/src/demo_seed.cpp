@@ -12,6 +12,7 @@
 #include "demo_pictures.h"
 #include "link_codes.h"
 #include "picture_store.h"
+#include "role_menus.h"
 #include "school_service.h"
 #include "wire/social_accounts.h"
 
@@ -115,14 +116,14 @@ class Seeder {
 
   SchoolData build() {
     d_.meta.emplace_back(kCalendarAnchorKey, std::to_string(today_));
-    d_.meta.emplace_back("school_name_en", kSchoolEn);
-    d_.meta.emplace_back("school_name_th", kSchoolTh);
+    d_.meta.emplace_back(kSchoolNameEnKey, kSchoolEn);
+    d_.meta.emplace_back(kSchoolNameThKey, kSchoolTh);
     d_.meta.emplace_back(kAlternativePanelKey, "DEMO-APPLE-NEW");
     terms();
     staff();
     classrooms();
     catalogue();
-    menus();
+    d_.menus = standardRoleMenus();
     people();
     records();
     canteenMonths();
@@ -247,17 +248,6 @@ class Seeder {
     id = 0;
     for (const HabitSeed& h : kHabits)
       d_.habitTypes.push_back(HabitType{++id, h.category, h.code, h.en, h.th, h.points});
-  }
-
-  void menus() {
-    const Tile cards{1, "ID cards", "บัตรประจำตัว"};
-    const Tile time{3, "Attendance", "เวลามาเรียน"};
-    const Tile habits{4, "Behaviour", "พฤติกรรม"};
-    const Tile wide{1001, "My cards", "บัตรของฉัน"};
-    d_.menus.push_back({"parent", {1, 2, 4, 5, 3}, {wide, cards, time, habits, {2, "Top up", "เติมเงิน"}}});
-    d_.menus.push_back({"teacher", {1, 2, 4, 5, 7}, {wide, cards, time, habits, {6, "Classroom", "ห้องเรียน"}}});
-    d_.menus.push_back({"staff", {1, 2, 4, 5, 6}, {wide, cards, time, habits, {5, "Reports", "รายงาน"}}});
-    d_.menus.push_back({"student", {1, 2, 4, 5, 8}, {wide, cards, time, habits, {7, "Library", "ห้องสมุด"}}});
   }
 
   Card userCard(const std::string& id, int type, const std::string& en, const std::string& th) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "admin.h"
 #include "clock.h"
 #include "demo_seed.h"
 #include "http_server.h"
@@ -29,7 +30,10 @@ constexpr const char* kUsage =
     "N]\n"
     "                           [--social-pictures PREFIX,...] [--timezone ZONE] [--now YYYY-MM-DDTHH:MM[:SS]]\n"
     "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS] [--now ...]\n"
-    "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n";
+    "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n"
+    "  kelo-school-server admin import --db FILE|URL --from FOLDER [--dry-run]\n"
+    "  kelo-school-server admin export --db FILE|URL --to FOLDER\n"
+    "  kelo-school-server admin school --db FILE|URL [--name-en TEXT --name-th TEXT] [--timezone ZONE]\n";
 
 bool parse(int argc, char** argv, Options& out) {
   for (int i = 2; i < argc; i += 2) {
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
+  if (std::strcmp(argv[1], "admin") == 0) return school::runAdmin(argc - 2, argv + 2);
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr, "%s", kUsage);

@@ -8,6 +8,10 @@
 
 namespace school {
 
+// Meta keys of the school's name.
+inline constexpr const char* kSchoolNameEnKey = "school_name_en";
+inline constexpr const char* kSchoolNameThKey = "school_name_th";
+
 // Days are stored day numbers (see SchoolCalendar); minutes and seconds count from midnight.
 
 struct DeviceFacts {

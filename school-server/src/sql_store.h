@@ -85,6 +85,17 @@ class SqlStore final : public Store {
   void setClassroomDay(const ClassroomDay& day) override;
   void clearClassroomDay(const std::string& studentId, int day) override;
 
+  Roll roll() override;
+  void putClass(const RollClass& room) override;
+  void putStaff(const RollStaff& staff) override;
+  void putStudent(const RollStudent& student) override;
+  void putGuardian(const RollGuardian& guardian) override;
+  void putTerm(const Term& term) override;
+  void putHabitType(const HabitType& habit) override;
+  void setMeta(const std::string& key, const std::string& value) override;
+  void setSchoolName(const std::string& en, const std::string& th) override;
+  bool addMenusIfNone(const std::vector<SchoolData::MenuRow>& menus) override;
+
  private:
   class Lease;
   SqlConnection* acquire();
