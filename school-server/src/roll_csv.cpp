@@ -68,7 +68,10 @@ std::variant<std::vector<CsvRow>, CsvError> readCsv(std::string_view text) {
           break;
         }
         // A line break inside a field is kept as LF, whichever ending the file uses.
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r') {
+          if (i + 1 >= text.size() || text[i + 1] != '\n') return CsvError{line, "a carriage return without a line feed"};
+          ++i;
+        }
         if (text[i] == '\n') ++line;
         row.fields.back() += text[i++];
       }
@@ -110,8 +113,10 @@ std::string writeCsv(const std::vector<std::vector<std::string>>& rows) {
     for (size_t i = 0; i < row.size(); ++i) {
       if (i) out += ',';
       const std::string& f = row[i];
-      // A lone empty field is quoted so that the row is not read as a blank line.
-      const bool quote = f.find_first_of(",\"\r\n") != std::string::npos || (row.size() == 1 && f.empty());
+      // A lone empty field is quoted so that the row is not read as a blank line, and a text
+      // that begins with a byte-order mark so that the mark is not read as the file's.
+      const bool quote = f.find_first_of(",\"\r\n") != std::string::npos || (row.size() == 1 && f.empty()) ||
+                         (out.empty() && f.starts_with("\xEF\xBB\xBF"));
       if (!quote) {
         out += f;
         continue;

@@ -21,8 +21,9 @@ struct CsvError {
 };
 
 // Every row, the header first. Blank lines are skipped; a byte-order mark at the start is
-// dropped. A stray quote inside an unquoted field, text after a closing quote, a quote left
-// open at the end and text that is not UTF-8 are errors naming their line.
+// dropped; a line break inside a quoted field is read as LF. A stray quote inside an unquoted
+// field, text after a closing quote, a quote left open at the end, a carriage return without
+// a line feed and text that is not UTF-8 are errors naming their line.
 std::variant<std::vector<CsvRow>, CsvError> readCsv(std::string_view text);
 
 // The rows as CSV text that readCsv reads back to the same fields.
