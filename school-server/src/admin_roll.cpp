@@ -14,10 +14,11 @@ namespace {
 
 constexpr const char* kImportUsage =
     "usage: kelo-school-server admin import --db FILE|postgresql://... --from FOLDER [--dry-run]\n"
-    "  Reads the roll files of FOLDER (classes.csv, staff.csv, students.csv, guardians.csv, terms.csv,\n"
-    "  habits.csv; any of them) and adds or updates their records in one transaction. A row that cannot\n"
-    "  be read is reported as FILE:LINE: reason and nothing is imported. Records missing from a file are\n"
-    "  kept. --dry-run prints what would change and changes nothing.\n";
+    "  Reads the roll files of FOLDER (classes.csv, staff.csv, students.csv, guardians.csv,\n"
+    "  terms.csv, holidays.csv, habits.csv; any of them) and adds or updates their records in one\n"
+    "  transaction. A row that cannot be read is reported as FILE:LINE: reason and nothing is\n"
+    "  imported. Records missing from a file are kept. --dry-run prints what would change and\n"
+    "  changes nothing.\n";
 constexpr const char* kExportUsage =
     "usage: kelo-school-server admin export --db FILE|postgresql://... --to FOLDER\n"
     "  Writes the school's roll as the files the import reads (guardians' secrets are never written).\n";

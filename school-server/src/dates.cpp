@@ -36,19 +36,6 @@ bool isWeekend(int days) {
   return w == 0 || w == 6;
 }
 
-bool isPublicHoliday(int days) {
-  // Month * 100 + day of the holidays that fall on the same date every year.
-  static constexpr int kFixed[] = {101, 406, 501, 603, 728, 812, 1013, 1023, 1205, 1210, 1231};
-  const CivilDate d = civilFromDays(days);
-  const int key = d.month * 100 + d.day;
-  for (const int fixed : kFixed) {
-    if (fixed == key) return true;
-  }
-  return false;
-}
-
-bool isSchoolWeekday(int days) { return !isWeekend(days) && !isPublicHoliday(days); }
-
 std::string isoDate(int days) {
   const CivilDate c = civilFromDays(days);
   char buf[16];

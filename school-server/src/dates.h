@@ -18,11 +18,6 @@ CivilDate civilFromDays(int days);
 // 0 Sunday .. 6 Saturday.
 int weekday(int days);
 bool isWeekend(int days);
-// The fixed-date public holidays (New Year's Day, Chakri Day, Labour Day, the Queen's and the
-// King's birthdays, Mother's Day, the Memorial days, Father's Day, Constitution Day, New Year's Eve).
-bool isPublicHoliday(int days);
-// Neither a weekend nor a fixed-date public holiday.
-bool isSchoolWeekday(int days);
 
 // "YYYY-MM-DD" with two-digit month and day.
 std::string isoDate(int days);

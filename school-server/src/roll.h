@@ -1,5 +1,5 @@
-// A school's roll as its files keep it: classes, staff, students, guardians, terms and the
-// habit catalogue, each kind in the order of its key.
+// A school's roll as its files keep it: classes, staff, students, guardians, terms, holidays
+// and the habit catalogue, each kind in the order of its key.
 #pragma once
 
 #include <optional>
@@ -56,6 +56,7 @@ struct Roll {
   std::vector<RollStudent> students;
   std::vector<RollGuardian> guardians;
   std::vector<Term> terms;
+  std::vector<Holiday> holidays;
   std::vector<HabitType> habits;
 };
 

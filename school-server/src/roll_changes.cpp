@@ -61,7 +61,7 @@ RollChanges compareRoll(const RollFolder& folder, const Roll& stored) {
 
 void applyRoll(Store& store, const RollFolder& folder, const RollChanges& changes) {
   const Roll& r = folder.roll;
-  for (RollKind kind : {RollKind::Classes, RollKind::Terms, RollKind::Staff, RollKind::Students, RollKind::Guardians,
+  for (RollKind kind : {RollKind::Classes, RollKind::Terms, RollKind::Holidays, RollKind::Staff, RollKind::Students, RollKind::Guardians,
                         RollKind::Habits}) {
     for (const RollChange& c : changes.changes) {
       if (c.kind != kind) continue;
@@ -72,6 +72,9 @@ void applyRoll(Store& store, const RollFolder& folder, const RollChanges& change
             break;
           case RollKind::Terms:
             store.putTerm(r.terms[c.record]);
+            break;
+          case RollKind::Holidays:
+            store.putHoliday(r.holidays[c.record]);
             break;
           case RollKind::Staff:
             store.putStaff(r.staff[c.record]);

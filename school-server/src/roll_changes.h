@@ -32,7 +32,7 @@ struct RollChanges {
 // Compares the files the folder holds with the stored roll.
 RollChanges compareRoll(const RollFolder& folder, const Roll& stored);
 
-// Applies the changes: classes, terms, staff, students, guardians, habits, in that order. A
+// Applies the changes: classes, terms, holidays, staff, students, guardians, habits, in that order. A
 // conflict with the stored school throws, its message naming the file and line.
 void applyRoll(Store& store, const RollFolder& folder, const RollChanges& changes);
 

@@ -21,10 +21,11 @@ const std::vector<std::string> kColumns[] = {
      "nick_th", "card"},
     {"login", "secret", "name", "students"},
     {"year_be", "term", "first_day", "last_day"},
+    {"date", "name_en", "name_th"},
     {"id", "category", "code", "name_en", "name_th", "points"},
 };
 const char* const kFileNames[] = {"classes.csv", "staff.csv", "students.csv", "guardians.csv", "terms.csv",
-                                  "habits.csv"};
+                                  "holidays.csv", "habits.csv"};
 
 size_t index(RollKind kind) { return static_cast<size_t>(kind); }
 
@@ -180,6 +181,9 @@ std::vector<RollRow> rollRows(const Roll& roll, RollKind kind) {
                         {std::to_string(t.yearBe), std::to_string(t.number), isoDate(t.firstDay), isoDate(t.lastDay)}});
       }
       break;
+    case RollKind::Holidays:
+      for (const Holiday& h : roll.holidays) rows.push_back({isoDate(h.day), {isoDate(h.day), h.nameEn, h.nameTh}});
+      break;
     case RollKind::Habits:
       for (const HabitType& h : roll.habits) {
         rows.push_back({std::to_string(h.id),
@@ -193,7 +197,7 @@ std::vector<RollRow> rollRows(const Roll& roll, RollKind kind) {
 
 RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& stored) {
   RollFolder out;
-  std::array<std::string, 6> texts;
+  std::array<std::string, kRollKinds.size()> texts;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
@@ -365,6 +369,13 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
       return false;
     }
     r.terms.push_back(t);
+    return true;
+  });
+
+  readKind(RollKind::Holidays, [&](FileReader& f, int line) {
+    const auto day = f.date("date");
+    if (!day || !f.firstOf(isoDate(*day), line) || !f.required("name_en") || !f.required("name_th")) return false;
+    r.holidays.push_back(Holiday{*day, f["name_en"], f["name_th"]});
     return true;
   });
 

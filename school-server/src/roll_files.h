@@ -12,9 +12,10 @@
 
 namespace school {
 
-enum class RollKind { Classes, Staff, Students, Guardians, Terms, Habits };
-inline constexpr std::array<RollKind, 6> kRollKinds = {RollKind::Classes,   RollKind::Staff, RollKind::Students,
-                                                       RollKind::Guardians, RollKind::Terms, RollKind::Habits};
+enum class RollKind { Classes, Staff, Students, Guardians, Terms, Holidays, Habits };
+inline constexpr std::array<RollKind, 7> kRollKinds = {RollKind::Classes, RollKind::Staff,    RollKind::Students,
+                                                       RollKind::Guardians, RollKind::Terms, RollKind::Holidays,
+                                                       RollKind::Habits};
 
 // "students.csv" and so on.
 std::string rollFileName(RollKind kind);
@@ -31,7 +32,7 @@ std::vector<RollRow> rollRows(const Roll& roll, RollKind kind);
 struct RollFolder {
   Roll roll;
   std::set<RollKind> present;                    // the files the folder holds
-  std::array<std::vector<int>, 6> lines;         // each record's line, by kind, in the roll's order
+  std::array<std::vector<int>, kRollKinds.size()> lines;         // each record's line, by kind, in the roll's order
   std::vector<std::string> errors;               // "FILE:LINE: reason"
 };
 // Reads the roll files of `folder`. Classes and students named by a row must be in the

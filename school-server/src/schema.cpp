@@ -161,6 +161,10 @@ ALTER TABLE staff ADD COLUMN role TEXT NOT NULL DEFAULT 'staff' CHECK (role IN (
 UPDATE staff SET role = 'teacher' WHERE id IN (SELECT teacher_id FROM classrooms WHERE teacher_id IS NOT NULL
   UNION SELECT assistant_id FROM classrooms WHERE assistant_id IS NOT NULL);
 )sql",
+    // 6: the school's holidays, which the terms' school days leave out.
+    R"sql(
+CREATE TABLE holidays(day INTEGER NOT NULL PRIMARY KEY, name_en TEXT NOT NULL, name_th TEXT NOT NULL);
+)sql",
 };
 
 // The migration's text in the database's words.

@@ -87,6 +87,12 @@ struct Term {
   int number = 1, yearBe = 2568, firstDay = 0, lastDay = 0;
 };
 
+// A day without school within the terms, stored as terms are.
+struct Holiday {
+  int day = 0;
+  std::string nameEn, nameTh;
+};
+
 struct AttendanceRecord {
   int day = 0, second = 0, category = 0;
   bool late = false;
@@ -213,6 +219,7 @@ struct SchoolData {
   std::vector<PurchaseRow> purchases;
   std::vector<TopUpRow> topUps;
   std::vector<Term> terms;
+  std::vector<Holiday> holidays;
   std::vector<AttendanceRow> attendance;
   std::vector<HabitType> habitTypes;
   std::vector<HabitRecord> habits;

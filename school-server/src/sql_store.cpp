@@ -416,6 +416,9 @@ bool SqlStore::importSchool(const SchoolData& d) {
     run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe, t.firstDay,
         t.lastDay);
   }
+  for (const Holiday& h : d.holidays) {
+    run(*c, "INSERT INTO holidays(day, name_en, name_th) VALUES (?,?,?)", h.day, h.nameEn, h.nameTh);
+  }
   for (const auto& a : d.attendance) {
     run(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)", a.cardId, a.record.day,
         a.record.second, a.record.category, a.record.late ? 1 : 0);
@@ -841,6 +844,13 @@ std::vector<TopUp> SqlStore::topUps(const std::string& cardId) {
       });
 }
 
+std::vector<Holiday> SqlStore::holidays() {
+  Lease c(*this);
+  return Query(*c, "SELECT day, name_en, name_th FROM holidays ORDER BY day").rows([](const Query& q) {
+    return Holiday{q.integer(0), q.text(1), q.text(2)};
+  });
+}
+
 std::vector<Term> SqlStore::terms() {
   Lease c(*this);
   return Query(*c, "SELECT number, year_be, first_day, last_day FROM terms ORDER BY first_day")
@@ -1087,6 +1097,9 @@ Roll SqlStore::roll() {
   r.terms = Query(*c, "SELECT number, year_be, first_day, last_day FROM terms").rows([](const Query& q) {
     return Term{q.integer(0), q.integer(1), q.integer(2), q.integer(3)};
   });
+  r.holidays = Query(*c, "SELECT day, name_en, name_th FROM holidays ORDER BY day").rows([](const Query& q) {
+    return Holiday{q.integer(0), q.text(1), q.text(2)};
+  });
   r.habits = Query(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types").rows(readHabitType);
   const auto byKey = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
   std::sort(r.staff.begin(), r.staff.end(), byKey([](const RollStaff& s) { return s.person.id; }));
@@ -1250,6 +1263,14 @@ void SqlStore::putTerm(const Term& t) {
         t.firstDay, t.lastDay);
   }
   tx.commit();
+}
+
+void SqlStore::putHoliday(const Holiday& h) {
+  Lease c(*this);
+  runWrite(*c,
+           "INSERT INTO holidays(day, name_en, name_th) VALUES (?,?,?) "
+           "ON CONFLICT (day) DO UPDATE SET name_en = excluded.name_en, name_th = excluded.name_th",
+           h.day, h.nameEn, h.nameTh);
 }
 
 void SqlStore::putHabitType(const HabitType& h) {

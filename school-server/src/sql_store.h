@@ -65,6 +65,7 @@ class SqlStore final : public Store {
   std::vector<TopUp> topUps(const std::string& cardId) override;
 
   std::vector<Term> terms() override;
+  std::vector<Holiday> holidays() override;
   std::vector<AttendanceRecord> attendance(const std::string& cardId) override;
   std::vector<Arrival> arrivals(int day) override;
 
@@ -91,6 +92,7 @@ class SqlStore final : public Store {
   void putStudent(const RollStudent& student) override;
   void putGuardian(const RollGuardian& guardian) override;
   void putTerm(const Term& term) override;
+  void putHoliday(const Holiday& holiday) override;
   void putHabitType(const HabitType& habit) override;
   void setMeta(const std::string& key, const std::string& value) override;
   void setSchoolName(const std::string& en, const std::string& th) override;

@@ -93,6 +93,8 @@ class Store {
 
   // Attendance.
   virtual std::vector<Term> terms() = 0;
+  // In day order.
+  virtual std::vector<Holiday> holidays() = 0;
   virtual std::vector<AttendanceRecord> attendance(const std::string& cardId) = 0;
   // The first arrival (categories 0 and 1) of every card on `day`, earliest first.
   virtual std::vector<Arrival> arrivals(int day) = 0;
@@ -121,8 +123,8 @@ class Store {
   virtual void setClassroomDay(const ClassroomDay& day) = 0;
   virtual void clearClassroomDay(const std::string& studentId, int day) = 0;
 
-  // The school's roll: classes, staff, students, guardians who sign in by password, terms and
-  // habits, each kind in the order of its key.
+  // The school's roll: classes, staff, students, guardians who sign in by password, terms,
+  // holidays and habits, each kind in the order of its key.
   virtual Roll roll() = 0;
   // Add or update one record of the roll (a class before the staff and students in it, a
   // student before the guardians of the student); run them in asOneTransaction. A conflict
@@ -136,6 +138,7 @@ class Store {
   // an account that has none.
   virtual void putGuardian(const RollGuardian& guardian) = 0;
   virtual void putTerm(const Term& term) = 0;
+  virtual void putHoliday(const Holiday& holiday) = 0;
   virtual void putHabitType(const HabitType& habit) = 0;
   virtual void setMeta(const std::string& key, const std::string& value) = 0;
   // The school's name, and with it the student and staff cards that show it.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "crypto.h"
+#include "dates.h"
 #include "pg_connection.h"
 #include "pg_cluster.h"
 #include "server_fixture.h"
@@ -128,6 +129,8 @@ TEST_F(RollImportTest, TheSampleRollFillsAnEmptyStoreAndAReimportChangesNothing)
     EXPECT_EQ(store->card("51002")->value3, "P.4/1-2027");
     EXPECT_EQ(store->classroomsOf("20102").size(), 2u);
     EXPECT_FALSE(store->menu("parent").empty());
+    ASSERT_EQ(store->holidays().size(), 4u);
+    EXPECT_EQ(isoDate(store->holidays()[3].day), "2027-01-01");
   }
   const Ran again = run({"admin", "import", "--db", db_, "--from", KELO_ROLL_SAMPLES});
   ASSERT_EQ(again.status, 0) << again.err;
@@ -142,7 +145,7 @@ TEST_F(RollImportTest, AnExportImportedIntoAnEmptyStoreExportsTheSameBytes) {
   ASSERT_EQ(imported.status, 0) << imported.err;
   ASSERT_EQ(run({"admin", "export", "--db", other, "--to", (dir_ / "two").string()}).status, 0);
   const auto one = filesOf(dir_ / "one");
-  EXPECT_EQ(one.size(), 6u);
+  EXPECT_EQ(one.size(), 7u);
   EXPECT_EQ(one, filesOf(dir_ / "two"));
   EXPECT_EQ(one.at("guardians.csv").find("roll-sample"), std::string::npos) << "an export holds a secret";
 }
