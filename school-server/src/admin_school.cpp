@@ -13,17 +13,18 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kelo-school-server admin school --db FILE|postgresql://... [--name-en TEXT --name-th TEXT]\n"
-    "                                       [--timezone ZONE]\n"
-    "  Sets the school's name (in English and Thai, shown on its student and staff cards) and its time\n"
-    "  zone (an IANA name such as Asia/Bangkok), then prints the settings and the terms. Terms come\n"
-    "  from terms.csv through admin import.\n";
+    "                                       [--timezone ZONE] [--opening HH:MM]\n"
+    "  Sets the school's name (in English and Thai, shown on its student and staff cards), its time\n"
+    "  zone (an IANA name such as Asia/Bangkok) and its opening time (arrivals from then on are late;\n"
+    "  08:00 unless set), then prints the settings and the terms. Terms and holidays come from\n"
+    "  terms.csv and holidays.csv through admin import.\n";
 
 }  // namespace
 
 int schoolSettings(int argc, char** argv) {
   int exitCode = 0;
   const auto o =
-      parseAdminFlags(argc, argv, {{"db", true}, {"name-en"}, {"name-th"}, {"timezone"}}, kUsage, exitCode);
+      parseAdminFlags(argc, argv, {{"db", true}, {"name-en"}, {"name-th"}, {"timezone"}, {"opening"}}, kUsage, exitCode);
   if (!o) return exitCode;
   if (o->count("name-en") != o->count("name-th") || (o->count("name-en") && (o->at("name-en").empty() ||
                                                                              o->at("name-th").empty()))) {
@@ -34,14 +35,20 @@ int schoolSettings(int argc, char** argv) {
     std::fprintf(stderr, "unknown time zone %s (an IANA name such as Asia/Bangkok)\n", o->at("timezone").c_str());
     return 2;
   }
+  if (o->count("opening") && !parseClockText(o->at("opening"))) {
+    std::fprintf(stderr, "bad --opening %s (HH:MM, the school's local time)\n", o->at("opening").c_str());
+    return 2;
+  }
   const auto store = openStore(o->at("db"), 1);
   store->asOneTransaction([&] {
     if (o->count("name-en")) store->setSchoolName(o->at("name-en"), o->at("name-th"));
     if (o->count("timezone")) store->setMeta(kTimeZoneKey, o->at("timezone"));
+    if (o->count("opening")) store->setMeta(kOpeningTimeKey, o->at("opening"));
   });
   std::printf("name_en: %s\n", store->meta(kSchoolNameEnKey).value_or("").c_str());
   std::printf("name_th: %s\n", store->meta(kSchoolNameThKey).value_or("").c_str());
   std::printf("timezone: %s\n", store->meta(kTimeZoneKey).value_or(kDefaultTimeZone).c_str());
+  std::printf("opening: %s\n", store->meta(kOpeningTimeKey).value_or(kDefaultOpeningTime).c_str());
   for (const Term& t : store->terms()) {
     std::printf("term: %d/%d %s %s\n", t.number, t.yearBe, isoDate(t.firstDay).c_str(), isoDate(t.lastDay).c_str());
   }

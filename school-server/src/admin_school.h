@@ -1,9 +1,9 @@
-// The school's settings command: its name and time zone, shown with its terms.
+// The school's settings command: its name, time zone and opening time, shown with its terms.
 #pragma once
 
 namespace school {
 
-// admin school --db DB [--name-en TEXT --name-th TEXT] [--timezone ZONE]
+// admin school --db DB [--name-en TEXT --name-th TEXT] [--timezone ZONE] [--opening HH:MM]
 int schoolSettings(int argc, char** argv);
 
 }  // namespace school

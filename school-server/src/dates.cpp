@@ -64,6 +64,14 @@ std::optional<int> parseIsoDate(std::string_view text) {
   return days;
 }
 
+std::optional<int> parseClockText(std::string_view text) {
+  const auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -100; };
+  if (text.size() != 5 || text[2] != ':') return std::nullopt;
+  const int hours = digit(0) * 10 + digit(1), minutes = digit(3) * 10 + digit(4);
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return std::nullopt;
+  return hours * 3600 + minutes * 60;
+}
+
 std::string clockText(int secondOfDay, bool withSeconds) {
   char buf[16];
   if (withSeconds) {

@@ -26,6 +26,8 @@ std::optional<int> parseIsoDate(std::string_view text);
 
 // "HH:MM" and "HH:MM:SS" of a second of the day.
 std::string clockText(int secondOfDay, bool withSeconds);
+// The second of the day of "HH:MM" (00:00 to 23:59).
+std::optional<int> parseClockText(std::string_view text);
 
 // Month names; index 1..12.
 const char* monthNameEn(int month);

@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n"
     "  kelo-school-server admin import --db FILE|URL --from FOLDER [--dry-run]\n"
     "  kelo-school-server admin export --db FILE|URL --to FOLDER\n"
-    "  kelo-school-server admin school --db FILE|URL [--name-en TEXT --name-th TEXT] [--timezone ZONE]\n";
+    "  kelo-school-server admin school --db FILE|URL [--name-en TEXT --name-th TEXT] [--timezone ZONE]\n"
+    "                                   [--opening HH:MM]\n";
 
 bool parse(int argc, char** argv, Options& out) {
   for (int i = 2; i < argc; i += 2) {

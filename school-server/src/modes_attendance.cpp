@@ -57,10 +57,11 @@ Reply modeAttendance(ModeContext& c) {
   std::set<int> holidays;
   for (const Holiday& h : c.store.holidays()) holidays.insert(h.day);
   const std::string graph = arrivalGraph(arrivals);
-  // Arrivals at or after 08:00 are late.
-  constexpr int kLateFrom = 8 * 3600;
+  // Arrivals from the school's opening time on are late.
+  const int lateFrom =
+      parseClockText(c.store.meta(kOpeningTimeKey).value_or(kDefaultOpeningTime)).value_or(8 * 3600);
   const auto lateCount =
-      std::count_if(arrivals.begin(), arrivals.end(), [](const Arrival& a) { return a.second >= kLateFrom; });
+      std::count_if(arrivals.begin(), arrivals.end(), [lateFrom](const Arrival& a) { return a.second >= lateFrom; });
   const std::string total = std::to_string(arrivals.size());
   const std::string onTime = std::to_string(static_cast<long>(arrivals.size()) - lateCount);
   const std::string late = std::to_string(lateCount);
@@ -84,7 +85,7 @@ Reply modeAttendance(ModeContext& c) {
       if (arrivals[i].cardId != l.card.id) continue;
       own = clockText(arrivals[i].second, false);
       rank = std::to_string(i + 1);
-      lateFlag = arrivals[i].second >= kLateFrom ? "1" : "0";
+      lateFlag = arrivals[i].second >= lateFrom ? "1" : "0";
     }
     int present = 0, absent = 0;
     for (const AttendanceRecord& r : records) {

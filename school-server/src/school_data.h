@@ -11,6 +11,9 @@ namespace school {
 // Meta keys of the school's name.
 inline constexpr const char* kSchoolNameEnKey = "school_name_en";
 inline constexpr const char* kSchoolNameThKey = "school_name_th";
+// The time school opens ("HH:MM"): arrivals from then on are late.
+inline constexpr const char* kOpeningTimeKey = "school_opening_time";
+inline constexpr const char* kDefaultOpeningTime = "08:00";
 
 // Days are stored day numbers (see SchoolCalendar); minutes and seconds count from midnight.
 

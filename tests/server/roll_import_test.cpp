@@ -254,17 +254,22 @@ TEST_F(RollImportTest, CommandsAnswerHelpAndRefuseBadFlags) {
 TEST_F(RollImportTest, SchoolSettingsSetTheNameOnTheCardsAndRefuseAnUnknownZone) {
   ASSERT_EQ(run({"admin", "import", "--db", db_, "--from", KELO_ROLL_SAMPLES}).status, 0);
   const Ran set = run({"admin", "school", "--db", db_, "--name-en", "Ban Nong School", "--name-th", "โรงเรียนบ้านหนอง",
-                       "--timezone", "Asia/Ho_Chi_Minh"});
+                       "--timezone", "Asia/Ho_Chi_Minh", "--opening", "07:45"});
   ASSERT_EQ(set.status, 0) << set.err;
-  EXPECT_NE(set.out.find("timezone: Asia/Ho_Chi_Minh\n"), std::string::npos) << set.out;
+  EXPECT_NE(set.out.find("timezone: Asia/Ho_Chi_Minh\nopening: 07:45\n"), std::string::npos) << set.out;
   EXPECT_NE(set.out.find("term: 2/2569 2026-11-02 2027-03-31\n"), std::string::npos) << set.out;
   const Ran zone = run({"admin", "school", "--db", db_, "--timezone", "Asia/Nowhere"});
   EXPECT_EQ(zone.status, 2);
   EXPECT_NE(zone.err.find("unknown time zone Asia/Nowhere"), std::string::npos);
-  const Ran half = run({"admin", "school", "--db", db_, "--name-en", "Only English"});
-  EXPECT_EQ(half.status, 2);
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--name-en", "Only English"}, {"--opening", "24:00"}, {"--opening", "7:45"}}) {
+    std::vector<std::string> args{"admin", "school", "--db", db_};
+    args.insert(args.end(), bad.begin(), bad.end());
+    EXPECT_EQ(run(args).status, 2) << bad[1];
+  }
   const auto store = open(db_);
   EXPECT_EQ(store->meta(kTimeZoneKey), "Asia/Ho_Chi_Minh");
+  EXPECT_EQ(store->meta(kOpeningTimeKey), "07:45");
   EXPECT_EQ(store->card("51001")->value2Th, "โรงเรียนบ้านหนอง");
   EXPECT_EQ(store->card("T20200")->value3, "Ban Nong School");
 }
