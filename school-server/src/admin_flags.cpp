@@ -35,8 +35,7 @@ std::optional<AdminOptions> parseAdminFlags(int argc, char** argv, std::initiali
     out[flag->name] = argv[++i];
   }
   for (const AdminFlag& f : flags) {
-    if (f.required && (!out.count(f.name) || out.at(f.name).empty()))
-      return refuse("missing --" + std::string(f.name));
+    if (f.required && (!out.count(f.name) || out.at(f.name).empty())) return refuse("missing --" + std::string(f.name));
   }
   return out;
 }

@@ -77,7 +77,8 @@ int exportRoll(int argc, char** argv) {
   if (!o) return exitCode;
   const auto store = openStore(o->at("db"), 1);
   writeRollFolder(o->at("to"), store->roll());
-  for (RollKind kind : kRollKinds) std::printf("%s\n", (std::filesystem::path(o->at("to")) / rollFileName(kind)).c_str());
+  for (RollKind kind : kRollKinds)
+    std::printf("%s\n", (std::filesystem::path(o->at("to")) / rollFileName(kind)).c_str());
   return 0;
 }
 

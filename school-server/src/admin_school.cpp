@@ -23,11 +23,11 @@ constexpr const char* kUsage =
 
 int schoolSettings(int argc, char** argv) {
   int exitCode = 0;
-  const auto o =
-      parseAdminFlags(argc, argv, {{"db", true}, {"name-en"}, {"name-th"}, {"timezone"}, {"opening"}}, kUsage, exitCode);
+  const auto o = parseAdminFlags(argc, argv, {{"db", true}, {"name-en"}, {"name-th"}, {"timezone"}, {"opening"}},
+                                 kUsage, exitCode);
   if (!o) return exitCode;
-  if (o->count("name-en") != o->count("name-th") || (o->count("name-en") && (o->at("name-en").empty() ||
-                                                                             o->at("name-th").empty()))) {
+  if (o->count("name-en") != o->count("name-th") ||
+      (o->count("name-en") && (o->at("name-en").empty() || o->at("name-th").empty()))) {
     std::fprintf(stderr, "the name is given in both languages: --name-en and --name-th\n%s", kUsage);
     return 2;
   }

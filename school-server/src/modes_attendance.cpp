@@ -58,8 +58,7 @@ Reply modeAttendance(ModeContext& c) {
   for (const Holiday& h : c.store.holidays()) holidays.insert(h.day);
   const std::string graph = arrivalGraph(arrivals);
   // Arrivals from the school's opening time on are late.
-  const int lateFrom =
-      parseClockText(c.store.meta(kOpeningTimeKey).value_or(kDefaultOpeningTime)).value_or(8 * 3600);
+  const int lateFrom = parseClockText(c.store.meta(kOpeningTimeKey).value_or(kDefaultOpeningTime)).value_or(8 * 3600);
   const auto lateCount =
       std::count_if(arrivals.begin(), arrivals.end(), [lateFrom](const Arrival& a) { return a.second >= lateFrom; });
   const std::string total = std::to_string(arrivals.size());

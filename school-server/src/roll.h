@@ -30,12 +30,12 @@ struct RollClass {
 
 struct RollStaff {
   Staff person;
-  std::string role;                          // "teacher" or "staff"
+  std::string role;                           // "teacher" or "staff"
   std::vector<std::string> teaches, assists;  // class codes, sorted
 };
 
 struct RollStudent {
-  Student person;      // its level, grade and room are those of `classCode`
+  Student person;  // its level, grade and room are those of `classCode`
   std::string classCode;
   std::string cardId;
 };

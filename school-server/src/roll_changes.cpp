@@ -61,8 +61,8 @@ RollChanges compareRoll(const RollFolder& folder, const Roll& stored) {
 
 void applyRoll(Store& store, const RollFolder& folder, const RollChanges& changes) {
   const Roll& r = folder.roll;
-  for (RollKind kind : {RollKind::Classes, RollKind::Terms, RollKind::Holidays, RollKind::Staff, RollKind::Students, RollKind::Guardians,
-                        RollKind::Habits}) {
+  for (RollKind kind : {RollKind::Classes, RollKind::Terms, RollKind::Holidays, RollKind::Staff, RollKind::Students,
+                        RollKind::Guardians, RollKind::Habits}) {
     for (const RollChange& c : changes.changes) {
       if (c.kind != kind) continue;
       try {

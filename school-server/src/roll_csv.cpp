@@ -69,14 +69,15 @@ std::variant<std::vector<CsvRow>, CsvError> readCsv(std::string_view text) {
         }
         // A line break inside a field is kept as LF, whichever ending the file uses.
         if (text[i] == '\r') {
-          if (i + 1 >= text.size() || text[i + 1] != '\n') return CsvError{line, "a carriage return without a line feed"};
+          if (i + 1 >= text.size() || text[i + 1] != '\n')
+            return CsvError{line, "a carriage return without a line feed"};
           ++i;
         }
         if (text[i] == '\n') ++line;
         row.fields.back() += text[i++];
       }
-      if (i < text.size() && text[i] != ',' && text[i] != '\n' && !(text[i] == '\r' && i + 1 < text.size() &&
-                                                                    text[i + 1] == '\n'))
+      if (i < text.size() && text[i] != ',' && text[i] != '\n' &&
+          !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
         return CsvError{line, "text after a closing quote"};
       if (i >= text.size()) break;
       continue;

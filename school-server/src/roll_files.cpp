@@ -24,8 +24,8 @@ const std::vector<std::string> kColumns[] = {
     {"date", "name_en", "name_th"},
     {"id", "category", "code", "name_en", "name_th", "points"},
 };
-const char* const kFileNames[] = {"classes.csv", "staff.csv", "students.csv", "guardians.csv", "terms.csv",
-                                  "holidays.csv", "habits.csv"};
+const char* const kFileNames[] = {"classes.csv", "staff.csv",    "students.csv", "guardians.csv",
+                                  "terms.csv",   "holidays.csv", "habits.csv"};
 
 size_t index(RollKind kind) { return static_cast<size_t>(kind); }
 
@@ -127,8 +127,9 @@ class FileReader {
   // False, with the fault reported, when `key` was on an earlier row.
   bool firstOf(const std::string& key, int line) {
     const auto [at, added] = seen_.emplace(key, line);
-    if (!added) fault(line, "duplicate " + kColumns[index(kind_)][0] + " " + key + " (first on line " +
-                                std::to_string(at->second) + ")");
+    if (!added)
+      fault(line, "duplicate " + kColumns[index(kind_)][0] + " " + key + " (first on line " +
+                      std::to_string(at->second) + ")");
     return added;
   }
   void fault(int line, const std::string& reason) {
@@ -186,9 +187,9 @@ std::vector<RollRow> rollRows(const Roll& roll, RollKind kind) {
       break;
     case RollKind::Habits:
       for (const HabitType& h : roll.habits) {
-        rows.push_back({std::to_string(h.id),
-                        {std::to_string(h.id), std::to_string(h.category), h.code, h.nameEn, h.nameTh,
-                         std::to_string(h.points)}});
+        rows.push_back(
+            {std::to_string(h.id),
+             {std::to_string(h.id), std::to_string(h.category), h.code, h.nameEn, h.nameTh, std::to_string(h.points)}});
       }
       break;
   }
@@ -203,11 +204,7 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
     const std::string name = entry.path().filename().string();
     const auto* known = std::find(std::begin(kFileNames), std::end(kFileNames), name);
     if (known == std::end(kFileNames)) {
-      out.errors.push_back(name + ": not a roll file (" + [] {
-        std::string list;
-        for (const char* n : kFileNames) list += (list.empty() ? "" : ", ") + std::string(n);
-        return list;
-      }() + ")");
+      out.errors.push_back(name + ": not a roll file (" + joined({std::begin(kFileNames), std::end(kFileNames)}) + ")");
       continue;
     }
     const auto kind = static_cast<RollKind>(known - std::begin(kFileNames));
@@ -273,8 +270,8 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
       return false;
     }
     if (!knownClasses(f, line, "teaches", s.teaches) || !knownClasses(f, line, "assists", s.assists)) return false;
-    for (auto [list, owners, what] : {std::tuple{&s.teaches, &teacherOf, "teacher"},
-                                      std::tuple{&s.assists, &assistantOf, "assistant"}}) {
+    for (auto [list, owners, what] :
+         {std::tuple{&s.teaches, &teacherOf, "teacher"}, std::tuple{&s.assists, &assistantOf, "assistant"}}) {
       for (const std::string& c : *list) {
         const auto [at, added] = owners->emplace(c, std::pair{s.person.id, line});
         if (!added) {
@@ -327,9 +324,9 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
       }
     }
     RollStudent s;
-    s.person = Student{f["id"],       *number,       f["title_en"], f["first_en"], f["last_en"], f["title_th"],
-                       f["first_th"], f["last_th"],  f["nick_en"],  f["nick_th"],  code->level,  code->grade,
-                       code->room,    0};
+    s.person =
+        Student{f["id"],      *number,      f["title_en"], f["first_en"], f["last_en"], f["title_th"], f["first_th"],
+                f["last_th"], f["nick_en"], f["nick_th"],  code->level,   code->grade,  code->room,    0};
     s.classCode = code->text();
     s.cardId = card;
     r.students.push_back(std::move(s));

@@ -13,7 +13,7 @@
 namespace school {
 
 enum class RollKind { Classes, Staff, Students, Guardians, Terms, Holidays, Habits };
-inline constexpr std::array<RollKind, 7> kRollKinds = {RollKind::Classes, RollKind::Staff,    RollKind::Students,
+inline constexpr std::array<RollKind, 7> kRollKinds = {RollKind::Classes,   RollKind::Staff, RollKind::Students,
                                                        RollKind::Guardians, RollKind::Terms, RollKind::Holidays,
                                                        RollKind::Habits};
 
@@ -31,9 +31,9 @@ std::vector<RollRow> rollRows(const Roll& roll, RollKind kind);
 
 struct RollFolder {
   Roll roll;
-  std::set<RollKind> present;                    // the files the folder holds
-  std::array<std::vector<int>, kRollKinds.size()> lines;         // each record's line, by kind, in the roll's order
-  std::vector<std::string> errors;               // "FILE:LINE: reason"
+  std::set<RollKind> present;                             // the files the folder holds
+  std::array<std::vector<int>, kRollKinds.size()> lines;  // each record's line, by kind, in the roll's order
+  std::vector<std::string> errors;                        // "FILE:LINE: reason"
 };
 // Reads the roll files of `folder`. Classes and students named by a row must be in the
 // folder's files or already in `stored`; any other file in the folder is an error.

@@ -1157,9 +1157,8 @@ void SqlStore::putStudent(const RollStudent& s) {
   const auto code = ClassCode::parse(s.classCode).value();
   Lease c(*this);
   Transaction tx(*c);
-  const auto room = Query(*c, "SELECT id FROM classrooms WHERE key = ?", code.key()).first([](const Query& q) {
-    return q.int64(0);
-  });
+  const auto room =
+      Query(*c, "SELECT id FROM classrooms WHERE key = ?", code.key()).first([](const Query& q) { return q.int64(0); });
   if (!room) throw std::runtime_error("no class " + s.classCode);
   run(*c,
       "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, grade, room, "
@@ -1168,13 +1167,14 @@ void SqlStore::putStudent(const RollStudent& s) {
       "last_en = excluded.last_en, title_th = excluded.title_th, first_th = excluded.first_th, "
       "last_th = excluded.last_th, level = excluded.level, grade = excluded.grade, room = excluded.room, "
       "classroom_id = excluded.classroom_id, nick_en = excluded.nick_en, nick_th = excluded.nick_th",
-      p.id, p.number, p.titleEn, p.firstEn, p.lastEn, p.titleTh, p.firstTh, p.lastTh, code.level, code.grade,
-      code.room, *room, p.nickEn, p.nickTh);
+      p.id, p.number, p.titleEn, p.firstEn, p.lastEn, p.titleTh, p.firstTh, p.lastTh, code.level, code.grade, code.room,
+      *room, p.nickEn, p.nickTh);
   // The card reads the class and the year the school's last term ends in.
   std::string value3 = s.classCode;
-  if (const auto last = Query(*c, "SELECT MAX(last_day) FROM terms WHERE last_day IS NOT NULL").first([](const Query& q) {
-        return q.view(0).empty() ? std::optional<int>() : std::optional<int>(q.integer(0));
-      });
+  if (const auto last =
+          Query(*c, "SELECT MAX(last_day) FROM terms WHERE last_day IS NOT NULL").first([](const Query& q) {
+            return q.view(0).empty() ? std::optional<int>() : std::optional<int>(q.integer(0));
+          });
       last && *last) {
     value3 += "-" + std::to_string(civilFromDays(**last).year);
   }
@@ -1184,13 +1184,14 @@ void SqlStore::putStudent(const RollStudent& s) {
                     .first([](const Query& q) { return q.text(0); })
                     .value_or("");
   }
-  const auto holder = Query(*c, "SELECT COALESCE(student_id, ''), COALESCE(staff_id, '') FROM cards WHERE id = ?",
-                            s.cardId)
-                          .first([](const Query& q) { return std::pair(q.text(0), q.text(1)); });
+  const auto holder =
+      Query(*c, "SELECT COALESCE(student_id, ''), COALESCE(staff_id, '') FROM cards WHERE id = ?", s.cardId)
+          .first([](const Query& q) { return std::pair(q.text(0), q.text(1)); });
   if (holder && (holder->first != p.id || !holder->second.empty()))
     throw std::runtime_error("card " + s.cardId + " belongs to someone else");
   run(*c,
-      "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, student_id) VALUES (?,2,?,?,?,?,?,?) "
+      "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, student_id) VALUES "
+      "(?,2,?,?,?,?,?,?) "
       "ON CONFLICT (id) DO UPDATE SET name_en = excluded.name_en, name_th = excluded.name_th, "
       "value3 = excluded.value3",
       s.cardId, p.titleEn + " " + p.firstEn + " " + p.lastEn, p.titleTh + " " + p.firstTh + " " + p.lastTh, school[0],
@@ -1207,7 +1208,9 @@ void SqlStore::putGuardian(const RollGuardian& g) {
     bool hasSecret;
   };
   auto found = Query(*c, "SELECT id, kind, role, pwd_hash IS NOT NULL FROM accounts WHERE username = ?", g.login)
-                   .first([](const Query& q) { return Found{q.int64(0), q.text(1), q.text(2), q.flag(3)}; });
+                   .first([](const Query& q) {
+                     return Found{q.int64(0), q.text(1), q.text(2), q.flag(3)};
+                   });
   if (found && (found->kind != "password" || found->role != "parent"))
     throw std::runtime_error("login " + g.login + " belongs to a " + found->role + " account");
   const size_t space = g.name.find(' ');
@@ -1246,8 +1249,7 @@ void SqlStore::putGuardian(const RollGuardian& g) {
                           .first([](const Query& q) { return std::pair(q.text(0), q.int64(1)); });
     if (!card) throw std::runtime_error("student " + student + " has no card");
     if (card->second == found->id) continue;
-    if (card->second != 0)
-      throw std::runtime_error("the card of student " + student + " is linked to another account");
+    if (card->second != 0) throw std::runtime_error("the card of student " + student + " is linked to another account");
     run(*c, kInsertLink, card->first, found->id, NullIfEmpty{std::string()});
   }
   tx.commit();
@@ -1256,11 +1258,11 @@ void SqlStore::putGuardian(const RollGuardian& g) {
 void SqlStore::putTerm(const Term& t) {
   Lease c(*this);
   Transaction tx(*c);
-  if (Query(*c, "UPDATE terms SET first_day = ?, last_day = ? WHERE year_be = ? AND number = ?", t.firstDay,
-            t.lastDay, t.yearBe, t.number)
+  if (Query(*c, "UPDATE terms SET first_day = ?, last_day = ? WHERE year_be = ? AND number = ?", t.firstDay, t.lastDay,
+            t.yearBe, t.number)
           .changed() == 0) {
-    run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe,
-        t.firstDay, t.lastDay);
+    run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe, t.firstDay,
+        t.lastDay);
   }
   tx.commit();
 }

@@ -15,8 +15,8 @@
 
 #include "crypto.h"
 #include "dates.h"
-#include "pg_connection.h"
 #include "pg_cluster.h"
+#include "pg_connection.h"
 #include "server_fixture.h"
 #include "sql_store.h"
 #include "sqlite_connection.h"
@@ -220,24 +220,25 @@ TEST_P(RollImportRefuses, NamingTheLineAndImportingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     RollImportTest, RollImportRefuses,
-    ::testing::Values(
-        Broken{"bad_quoting", "students.csv", "51003,P.4/1,3,Miss", "51003,P.4/1,3,\"Miss",
-               "students.csv:4: a quoted field is never closed"},
-        Broken{"missing_column", "staff.csv", ",role,", ",",
-               "staff.csv:1: missing column \"role\""},
-        Broken{"short_row", "terms.csv", "2569,2,2026-11-02,2027-03-31", "2569,2,2026-11-02",
-               "terms.csv:3: 3 fields where the header has 4"},
-        Broken{"unknown_class", "students.csv", "52002,M.1/2", "52002,M.3/9",
-               "students.csv:6: unknown class \"M.3/9\""},
-        Broken{"duplicate_id", "students.csv", "52002,", "51001,", "students.csv:6: duplicate id 51001 (first on line 2)"},
-        Broken{"bad_date", "terms.csv", "2027-03-31", "2027-02-30",
-               "terms.csv:3: bad date \"2027-02-30\" in last_day (YYYY-MM-DD)"},
-        Broken{"unknown_student", "guardians.csv", "51003", "59999", "guardians.csv:3: unknown student 59999"},
-        Broken{"duplicate_login", "guardians.csv", "preecha.srisawat,roll-sample-2",
-               "kanya.meesuk,x", "guardians.csv:3: duplicate login kanya.meesuk (first on line 2)"},
-        Broken{"card_of_another_student", "students.csv", "Fon,ฝน,52002", "Fon,ฝน,52001",
-               "students.csv:6: card 52001 is on line 5 too"},
-        Broken{"bad_role", "staff.csv", "เจ้าหน้าที่การเงิน,staff", "เจ้าหน้าที่การเงิน,boss", "staff.csv:4: bad role \"boss\" (teacher or staff)"}),
+    ::testing::Values(Broken{"bad_quoting", "students.csv", "51003,P.4/1,3,Miss", "51003,P.4/1,3,\"Miss",
+                             "students.csv:4: a quoted field is never closed"},
+                      Broken{"missing_column", "staff.csv", ",role,", ",", "staff.csv:1: missing column \"role\""},
+                      Broken{"short_row", "terms.csv", "2569,2,2026-11-02,2027-03-31", "2569,2,2026-11-02",
+                             "terms.csv:3: 3 fields where the header has 4"},
+                      Broken{"unknown_class", "students.csv", "52002,M.1/2", "52002,M.3/9",
+                             "students.csv:6: unknown class \"M.3/9\""},
+                      Broken{"duplicate_id", "students.csv", "52002,", "51001,",
+                             "students.csv:6: duplicate id 51001 (first on line 2)"},
+                      Broken{"bad_date", "terms.csv", "2027-03-31", "2027-02-30",
+                             "terms.csv:3: bad date \"2027-02-30\" in last_day (YYYY-MM-DD)"},
+                      Broken{"unknown_student", "guardians.csv", "51003", "59999",
+                             "guardians.csv:3: unknown student 59999"},
+                      Broken{"duplicate_login", "guardians.csv", "preecha.srisawat,roll-sample-2", "kanya.meesuk,x",
+                             "guardians.csv:3: duplicate login kanya.meesuk (first on line 2)"},
+                      Broken{"card_of_another_student", "students.csv", "Fon,ฝน,52002", "Fon,ฝน,52001",
+                             "students.csv:6: card 52001 is on line 5 too"},
+                      Broken{"bad_role", "staff.csv", "เจ้าหน้าที่การเงิน,staff", "เจ้าหน้าที่การเงิน,boss",
+                             "staff.csv:4: bad role \"boss\" (teacher or staff)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RollImportTest, CommandsAnswerHelpAndRefuseBadFlags) {
