@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -114,9 +115,13 @@ class FileReader {
     fault(row_->line, "empty " + name);
     return false;
   }
-  std::optional<int> number(const std::string& name) {
-    const auto n = integer((*this)[name]);
-    if (!n) fault(row_->line, "bad " + name + " \"" + (*this)[name] + "\" (a whole number)");
+  // A whole number, from `least` on.
+  std::optional<int> number(const std::string& name, int least = INT_MIN) {
+    auto n = integer((*this)[name]);
+    if (n && *n < least) n.reset();
+    if (!n)
+      fault(row_->line, "bad " + name + " \"" + (*this)[name] + "\" (a whole number" +
+                            (least > INT_MIN ? " from " + std::to_string(least) : std::string()) + ")");
     return n;
   }
   std::optional<int> date(const std::string& name) {
@@ -301,7 +306,7 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
       f.fault(line, "unknown class \"" + f["class"] + "\"");
       return false;
     }
-    const auto number = f.number("number");
+    const auto number = f.number("number", 1);
     if (!number) return false;
     const std::string seat = code->text() + " No." + std::to_string(*number);
     if (const auto [at, added] = seats.emplace(seat, line); !added) {
@@ -354,8 +359,8 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
   });
 
   readKind(RollKind::Terms, [&](FileReader& f, int line) {
-    const auto year = f.number("year_be");
-    const auto number = f.number("term");
+    const auto year = f.number("year_be", 1);
+    const auto number = f.number("term", 1);
     const auto first = f.date("first_day");
     const auto last = f.date("last_day");
     if (!year || !number || !first || !last) return false;
@@ -377,14 +382,14 @@ RollFolder readRollFolder(const std::filesystem::path& folder, const Roll& store
   });
 
   readKind(RollKind::Habits, [&](FileReader& f, int line) {
-    const auto id = f.number("id");
-    const auto category = f.number("category");
+    const auto id = f.number("id", 1);
+    const auto category = f.number("category", 1);
     const auto points = f.number("points");
     if (!id || !category || !points || !f.firstOf(std::to_string(*id), line) || !f.required("name_en") ||
         !f.required("name_th"))
       return false;
-    if (*id <= 0 || *category < 1 || *category > 8) {
-      f.fault(line, *id <= 0 ? "bad id (from 1)" : "bad category (1 to 8)");
+    if (*category > 8) {
+      f.fault(line, "bad category " + std::to_string(*category) + " (1 to 8)");
       return false;
     }
     r.habits.push_back(HabitType{*id, *category, f["code"], f["name_en"], f["name_th"], *points});
