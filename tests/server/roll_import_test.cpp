@@ -246,6 +246,35 @@ INSTANTIATE_TEST_SUITE_P(
                "staff.csv:4: bad role \"boss\" (teacher or staff)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Over the demo school: a row that conflicts with the stored school is found while the import
+// writes; it is named by file and line and the writes before it are undone.
+using RollOnDemoTest = SchoolServerTest;
+
+TEST_F(RollOnDemoTest, AConflictWithTheStoredSchoolNamesItsLineAndUndoesEveryWrite) {
+  const std::string db = pg_ ? pg_->url(database_) : (dir_ / "school.db").string();
+  struct Conflict {
+    std::string guardians, expected;
+  };
+  for (const Conflict& c : {Conflict{"login,secret,name,students\nnew.mum,s3cret-x,New Mum,41031\nwanida,,W,41030\n",
+                                     "guardians.csv:3: login wanida belongs to a teacher account\n"},
+                            Conflict{"login,secret,name,students\nnew.mum,s3cret-x,New Mum,41001\n",
+                                     "guardians.csv:2: the card of student 41001 is linked to another account\n"}}) {
+    const fs::path folder = dir_ / "roll";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    spit(folder / "students.csv",
+         "id,class,number,title_en,first_en,last_en,title_th,first_th,last_th,nick_en,nick_th,card\n"
+         "41031,P.4/1,31,Miss,Ganya,Thongkham,ด.ญ.,กัญญา,ทองคำ,,,41031\n");
+    spit(folder / "guardians.csv", c.guardians);
+    const std::string before = dump();
+    const Ran ran = runServer(dir_, {"admin", "import", "--db", db, "--from", folder.string()});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, c.expected + "nothing imported\n");
+    EXPECT_EQ(ran.out.find("s3cret"), std::string::npos);
+    EXPECT_EQ(dump(), before);
+  }
+}
+
 TEST_F(RollImportTest, CommandsAnswerHelpAndRefuseBadFlags) {
   for (const char* command : {"import", "export", "school"}) {
     const Ran help = run({"admin", command, "--help"});
