@@ -36,19 +36,6 @@ bool isWeekend(int days) {
   return w == 0 || w == 6;
 }
 
-bool isPublicHoliday(int days) {
-  // Month * 100 + day of the holidays that fall on the same date every year.
-  static constexpr int kFixed[] = {101, 406, 501, 603, 728, 812, 1013, 1023, 1205, 1210, 1231};
-  const CivilDate d = civilFromDays(days);
-  const int key = d.month * 100 + d.day;
-  for (const int fixed : kFixed) {
-    if (fixed == key) return true;
-  }
-  return false;
-}
-
-bool isSchoolWeekday(int days) { return !isWeekend(days) && !isPublicHoliday(days); }
-
 std::string isoDate(int days) {
   const CivilDate c = civilFromDays(days);
   char buf[16];
@@ -75,6 +62,14 @@ std::optional<int> parseIsoDate(std::string_view text) {
   const CivilDate back = civilFromDays(days);
   if (back.month != date.month || back.day != date.day) return std::nullopt;
   return days;
+}
+
+std::optional<int> parseClockText(std::string_view text) {
+  const auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -100; };
+  if (text.size() != 5 || text[2] != ':') return std::nullopt;
+  const int hours = digit(0) * 10 + digit(1), minutes = digit(3) * 10 + digit(4);
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return std::nullopt;
+  return hours * 3600 + minutes * 60;
 }
 
 std::string clockText(int secondOfDay, bool withSeconds) {

@@ -18,11 +18,6 @@ CivilDate civilFromDays(int days);
 // 0 Sunday .. 6 Saturday.
 int weekday(int days);
 bool isWeekend(int days);
-// The fixed-date public holidays (New Year's Day, Chakri Day, Labour Day, the Queen's and the
-// King's birthdays, Mother's Day, the Memorial days, Father's Day, Constitution Day, New Year's Eve).
-bool isPublicHoliday(int days);
-// Neither a weekend nor a fixed-date public holiday.
-bool isSchoolWeekday(int days);
 
 // "YYYY-MM-DD" with two-digit month and day.
 std::string isoDate(int days);
@@ -31,6 +26,8 @@ std::optional<int> parseIsoDate(std::string_view text);
 
 // "HH:MM" and "HH:MM:SS" of a second of the day.
 std::string clockText(int secondOfDay, bool withSeconds);
+// The second of the day of "HH:MM" (00:00 to 23:59).
+std::optional<int> parseClockText(std::string_view text);
 
 // Month names; index 1..12.
 const char* monthNameEn(int month);

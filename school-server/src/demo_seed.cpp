@@ -12,6 +12,7 @@
 #include "demo_pictures.h"
 #include "link_codes.h"
 #include "picture_store.h"
+#include "role_menus.h"
 #include "school_service.h"
 #include "wire/social_accounts.h"
 
@@ -115,14 +116,15 @@ class Seeder {
 
   SchoolData build() {
     d_.meta.emplace_back(kCalendarAnchorKey, std::to_string(today_));
-    d_.meta.emplace_back("school_name_en", kSchoolEn);
-    d_.meta.emplace_back("school_name_th", kSchoolTh);
+    d_.meta.emplace_back(kSchoolNameEnKey, kSchoolEn);
+    d_.meta.emplace_back(kSchoolNameThKey, kSchoolTh);
     d_.meta.emplace_back(kAlternativePanelKey, "DEMO-APPLE-NEW");
     terms();
+    holidays();
     staff();
     classrooms();
     catalogue();
-    menus();
+    d_.menus = standardRoleMenus();
     people();
     records();
     canteenMonths();
@@ -134,9 +136,9 @@ class Seeder {
   int random(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
-  // A weekday of a term that is no public holiday.
+  // A weekday of a term that is no holiday.
   bool schoolDay(int day) const {
-    if (!isSchoolWeekday(day)) return false;
+    if (isWeekend(day) || holidayDays_.count(day)) return false;
     for (const Term& t : d_.terms) {
       if (day >= t.firstDay && day <= t.lastDay) return true;
     }
@@ -162,6 +164,35 @@ class Seeder {
     }
     std::erase_if(terms, [this](const Term& t) { return t.firstDay > today_; });
     d_.terms.assign(terms.end() - 2, terms.end());
+  }
+
+  // The public holidays that fall on the same date every year, on the days of the terms.
+  void holidays() {
+    struct Fixed {
+      int month, day;
+      const char* en;
+      const char* th;
+    };
+    static constexpr Fixed kFixed[] = {{1, 1, "New Year's Day", "วันขึ้นปีใหม่"},
+                                       {4, 6, "Chakri Day", "วันจักรี"},
+                                       {5, 1, "Labour Day", "วันแรงงานแห่งชาติ"},
+                                       {6, 3, "The Queen's Birthday", "วันเฉลิมพระชนมพรรษาสมเด็จพระราชินี"},
+                                       {7, 28, "The King's Birthday", "วันเฉลิมพระชนมพรรษาพระบาทสมเด็จพระเจ้าอยู่หัว"},
+                                       {8, 12, "Mother's Day", "วันแม่แห่งชาติ"},
+                                       {10, 13, "King Bhumibol Memorial Day", "วันนวมินทรมหาราช"},
+                                       {10, 23, "Chulalongkorn Day", "วันปิยมหาราช"},
+                                       {12, 5, "Father's Day", "วันพ่อแห่งชาติ"},
+                                       {12, 10, "Constitution Day", "วันรัฐธรรมนูญ"},
+                                       {12, 31, "New Year's Eve", "วันสิ้นปี"}};
+    for (int day = d_.terms.front().firstDay; day <= d_.terms.back().lastDay; ++day) {
+      const CivilDate date = civilFromDays(day);
+      for (const Fixed& f : kFixed) {
+        if (f.month == date.month && f.day == date.day) {
+          d_.holidays.push_back(Holiday{day, f.en, f.th});
+          holidayDays_.insert(day);
+        }
+      }
+    }
   }
 
   void staff() {
@@ -247,17 +278,6 @@ class Seeder {
     id = 0;
     for (const HabitSeed& h : kHabits)
       d_.habitTypes.push_back(HabitType{++id, h.category, h.code, h.en, h.th, h.points});
-  }
-
-  void menus() {
-    const Tile cards{1, "ID cards", "บัตรประจำตัว"};
-    const Tile time{3, "Attendance", "เวลามาเรียน"};
-    const Tile habits{4, "Behaviour", "พฤติกรรม"};
-    const Tile wide{1001, "My cards", "บัตรของฉัน"};
-    d_.menus.push_back({"parent", {1, 2, 4, 5, 3}, {wide, cards, time, habits, {2, "Top up", "เติมเงิน"}}});
-    d_.menus.push_back({"teacher", {1, 2, 4, 5, 7}, {wide, cards, time, habits, {6, "Classroom", "ห้องเรียน"}}});
-    d_.menus.push_back({"staff", {1, 2, 4, 5, 6}, {wide, cards, time, habits, {5, "Reports", "รายงาน"}}});
-    d_.menus.push_back({"student", {1, 2, 4, 5, 8}, {wide, cards, time, habits, {7, "Library", "ห้องสมุด"}}});
   }
 
   Card userCard(const std::string& id, int type, const std::string& en, const std::string& th) {
@@ -581,6 +601,7 @@ class Seeder {
   std::mt19937 rng_;
   int today_;
   std::vector<StaffSeed> staff_;
+  std::set<int> holidayDays_;
   SchoolData d_;
 };
 

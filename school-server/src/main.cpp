@@ -12,6 +12,8 @@
 #include "access_log.h"
 #include "admin_codes.h"
 #include "admin_devices.h"
+#include "admin_roll.h"
+#include "admin_school.h"
 #include "clock.h"
 #include "command_line.h"
 #include "demo_seed.h"
@@ -221,6 +223,26 @@ const std::vector<school::Command>& commands() {
         {"social-accounts", "FILE", "also write the simulated social sign-in accounts here"},
         {"server", "URL", "the server's address for those accounts' pictures"}},
        demoDevices},
+      {"admin import",
+       "add or update the school's roll from its CSV files (classes, staff, students, guardians, terms, "
+       "holidays, habits) in one transaction; a row that cannot be read is reported as FILE:LINE and nothing "
+       "is imported; records missing from a file are kept",
+       {{"db", kDbValue, "the store", true},
+        {"from", "FOLDER", "the folder of the roll's files", true},
+        {"dry-run", nullptr, "print what would change and change nothing"}},
+       school::importRoll},
+      {"admin export",
+       "write the school's roll as the files the import reads (guardians' secrets are never written)",
+       {{"db", kDbValue, "the store", true}, {"to", "FOLDER", "where the files go", true}},
+       school::exportRoll},
+      {"admin school",
+       "set the school's name, time zone and opening time, then print the settings and the terms",
+       {{"db", kDbValue, "the store", true},
+        {"name-en", "TEXT", "the school's name in English (with --name-th)"},
+        {"name-th", "TEXT", "the school's name in Thai (with --name-en)"},
+        {"timezone", "ZONE", "an IANA time zone such as Asia/Bangkok"},
+        {"opening", "HH:MM", "arrivals from then on are late (08:00 unless set)"}},
+       school::schoolSettings},
       {"admin devices",
        "list the devices of a person, an account or a card",
        {{"db", kDbValue, "the store", true},

@@ -2,6 +2,7 @@
 // of the whole school.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "dates.h"
 #include "modes.h"
@@ -12,10 +13,11 @@
 namespace school {
 namespace {
 
-int schoolDays(const ModeContext& c, int from, int to) {
+// Weekdays that are no holiday of the school.
+int schoolDays(const ModeContext& c, int from, int to, const std::set<int>& holidays) {
   int n = 0;
   for (int day = from; day <= to; ++day) {
-    if (isSchoolWeekday(c.calendar.toCivil(day))) ++n;
+    if (!isWeekend(c.calendar.toCivil(day)) && !holidays.count(day)) ++n;
   }
   return n;
 }
@@ -31,10 +33,11 @@ std::string arrivalGraph(const std::vector<Arrival>& arrivals) {
   return out;
 }
 
-std::string termBlock(const ModeContext& c, const Term& term, const std::vector<AttendanceRecord>& records) {
+std::string termBlock(const ModeContext& c, const Term& term, const std::set<int>& holidays,
+                      const std::vector<AttendanceRecord>& records) {
   const int today = c.calendar.storedToday();
   const int last = std::min(term.lastDay, today);
-  std::string block = std::to_string(std::max(1, schoolDays(c, term.firstDay, last))) + "," +
+  std::string block = std::to_string(std::max(1, schoolDays(c, term.firstDay, last, holidays))) + "," +
                       std::to_string(term.number) + "," + std::to_string(term.yearBe);
   for (const AttendanceRecord& r : records) {
     if (r.day < term.firstDay || r.day > last || !c.calendar.happened(r.day, r.second)) continue;
@@ -51,11 +54,13 @@ Reply modeAttendance(ModeContext& c) {
   auto arrivals = c.store.arrivals(today);
   std::erase_if(arrivals, [&](const Arrival& a) { return !c.calendar.happened(today, a.second); });
   const auto terms = c.store.terms();
+  std::set<int> holidays;
+  for (const Holiday& h : c.store.holidays()) holidays.insert(h.day);
   const std::string graph = arrivalGraph(arrivals);
-  // Arrivals at or after 08:00 are late.
-  constexpr int kLateFrom = 8 * 3600;
+  // Arrivals from the school's opening time on are late.
+  const int lateFrom = parseClockText(c.store.meta(kOpeningTimeKey).value_or(kDefaultOpeningTime)).value_or(8 * 3600);
   const auto lateCount =
-      std::count_if(arrivals.begin(), arrivals.end(), [](const Arrival& a) { return a.second >= kLateFrom; });
+      std::count_if(arrivals.begin(), arrivals.end(), [lateFrom](const Arrival& a) { return a.second >= lateFrom; });
   const std::string total = std::to_string(arrivals.size());
   const std::string onTime = std::to_string(static_cast<long>(arrivals.size()) - lateCount);
   const std::string late = std::to_string(lateCount);
@@ -79,7 +84,7 @@ Reply modeAttendance(ModeContext& c) {
       if (arrivals[i].cardId != l.card.id) continue;
       own = clockText(arrivals[i].second, false);
       rank = std::to_string(i + 1);
-      lateFlag = arrivals[i].second >= kLateFrom ? "1" : "0";
+      lateFlag = arrivals[i].second >= lateFrom ? "1" : "0";
     }
     int present = 0, absent = 0;
     for (const AttendanceRecord& r : records) {
@@ -105,7 +110,7 @@ Reply modeAttendance(ModeContext& c) {
     graphs.push_back(graph);
     std::vector<std::string> termBlocks;
     for (const Term& t : terms) {
-      if (t.firstDay <= today) termBlocks.push_back(termBlock(c, t, records));
+      if (t.firstDay <= today) termBlocks.push_back(termBlock(c, t, holidays, records));
     }
     blocks.push_back(wire::join(termBlocks, wire::kRecord));
   }

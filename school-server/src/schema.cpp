@@ -155,6 +155,16 @@ CREATE INDEX card_links_by_account ON card_links(account_id, seq, card_id);
     R"sql(
 ALTER TABLE replace_grants ADD COLUMN token_hash TEXT;
 )sql",
+    // 5: a staff member's role, as the roll gives it; those in a classroom are teachers.
+    R"sql(
+ALTER TABLE staff ADD COLUMN role TEXT NOT NULL DEFAULT 'staff' CHECK (role IN ('teacher', 'staff'));
+UPDATE staff SET role = 'teacher' WHERE id IN (SELECT teacher_id FROM classrooms WHERE teacher_id IS NOT NULL
+  UNION SELECT assistant_id FROM classrooms WHERE assistant_id IS NOT NULL);
+)sql",
+    // 6: the school's holidays, which the terms' school days leave out.
+    R"sql(
+CREATE TABLE holidays(day INTEGER NOT NULL PRIMARY KEY, name_en TEXT NOT NULL, name_th TEXT NOT NULL);
+)sql",
 };
 
 // The migration's text in the database's words.

@@ -8,6 +8,13 @@
 
 namespace school {
 
+// Meta keys of the school's name.
+inline constexpr const char* kSchoolNameEnKey = "school_name_en";
+inline constexpr const char* kSchoolNameThKey = "school_name_th";
+// The time school opens ("HH:MM"): arrivals from then on are late.
+inline constexpr const char* kOpeningTimeKey = "school_opening_time";
+inline constexpr const char* kDefaultOpeningTime = "08:00";
+
 // Days are stored day numbers (see SchoolCalendar); minutes and seconds count from midnight.
 
 struct DeviceFacts {
@@ -90,6 +97,12 @@ struct TopUp {
 
 struct Term {
   int number = 1, yearBe = 2568, firstDay = 0, lastDay = 0;
+};
+
+// A day without school within the terms, stored as terms are.
+struct Holiday {
+  int day = 0;
+  std::string nameEn, nameTh;
 };
 
 struct AttendanceRecord {
@@ -219,6 +232,7 @@ struct SchoolData {
   std::vector<PurchaseRow> purchases;
   std::vector<TopUpRow> topUps;
   std::vector<Term> terms;
+  std::vector<Holiday> holidays;
   std::vector<AttendanceRow> attendance;
   std::vector<HabitType> habitTypes;
   std::vector<HabitRecord> habits;

@@ -1,7 +1,10 @@
 // The SQL store: every query, once for both databases, its row readers and transactions.
 #include "sql_store.h"
 
+#include <algorithm>
+
 #include "crypto.h"
+#include "dates.h"
 #include "schema.h"
 
 namespace school {
@@ -294,6 +297,23 @@ std::optional<std::string> SqlStore::meta(const std::string& key) {
 
 namespace {
 
+// Staff who teach or assist in a classroom are teachers.
+constexpr Sql kTeachersByClassrooms{
+    "UPDATE staff SET role = 'teacher' WHERE id IN (SELECT teacher_id FROM classrooms WHERE teacher_id IS NOT NULL "
+    "UNION SELECT assistant_id FROM classrooms WHERE assistant_id IS NOT NULL)"};
+
+void insertMenus(SqlConnection& c, const std::vector<SchoolData::MenuRow>& menus) {
+  for (const auto& m : menus) {
+    for (size_t i = 0; i < m.codes.size(); ++i) {
+      run(c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)", m.role, static_cast<int>(i), m.codes[i]);
+    }
+    for (size_t i = 0; i < m.tiles.size(); ++i) {
+      run(c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)", m.role,
+          static_cast<int>(i), m.tiles[i].code, m.tiles[i].labelEn, m.tiles[i].labelTh);
+    }
+  }
+}
+
 bool storeEmpty(SqlConnection& c) {
   Query q(c,
           "SELECT (SELECT COUNT(*) FROM accounts) + (SELECT COUNT(*) FROM cards) + "
@@ -331,6 +351,7 @@ bool SqlStore::importSchool(const SchoolData& d) {
         r.id, r.key, r.nameEn, r.nameTh, r.level, r.grade, r.room, NullIfEmpty{r.teacherId}, NullIfEmpty{r.assistantId},
         r.picTime);
   }
+  run(*c, kTeachersByClassrooms);
   for (const Student& s : d.students) {
     run(*c,
         "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, "
@@ -395,6 +416,9 @@ bool SqlStore::importSchool(const SchoolData& d) {
     run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe, t.firstDay,
         t.lastDay);
   }
+  for (const Holiday& h : d.holidays) {
+    run(*c, "INSERT INTO holidays(day, name_en, name_th) VALUES (?,?,?)", h.day, h.nameEn, h.nameTh);
+  }
   for (const auto& a : d.attendance) {
     run(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,?,?)", a.cardId, a.record.day,
         a.record.second, a.record.category, a.record.late ? 1 : 0);
@@ -416,15 +440,7 @@ bool SqlStore::importSchool(const SchoolData& d) {
     run(*c, "INSERT INTO link_codes(token_hash, card_id, created, expires) VALUES (?,?,?,?)", k.tokenHash, k.cardId,
         k.created, k.expires);
   }
-  for (const auto& m : d.menus) {
-    for (size_t i = 0; i < m.codes.size(); ++i) {
-      run(*c, "INSERT INTO role_menus(role, position, code) VALUES (?,?,?)", m.role, static_cast<int>(i), m.codes[i]);
-    }
-    for (size_t i = 0; i < m.tiles.size(); ++i) {
-      run(*c, "INSERT INTO role_tiles(role, position, code, label_en, label_th) VALUES (?,?,?,?,?)", m.role,
-          static_cast<int>(i), m.tiles[i].code, m.tiles[i].labelEn, m.tiles[i].labelTh);
-    }
-  }
+  insertMenus(*c, d.menus);
   for (size_t i = 0; i < d.listing.size(); ++i) {
     run(*c, "INSERT INTO demo_listing(position, line) VALUES (?,?)", static_cast<int>(i), d.listing[i]);
   }
@@ -863,6 +879,13 @@ std::vector<TopUp> SqlStore::topUps(const std::string& cardId) {
       });
 }
 
+std::vector<Holiday> SqlStore::holidays() {
+  Lease c(*this);
+  return Query(*c, "SELECT day, name_en, name_th FROM holidays ORDER BY day").rows([](const Query& q) {
+    return Holiday{q.integer(0), q.text(1), q.text(2)};
+  });
+}
+
 std::vector<Term> SqlStore::terms() {
   Lease c(*this);
   return Query(*c, "SELECT number, year_be, first_day, last_day FROM terms ORDER BY first_day")
@@ -1058,6 +1081,278 @@ void SqlStore::setClassroomDay(const ClassroomDay& d) {
 void SqlStore::clearClassroomDay(const std::string& studentId, int day) {
   Lease c(*this);
   runWrite(*c, "DELETE FROM classroom_days WHERE student_id = ? AND day = ?", studentId, day);
+}
+
+Roll SqlStore::roll() {
+  Lease c(*this);
+  Roll r;
+  std::map<int64_t, std::string> codes;
+  std::map<std::string, std::vector<std::string>> teaches, assists;
+  {
+    Query q(*c, "SELECT id, level, grade, room, name_en, name_th, teacher_id, assistant_id FROM classrooms");
+    std::vector<std::pair<ClassCode, RollClass>> classes;
+    while (q.step()) {
+      const ClassCode code{q.text(1), q.integer(2), q.integer(3)};
+      codes[q.int64(0)] = code.text();
+      if (!q.view(6).empty()) teaches[q.text(6)].push_back(code.text());
+      if (!q.view(7).empty()) assists[q.text(7)].push_back(code.text());
+      classes.push_back({code, RollClass{code.text(), q.text(4), q.text(5)}});
+    }
+    std::sort(classes.begin(), classes.end(), [](const auto& a, const auto& b) {
+      return std::tuple(a.first.key()[0], a.first.grade, a.first.room) <
+             std::tuple(b.first.key()[0], b.first.grade, b.first.room);
+    });
+    for (auto& [code, room] : classes) r.classes.push_back(std::move(room));
+  }
+  r.staff = Query(*c,
+                  "SELECT id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, position_th, "
+                  "role FROM staff")
+                .rows([&](const Query& q) {
+                  RollStaff s{Staff{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6),
+                                    q.text(7), q.text(8)},
+                              q.text(9), teaches[q.text(0)], assists[q.text(0)]};
+                  std::sort(s.teaches.begin(), s.teaches.end());
+                  std::sort(s.assists.begin(), s.assists.end());
+                  return s;
+                });
+  r.students = Query(*c,
+                     "SELECT s.id, s.number, s.title_en, s.first_en, s.last_en, s.title_th, s.first_th, s.last_th, "
+                     "s.nick_en, s.nick_th, s.level, s.grade, s.room, s.classroom_id, "
+                     "COALESCE((SELECT MIN(k.id) FROM cards k WHERE k.student_id = s.id), '') FROM students s")
+                   .rows([&](const Query& q) {
+                     return RollStudent{Student{q.text(0), q.integer(1), q.text(2), q.text(3), q.text(4), q.text(5),
+                                                q.text(6), q.text(7), q.text(8), q.text(9), q.text(10), q.integer(11),
+                                                q.integer(12), q.int64(13)},
+                                        codes[q.int64(13)], q.text(14)};
+                   });
+  const auto guardians = Query(*c,
+                               "SELECT id, username, display_name, pwd_hash IS NOT NULL FROM accounts "
+                               "WHERE kind = 'password' AND role = 'parent' AND username IS NOT NULL")
+                             .rows([](const Query& q) {
+                               return std::pair(q.int64(0), RollGuardian{q.text(1), q.text(2), "", q.flag(3), {}});
+                             });
+  for (auto [account, g] : guardians) {
+    g.students = Query(*c,
+                       "SELECT k.student_id FROM card_links l JOIN cards k ON k.id = l.card_id "
+                       "WHERE l.account_id = ? AND k.student_id IS NOT NULL",
+                       account)
+                     .rows([](const Query& q) { return q.text(0); });
+    std::sort(g.students.begin(), g.students.end());
+    r.guardians.push_back(std::move(g));
+  }
+  r.terms = Query(*c, "SELECT number, year_be, first_day, last_day FROM terms").rows([](const Query& q) {
+    return Term{q.integer(0), q.integer(1), q.integer(2), q.integer(3)};
+  });
+  r.holidays = Query(*c, "SELECT day, name_en, name_th FROM holidays ORDER BY day").rows([](const Query& q) {
+    return Holiday{q.integer(0), q.text(1), q.text(2)};
+  });
+  r.habits = Query(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types").rows(readHabitType);
+  const auto byKey = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
+  std::sort(r.staff.begin(), r.staff.end(), byKey([](const RollStaff& s) { return s.person.id; }));
+  std::sort(r.students.begin(), r.students.end(), byKey([](const RollStudent& s) { return s.person.id; }));
+  std::sort(r.guardians.begin(), r.guardians.end(), byKey([](const RollGuardian& g) { return g.login; }));
+  std::sort(r.terms.begin(), r.terms.end(), byKey([](const Term& t) { return std::pair(t.yearBe, t.number); }));
+  std::sort(r.habits.begin(), r.habits.end(), byKey([](const HabitType& h) { return h.id; }));
+  return r;
+}
+
+void SqlStore::putClass(const RollClass& room) {
+  const auto code = ClassCode::parse(room.code);
+  if (!code) throw std::invalid_argument("bad class " + room.code);
+  Lease c(*this);
+  runWrite(*c,
+           "INSERT INTO classrooms(key, name_en, name_th, level, grade, room) VALUES (?,?,?,?,?,?) "
+           "ON CONFLICT (key) DO UPDATE SET name_en = excluded.name_en, name_th = excluded.name_th",
+           code->key(), room.nameEn, room.nameTh, code->level, code->grade, code->room);
+}
+
+void SqlStore::putStaff(const RollStaff& s) {
+  const Staff& p = s.person;
+  Lease c(*this);
+  Transaction tx(*c);
+  run(*c,
+      "INSERT INTO staff(id, title_en, first_en, last_en, title_th, first_th, last_th, position_en, position_th, role) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?) ON CONFLICT (id) DO UPDATE SET title_en = excluded.title_en, "
+      "first_en = excluded.first_en, last_en = excluded.last_en, title_th = excluded.title_th, "
+      "first_th = excluded.first_th, last_th = excluded.last_th, position_en = excluded.position_en, "
+      "position_th = excluded.position_th, role = excluded.role",
+      p.id, p.titleEn, p.firstEn, p.lastEn, p.titleTh, p.firstTh, p.lastTh, p.positionEn, p.positionTh, s.role);
+  // A staff card is "T" and the staff number; its balance stays with it.
+  const std::string schoolEn = Query(*c, "SELECT value FROM meta WHERE key = ?", std::string(kSchoolNameEnKey))
+                                   .first([](const Query& q) { return q.text(0); })
+                                   .value_or("");
+  run(*c,
+      "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, staff_id) VALUES (?,3,?,?,?,?,?,?) "
+      "ON CONFLICT (id) DO UPDATE SET name_en = excluded.name_en, name_th = excluded.name_th, "
+      "value2_en = excluded.value2_en, value2_th = excluded.value2_th",
+      "T" + p.id, p.titleEn + " " + p.firstEn + " " + p.lastEn, p.titleTh + " " + p.firstTh + " " + p.lastTh,
+      p.positionEn, p.positionTh, schoolEn, p.id);
+  run(*c, "UPDATE classrooms SET teacher_id = NULL WHERE teacher_id = ?", p.id);
+  run(*c, "UPDATE classrooms SET assistant_id = NULL WHERE assistant_id = ?", p.id);
+  for (const std::string& code : s.teaches) {
+    run(*c, "UPDATE classrooms SET teacher_id = ? WHERE key = ?", p.id, ClassCode::parse(code).value().key());
+  }
+  for (const std::string& code : s.assists) {
+    run(*c, "UPDATE classrooms SET assistant_id = ? WHERE key = ?", p.id, ClassCode::parse(code).value().key());
+  }
+  tx.commit();
+}
+
+void SqlStore::putStudent(const RollStudent& s) {
+  const Student& p = s.person;
+  const auto code = ClassCode::parse(s.classCode).value();
+  Lease c(*this);
+  Transaction tx(*c);
+  const auto room =
+      Query(*c, "SELECT id FROM classrooms WHERE key = ?", code.key()).first([](const Query& q) { return q.int64(0); });
+  if (!room) throw std::runtime_error("no class " + s.classCode);
+  run(*c,
+      "INSERT INTO students(id, number, title_en, first_en, last_en, title_th, first_th, last_th, level, grade, room, "
+      "classroom_id, nick_en, nick_th) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT (id) DO UPDATE SET "
+      "number = excluded.number, title_en = excluded.title_en, first_en = excluded.first_en, "
+      "last_en = excluded.last_en, title_th = excluded.title_th, first_th = excluded.first_th, "
+      "last_th = excluded.last_th, level = excluded.level, grade = excluded.grade, room = excluded.room, "
+      "classroom_id = excluded.classroom_id, nick_en = excluded.nick_en, nick_th = excluded.nick_th",
+      p.id, p.number, p.titleEn, p.firstEn, p.lastEn, p.titleTh, p.firstTh, p.lastTh, code.level, code.grade, code.room,
+      *room, p.nickEn, p.nickTh);
+  // The card reads the class and the student's number in it.
+  const std::string value3 = s.classCode + "-" + std::to_string(p.number);
+  std::string school[2];
+  for (int i = 0; i < 2; ++i) {
+    school[i] = Query(*c, "SELECT value FROM meta WHERE key = ?", std::string(i ? kSchoolNameThKey : kSchoolNameEnKey))
+                    .first([](const Query& q) { return q.text(0); })
+                    .value_or("");
+  }
+  const auto holder =
+      Query(*c, "SELECT COALESCE(student_id, ''), COALESCE(staff_id, '') FROM cards WHERE id = ?", s.cardId)
+          .first([](const Query& q) { return std::pair(q.text(0), q.text(1)); });
+  if (holder && (holder->first != p.id || !holder->second.empty()))
+    throw std::runtime_error("card " + s.cardId + " belongs to someone else");
+  run(*c,
+      "INSERT INTO cards(id, type, name_en, name_th, value2_en, value2_th, value3, student_id) VALUES "
+      "(?,2,?,?,?,?,?,?) "
+      "ON CONFLICT (id) DO UPDATE SET name_en = excluded.name_en, name_th = excluded.name_th, "
+      "value3 = excluded.value3",
+      s.cardId, p.titleEn + " " + p.firstEn + " " + p.lastEn, p.titleTh + " " + p.firstTh + " " + p.lastTh, school[0],
+      school[1], value3, p.id);
+  tx.commit();
+}
+
+void SqlStore::putGuardian(const RollGuardian& g) {
+  Lease c(*this);
+  Transaction tx(*c);
+  struct Found {
+    int64_t id;
+    std::string kind, role;
+    bool hasSecret;
+  };
+  auto found = Query(*c, "SELECT id, kind, role, pwd_hash IS NOT NULL FROM accounts WHERE username = ?", g.login)
+                   .first([](const Query& q) {
+                     return Found{q.int64(0), q.text(1), q.text(2), q.flag(3)};
+                   });
+  if (found && (found->kind != "password" || found->role != "parent"))
+    throw std::runtime_error("login " + g.login + " belongs to a " + found->role + " account");
+  const size_t space = g.name.find(' ');
+  const std::string first = g.name.substr(0, space), last = space == std::string::npos ? "" : g.name.substr(space + 1);
+  if (!found) {
+    Query q(*c,
+            "INSERT INTO accounts(kind, role, username, display_name, first_name, last_name) "
+            "VALUES ('password', 'parent', ?, ?, ?, ?) RETURNING id",
+            g.login, g.name, first, last);
+    if (!q.step()) throw std::runtime_error("guardian " + g.login + " not added");
+    found = Found{q.int64(0), "password", "parent", false};
+  } else {
+    run(*c, "UPDATE accounts SET display_name = ?, first_name = ?, last_name = ? WHERE id = ?", g.name, first, last,
+        found->id);
+  }
+  // The initial secret only: a secret the account already has stays.
+  if (!g.secret.empty() && !found->hasSecret) {
+    const std::string salt = randomHex(16);
+    run(*c, "UPDATE accounts SET pwd_salt = ?, pwd_hash = ?, pwd_iter = ? WHERE id = ?", salt,
+        pbkdf2Hex(clientPasswordDigest(g.secret), salt, kPasswordIterations), kPasswordIterations, found->id);
+  }
+  const auto linked = Query(*c,
+                            "SELECT k.id, k.student_id FROM card_links l JOIN cards k ON k.id = l.card_id "
+                            "WHERE l.account_id = ? AND k.student_id IS NOT NULL",
+                            found->id)
+                          .rows([](const Query& q) { return std::pair(q.text(0), q.text(1)); });
+  for (const auto& [card, student] : linked) {
+    if (!std::binary_search(g.students.begin(), g.students.end(), student))
+      run(*c, "DELETE FROM card_links WHERE account_id = ? AND card_id = ?", found->id, card);
+  }
+  for (const std::string& student : g.students) {
+    const auto card = Query(*c,
+                            "SELECT k.id, COALESCE(l.account_id, 0) FROM cards k LEFT JOIN card_links l ON "
+                            "l.card_id = k.id WHERE k.student_id = ? ORDER BY k.id",
+                            student)
+                          .first([](const Query& q) { return std::pair(q.text(0), q.int64(1)); });
+    if (!card) throw std::runtime_error("student " + student + " has no card");
+    if (card->second == found->id) continue;
+    if (card->second != 0) throw std::runtime_error("the card of student " + student + " is linked to another account");
+    run(*c, kInsertLink, card->first, found->id, NullIfEmpty{std::string()});
+  }
+  tx.commit();
+}
+
+void SqlStore::putTerm(const Term& t) {
+  Lease c(*this);
+  Transaction tx(*c);
+  if (Query(*c, "UPDATE terms SET first_day = ?, last_day = ? WHERE year_be = ? AND number = ?", t.firstDay, t.lastDay,
+            t.yearBe, t.number)
+          .changed() == 0) {
+    run(*c, "INSERT INTO terms(number, year_be, first_day, last_day) VALUES (?,?,?,?)", t.number, t.yearBe, t.firstDay,
+        t.lastDay);
+  }
+  tx.commit();
+}
+
+void SqlStore::putHoliday(const Holiday& h) {
+  Lease c(*this);
+  runWrite(*c,
+           "INSERT INTO holidays(day, name_en, name_th) VALUES (?,?,?) "
+           "ON CONFLICT (day) DO UPDATE SET name_en = excluded.name_en, name_th = excluded.name_th",
+           h.day, h.nameEn, h.nameTh);
+}
+
+void SqlStore::putHabitType(const HabitType& h) {
+  Lease c(*this);
+  runWrite(*c,
+           "INSERT INTO habit_types(id, category, code, name_en, name_th, points) VALUES (?,?,?,?,?,?) "
+           "ON CONFLICT (id) DO UPDATE SET category = excluded.category, code = excluded.code, "
+           "name_en = excluded.name_en, name_th = excluded.name_th, points = excluded.points",
+           h.id, h.category, h.code, h.nameEn, h.nameTh, h.points);
+}
+
+void SqlStore::setMeta(const std::string& key, const std::string& value) {
+  Lease c(*this);
+  runWrite(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value", key,
+           value);
+}
+
+void SqlStore::setSchoolName(const std::string& en, const std::string& th) {
+  Lease c(*this);
+  Transaction tx(*c);
+  for (const auto& [key, value] : {std::pair(kSchoolNameEnKey, &en), std::pair(kSchoolNameThKey, &th)}) {
+    run(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        std::string(key), *value);
+  }
+  // Student cards carry the school's name; staff cards their position.
+  run(*c, "UPDATE cards SET value2_en = ?, value2_th = ? WHERE type = 2", en, th);
+  run(*c, "UPDATE cards SET value3 = ? WHERE type = 3", en);
+  tx.commit();
+}
+
+bool SqlStore::addMenusIfNone(const std::vector<SchoolData::MenuRow>& menus) {
+  Lease c(*this);
+  Transaction tx(*c);
+  if (Query(*c, "SELECT COUNT(*) FROM role_menus").first([](const Query& q) { return q.int64(0); }).value_or(0) > 0)
+    return false;
+  insertMenus(*c, menus);
+  tx.commit();
+  std::lock_guard lock(rolesMutex_);
+  menus_.clear();
+  tiles_.clear();
+  return true;
 }
 
 }  // namespace school

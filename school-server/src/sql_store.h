@@ -68,6 +68,7 @@ class SqlStore final : public Store {
   std::vector<TopUp> topUps(const std::string& cardId) override;
 
   std::vector<Term> terms() override;
+  std::vector<Holiday> holidays() override;
   std::vector<AttendanceRecord> attendance(const std::string& cardId) override;
   std::vector<Arrival> arrivals(int day) override;
 
@@ -88,6 +89,18 @@ class SqlStore final : public Store {
   std::vector<ClassroomDay> classroomDays(int64_t classroomId, int fromDay) override;
   void setClassroomDay(const ClassroomDay& day) override;
   void clearClassroomDay(const std::string& studentId, int day) override;
+
+  Roll roll() override;
+  void putClass(const RollClass& room) override;
+  void putStaff(const RollStaff& staff) override;
+  void putStudent(const RollStudent& student) override;
+  void putGuardian(const RollGuardian& guardian) override;
+  void putTerm(const Term& term) override;
+  void putHoliday(const Holiday& holiday) override;
+  void putHabitType(const HabitType& habit) override;
+  void setMeta(const std::string& key, const std::string& value) override;
+  void setSchoolName(const std::string& en, const std::string& th) override;
+  bool addMenusIfNone(const std::vector<SchoolData::MenuRow>& menus) override;
 
  private:
   class Lease;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "roll.h"
 #include "school_data.h"
 
 namespace school {
@@ -103,6 +104,8 @@ class Store {
 
   // Attendance.
   virtual std::vector<Term> terms() = 0;
+  // In day order.
+  virtual std::vector<Holiday> holidays() = 0;
   virtual std::vector<AttendanceRecord> attendance(const std::string& cardId) = 0;
   // The first arrival (categories 0 and 1) of every card on `day`, earliest first.
   virtual std::vector<Arrival> arrivals(int day) = 0;
@@ -132,6 +135,29 @@ class Store {
   // Sets the day's status; a day already recorded keeps its time, `day.time` is for a new one.
   virtual void setClassroomDay(const ClassroomDay& day) = 0;
   virtual void clearClassroomDay(const std::string& studentId, int day) = 0;
+
+  // The school's roll: classes, staff, students, guardians who sign in by password, terms,
+  // holidays and habits, each kind in the order of its key.
+  virtual Roll roll() = 0;
+  // Add or update one record of the roll (a class before the staff and students in it, a
+  // student before the guardians of the student); run them in asOneTransaction. A conflict
+  // with the stored school throws, naming it.
+  virtual void putClass(const RollClass& room) = 0;
+  // Also the staff card and the classes the staff member teaches and assists.
+  virtual void putStaff(const RollStaff& staff) = 0;
+  // Also the student's card; its balance stays.
+  virtual void putStudent(const RollStudent& student) = 0;
+  // The account and its links to exactly the listed students' cards; a secret is set only on
+  // an account that has none.
+  virtual void putGuardian(const RollGuardian& guardian) = 0;
+  virtual void putTerm(const Term& term) = 0;
+  virtual void putHoliday(const Holiday& holiday) = 0;
+  virtual void putHabitType(const HabitType& habit) = 0;
+  virtual void setMeta(const std::string& key, const std::string& value) = 0;
+  // The school's name, and with it the student and staff cards that show it.
+  virtual void setSchoolName(const std::string& en, const std::string& th) = 0;
+  // The roles' menus and tiles, into a store that has none; false when it had some.
+  virtual bool addMenusIfNone(const std::vector<SchoolData::MenuRow>& menus) = 0;
 };
 
 }  // namespace school

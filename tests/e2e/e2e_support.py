@@ -50,9 +50,13 @@ def die_with_parent():
 
 
 class SchoolServer:
-    def __init__(self, program, work, now=SCHOOL_DAY):
+    """The server on `work`/school.db; `seed` None serves the store as it is (a school already
+    loaded into it)."""
+
+    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo"):
         self.program = program
         self.now = now
+        self.seed = seed
         self.db = os.path.join(work, "school.db")
         self.data = os.path.join(work, "school-data")
         self.url = None
@@ -65,8 +69,8 @@ class SchoolServer:
         # The server picks a free port itself and names its URL on the first line of its standard
         # output once it listens.
         self.proc = subprocess.Popen(
-            [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data, "--seed", "demo",
-             "--timezone", SCHOOL_ZONE, "--now", self.now],
+            [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data] +
+            (["--seed", self.seed] if self.seed else []) + ["--timezone", SCHOOL_ZONE, "--now", self.now],
             stdout=self.out, stderr=self.log, preexec_fn=die_with_parent)
         deadline = time.time() + START_TIMEOUT
         while time.time() < deadline:
