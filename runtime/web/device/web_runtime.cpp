@@ -78,6 +78,7 @@ WebRuntime::WebRuntime(const WebSettings& settings)
       camera_(events_),
       photos_(events_),
       scanner_(events_),
+      permissions_(device_.facts().brand != "Apple"),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   dialogs_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   events_.onEvent = [this] { changed(); };

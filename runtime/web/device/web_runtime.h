@@ -20,6 +20,7 @@
 #include "web_http.h"
 #include "web_image_codec.h"
 #include "web_md5.h"
+#include "web_permissions.h"
 #include "web_qr_encoder.h"
 #include "web_reachability.h"
 #include "web_timers.h"
@@ -95,7 +96,7 @@ class WebRuntime {
   NoCamera camera_;
   NoPhotoLibrary photos_;
   NoScanner scanner_;
-  NoPermissions permissions_;
+  WebPermissions permissions_;
   platform::Platform platform_;
   CanvasRenderer renderer_;
   std::unique_ptr<kelo::KeloApp> app_;

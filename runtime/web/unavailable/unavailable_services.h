@@ -1,6 +1,6 @@
 // The device services that this runtime does not offer yet, each answering "not available"
 // through its port as a phone without the service would: no camera, photo library, scanner,
-// biometrics, push, social sign-in, rotation sensor, haptics or runtime permissions.
+// biometrics, push, social sign-in, rotation sensor or haptics.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,6 @@
 #include "platform/biometrics.h"
 #include "platform/camera.h"
 #include "platform/haptics.h"
-#include "platform/permissions.h"
 #include "platform/push.h"
 #include "platform/rotation_sensor.h"
 #include "platform/scanner.h"
@@ -107,16 +106,6 @@ class NoHaptics : public platform::Haptics {
   void selection() override {}
   void impact() override {}
   void vibrate() override {}
-};
-
-// A platform without runtime permissions: nothing to declare or ask.
-class NoPermissions : public platform::Permissions {
- public:
-  bool available() const override { return false; }
-  void declare(const std::vector<std::string>&) override {}
-  platform::PermissionStatus status() const override { return platform::PermissionStatus::Unknown; }
-  void request() override {}
-  void onStatusChange(std::function<void(platform::PermissionStatus)>) override {}
 };
 
 }  // namespace runtime::web
