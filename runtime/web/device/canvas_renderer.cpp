@@ -41,6 +41,10 @@ EM_JS(void, kc_field, (const char* text, double size, bool bold, unsigned color,
       { keloCanvas.field(UTF8ToString(text), size, bold, color, align, x, y, w, h, caret); });
 EM_JS(double, kc_measure, (const char* text, double size, bool bold),
       { return keloCanvas.measure(UTF8ToString(text), size, bold); });
+EM_JS(void, kc_letters, (const char* text, double size, bool bold, int align, double x, double y, double w, double h,
+                         bool wrap, float* out),
+      { HEAPF32.set(keloCanvas.letters(UTF8ToString(text), size, bold, align, x, y, w, h, wrap), out >> 2); });
+EM_JS(void, kc_flush, (), { keloCanvas.flush(); });
 EM_JS(int, kc_picture_make, (const std::uint8_t* rgba, int w, int h), { return keloCanvas.makePicture(HEAPU8, rgba, w, h); });
 EM_JS(void, kc_picture_drop, (int id), { keloCanvas.dropPicture(id); });
 EM_JS(void, kc_picture, (int id, double x, double y, double w, double h, bool smoothing),
@@ -174,6 +178,15 @@ Projective Projective::then(const Projective& n) const {
 float CanvasRenderer::measure(const ui::Text& text) {
   return static_cast<float>(kc_measure(text.text.c_str(), text.size, text.role == ui::FontRole::Bold));
 }
+
+ui::Rect CanvasRenderer::letters(const ui::Text& text, const std::string& shown) {
+  float box[4] = {0, 0, 0, 0};
+  kc_letters(shown.c_str(), text.size, text.role == ui::FontRole::Bold, static_cast<int>(text.align), text.box.x,
+             text.box.y, text.box.w, text.box.h, text.wrap && text.box.w > 0, box);
+  return ui::Rect{box[0], box[1], box[2], box[3]};
+}
+
+void CanvasRenderer::flush() { kc_flush(); }
 
 void CanvasRenderer::render(const ui::Stage& stage) {
   ++draws_;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/display/stage.h"
 
@@ -24,6 +25,10 @@ class CanvasRenderer {
   void render(const ui::Stage& stage);
   // Width of a text run on one line in the font it is drawn with, in its own units.
   static float measure(const ui::Text& text);
+  // Where a run's letters, drawn as `shown`, are laid out in its node's coordinates.
+  static ui::Rect letters(const ui::Text& text, const std::string& shown);
+  // The drawing done: the browser rasterises what was drawn so far (for measuring frames).
+  static void flush();
   std::uint64_t draws() const { return draws_; }
 
  private:

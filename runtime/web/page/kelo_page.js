@@ -264,6 +264,21 @@ const keloCanvas = (() => {
       }
       return w;
     },
+    // The box the letters of a run take, as `text` lays them out: [x, y, w, h].
+    letters(text, size, bold, align, x, y, w, h, wrap) {
+      measurer.font = font(size, bold);
+      const rows = lines(measurer, text, w, wrap);
+      const widths = rows.map((r) => measurer.measureText(r).width);
+      const blockWidth = Math.max(0, ...widths);
+      const blockHeight = rows.length * size * kLine;
+      let left = x;
+      if (align === 1) left += (w - blockWidth) / 2;
+      if (align === 2) left += w - blockWidth;
+      return [left, y + (h - blockHeight) / 2, blockWidth, blockHeight];
+    },
+    flush() {
+      screen.getImageData(0, 0, 1, 1);
+    },
     // Laid out as the Qt runtime lays out a text: the block aligned in its box by `align`
     // (each line, when it wraps) and centred vertically.
     text(text, size, bold, rgba, align, x, y, w, h, wrap) {
@@ -511,6 +526,22 @@ window.kelo = {
   // Scripts of the runner's language are not run by this runtime yet.
   async runScript() {
     return {ok: false, log: 'the script runner is not part of the web runtime yet'};
+  },
+  // The display tree, the app state and the open sheet, as the Qt runtime dumps them.
+  dump() {
+    const at = Module._kelo_dump();
+    const text = UTF8ToString(at);
+    Module._free(at);
+    return JSON.parse(text);
+  },
+  // `count` whole frames of the screen as it stands, each drawn and rasterised at once:
+  // their median and 99th percentile in milliseconds.
+  measureFrames(count) {
+    const times = [];
+    for (let i = 0; i < count; ++i) times.push(Module._kelo_measure_frame());
+    times.sort((a, b) => a - b);
+    const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+    return {frames: count, medianMs: at(0.5), p99Ms: at(0.99)};
   },
 };
 
