@@ -18,7 +18,7 @@ constexpr double kTurnedDetail = 1.25;
 EM_JS(void, kc_begin, (int w, int h), { keloCanvas.begin(w, h); });
 EM_JS(void, kc_end, (), { keloCanvas.end(); });
 EM_JS(void, kc_save, (), { keloCanvas.context.save(); });
-EM_JS(void, kc_restore, (), { keloCanvas.context.restore(); });
+EM_JS(void, kc_restore, (), { keloCanvas.restore(); });
 EM_JS(void, kc_transform, (double a, double b, double c, double d, double e, double f),
       { keloCanvas.context.setTransform(a, b, c, d, e, f); });
 EM_JS(void, kc_alpha, (double alpha), { keloCanvas.context.globalAlpha = alpha; });
@@ -51,9 +51,11 @@ EM_JS(void, kc_picture, (int id, double x, double y, double w, double h, bool sm
       { keloCanvas.picture(id, x, y, w, h, smoothing); });
 EM_JS(void, kc_layer_begin, (double w, double h), { keloCanvas.beginLayer(w, h); });
 EM_JS(void, kc_layer_end, (double alpha), { keloCanvas.endLayer(alpha); });
-EM_JS(void, kc_layer_end_projected,
-      (const double* m, double x, double y, double w, double h, double scale, double alpha),
-      { keloCanvas.endLayerProjected(HEAPF64.subarray(m >> 3, (m >> 3) + 9), x, y, w, h, scale, alpha); });
+EM_JS(int, kc_layer_keep, (), { return keloCanvas.keepLayer(); });
+EM_JS(void, kc_layer_drop, (int id), { keloCanvas.dropLayer(id); });
+EM_JS(void, kc_layer_project,
+      (int id, const double* m, double x, double y, double w, double h, double scale, double alpha),
+      { keloCanvas.projectLayer(id, HEAPF64.subarray(m >> 3, (m >> 3) + 9), x, y, w, h, scale, alpha); });
 
 unsigned rgba(ui::Color c) {
   return (static_cast<unsigned>(c.r) << 24) | (static_cast<unsigned>(c.g) << 16) | (static_cast<unsigned>(c.b) << 8) | c.a;
@@ -190,9 +192,19 @@ void CanvasRenderer::flush() { kc_flush(); }
 
 void CanvasRenderer::render(const ui::Stage& stage) {
   ++draws_;
+  boundsPass_ = ui::Node::newBoundsPass();
   kc_begin(static_cast<int>(stage.width()), static_cast<int>(stage.height()));
   drawNode(stage, stage.root(), Projective{}, 1, false);
   kc_end();
+  // Pictures of nodes that were not drawn this time go (their node may be gone).
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (it->second.used != draws_) {
+      kc_layer_drop(it->second.id);
+      it = layers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, const Projective& parent, float opacity,
@@ -203,6 +215,17 @@ void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, cons
     if (!std::isfinite(v)) return;  // a node placed at no number draws nothing
   }
   const float alpha = std::min(1.0f, static_cast<float>(node.alpha));
+  // A flat subtree wholly outside the screen is not drawn. Bounds are those of the boxes,
+  // and a text may reach past its box: the test allows half the node's size around it.
+  if (t.affine() && (!node.children().empty() || node.shownFace() != nullptr || !node.content.empty())) {
+    const ui::Rect b = node.drawnBounds(boundsPass_);
+    const float margin = 0.5f * std::max(b.w, b.h) + 100;
+    const ui::Transform affine{static_cast<float>(t.m[0]), static_cast<float>(t.m[1]), static_cast<float>(t.m[3]),
+                               static_cast<float>(t.m[4]), static_cast<float>(t.m[6]), static_cast<float>(t.m[7])};
+    const ui::Rect onScreen = affine.map(ui::Rect{b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin});
+    if (onScreen.right() < 0 || onScreen.bottom() < 0 || onScreen.x > stage.width() || onScreen.y > stage.height())
+      return;
+  }
   const bool turned = !asFace && (node.rotationX != 0 || node.rotationY != 0) && parent.affine();
   if (turned) return drawTurned(stage, node, t, opacity * alpha);
   if (alpha < 1 && drawsSeveral(node)) {
@@ -222,14 +245,21 @@ void CanvasRenderer::drawTurned(const ui::Stage& stage, const ui::Node& node, co
   const double det = t.m[0] * t.m[4] - t.m[3] * t.m[1];
   if (std::fabs(det) < 1e-9) return;
   const double scale = std::max(std::fabs(node.scaleX), std::fabs(node.scaleY)) * kTurnedDetail;
-  const double pad = 4;
-  const ui::Rect area{b.x - static_cast<float>(pad), b.y - static_cast<float>(pad), b.w + static_cast<float>(2 * pad),
-                      b.h + static_cast<float>(2 * pad)};
-  kc_layer_begin(area.w * scale, area.h * scale);
-  // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's.
-  const Projective flat{{scale, 0, 0, 0, scale, 0, -area.x * scale, -area.y * scale, 1}};
-  drawContents(stage, node, flat, 1);
-  kc_layer_end_projected(t.m.data(), area.x, area.y, area.w, area.h, scale, opacity);
+  const float pad = 4;
+  const ui::Rect area{b.x - pad, b.y - pad, b.w + 2 * pad, b.h + 2 * pad};
+  Layer& layer = layers_[&node];
+  const std::uint64_t revision = node.subtreeRevision();
+  if (layer.id == 0 || layer.revision != revision) {
+    if (layer.id != 0) kc_layer_drop(layer.id);
+    kc_layer_begin(area.w * scale, area.h * scale);
+    // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's.
+    const Projective flat{{scale, 0, 0, 0, scale, 0, -area.x * scale, -area.y * scale, 1}};
+    drawContents(stage, node, flat, 1);
+    layer.id = kc_layer_keep();
+    layer.revision = revision;
+  }
+  layer.used = draws_;
+  kc_layer_project(layer.id, t.m.data(), area.x, area.y, area.w, area.h, scale, opacity);
 }
 
 void CanvasRenderer::drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/display/stage.h"
 
@@ -36,6 +37,15 @@ class CanvasRenderer {
   void drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity);
   void drawTurned(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity);
 
+  // A turned node's flat picture, kept while its subtree draws the same.
+  struct Layer {
+    std::uint64_t revision = 0;
+    int id = 0;
+    std::uint64_t used = 0;  // the draw it was last used in
+  };
+
+  std::unordered_map<const ui::Node*, Layer> layers_;
+  std::uint64_t boundsPass_ = 0;
   std::uint64_t draws_ = 0;
 };
 
