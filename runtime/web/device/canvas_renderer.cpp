@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace runtime::web {
@@ -247,6 +248,17 @@ void CanvasRenderer::drawTurned(const ui::Stage& stage, const ui::Node& node, co
   const double scale = std::max(std::fabs(node.scaleX), std::fabs(node.scaleY)) * kTurnedDetail;
   const float pad = 4;
   const ui::Rect area{b.x - pad, b.y - pad, b.w + 2 * pad, b.h + 2 * pad};
+  // Wholly off the screen (and in front of the eye), the plane is not drawn.
+  double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+  bool inFront = true;
+  for (const auto& [px, py] : {std::pair{area.x, area.y}, std::pair{area.right(), area.y}, std::pair{area.x, area.bottom()},
+                              std::pair{area.right(), area.bottom()}}) {
+    const double q = t.m[2] * px + t.m[5] * py + t.m[8];
+    if (q <= 0) inFront = false;
+    const double sx = (t.m[0] * px + t.m[3] * py + t.m[6]) / q, sy = (t.m[1] * px + t.m[4] * py + t.m[7]) / q;
+    left = std::min(left, sx), right = std::max(right, sx), top = std::min(top, sy), bottom = std::max(bottom, sy);
+  }
+  if (inFront && (right < 0 || bottom < 0 || left > stage.width() || top > stage.height())) return;
   Layer& layer = layers_[&node];
   const std::uint64_t revision = node.subtreeRevision();
   if (layer.id == 0 || layer.revision != revision) {

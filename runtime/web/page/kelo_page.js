@@ -436,9 +436,13 @@ const keloCanvas = (() => {
         const q = m[2] * px + m[5] * py + m[8];
         return [(m[0] * px + m[3] * py + m[6]) / q, (m[1] * px + m[4] * py + m[7]) / q, q];
       };
-      const depthX = Math.abs(m[2] * w), depthY = Math.abs(m[5] * h);
-      const nx = depthX > 1e-4 ? (depthY > 1e-4 ? 12 : 32) : 1;
-      const ny = depthY > 1e-4 ? (depthX > 1e-4 ? 12 : 32) : 1;
+      // Strips enough that the affine map of each lies within half a pixel of the true one:
+      // that error falls with the square of the number of strips.
+      const corners = [project(x, y), project(x + w, y), project(x, y + h), project(x + w, y + h)];
+      const extent = Math.max(...corners.map((c) => c[0])) - Math.min(...corners.map((c) => c[0])) +
+                     Math.max(...corners.map((c) => c[1])) - Math.min(...corners.map((c) => c[1]));
+      const strips = (depth) => Math.min(32, Math.max(1, Math.ceil(Math.sqrt(extent * depth / 0.5))));
+      const nx = strips(Math.abs(m[2] * w) / Math.abs(m[8])), ny = strips(Math.abs(m[5] * h) / Math.abs(m[8]));
       outer.save();
       outer.globalAlpha = alpha;
       const sw = layer.width / nx, sh = layer.height / ny;
