@@ -21,6 +21,7 @@ EM_JS(void, kelo_output_shot, (const char* name, double x, double y, double w, d
 EM_JS(void, kelo_output_dump, (const char* name, const char* json),
       { keloPage.output(UTF8ToString(name), 'dump', UTF8ToString(json)); });
 EM_JS(void, kelo_script_done, (bool ok, const char* log), { keloPage.scriptDone(ok, UTF8ToString(log)); });
+EM_JS(void, kelo_keyboard, (bool on), { keloPage.keyboard(on); });
 EM_JS(void, kelo_console, (const char* text), { console.log(UTF8ToString(text)); });
 
 // A profile's screen, or the browser's window for none.
@@ -196,6 +197,7 @@ bool WebRuntime::animationFrame(double ms) {
     ++framesRun_;
     scriptStep();
   }
+  followFocus();
   if (stage_.dirty()) {
     renderer_.render(stage_);
     stage_.clearDirty();
@@ -216,8 +218,16 @@ double WebRuntime::measureFrame() {
   return emscripten_get_now() - start;
 }
 
+void WebRuntime::followFocus() {
+  const bool typing = stage_.focused() != nullptr;
+  if (typing == typing_) return;
+  typing_ = typing;
+  kelo_keyboard(typing);
+}
+
 void WebRuntime::pointerDown(float x, float y) {
   stage_.pointerDown(x, y);
+  followFocus();  // within the finger's own event, where a browser lets a page show the keyboard
   changed();
 }
 
@@ -228,6 +238,7 @@ void WebRuntime::pointerMove(float x, float y) {
 
 void WebRuntime::pointerUp(float x, float y) {
   stage_.pointerUp(x, y);
+  followFocus();
   changed();
 }
 

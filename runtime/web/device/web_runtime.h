@@ -82,6 +82,8 @@ class WebRuntime {
   // Something changed: the stage is dirty and a stopped frame clock starts again.
   void changed();
   bool busy();
+  // The page's text input follows the stage's focused field, so a phone shows its keyboard.
+  void followFocus();
   ScriptRunner::Hooks scriptHooks();
   void scriptStep();
 
@@ -115,6 +117,7 @@ class WebRuntime {
   std::unique_ptr<ScriptRunner> script_;
   std::string scriptLog_;
   bool ticking_ = false;
+  bool typing_ = false;
   bool started_ = false;
   double startMs_ = 0;  // the browser's time of frame 0
   std::uint64_t framesRun_ = 0;

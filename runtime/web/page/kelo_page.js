@@ -88,19 +88,41 @@ const keloPage = (() => {
     canvas.addEventListener('pointercancel', up);
     const keys = {Enter: 0, Backspace: 1, Tab: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7};
     document.addEventListener('keydown', (e) => {
-      if (keloSheets.open_) return;
+      if (keloSheets.open_ || e.isComposing) return;
       if (e.key in keys) {
         Module._kelo_key(keys[e.key]);
-      } else if (e.key.length > 0 && [...e.key].length === 1 && !e.ctrlKey && !e.metaKey) {
+      } else if (document.activeElement !== typing && e.key.length > 0 && [...e.key].length === 1 && !e.ctrlKey &&
+                 !e.metaKey) {
         withText(e.key, (at) => Module._kelo_type(at));
       } else {
         return;
       }
       e.preventDefault();
     });
+    // What a phone's keyboard (or an input method) types arrives as input to the text input.
+    typing.addEventListener('input', () => {
+      if (typing.value) withText(typing.value, (at) => Module._kelo_type(at));
+      typing.value = '';
+    });
     window.addEventListener('resize', fit);
     window.addEventListener('online', () => Module._kelo_wake());
     window.addEventListener('offline', () => Module._kelo_wake());
+  }
+
+  // A text input kept under the canvas, focused while a field of the app is.
+  const typing = document.createElement('input');
+  typing.setAttribute('aria-hidden', 'true');
+  typing.autocapitalize = 'off';
+  typing.autocomplete = 'off';
+  typing.style.cssText = 'position: fixed; left: 0; bottom: 0; width: 1px; height: 1px; opacity: 0; border: 0; padding: 0;';
+  document.body.appendChild(typing);
+
+  function keyboard(on) {
+    if (on) {
+      typing.focus({preventScroll: true});
+    } else {
+      typing.blur();
+    }
   }
 
   function withText(text, fn) {
@@ -173,7 +195,7 @@ const keloPage = (() => {
     });
   }
 
-  return {canvas, requestFrame, start, wallToMs, withText, output, picture, scriptDone, runScript};
+  return {canvas, requestFrame, start, wallToMs, withText, output, picture, scriptDone, runScript, keyboard};
 })();
 
 // The canvas drawing that the renderer calls, one call a drawing.
