@@ -445,6 +445,7 @@ const keloCanvas = (() => {
       const height = Math.max(1, Math.ceil(h || keloPage.canvas.height));
       let layer = spare.pop();
       if (!layer) layer = new OffscreenCanvas(width, height);
+      layer.projected = null;  // a picture of what it held before
       if (layer.width !== width || layer.height !== height) {
         layer.width = width;
         layer.height = height;
@@ -481,25 +482,53 @@ const keloCanvas = (() => {
       if (layer && spare.length < 8) spare.push(layer);
     },
     // A kept layer holds a node's area (x, y, w, h in its own units, `scale` pixels each);
-    // `m` takes the node's units to the screen through the perspective. The canvas draws
-    // affine maps only: the layer goes in strips, each mapped exactly at its corners.
+    // `m` takes the node's units to the screen through the perspective.
     projectLayer(id, m, x, y, w, h, scale, alpha) {
       const layer = kept.get(id);
       if (!layer) return;
-      const outer = api.context;
       const project = (px, py) => {
         const q = m[2] * px + m[5] * py + m[8];
         return [(m[0] * px + m[3] * py + m[6]) / q, (m[1] * px + m[4] * py + m[7]) / q, q];
       };
-      // Strips enough that the affine map of each lies within half a pixel of the true one:
-      // that error falls with the square of the number of strips.
       const corners = [project(x, y), project(x + w, y), project(x, y + h), project(x + w, y + h)];
+      // Seen as it was the last time (a still card under a redraw), it is copied from then.
+      const key = Array.prototype.join.call(m, ',') + ',' + alpha;
+      if (!layer.projected || layer.projected.key !== key) {
+        const frame = keloPage.canvas;
+        const left = Math.max(0, Math.floor(Math.min(...corners.map((c) => c[0]))));
+        const top = Math.max(0, Math.floor(Math.min(...corners.map((c) => c[1]))));
+        const right = Math.min(frame.width, Math.ceil(Math.max(...corners.map((c) => c[0]))));
+        const bottom = Math.min(frame.height, Math.ceil(Math.max(...corners.map((c) => c[1]))));
+        if (right <= left || bottom <= top || corners.some((c) => c[2] <= 0)) {
+          layer.projected = null;
+          return api.drawStrips(api.context, layer, project, corners, x, y, w, h, scale, m, alpha, 0, 0);
+        }
+        const picture = layer.projected && layer.projected.canvas || new OffscreenCanvas(1, 1);
+        picture.width = right - left;
+        picture.height = bottom - top;
+        api.drawStrips(picture.getContext('2d'), layer, project, corners, x, y, w, h, scale, m, alpha, left, top);
+        layer.projected = {key, canvas: picture, left, top};
+      }
+      const outer = api.context;
+      outer.save();
+      outer.setTransform(1, 0, 0, 1, 0, 0);
+      outer.globalAlpha = 1;
+      outer.drawImage(layer.projected.canvas, layer.projected.left, layer.projected.top);
+      outer.restore();
+    },
+    // The canvas draws affine maps only: the layer goes in strips, each mapped exactly at its
+    // corners, as many as keep every strip within half a pixel of the true map (that error
+    // falls with the square of the number of strips). (dx, dy) is the target's corner.
+    drawStrips(target, layer, project, corners, x, y, w, h, scale, m, alpha, dx, dy) {
       const extent = Math.max(...corners.map((c) => c[0])) - Math.min(...corners.map((c) => c[0])) +
                      Math.max(...corners.map((c) => c[1])) - Math.min(...corners.map((c) => c[1]));
       const strips = (depth) => Math.min(32, Math.max(1, Math.ceil(Math.sqrt(extent * depth / 0.5))));
       const nx = strips(Math.abs(m[2] * w) / Math.abs(m[8])), ny = strips(Math.abs(m[5] * h) / Math.abs(m[8]));
-      outer.save();
-      outer.globalAlpha = alpha;
+      target.save();
+      target.globalAlpha = alpha;
+      // The layer is made finer than it is shown: plain bilinear sampling suffices.
+      target.imageSmoothingEnabled = true;
+      target.imageSmoothingQuality = 'low';
       const sw = layer.width / nx, sh = layer.height / ny;
       for (let j = 0; j < ny; ++j) {
         for (let i = 0; i < nx; ++i) {
@@ -510,13 +539,13 @@ const keloCanvas = (() => {
           if (p0[2] <= 0 || p1[2] <= 0 || p2[2] <= 0) continue;  // behind the eye
           const a = (p1[0] - p0[0]) / sw, b = (p1[1] - p0[1]) / sw;
           const c = (p2[0] - p0[0]) / sh, d = (p2[1] - p0[1]) / sh;
-          outer.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0, p0[1] - b * u0 - d * v0);
+          target.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0 - dx, p0[1] - b * u0 - d * v0 - dy);
           // Each strip reaches a pixel into the next, so that no seam shows.
           const ow = i + 1 < nx ? 1 : 0, oh = j + 1 < ny ? 1 : 0;
-          outer.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
+          target.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
         }
       }
-      outer.restore();
+      target.restore();
     },
   };
   return api;
