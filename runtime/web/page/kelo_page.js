@@ -205,6 +205,7 @@ const keloCanvas = (() => {
   const pictures = new Map();
   const widths = new Map();
   const layers = [];
+  let offset = [0, 0];  // the screen point at the current layer's corner
   const spare = [];
   const kept = new Map();
   let nextPicture = 1;
@@ -284,6 +285,7 @@ const keloCanvas = (() => {
         c.height = h;
       }
       api.context = screen;
+      offset = [0, 0];
       screen.keloFont = undefined;
       screen.setTransform(1, 0, 0, 1, 0, 0);
       screen.globalAlpha = 1;
@@ -431,18 +433,39 @@ const keloCanvas = (() => {
     dropPicture(id) {
       pictures.delete(id);
     },
+    // A picture shown much smaller than it is made is scaled once to its size on the screen
+    // (and kept, one size a picture), then drawn from that copy.
     picture(id, x, y, w, h, smoothing) {
-      const p = pictures.get(id);
+      let p = pictures.get(id);
       if (!p) return;
       const c = api.context;
       c.imageSmoothingEnabled = smoothing;
-      c.imageSmoothingQuality = 'high';
+      const m = c.getTransform();
+      const sw = Math.round(Math.abs(w * Math.hypot(m.a, m.b))), sh = Math.round(Math.abs(h * Math.hypot(m.c, m.d)));
+      if (smoothing && sw > 0 && sh > 0 && (p.width > 1.5 * sw || p.height > 1.5 * sh)) {
+        const key = sw + 'x' + sh;
+        if (!p.scaled || p.scaled.key !== key) {
+          const scaled = new OffscreenCanvas(sw, sh);
+          const sc = scaled.getContext('2d');
+          sc.imageSmoothingQuality = 'high';
+          sc.drawImage(p, 0, 0, sw, sh);
+          p.scaled = {key, canvas: scaled};
+        }
+        p = p.scaled.canvas;
+      }
+      c.imageSmoothingQuality = 'low';
       c.drawImage(p, x, y, w, h);
     },
-    // A layer the size of the screen, or `w` × `h` pixels: drawing goes there until its end.
-    beginLayer(w, h) {
-      const width = Math.max(1, Math.ceil(w || keloPage.canvas.width));
-      const height = Math.max(1, Math.ceil(h || keloPage.canvas.height));
+    // Transforms of the screen's coordinates; in a layer that holds a part of the screen,
+    // shifted to the layer's corner.
+    setTransform(a, b, c, d, e, f) {
+      api.context.setTransform(a, b, c, d, e - offset[0], f - offset[1]);
+    },
+    // A layer of `w` × `h` pixels: drawing goes there until its end. It holds the part of
+    // the screen at (x, y) (a faded group), or a plane of its own at (0, 0) (a turned node).
+    beginLayer(x, y, w, h) {
+      const width = Math.max(1, Math.ceil(w));
+      const height = Math.max(1, Math.ceil(h));
       let layer = spare.pop();
       if (!layer) layer = new OffscreenCanvas(width, height);
       layer.projected = null;  // a picture of what it held before
@@ -455,23 +478,26 @@ const keloCanvas = (() => {
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.globalAlpha = 1;
       c.clearRect(0, 0, width, height);
-      layers.push({layer, outer: api.context});
+      layers.push({layer, outer: api.context, outerOffset: offset, x, y});
       api.context = c;
+      offset = [x, y];
     },
     endLayer(alpha) {
-      const {layer, outer} = layers.pop();
+      const {layer, outer, outerOffset, x, y} = layers.pop();
       api.context = outer;
+      offset = outerOffset;
       outer.save();
       outer.setTransform(1, 0, 0, 1, 0, 0);
       outer.globalAlpha = alpha;
-      outer.drawImage(layer, 0, 0);
+      outer.drawImage(layer, x - offset[0], y - offset[1]);
       outer.restore();
       spare.push(layer);
     },
     // The layer drawn last kept under a number, for `projectLayer` now and in later frames.
     keepLayer() {
-      const {layer, outer} = layers.pop();
+      const {layer, outer, outerOffset} = layers.pop();
       api.context = outer;
+      offset = outerOffset;
       const id = nextPicture++;
       kept.set(id, layer);
       return id;
@@ -501,7 +527,7 @@ const keloCanvas = (() => {
         const bottom = Math.min(frame.height, Math.ceil(Math.max(...corners.map((c) => c[1]))));
         if (right <= left || bottom <= top || corners.some((c) => c[2] <= 0)) {
           layer.projected = null;
-          return api.drawStrips(api.context, layer, project, corners, x, y, w, h, scale, m, alpha, 0, 0);
+          return api.drawStrips(api.context, layer, project, corners, x, y, w, h, scale, m, alpha, offset[0], offset[1]);
         }
         const picture = layer.projected && layer.projected.canvas || new OffscreenCanvas(1, 1);
         picture.width = right - left;
@@ -513,7 +539,7 @@ const keloCanvas = (() => {
       outer.save();
       outer.setTransform(1, 0, 0, 1, 0, 0);
       outer.globalAlpha = 1;
-      outer.drawImage(layer.projected.canvas, layer.projected.left, layer.projected.top);
+      outer.drawImage(layer.projected.canvas, layer.projected.left - offset[0], layer.projected.top - offset[1]);
       outer.restore();
     },
     // The canvas draws affine maps only: the layer goes in strips, each mapped exactly at its
