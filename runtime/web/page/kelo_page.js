@@ -566,8 +566,11 @@ const keloCanvas = (() => {
           const a = (p1[0] - p0[0]) / sw, b = (p1[1] - p0[1]) / sw;
           const c = (p2[0] - p0[0]) / sh, d = (p2[1] - p0[1]) / sh;
           target.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0 - dx, p0[1] - b * u0 - d * v0 - dy);
-          // Each strip reaches a pixel into the next, so that no seam shows.
-          const ow = i + 1 < nx ? 1 : 0, oh = j + 1 < ny ? 1 : 0;
+          // Each strip reaches two screen pixels into the next, so that the soft edges of two
+          // strips never meet on one pixel and no seam shows.
+          const perPixelX = sw / Math.max(1e-6, Math.hypot(p1[0] - p0[0], p1[1] - p0[1]));
+          const perPixelY = sh / Math.max(1e-6, Math.hypot(p2[0] - p0[0], p2[1] - p0[1]));
+          const ow = i + 1 < nx ? Math.min(sw, 2 * perPixelX) : 0, oh = j + 1 < ny ? Math.min(sh, 2 * perPixelY) : 0;
           target.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
         }
       }
