@@ -591,14 +591,14 @@ const keloSheets = (() => {
       const press = presses.get(id);
       if (press) press(position);
     },
-    open(id, spec, answer) {
+    open(id, dialog, answer) {
       const veil = document.createElement('div');
-      veil.className = 'kelo-veil' + (spec.kind === 'sheet' ? ' sheet' : '');
+      veil.className = 'kelo-veil' + (dialog.kind === 'sheet' ? ' sheet' : '');
       veil.setAttribute('role', 'alertdialog');
       const box = document.createElement('div');
       box.className = 'kelo-box';
-      if (spec.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: spec.title}));
-      if (spec.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: spec.message}));
+      if (dialog.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: dialog.title}));
+      if (dialog.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: dialog.message}));
       const close = (position) => {
         veil.remove();
         presses.delete(id);
@@ -606,13 +606,13 @@ const keloSheets = (() => {
         answer(position);
       };
       presses.set(id, close);
-      spec.options.forEach((o, i) => {
+      dialog.options.forEach((o, i) => {
         const b = Object.assign(document.createElement('button'), {textContent: o.label, className: o.style});
         b.addEventListener('click', () => close(i + 1));
         box.appendChild(b);
       });
-      if (spec.cancel) {
-        const b = Object.assign(document.createElement('button'), {textContent: spec.cancel, className: 'cancel'});
+      if (dialog.cancel) {
+        const b = Object.assign(document.createElement('button'), {textContent: dialog.cancel, className: 'cancel'});
         b.addEventListener('click', () => close(0));
         box.appendChild(b);
       }
@@ -634,17 +634,17 @@ const keloSheets = (() => {
       busy.appendChild(box);
       document.body.appendChild(busy);
     },
-    pick(id, spec, answer) {
+    pick(id, dialog, answer) {
       const veil = document.createElement('div');
       veil.className = 'kelo-veil sheet';
       const box = document.createElement('div');
       box.className = 'kelo-box';
-      if (spec.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: spec.title}));
-      const input = Object.assign(document.createElement('input'), {type: spec.mode});
-      const part = (t) => spec.mode === 'date' ? t.slice(0, 10) : spec.mode === 'time' ? t.slice(11) : t;
-      if (spec.preset) input.value = part(spec.preset);
-      if (spec.min) input.min = part(spec.min);
-      if (spec.max) input.max = part(spec.max);
+      if (dialog.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: dialog.title}));
+      const input = Object.assign(document.createElement('input'), {type: dialog.mode});
+      const part = (t) => dialog.mode === 'date' ? t.slice(0, 10) : dialog.mode === 'time' ? t.slice(11) : t;
+      if (dialog.preset) input.value = part(dialog.preset);
+      if (dialog.min) input.min = part(dialog.min);
+      if (dialog.max) input.max = part(dialog.max);
       box.appendChild(input);
       const close = (moment) => {
         veil.remove();
@@ -652,18 +652,18 @@ const keloSheets = (() => {
         api.open_ = document.querySelector('.kelo-veil') !== null;
         answer(moment);
       };
-      const ok = Object.assign(document.createElement('button'), {textContent: spec.ok || 'OK'});
+      const ok = Object.assign(document.createElement('button'), {textContent: dialog.ok || 'OK'});
       presses.set(id, (position) => (position === 0 ? close(null) : ok.click()));
       ok.addEventListener('click', () => {
         const v = input.value;
         if (!v) return close(null);
         const today = new Date();
-        const date = spec.mode === 'time' ? [today.getFullYear(), today.getMonth() + 1, today.getDate()]
+        const date = dialog.mode === 'time' ? [today.getFullYear(), today.getMonth() + 1, today.getDate()]
                                           : v.slice(0, 10).split('-').map(Number);
-        const time = spec.mode === 'date' ? [0, 0] : v.slice(spec.mode === 'time' ? 0 : 11).split(':').map(Number);
+        const time = dialog.mode === 'date' ? [0, 0] : v.slice(dialog.mode === 'time' ? 0 : 11).split(':').map(Number);
         close({year: date[0], month: date[1], day: date[2], hour: time[0], minute: time[1]});
       });
-      const cancel = Object.assign(document.createElement('button'), {textContent: spec.cancel || 'Cancel', className: 'cancel'});
+      const cancel = Object.assign(document.createElement('button'), {textContent: dialog.cancel || 'Cancel', className: 'cancel'});
       cancel.addEventListener('click', () => close(null));
       box.append(ok, cancel);
       veil.appendChild(box);
