@@ -1,9 +1,12 @@
 // cardboxin: artwork of an item line and its icon loader.
 #include "cards/card_box_in.h"
 
+#include <algorithm>
+
 #include "cards/card_face.h"
 #include "server/images.h"
 #include "shell/app_shell.h"
+#include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {
@@ -47,6 +50,25 @@ cardboxin::cardboxin(AppShell& appShell)
       cost(costMark(*this)) {
   addRect({0, 0, kWidth, kHeight}, ui::Color::rgb(0xFFFFFF, 0));
   addRect({104, kHeight - 2, kWidth - 104, 2}, theme::kDivider);
+}
+
+void cardboxin::arrangeTexts(const ui::Stage& stage) {
+  constexpr float kLine = 1.3f;  // a row's height for its type size, Thai marks included
+  constexpr float kColumnX = 104, kColumnW = 540;
+  auto& top = std::get<ui::Text>(txt1.content.edit().front());
+  auto& bottom = std::get<ui::Text>(txt2.content.edit().front());
+  if ((top.size + bottom.size) * kLine <= kHeight - 4) {
+    top.box = {kColumnX, 0, kColumnW, top.size * kLine};
+    bottom.box = {kColumnX, top.box.h, kColumnW, bottom.size * kLine};
+    bottom.align = ui::Align::Left;
+    return;
+  }
+  bottom.box = {kColumnX, 0, kColumnW, kHeight};
+  bottom.align = ui::Align::Right;
+  const float gap = bottom.text.empty() ? 0 : stage.textWidth(bottom) + 20;
+  top.box = {kColumnX, 0, std::max(kColumnW / 2, kColumnW - gap), kHeight};
+  const float size = top.size;
+  art::fitText(txt1, stage, top.text, size, size);
 }
 
 void cardboxin::ShowIcon(const std::string& id) {

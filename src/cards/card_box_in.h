@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/display/node.h"
+#include "platform/display/stage.h"
 
 namespace kelo {
 
@@ -29,6 +30,10 @@ class cardboxin : public ui::Node {
 
   // Loads item icon `id` into the icon box (80 x 80, quiet style).
   void ShowIcon(const std::string& id);
+  // Places the two fitted texts: one above the other where both rows fit the line's height,
+  // else side by side in one row, the secondary at the row's right end and the main text cut
+  // before it at its own size.
+  void arrangeTexts(const ui::Stage& stage);
 };
 
 }  // namespace kelo

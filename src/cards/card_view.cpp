@@ -363,6 +363,7 @@ void CardView::Shownowon() {
       line.ShowIcon(day[v + 1]);
       card_text::fit(app, line.txt1, day[v + 2], kLineTextPt);
       card_text::fit(app, line.txt2, day[v], theme::kMinPt);
+      line.arrangeTexts(app.stage);
       const double cost = card_data::number(day[v + 3]);
       line.cost.setFace(cost > 0 ? 2 : 1);
       card_text::fit(app, *line.cost.child("txt"), wire::nf(cost), theme::kMinPt);
