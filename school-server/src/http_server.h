@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app_files.h"
 #include "http_limits.h"
 #include "request_gate.h"
 #include "school_service.h"
@@ -27,6 +29,8 @@ class HttpServer {
   int bind(const std::string& host, int port);
   // Serves until stop(); returns false when the listener failed.
   bool run();
+  // Serves the web app's folder at /app/ too; called before run().
+  void serveApp(const AppFiles& files);
   // Stops the listener (all a signal handler may do); run() then closes every connection.
   void stop();
   bool running() const;
@@ -38,6 +42,7 @@ class HttpServer {
   HttpLimits limits_;
   std::unique_ptr<Front> server_;
   std::unique_ptr<RequestGate> gate_;
+  std::optional<AppFiles> app_;
   int listening_ = -1;  // the listening socket, once bound
 };
 

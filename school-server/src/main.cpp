@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app_files.h"
 #include "clock.h"
 #include "demo_seed.h"
 #include "http_server.h"
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  kelo-school-server serve --db FILE|postgresql://... --data DIR [--host H] [--port P] [--seed demo] [--threads "
     "N]\n"
     "                           [--social-pictures PREFIX,...] [--timezone ZONE] [--now YYYY-MM-DDTHH:MM[:SS]]\n"
+    "                           [--app DIR]\n"
     "  kelo-school-server mint-code --db FILE|URL --data DIR --card CARD_ID [--expires-in SECONDS] [--now ...]\n"
     "  kelo-school-server demo-devices --db FILE|URL [--social-accounts FILE --server URL]\n";
 
@@ -119,6 +121,21 @@ int serve(const Options& o) {
   }
   school::SchoolService service(store, clock, o.at("data"));
   school::HttpServer server(service, limits);
+  // The web app at /app/: the folder named, else the installed or built one when present.
+  std::optional<std::filesystem::path> appDir;
+  if (o.count("app")) {
+    appDir = o.at("app");
+    if (!std::filesystem::is_directory(*appDir)) {
+      std::fprintf(stderr, "no web app folder %s\n", appDir->c_str());
+      return 2;
+    }
+  } else {
+    appDir = school::AppFiles::defaultFolder();
+  }
+  if (appDir)
+    server.serveApp(school::AppFiles(*appDir));
+  else
+    std::fprintf(stderr, "no web app folder found; /app/ is not served (--app DIR names one)\n");
   const int port = server.bind(host, static_cast<int>(school::toInteger(portText)));
   if (port < 0) {
     std::fprintf(stderr, "cannot listen on %s:%s\n", host.c_str(), portText.c_str());
