@@ -23,12 +23,13 @@ const kStartTimeoutMs = 120000;
 
 const kUsage = `usage: run-script.mjs --script FILE [--server URL] [--device ${Object.keys(kProfiles).join("|")}]
        [--lang en|th] [--now YYYY-MM-DDTHH:MM] [--timezone ZONE] [--uid ID] [--out DIR]
-       [--docs DIR] [--log FILE] [--offline] [--chromium PATH]
+       [--docs DIR] [--log FILE] [--offline] [--grant-permissions] [--chromium PATH]
   --server   the school server; the app is loaded from SERVER/app/ (default http://127.0.0.1:8780/)
   --out      the folder that relative dump and shot names are written to (default: the current one)
   --docs     the browser profile that keeps the app's storage, caches and service worker between
              runs (default: a new empty one, removed at the end)
   --offline  the browser starts without network
+  --grant-permissions  an Android profile's runtime permissions are granted ahead
   --chromium the browser (default: chromium on PATH, or $KELO_CHROMIUM)`;
 
 class UsageError extends Error {}
@@ -37,7 +38,7 @@ function parseArguments(argv) {
   const o = { server: "http://127.0.0.1:8780/", device: "iphone-x", lang: "en", out: process.cwd() };
   const valued = new Set(["script", "server", "device", "lang", "now", "timezone", "uid", "out", "docs", "log",
     "chromium"]);
-  const flags = new Set(["offline"]);
+  const flags = new Set(["offline", "grant-permissions"]);
   for (let i = 0; i < argv.length; ++i) {
     const name = argv[i].startsWith("--") ? argv[i].slice(2) : "";
     if (flags.has(name)) {
@@ -77,6 +78,7 @@ function findChromium(option) {
 function appUrl(o) {
   const query = new URLSearchParams({ server: o.server, device: o.device, lang: o.lang });
   for (const name of ["now", "timezone", "uid"]) if (o[name]) query.set(name, o[name]);
+  if (o["grant-permissions"]) query.set("permissions", "granted");
   return `${o.server}app/?${query}`;
 }
 
@@ -134,6 +136,11 @@ async function run(o) {
       return 1;
     }
     const result = await page.evaluate((text) => window.kelo.runScript(text), scriptText);
+    // The browser closes only once this version of the app is kept for an offline start.
+    await page.evaluate(
+      (ms) => Promise.race([window.keloOffline, new Promise((resolve) => setTimeout(resolve, ms))]),
+      kStartTimeoutMs,
+    );
     const log = logText(result && result.log);
     process.stdout.write(log);
     if (o.log) fs.writeFileSync(o.log, log);
