@@ -2,20 +2,15 @@
 #include "attendance/attendance_reply.h"
 
 #include <charconv>
-#include <cmath>
 
+#include "wire/number_format.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
 namespace kelo::attendance {
 namespace {
 
-double numberOr(std::string_view text, double fallback) {
-  double v = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  return ec == std::errc() && ptr == end && std::isfinite(v) ? v : fallback;
-}
+double numberOr(std::string_view text, double fallback) { return wire::toNumber(text).value_or(fallback); }
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 #include "server/config.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "platform/display/tweener.h"
 #include "platform/platform.h"
@@ -14,6 +13,7 @@
 #include "shell/menu.h"
 #include "shell/operations.h"
 #include "shell/overlays.h"
+#include "wire/number_format.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
@@ -56,9 +56,7 @@ Config::Config(AppState& stateIn, platform::Platform& platformIn, ui::Tweener& t
 }
 
 bool Config::isNone(const std::string& value) {
-  double v = 0;
-  const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-  return ec == std::errc() && ptr == value.data() + value.size() && v == -1;
+  return wire::toNumber(value) == -1.0;
 }
 
 std::vector<std::string> Config::menuList(const std::string& mlist) {

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "platform/display/tweener.h"
 #include "shell/app_shell.h"
+#include "wire/number_text.h"
 #include "wire/separators.h"
 #include "wire/split.h"
 
@@ -18,11 +21,10 @@ constexpr double kMaxRoll = 50;
 constexpr float kEnterRise = 691;
 
 double number(const std::string& text) {
-  double v = 0;
-  const char* first = text.data();
-  while (first < text.data() + text.size() && *first == ' ') ++first;
-  const auto r = std::from_chars(first, text.data() + text.size(), v);
-  return r.ec == std::errc() && std::isfinite(v) ? v : 0;
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const std::optional<wire::NumberRead> read = wire::readNumber(std::string_view(text).substr(first));
+  return read ? read->value : 0;
 }
 
 // Orientation codes of Layout (ORI): 2 and 3 are the two landscape ones.

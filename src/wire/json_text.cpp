@@ -1,9 +1,11 @@
 // JSON text helpers: escaping, numbers, arrays and objects.
 #include "json_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
+
+#include "wire/number_text.h"
 
 namespace wire {
 
@@ -45,14 +47,10 @@ std::string jsonString(std::string_view text) {
 
 std::string jsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
-  char buf[32];
-  std::to_chars_result r{};
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));  // -0.0 becomes 0
-  } else {
-    r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::to_string(static_cast<int64_t>(value));  // -0.0 becomes 0
   }
-  return std::string(buf, r.ptr);
+  return shortestText(value);
 }
 
 std::string jsonList(const std::vector<std::string>& texts) {

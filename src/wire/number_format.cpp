@@ -1,27 +1,20 @@
 // The app's number format and zero padding.
 #include "wire/number_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
+
+#include "wire/number_text.h"
 
 namespace wire {
 namespace {
 
 // Reads the whole text as a finite number, whatever the process locale.
 bool parseNumber(std::string_view text, double& value) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-// Shortest text that reads back as `value`, in plain (not exponent) notation.
-std::string shortestFixed(double value) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
+  const std::optional<NumberRead> read = readNumber(text);
+  if (!read || read->length != text.size()) return false;
+  value = read->value;
+  return true;
 }
 
 }  // namespace
@@ -35,7 +28,7 @@ std::optional<double> toNumber(std::string_view text) {
 std::string nf(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "∞" : "-∞");
   // Rounded as the decimal the number is written as (1.005 -> "1.01"), half away from zero.
-  std::string text = shortestFixed(std::fabs(value));
+  std::string text = shortestPlainText(std::fabs(value));
   const size_t dot = text.find('.');
   std::string whole = text.substr(0, dot);
   std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
@@ -80,9 +73,7 @@ std::string ZeroPad(std::string_view n) {
   double value = 0;
   if (!parseNumber(n, value) || value >= 10) return std::string(n);
   // "0" and the number itself, as a script language prints it ("05" -> 5 -> "05").
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return "0" + std::string(buffer, result.ptr);
+  return "0" + shortestText(value);
 }
 
 std::string ZeroPad(int n) { return ZeroPad(std::to_string(n)); }
