@@ -61,6 +61,12 @@ def web_tools_missing():
     return None
 
 
+def app_command(kelo):
+    """The start of the command line that runs one script in the chosen runtime; the web
+    runtime keeps the app's storage in the browser profile that `--docs` names."""
+    return [kelo, "--offscreen"] if runtime() == "qt" else ["node", WEB_DRIVER]
+
+
 def face_flags(extra):
     """--device and --lang from KELO_DEVICE and KELO_LANG, where `extra` names neither; an Android
     profile named so starts with its runtime permissions granted."""
@@ -182,9 +188,7 @@ class Client:
             lines.append(line)
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
-        # The web runtime keeps the app's storage in the browser profile that `--docs` names.
-        front = [self.program, "--offscreen"] if runtime() == "qt" else ["node", WEB_DRIVER]
-        argv = front + ["--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
+        argv = app_command(self.program) + ["--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
                         "--server", server_url] + device_clock(now) + list(extra) + face_flags(extra)
         done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
         self.stderr = done.stderr
