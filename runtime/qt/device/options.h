@@ -1,4 +1,4 @@
-// Options of `kelo`: device profiles and the command line.
+// Options of `kelo`: the command line.
 #pragma once
 
 #include <optional>
@@ -6,25 +6,10 @@
 #include <vector>
 
 #include "device_clock.h"
+#include "device_profiles.h"
 #include "platform/push.h"
 
 namespace runtime {
-
-struct DeviceProfile {
-  std::string id;  // "iphone-x", ...
-  std::string brand;
-  std::string name;
-  std::string manufacturer;
-  std::string type;
-  std::string model;
-  std::string sku;
-  int width = 0;  // portrait pixel size
-  int height = 0;
-  double dpi = 0;
-};
-
-const std::vector<DeviceProfile>& deviceProfiles();
-const DeviceProfile* findProfile(const std::string& id);
 
 struct Options {
   DeviceProfile device;  // after --size, --dpi and --brand

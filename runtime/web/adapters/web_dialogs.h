@@ -1,0 +1,43 @@
+// WebDialogs: the Dialogs port as the page's own sheets (HTML over the canvas): alerts,
+// option alerts, action sheets, the busy dialog and the date and time pickers.
+#pragma once
+
+#include <map>
+
+#include "app_events.h"
+#include "platform/dialogs.h"
+
+namespace runtime::web {
+
+class WebDialogs : public platform::Dialogs {
+ public:
+  explicit WebDialogs(AppEvents& events) : events_(events) {}
+
+  void alert(const std::string& title, const std::string& message, const std::string& closeLabel,
+             std::function<void()> done) override;
+  void optionAlert(const std::string& title, const std::string& message,
+                   const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+                   platform::ChoiceDone done) override;
+  void actionSheet(const std::string& title, const std::string& message,
+                   const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+                   platform::ChoiceDone done) override;
+  void showProgress(const std::string& title, const std::string& message) override;
+  void hideProgress() override;
+  void pick(const platform::PickerRequest& request, platform::PickDone done) override;
+
+  // The page's answers: the chosen option's position (0 cancelled), or the picked moment.
+  void chosen(int id, int position);
+  void picked(int id, bool any, const platform::Moment& moment);
+
+ private:
+  void open(const char* kind, const std::string& title, const std::string& message,
+            const std::vector<platform::DialogOption>& options, const std::string& cancelLabel,
+            platform::ChoiceDone done);
+
+  AppEvents& events_;
+  std::map<int, platform::ChoiceDone> choosing_;
+  std::map<int, platform::PickDone> picking_;
+  int next_ = 1;
+};
+
+}  // namespace runtime::web

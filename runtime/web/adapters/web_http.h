@@ -1,0 +1,43 @@
+// WebHttp: the Http port on the browser's fetch (form POST, multipart upload, GET), each
+// exchange bounded by a time limit through an AbortController. A POST or upload is sent once
+// by us: a failure is reported, never repeated behind the caller's back.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app_events.h"
+#include "platform/http.h"
+#include "web_files.h"
+
+namespace runtime::web {
+
+class WebHttp : public platform::Http {
+ public:
+  WebHttp(AppEvents& events, const WebFiles& files) : events_(events), files_(files) {}
+
+  void post(const std::string& url, const wire::Fields& fields, platform::HttpDone done) override;
+  void upload(const std::string& url, const wire::Fields& fields, const std::string& fileField,
+              const std::string& filePath, platform::HttpDone done) override;
+  void get(const std::string& url, platform::HttpDone done) override;
+
+  // Whole-exchange time limit, milliseconds.
+  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+
+  // The browser's answer to exchange `id` (from the page's script).
+  void answered(int id, platform::HttpResult result);
+
+ private:
+  void send(const std::string& method, const std::string& url, const std::string& contentType,
+            const std::string* body, platform::HttpDone done);
+  void failLater(std::string error, platform::HttpDone done);
+
+  AppEvents& events_;
+  const WebFiles& files_;
+  std::map<int, platform::HttpDone> underWay_;
+  int next_ = 1;
+  int timeoutMs_ = 30000;
+};
+
+}  // namespace runtime::web

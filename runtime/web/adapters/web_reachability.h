@@ -1,0 +1,14 @@
+// WebReachability: the Reachability port on navigator.onLine; the page's online and offline
+// events wake the app so that it looks again.
+#pragma once
+
+#include "platform/reachability.h"
+
+namespace runtime::web {
+
+class WebReachability : public platform::Reachability {
+ public:
+  bool reachable() override;
+};
+
+}  // namespace runtime::web

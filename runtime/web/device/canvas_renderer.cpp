@@ -1,0 +1,256 @@
+// CanvasRenderer: the tree walked here, each drawing one call into the page's keloCanvas.
+#include "canvas_renderer.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <variant>
+
+namespace runtime::web {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A turned picture is made finer than its flat size: projected, its near side grows.
+constexpr double kTurnedDetail = 1.25;
+
+EM_JS(void, kc_begin, (int w, int h), { keloCanvas.begin(w, h); });
+EM_JS(void, kc_end, (), { keloCanvas.end(); });
+EM_JS(void, kc_save, (), { keloCanvas.context.save(); });
+EM_JS(void, kc_restore, (), { keloCanvas.context.restore(); });
+EM_JS(void, kc_transform, (double a, double b, double c, double d, double e, double f),
+      { keloCanvas.context.setTransform(a, b, c, d, e, f); });
+EM_JS(void, kc_alpha, (double alpha), { keloCanvas.context.globalAlpha = alpha; });
+EM_JS(void, kc_path_begin, (), { keloCanvas.context.beginPath(); });
+EM_JS(void, kc_path_rect, (double x, double y, double w, double h, double radius),
+      { keloCanvas.pathRect(x, y, w, h, radius); });
+EM_JS(void, kc_path_ellipse, (double x, double y, double w, double h), { keloCanvas.pathEllipse(x, y, w, h); });
+EM_JS(void, kc_path_polygon, (const float* points, int count), { keloCanvas.pathPolygon(HEAPF32, points >> 2, count); });
+EM_JS(void, kc_path_clip, (), { keloCanvas.context.clip('nonzero'); });
+EM_JS(void, kc_path_paint, (unsigned fill, unsigned stroke, double strokeWidth),
+      { keloCanvas.paintPath(fill, stroke, strokeWidth); });
+EM_JS(void, kc_fill_rect, (double x, double y, double w, double h, unsigned fill),
+      { keloCanvas.fillRect(x, y, w, h, fill); });
+EM_JS(void, kc_text,
+      (const char* text, double size, bool bold, unsigned color, int align, double x, double y, double w, double h,
+       bool wrap),
+      { keloCanvas.text(UTF8ToString(text), size, bold, color, align, x, y, w, h, wrap); });
+EM_JS(void, kc_field, (const char* text, double size, bool bold, unsigned color, int align, double x, double y,
+                       double w, double h, bool caret),
+      { keloCanvas.field(UTF8ToString(text), size, bold, color, align, x, y, w, h, caret); });
+EM_JS(double, kc_measure, (const char* text, double size, bool bold),
+      { return keloCanvas.measure(UTF8ToString(text), size, bold); });
+EM_JS(int, kc_picture_make, (const std::uint8_t* rgba, int w, int h), { return keloCanvas.makePicture(HEAPU8, rgba, w, h); });
+EM_JS(void, kc_picture_drop, (int id), { keloCanvas.dropPicture(id); });
+EM_JS(void, kc_picture, (int id, double x, double y, double w, double h, bool smoothing),
+      { keloCanvas.picture(id, x, y, w, h, smoothing); });
+EM_JS(void, kc_layer_begin, (double w, double h), { keloCanvas.beginLayer(w, h); });
+EM_JS(void, kc_layer_end, (double alpha), { keloCanvas.endLayer(alpha); });
+EM_JS(void, kc_layer_end_projected,
+      (const double* m, double x, double y, double w, double h, double scale, double alpha),
+      { keloCanvas.endLayerProjected(HEAPF64.subarray(m >> 3, (m >> 3) + 9), x, y, w, h, scale, alpha); });
+
+unsigned rgba(ui::Color c) {
+  return (static_cast<unsigned>(c.r) << 24) | (static_cast<unsigned>(c.g) << 16) | (static_cast<unsigned>(c.b) << 8) | c.a;
+}
+
+Projective affineOf(const ui::Transform& t) { return Projective{{t.a, t.b, 0, t.c, t.d, 0, t.tx, t.ty, 1}}; }
+
+void setTransform(const Projective& t) { kc_transform(t.m[0], t.m[1], t.m[3], t.m[4], t.m[6], t.m[7]); }
+
+// The node's plane turned in 3D about its origin (scale, then about x, y and z) and seen
+// through the stage's perspective, as the Qt runtime projects it.
+Projective nodeTransform(const ui::Node& node, const Projective& parent, const ui::Stage& stage) {
+  if (node.rotationX == 0 && node.rotationY == 0)
+    return affineOf(ui::Transform::of(node.x, node.y, node.scaleX, node.scaleY, node.rotation)).then(parent);
+  const double ax = node.rotationX * kPi / 180, ay = node.rotationY * kPi / 180, az = node.rotation * kPi / 180;
+  auto turn = [&](double px, double py) {
+    double x = px, y = py, z = 0;
+    const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
+    y = y1;
+    z = z1;
+    const double x2 = x * std::cos(ay) + z * std::sin(ay), z2 = -x * std::sin(ay) + z * std::cos(ay);
+    x = x2;
+    z = z2;
+    const double x3 = x * std::cos(az) - y * std::sin(az), y3 = x * std::sin(az) + y * std::cos(az);
+    return std::array<double, 3>{x3, y3, z};
+  };
+  const auto e1 = turn(node.scaleX, 0);
+  const auto e2 = turn(0, node.scaleY);
+  const double fov = std::clamp(static_cast<double>(stage.fieldOfView), 0.1, 179.0) * kPi / 180;
+  const double focal = std::max(1.0, static_cast<double>(stage.width()) / 2 / std::tan(fov / 2));
+  const bool flat = parent.affine();
+  const Projective place = flat ? parent : Projective{};
+  const auto map = [&](double x, double y) {
+    return std::array<double, 2>{place.m[0] * x + place.m[3] * y + place.m[6], place.m[1] * x + place.m[4] * y + place.m[7]};
+  };
+  const double depthScale = std::sqrt(std::fabs(place.m[0] * place.m[4] - place.m[3] * place.m[1]));
+  const auto origin = map(node.x, node.y);
+  const std::array<double, 2> centre = flat ? std::array<double, 2>{stage.projectionCenter.x, stage.projectionCenter.y}
+                                            : origin;
+  auto column = [&](const std::array<double, 3>& e) {
+    const auto p = map(node.x + e[0], node.y + e[1]);
+    const double z = e[2] * depthScale / focal;
+    return std::array<double, 3>{p[0] - origin[0] + centre[0] * z, p[1] - origin[1] + centre[1] * z, z};
+  };
+  const auto c1 = column(e1);
+  const auto c2 = column(e2);
+  const Projective projected{{c1[0], c1[1], c1[2], c2[0], c2[1], c2[2], origin[0], origin[1], 1}};
+  return flat ? projected : projected.then(parent);
+}
+
+void pathOf(const ui::Shape& s) {
+  switch (s.kind) {
+    case ui::ShapeKind::Rect:
+      kc_path_rect(s.rect.x, s.rect.y, s.rect.w, s.rect.h, 0);
+      break;
+    case ui::ShapeKind::RoundRect:
+      kc_path_rect(s.rect.x, s.rect.y, s.rect.w, s.rect.h, s.radius);
+      break;
+    case ui::ShapeKind::Ellipse:
+      kc_path_ellipse(s.rect.x, s.rect.y, s.rect.w, s.rect.h);
+      break;
+    case ui::ShapeKind::Polygon:
+      kc_path_polygon(reinterpret_cast<const float*>(s.points.data()), static_cast<int>(s.points.size()));
+      break;
+  }
+}
+
+void drawShape(const ui::Shape& s) {
+  const bool stroked = s.strokeWidth > 0 && !s.stroke.transparent();
+  if (s.fill.transparent() && !stroked) return;
+  if (s.kind == ui::ShapeKind::Rect && !stroked) return kc_fill_rect(s.rect.x, s.rect.y, s.rect.w, s.rect.h, rgba(s.fill));
+  kc_path_begin();
+  pathOf(s);
+  kc_path_paint(rgba(s.fill), stroked ? rgba(s.stroke) : 0, stroked ? s.strokeWidth : 0);
+}
+
+void drawText(const ui::Text& t) {
+  if (t.text.empty() || t.color.transparent()) return;
+  kc_text(t.text.c_str(), t.size, t.role == ui::FontRole::Bold, rgba(t.color), static_cast<int>(t.align), t.box.x,
+          t.box.y, t.box.w, t.box.h, t.wrap && t.box.w > 0);
+}
+
+// The canvas's own copy of a picture, made on first use and dropped with the picture.
+int pictureOf(const platform::Image& image) {
+  if (!image.native) {
+    const int id = kc_picture_make(image.pixels.data(), image.width, image.height);
+    image.native = std::shared_ptr<void>(new int(id), [](void* p) {
+      kc_picture_drop(*static_cast<int*>(p));
+      delete static_cast<int*>(p);
+    });
+  }
+  return *static_cast<const int*>(image.native.get());
+}
+
+void drawBitmap(const ui::Bitmap& b) {
+  if (!b.image || b.image->width <= 0 || b.image->height <= 0) return;
+  const ui::Rect box = b.box();
+  kc_picture(pictureOf(*b.image), box.x, box.y, box.w, box.h, b.smoothing);
+}
+
+bool drawsSeveral(const ui::Node& node) {
+  size_t items = node.content.size() + (node.field() ? 1 : 0);
+  if (const ui::Node* face = node.shownFace(); face && face->visible) items += 2;
+  for (const auto& c : node.children()) {
+    if (c->visible) items += 2;
+  }
+  return items > 1;
+}
+
+}  // namespace
+
+Projective Projective::then(const Projective& n) const {
+  Projective r;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r.m[i * 3 + j] = m[i * 3] * n.m[j] + m[i * 3 + 1] * n.m[3 + j] + m[i * 3 + 2] * n.m[6 + j];
+    }
+  }
+  return r;
+}
+
+float CanvasRenderer::measure(const ui::Text& text) {
+  return static_cast<float>(kc_measure(text.text.c_str(), text.size, text.role == ui::FontRole::Bold));
+}
+
+void CanvasRenderer::render(const ui::Stage& stage) {
+  ++draws_;
+  kc_begin(static_cast<int>(stage.width()), static_cast<int>(stage.height()));
+  drawNode(stage, stage.root(), Projective{}, 1, false);
+  kc_end();
+}
+
+void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, const Projective& parent, float opacity,
+                              bool asFace) {
+  if (!node.visible || node.alpha <= 0) return;
+  const Projective t = asFace ? parent : nodeTransform(node, parent, stage);
+  for (double v : t.m) {
+    if (!std::isfinite(v)) return;  // a node placed at no number draws nothing
+  }
+  const float alpha = std::min(1.0f, static_cast<float>(node.alpha));
+  const bool turned = !asFace && (node.rotationX != 0 || node.rotationY != 0) && parent.affine();
+  if (turned) return drawTurned(stage, node, t, opacity * alpha);
+  if (alpha < 1 && drawsSeveral(node)) {
+    // Group opacity: the subtree at full strength into a layer, then the layer faded.
+    kc_layer_begin(0, 0);
+    drawContents(stage, node, t, 1);
+    kc_layer_end(opacity * alpha);
+    return;
+  }
+  drawContents(stage, node, t, opacity * alpha);
+}
+
+void CanvasRenderer::drawTurned(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity) {
+  const ui::Rect b = node.localBounds();
+  if (b.w <= 0 || b.h <= 0) return;
+  // Edge on, the plane shows nothing.
+  const double det = t.m[0] * t.m[4] - t.m[3] * t.m[1];
+  if (std::fabs(det) < 1e-9) return;
+  const double scale = std::max(std::fabs(node.scaleX), std::fabs(node.scaleY)) * kTurnedDetail;
+  const double pad = 4;
+  const ui::Rect area{b.x - static_cast<float>(pad), b.y - static_cast<float>(pad), b.w + static_cast<float>(2 * pad),
+                      b.h + static_cast<float>(2 * pad)};
+  kc_layer_begin(area.w * scale, area.h * scale);
+  // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's.
+  const Projective flat{{scale, 0, 0, 0, scale, 0, -area.x * scale, -area.y * scale, 1}};
+  drawContents(stage, node, flat, 1);
+  kc_layer_end_projected(t.m.data(), area.x, area.y, area.w, area.h, scale, opacity);
+}
+
+void CanvasRenderer::drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity) {
+  const ui::Node* mask = node.mask();
+  if (mask) {
+    kc_save();
+    setTransform(t);
+    kc_path_begin();
+    for (const ui::Drawable& d : mask->content) {
+      if (const auto* s = std::get_if<ui::Shape>(&d)) pathOf(*s);
+    }
+    kc_path_clip();
+  }
+  if (!node.content.empty() || node.field()) {
+    setTransform(t);
+    kc_alpha(opacity);
+    for (const ui::Drawable& d : node.content) {
+      if (const auto* s = std::get_if<ui::Shape>(&d)) {
+        drawShape(*s);
+      } else if (const auto* text = std::get_if<ui::Text>(&d)) {
+        drawText(*text);
+      } else {
+        drawBitmap(std::get<ui::Bitmap>(d));
+      }
+    }
+    if (const ui::TextField* field = node.field()) {
+      const ui::Text& s = field->style;
+      kc_field(field->shown().c_str(), s.size, s.role == ui::FontRole::Bold, rgba(s.color), static_cast<int>(s.align),
+               s.box.x, s.box.y, s.box.w, s.box.h, field->focused);
+    }
+  }
+  if (const ui::Node* face = node.shownFace()) drawNode(stage, *face, t, opacity, true);
+  for (const auto& child : node.children()) drawNode(stage, *child, t, opacity, false);
+  if (mask) kc_restore();
+}
+
+}  // namespace runtime::web

@@ -1,0 +1,37 @@
+// CanvasRenderer: draws the display tree on the page's canvas (2D context): shapes, texts
+// shaped by the browser in the Noto fonts, pictures, masks as clipping, faded groups through
+// a layer, and nodes turned in depth drawn flat into a layer and then projected through the
+// stage's perspective in strips.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/display/stage.h"
+
+namespace runtime::web {
+
+// A plane's projective transform (x, y, 1) -> (x', y', w), as rows of a 3 × 3 matrix applied
+// to a row vector: x' = m[0] x + m[3] y + m[6], y' = m[1] x + m[4] y + m[7], w = m[2] x + m[5] y + m[8].
+struct Projective {
+  std::array<double, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  bool affine() const { return m[2] == 0 && m[5] == 0 && m[8] == 1; }
+  Projective then(const Projective& next) const;
+};
+
+class CanvasRenderer {
+ public:
+  void render(const ui::Stage& stage);
+  // Width of a text run on one line in the font it is drawn with, in its own units.
+  static float measure(const ui::Text& text);
+  std::uint64_t draws() const { return draws_; }
+
+ private:
+  void drawNode(const ui::Stage& stage, const ui::Node& node, const Projective& parent, float opacity, bool asFace);
+  void drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity);
+  void drawTurned(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity);
+
+  std::uint64_t draws_ = 0;
+};
+
+}  // namespace runtime::web

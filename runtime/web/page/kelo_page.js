@@ -1,0 +1,531 @@
+// The page around the app: its settings from the address, the documents folder in
+// IndexedDB, the canvas the renderer draws on, the system sheets, input, the frame clock,
+// and window.kelo for drivers.
+'use strict';
+
+const keloPage = (() => {
+  const query = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  let frameAsked = false;
+
+  // "YYYY-MM-DDTHH:MM" on the wall clock of `zone` (the browser's own when empty), in ms.
+  function wallToMs(text, zone) {
+    const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})$/.exec(text || '');
+    if (!m) return NaN;
+    const wall = Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5]);
+    if (!zone) return new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5]).getTime();
+    const offsetAt = (ms) => {
+      const parts = new Intl.DateTimeFormat('en-US', {
+        timeZone: zone, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric',
+        hour: 'numeric', minute: 'numeric'
+      }).formatToParts(new Date(ms));
+      const v = {};
+      for (const p of parts) v[p.type] = Number(p.value);
+      return Date.UTC(v.year, v.month - 1, v.day, v.hour, v.minute) - Math.floor(ms / 60000) * 60000;
+    };
+    let ms = wall - offsetAt(wall);
+    ms = wall - offsetAt(ms);  // once more across a change of offset
+    return ms;
+  }
+
+  function settings() {
+    const language = query.get('lang') || ((navigator.language || 'en').toLowerCase().startsWith('th') ? 'th' : 'en');
+    const locale = language === 'th' ? 'th-TH' : 'en-US';
+    const browserLocale = (navigator.language || '').toLowerCase().startsWith(language) ? navigator.language : locale;
+    const dpr = window.devicePixelRatio || 1;
+    return {
+      server: query.get('server') || location.origin + '/',
+      device: query.get('device') || '',
+      windowWidth: Math.round(window.innerWidth * dpr),
+      windowHeight: Math.round(window.innerHeight * dpr),
+      windowDpi: 160 * dpr,
+      apple: /iPhone|iPad|iPod/.test(navigator.userAgent),
+      language,
+      buddhist: new Intl.DateTimeFormat(browserLocale).resolvedOptions().calendar === 'buddhist',
+      now: wallToMs(query.get('now'), query.get('timezone') || ''),
+      timeZone: query.get('timezone') || '',
+      uid: query.get('uid') || '',
+    };
+  }
+
+  // The canvas keeps the stage's pixels and is shown as large as the window allows.
+  function fit() {
+    const w = Module._kelo_width(), h = Module._kelo_height();
+    if (!w || !h) return;
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    const k = Math.min(window.innerWidth / w, window.innerHeight / h);
+    canvas.style.width = w * k + 'px';
+    canvas.style.height = h * k + 'px';
+  }
+
+  function stagePoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
+  }
+
+  function listen() {
+    let down = false;
+    canvas.addEventListener('pointerdown', (e) => {
+      if (down) return;  // one finger drives the app
+      down = true;
+      canvas.setPointerCapture(e.pointerId);
+      Module._kelo_pointer(0, ...stagePoint(e));
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (down) Module._kelo_pointer(1, ...stagePoint(e));
+    });
+    const up = (e) => {
+      if (!down) return;
+      down = false;
+      Module._kelo_pointer(2, ...stagePoint(e));
+    };
+    canvas.addEventListener('pointerup', up);
+    canvas.addEventListener('pointercancel', up);
+    const keys = {Enter: 0, Backspace: 1, Tab: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7};
+    document.addEventListener('keydown', (e) => {
+      if (keloSheets.open_) return;
+      if (e.key in keys) {
+        Module._kelo_key(keys[e.key]);
+      } else if (e.key.length > 0 && [...e.key].length === 1 && !e.ctrlKey && !e.metaKey) {
+        withText(e.key, (at) => Module._kelo_type(at));
+      } else {
+        return;
+      }
+      e.preventDefault();
+    });
+    window.addEventListener('resize', fit);
+    window.addEventListener('online', () => Module._kelo_wake());
+    window.addEventListener('offline', () => Module._kelo_wake());
+  }
+
+  function withText(text, fn) {
+    const size = lengthBytesUTF8(text) + 1;
+    const at = Module._malloc(size);
+    stringToUTF8(text, at, size);
+    try {
+      return fn(at);
+    } finally {
+      Module._free(at);
+    }
+  }
+
+  function requestFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame((ms) => {
+      frameAsked = false;
+      if (Module._kelo_animation_frame(ms)) requestFrame();
+    });
+  }
+
+  async function start() {
+    await Promise.all(['400 16px "Noto Sans"', '700 16px "Noto Sans"', '400 16px "Noto Sans Thai"',
+                       '700 16px "Noto Sans Thai"'].map((f) => document.fonts.load(f, 'Aa ก')));
+    const s = settings();
+    const strings = [s.server, s.device, s.language, s.timeZone, s.uid];
+    const at = strings.map((t) => {
+      const size = lengthBytesUTF8(t) + 1;
+      const p = Module._malloc(size);
+      stringToUTF8(t, p, size);
+      return p;
+    });
+    Module._kelo_start(at[0], at[1], s.windowWidth, s.windowHeight, s.windowDpi, s.apple ? 1 : 0, at[2],
+                       s.buddhist ? 1 : 0, s.now, at[3], at[4]);
+    at.forEach((p) => Module._free(p));
+    fit();
+    listen();
+  }
+
+  return {canvas, requestFrame, start, wallToMs, withText};
+})();
+
+// The canvas drawing that the renderer calls, one call a drawing.
+const keloCanvas = (() => {
+  const screen = keloPage.canvas.getContext('2d', {alpha: false});
+  const colours = new Map();
+  const pictures = new Map();
+  const widths = new Map();
+  const layers = [];
+  const spare = [];
+  let nextPicture = 1;
+  const measurer = new OffscreenCanvas(1, 1).getContext('2d');
+  const fonts = new Map();
+
+  function colour(rgba) {
+    let c = colours.get(rgba);
+    if (!c) {
+      c = `rgba(${rgba >>> 24},${(rgba >>> 16) & 255},${(rgba >>> 8) & 255},${(rgba & 255) / 255})`;
+      colours.set(rgba, c);
+    }
+    return c;
+  }
+
+  function font(size, bold) {
+    const key = size * 2 + (bold ? 1 : 0);
+    let f = fonts.get(key);
+    if (!f) {
+      f = `${bold ? 700 : 400} ${Math.max(1, Math.round(size))}px "Noto Sans", "Noto Sans Thai"`;
+      fonts.set(key, f);
+    }
+    return f;
+  }
+
+  // Line height and ascent of Noto Sans, in ems (its hhea ascender and descender).
+  const kAscent = 1.069, kLine = 1.362;
+
+  function lines(context, text, width, wrap) {
+    const paragraphs = text.split('\n');
+    if (!wrap) return paragraphs;
+    const out = [];
+    const segmenter = new Intl.Segmenter(undefined, {granularity: 'word'});
+    for (const p of paragraphs) {
+      let line = '';
+      for (const {segment} of segmenter.segment(p)) {
+        const next = line + segment;
+        if (line && context.measureText(next).width > width) {
+          out.push(line.trimEnd());
+          line = segment.trimStart();
+        } else {
+          line = next;
+        }
+      }
+      out.push(line);
+    }
+    return out;
+  }
+
+  const api = {
+    context: screen,
+    begin(w, h) {
+      const c = keloPage.canvas;
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+      }
+      api.context = screen;
+      screen.setTransform(1, 0, 0, 1, 0, 0);
+      screen.globalAlpha = 1;
+      screen.fillStyle = '#FFFFFF';
+      screen.fillRect(0, 0, w, h);
+    },
+    end() {
+      api.context = screen;
+    },
+    pathRect(x, y, w, h, r) {
+      if (r > 0) {
+        api.context.roundRect(x, y, w, h, Math.min(r, Math.abs(w) / 2, Math.abs(h) / 2));
+      } else {
+        api.context.rect(x, y, w, h);
+      }
+    },
+    pathEllipse(x, y, w, h) {
+      api.context.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, 2 * Math.PI);
+    },
+    pathPolygon(heap, at, count) {
+      const c = api.context;
+      for (let i = 0; i < count; ++i) {
+        if (i === 0) {
+          c.moveTo(heap[at], heap[at + 1]);
+        } else {
+          c.lineTo(heap[at + 2 * i], heap[at + 2 * i + 1]);
+        }
+      }
+      c.closePath();
+    },
+    paintPath(fill, stroke, width) {
+      const c = api.context;
+      if (fill & 255) {
+        c.fillStyle = colour(fill);
+        c.fill('nonzero');
+      }
+      if (width > 0 && (stroke & 255)) {
+        c.strokeStyle = colour(stroke);
+        c.lineWidth = width;
+        c.stroke();
+      }
+    },
+    fillRect(x, y, w, h, fill) {
+      if (!(fill & 255)) return;
+      api.context.fillStyle = colour(fill);
+      api.context.fillRect(x, y, w, h);
+    },
+    measure(text, size, bold) {
+      const key = font(size, bold) + '\u001f' + text;
+      let w = widths.get(key);
+      if (w === undefined) {
+        measurer.font = font(size, bold);
+        w = Math.max(...text.split('\n').map((t) => measurer.measureText(t).width));
+        if (widths.size > 20000) widths.clear();
+        widths.set(key, w);
+      }
+      return w;
+    },
+    // Laid out as the Qt runtime lays out a text: the block aligned in its box by `align`
+    // (each line, when it wraps) and centred vertically.
+    text(text, size, bold, rgba, align, x, y, w, h, wrap) {
+      const c = api.context;
+      c.font = font(size, bold);
+      c.fillStyle = colour(rgba);
+      c.textBaseline = 'alphabetic';
+      const rows = lines(c, text, w, wrap);
+      const lineHeight = size * kLine;
+      const blockWidth = wrap ? w : Math.max(...rows.map((r) => c.measureText(r).width));
+      let top = y + (h - rows.length * lineHeight) / 2;
+      let left = x;
+      if (!wrap && align === 1) left += (w - blockWidth) / 2;
+      if (!wrap && align === 2) left += w - blockWidth;
+      for (const row of rows) {
+        let rx = left;
+        if (wrap) {
+          const rw = c.measureText(row).width;
+          if (align === 1) rx += (w - rw) / 2;
+          if (align === 2) rx += w - rw;
+        } else if (align !== 0) {
+          const rw = c.measureText(row).width;
+          if (align === 1) rx = left + (blockWidth - rw) / 2;
+          if (align === 2) rx = left + blockWidth - rw;
+        }
+        c.fillText(row, rx, top + size * kAscent);
+        top += lineHeight;
+      }
+    },
+    field(text, size, bold, rgba, align, x, y, w, h, caret) {
+      const c = api.context;
+      c.save();
+      if (w > 0 && h > 0) {
+        c.beginPath();
+        c.rect(x, y, w, h);
+        c.clip();
+      }
+      c.font = font(size, bold);
+      c.fillStyle = colour(rgba);
+      const tw = text ? c.measureText(text).width : 0;
+      const th = size * kLine;
+      let left = x;
+      if (tw > w && w > 0) {
+        left += w - tw;  // the end of a long text stays in view
+      } else if (align === 1) {
+        left += (w - tw) / 2;
+      } else if (align === 2) {
+        left += w - tw;
+      }
+      const top = y + (h - th) / 2;
+      if (text) c.fillText(text, left, top + size * kAscent);
+      if (caret) {
+        const cw = Math.max(1.5, size / 16);
+        c.fillRect(left + tw + cw / 2, top, cw, th);
+      }
+      c.restore();
+    },
+    makePicture(heap, at, w, h) {
+      // Premultiplied pixels to the straight ones a canvas takes.
+      const data = new Uint8ClampedArray(w * h * 4);
+      for (let i = 0; i < data.length; i += 4) {
+        const a = heap[at + i + 3];
+        if (a === 255 || a === 0) {
+          data[i] = heap[at + i];
+          data[i + 1] = heap[at + i + 1];
+          data[i + 2] = heap[at + i + 2];
+        } else {
+          data[i] = heap[at + i] * 255 / a;
+          data[i + 1] = heap[at + i + 1] * 255 / a;
+          data[i + 2] = heap[at + i + 2] * 255 / a;
+        }
+        data[i + 3] = a;
+      }
+      const picture = new OffscreenCanvas(w, h);
+      picture.getContext('2d').putImageData(new ImageData(data, w, h), 0, 0);
+      const id = nextPicture++;
+      pictures.set(id, picture);
+      return id;
+    },
+    dropPicture(id) {
+      pictures.delete(id);
+    },
+    picture(id, x, y, w, h, smoothing) {
+      const p = pictures.get(id);
+      if (!p) return;
+      const c = api.context;
+      c.imageSmoothingEnabled = smoothing;
+      c.imageSmoothingQuality = 'high';
+      c.drawImage(p, x, y, w, h);
+    },
+    // A layer the size of the screen, or `w` × `h` pixels: drawing goes there until its end.
+    beginLayer(w, h) {
+      const width = Math.max(1, Math.ceil(w || keloPage.canvas.width));
+      const height = Math.max(1, Math.ceil(h || keloPage.canvas.height));
+      let layer = spare.pop();
+      if (!layer) layer = new OffscreenCanvas(width, height);
+      if (layer.width !== width || layer.height !== height) {
+        layer.width = width;
+        layer.height = height;
+      }
+      const c = layer.getContext('2d');
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.globalAlpha = 1;
+      c.clearRect(0, 0, width, height);
+      layers.push({layer, outer: api.context});
+      api.context = c;
+    },
+    endLayer(alpha) {
+      const {layer, outer} = layers.pop();
+      api.context = outer;
+      outer.save();
+      outer.setTransform(1, 0, 0, 1, 0, 0);
+      outer.globalAlpha = alpha;
+      outer.drawImage(layer, 0, 0);
+      outer.restore();
+      spare.push(layer);
+    },
+    // The layer holds the node's area (x, y, w, h in its own units, `scale` pixels each);
+    // `m` takes the node's units to the screen through the perspective. The canvas draws
+    // affine maps only: the layer goes in strips, each mapped exactly at its corners.
+    endLayerProjected(m, x, y, w, h, scale, alpha) {
+      const {layer, outer} = layers.pop();
+      api.context = outer;
+      const project = (px, py) => {
+        const q = m[2] * px + m[5] * py + m[8];
+        return [(m[0] * px + m[3] * py + m[6]) / q, (m[1] * px + m[4] * py + m[7]) / q, q];
+      };
+      const depthX = Math.abs(m[2] * w), depthY = Math.abs(m[5] * h);
+      const nx = depthX > 1e-4 ? (depthY > 1e-4 ? 12 : 32) : 1;
+      const ny = depthY > 1e-4 ? (depthX > 1e-4 ? 12 : 32) : 1;
+      outer.save();
+      outer.globalAlpha = alpha;
+      const sw = layer.width / nx, sh = layer.height / ny;
+      for (let j = 0; j < ny; ++j) {
+        for (let i = 0; i < nx; ++i) {
+          const u0 = i * sw, v0 = j * sh;
+          const p0 = project(x + u0 / scale, y + v0 / scale);
+          const p1 = project(x + (u0 + sw) / scale, y + v0 / scale);
+          const p2 = project(x + u0 / scale, y + (v0 + sh) / scale);
+          if (p0[2] <= 0 || p1[2] <= 0 || p2[2] <= 0) continue;  // behind the eye
+          const a = (p1[0] - p0[0]) / sw, b = (p1[1] - p0[1]) / sw;
+          const c = (p2[0] - p0[0]) / sh, d = (p2[1] - p0[1]) / sh;
+          outer.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0, p0[1] - b * u0 - d * v0);
+          // Each strip reaches half a pixel into the next, so that no seam shows.
+          const ow = i + 1 < nx ? 0.5 : 0, oh = j + 1 < ny ? 0.5 : 0;
+          outer.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
+        }
+      }
+      outer.restore();
+      spare.push(layer);
+    },
+  };
+  return api;
+})();
+
+// The system's own sheets: alerts, option alerts, action sheets, the busy dialog, pickers.
+const keloSheets = (() => {
+  let busy = null;
+  const api = {
+    open_: false,
+    open(spec, answer) {
+      const veil = document.createElement('div');
+      veil.className = 'kelo-veil' + (spec.kind === 'sheet' ? ' sheet' : '');
+      veil.setAttribute('role', 'alertdialog');
+      const box = document.createElement('div');
+      box.className = 'kelo-box';
+      if (spec.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: spec.title}));
+      if (spec.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: spec.message}));
+      const close = (position) => {
+        veil.remove();
+        api.open_ = document.querySelector('.kelo-veil') !== null;
+        answer(position);
+      };
+      spec.options.forEach((o, i) => {
+        const b = Object.assign(document.createElement('button'), {textContent: o.label, className: o.style});
+        b.addEventListener('click', () => close(i + 1));
+        box.appendChild(b);
+      });
+      if (spec.cancel) {
+        const b = Object.assign(document.createElement('button'), {textContent: spec.cancel, className: 'cancel'});
+        b.addEventListener('click', () => close(0));
+        box.appendChild(b);
+      }
+      veil.appendChild(box);
+      document.body.appendChild(veil);
+      api.open_ = true;
+    },
+    progress(title, message) {
+      if (busy) busy.remove();
+      busy = null;
+      if (title === null) return;
+      busy = document.createElement('div');
+      busy.className = 'kelo-veil';
+      busy.setAttribute('role', 'progressbar');
+      const box = document.createElement('div');
+      box.className = 'kelo-box';
+      if (title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: title}));
+      box.appendChild(Object.assign(document.createElement('p'), {textContent: message || '…'}));
+      busy.appendChild(box);
+      document.body.appendChild(busy);
+    },
+    pick(spec, answer) {
+      const veil = document.createElement('div');
+      veil.className = 'kelo-veil sheet';
+      const box = document.createElement('div');
+      box.className = 'kelo-box';
+      if (spec.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: spec.title}));
+      const input = Object.assign(document.createElement('input'), {type: spec.mode});
+      const part = (t) => spec.mode === 'date' ? t.slice(0, 10) : spec.mode === 'time' ? t.slice(11) : t;
+      if (spec.preset) input.value = part(spec.preset);
+      if (spec.min) input.min = part(spec.min);
+      if (spec.max) input.max = part(spec.max);
+      box.appendChild(input);
+      const close = (moment) => {
+        veil.remove();
+        api.open_ = document.querySelector('.kelo-veil') !== null;
+        answer(moment);
+      };
+      const ok = Object.assign(document.createElement('button'), {textContent: spec.ok || 'OK'});
+      ok.addEventListener('click', () => {
+        const v = input.value;
+        if (!v) return close(null);
+        const today = new Date();
+        const date = spec.mode === 'time' ? [today.getFullYear(), today.getMonth() + 1, today.getDate()]
+                                          : v.slice(0, 10).split('-').map(Number);
+        const time = spec.mode === 'date' ? [0, 0] : v.slice(spec.mode === 'time' ? 0 : 11).split(':').map(Number);
+        close({year: date[0], month: date[1], day: date[2], hour: time[0], minute: time[1]});
+      });
+      const cancel = Object.assign(document.createElement('button'), {textContent: spec.cancel || 'Cancel', className: 'cancel'});
+      cancel.addEventListener('click', () => close(null));
+      box.append(ok, cancel);
+      veil.appendChild(box);
+      document.body.appendChild(veil);
+      api.open_ = true;
+    },
+  };
+  return api;
+})();
+
+// The emscripten module: kelo.wasm beside this page, the documents folder loaded from
+// IndexedDB before the app starts.
+let keloReady;
+window.kelo = {
+  ready: new Promise((resolve) => (keloReady = resolve)),
+  // Scripts of the runner's language are not run by this runtime yet.
+  async runScript() {
+    return {ok: false, log: 'the script runner is not part of the web runtime yet'};
+  },
+};
+
+var Module = {
+  locateFile: (path) => path,
+  preRun: [() => {
+    FS.mkdir('/documents');
+    FS.mount(IDBFS, {}, '/documents');
+    addRunDependency('kelo-documents');
+    FS.syncfs(true, (error) => {
+      if (error) console.warn('kelo: documents not loaded', error);
+      removeRunDependency('kelo-documents');
+    });
+  }],
+  onRuntimeInitialized: () => {
+    keloPage.start().then(() => keloReady());
+  },
+};
