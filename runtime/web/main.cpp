@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,16 @@ EMSCRIPTEN_KEEPALIVE void kelo_start(const char* server, const char* device, int
 EMSCRIPTEN_KEEPALIVE int kelo_width() { return app ? app->width() : 0; }
 EMSCRIPTEN_KEEPALIVE int kelo_height() { return app ? app->height() : 0; }
 EMSCRIPTEN_KEEPALIVE double kelo_draws() { return app ? static_cast<double>(app->draws()) : 0; }
+
+// The dump as JSON text, malloc'd for the page to read and free.
+EMSCRIPTEN_KEEPALIVE char* kelo_dump() {
+  const std::string json = app ? app->dumpJson() : "null";
+  char* out = static_cast<char*>(std::malloc(json.size() + 1));
+  std::memcpy(out, json.c_str(), json.size() + 1);
+  return out;
+}
+
+EMSCRIPTEN_KEEPALIVE double kelo_measure_frame() { return app ? app->measureFrame() : 0; }
 
 EMSCRIPTEN_KEEPALIVE int kelo_animation_frame(double ms) { return app && app->animationFrame(ms) ? 1 : 0; }
 

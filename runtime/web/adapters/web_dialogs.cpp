@@ -68,6 +68,7 @@ void WebDialogs::open(const char* kind, const std::string& title, const std::str
                                              {"cancel", wire::jsonString(cancelLabel)}});
   const int id = next_++;
   choosing_[id] = std::move(done);
+  shown_[id] = spec;
   kelo_sheet_open(this, id, spec.c_str());
 }
 
@@ -109,14 +110,18 @@ void WebDialogs::pick(const platform::PickerRequest& request, platform::PickDone
                                              {"preset", momentJson(request.preset)}});
   const int id = next_++;
   picking_[id] = std::move(done);
+  shown_[id] = spec;
   kelo_sheet_pick(this, id, spec.c_str());
 }
+
+std::string WebDialogs::describeJson() const { return shown_.empty() ? "null" : shown_.rbegin()->second; }
 
 void WebDialogs::chosen(int id, int position) {
   const auto it = choosing_.find(id);
   if (it == choosing_.end()) return;
   platform::ChoiceDone done = std::move(it->second);
   choosing_.erase(it);
+  shown_.erase(id);
   events_.deliver([&] {
     if (done) done(position);
   });
@@ -127,6 +132,7 @@ void WebDialogs::picked(int id, bool any, const platform::Moment& moment) {
   if (it == picking_.end()) return;
   platform::PickDone done = std::move(it->second);
   picking_.erase(it);
+  shown_.erase(id);
   events_.deliver([&] {
     if (done) done(any ? std::optional<platform::Moment>(moment) : std::nullopt);
   });

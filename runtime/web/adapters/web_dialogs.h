@@ -25,6 +25,9 @@ class WebDialogs : public platform::Dialogs {
   void hideProgress() override;
   void pick(const platform::PickerRequest& request, platform::PickDone done) override;
 
+  // The topmost open sheet as JSON (kind, title, message, options, cancel), or "null".
+  std::string describeJson() const;
+
   // The page's answers: the chosen option's position (0 cancelled), or the picked moment.
   void chosen(int id, int position);
   void picked(int id, bool any, const platform::Moment& moment);
@@ -36,6 +39,7 @@ class WebDialogs : public platform::Dialogs {
 
   AppEvents& events_;
   std::map<int, platform::ChoiceDone> choosing_;
+  std::map<int, std::string> shown_;  // the open sheets' descriptions, by id
   std::map<int, platform::PickDone> picking_;
   int next_ = 1;
 };

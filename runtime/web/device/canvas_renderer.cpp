@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace runtime::web {
@@ -18,7 +19,7 @@ constexpr double kTurnedDetail = 1.25;
 EM_JS(void, kc_begin, (int w, int h), { keloCanvas.begin(w, h); });
 EM_JS(void, kc_end, (), { keloCanvas.end(); });
 EM_JS(void, kc_save, (), { keloCanvas.context.save(); });
-EM_JS(void, kc_restore, (), { keloCanvas.context.restore(); });
+EM_JS(void, kc_restore, (), { keloCanvas.restore(); });
 EM_JS(void, kc_transform, (double a, double b, double c, double d, double e, double f),
       { keloCanvas.context.setTransform(a, b, c, d, e, f); });
 EM_JS(void, kc_alpha, (double alpha), { keloCanvas.context.globalAlpha = alpha; });
@@ -41,15 +42,21 @@ EM_JS(void, kc_field, (const char* text, double size, bool bold, unsigned color,
       { keloCanvas.field(UTF8ToString(text), size, bold, color, align, x, y, w, h, caret); });
 EM_JS(double, kc_measure, (const char* text, double size, bool bold),
       { return keloCanvas.measure(UTF8ToString(text), size, bold); });
+EM_JS(void, kc_letters, (const char* text, double size, bool bold, int align, double x, double y, double w, double h,
+                         bool wrap, float* out),
+      { HEAPF32.set(keloCanvas.letters(UTF8ToString(text), size, bold, align, x, y, w, h, wrap), out >> 2); });
+EM_JS(void, kc_flush, (), { keloCanvas.flush(); });
 EM_JS(int, kc_picture_make, (const std::uint8_t* rgba, int w, int h), { return keloCanvas.makePicture(HEAPU8, rgba, w, h); });
 EM_JS(void, kc_picture_drop, (int id), { keloCanvas.dropPicture(id); });
 EM_JS(void, kc_picture, (int id, double x, double y, double w, double h, bool smoothing),
       { keloCanvas.picture(id, x, y, w, h, smoothing); });
 EM_JS(void, kc_layer_begin, (double w, double h), { keloCanvas.beginLayer(w, h); });
 EM_JS(void, kc_layer_end, (double alpha), { keloCanvas.endLayer(alpha); });
-EM_JS(void, kc_layer_end_projected,
-      (const double* m, double x, double y, double w, double h, double scale, double alpha),
-      { keloCanvas.endLayerProjected(HEAPF64.subarray(m >> 3, (m >> 3) + 9), x, y, w, h, scale, alpha); });
+EM_JS(int, kc_layer_keep, (), { return keloCanvas.keepLayer(); });
+EM_JS(void, kc_layer_drop, (int id), { keloCanvas.dropLayer(id); });
+EM_JS(void, kc_layer_project,
+      (int id, const double* m, double x, double y, double w, double h, double scale, double alpha),
+      { keloCanvas.projectLayer(id, HEAPF64.subarray(m >> 3, (m >> 3) + 9), x, y, w, h, scale, alpha); });
 
 unsigned rgba(ui::Color c) {
   return (static_cast<unsigned>(c.r) << 24) | (static_cast<unsigned>(c.g) << 16) | (static_cast<unsigned>(c.b) << 8) | c.a;
@@ -175,11 +182,30 @@ float CanvasRenderer::measure(const ui::Text& text) {
   return static_cast<float>(kc_measure(text.text.c_str(), text.size, text.role == ui::FontRole::Bold));
 }
 
+ui::Rect CanvasRenderer::letters(const ui::Text& text, const std::string& shown) {
+  float box[4] = {0, 0, 0, 0};
+  kc_letters(shown.c_str(), text.size, text.role == ui::FontRole::Bold, static_cast<int>(text.align), text.box.x,
+             text.box.y, text.box.w, text.box.h, text.wrap && text.box.w > 0, box);
+  return ui::Rect{box[0], box[1], box[2], box[3]};
+}
+
+void CanvasRenderer::flush() { kc_flush(); }
+
 void CanvasRenderer::render(const ui::Stage& stage) {
   ++draws_;
+  boundsPass_ = ui::Node::newBoundsPass();
   kc_begin(static_cast<int>(stage.width()), static_cast<int>(stage.height()));
   drawNode(stage, stage.root(), Projective{}, 1, false);
   kc_end();
+  // Pictures of nodes that were not drawn this time go (their node may be gone).
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (it->second.used != draws_) {
+      kc_layer_drop(it->second.id);
+      it = layers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, const Projective& parent, float opacity,
@@ -190,6 +216,17 @@ void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, cons
     if (!std::isfinite(v)) return;  // a node placed at no number draws nothing
   }
   const float alpha = std::min(1.0f, static_cast<float>(node.alpha));
+  // A flat subtree wholly outside the screen is not drawn. Bounds are those of the boxes,
+  // and a text may reach past its box: the test allows half the node's size around it.
+  if (t.affine() && (!node.children().empty() || node.shownFace() != nullptr || !node.content.empty())) {
+    const ui::Rect b = node.drawnBounds(boundsPass_);
+    const float margin = 0.5f * std::max(b.w, b.h) + 100;
+    const ui::Transform affine{static_cast<float>(t.m[0]), static_cast<float>(t.m[1]), static_cast<float>(t.m[3]),
+                               static_cast<float>(t.m[4]), static_cast<float>(t.m[6]), static_cast<float>(t.m[7])};
+    const ui::Rect onScreen = affine.map(ui::Rect{b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin});
+    if (onScreen.right() < 0 || onScreen.bottom() < 0 || onScreen.x > stage.width() || onScreen.y > stage.height())
+      return;
+  }
   const bool turned = !asFace && (node.rotationX != 0 || node.rotationY != 0) && parent.affine();
   if (turned) return drawTurned(stage, node, t, opacity * alpha);
   if (alpha < 1 && drawsSeveral(node)) {
@@ -209,14 +246,32 @@ void CanvasRenderer::drawTurned(const ui::Stage& stage, const ui::Node& node, co
   const double det = t.m[0] * t.m[4] - t.m[3] * t.m[1];
   if (std::fabs(det) < 1e-9) return;
   const double scale = std::max(std::fabs(node.scaleX), std::fabs(node.scaleY)) * kTurnedDetail;
-  const double pad = 4;
-  const ui::Rect area{b.x - static_cast<float>(pad), b.y - static_cast<float>(pad), b.w + static_cast<float>(2 * pad),
-                      b.h + static_cast<float>(2 * pad)};
-  kc_layer_begin(area.w * scale, area.h * scale);
-  // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's.
-  const Projective flat{{scale, 0, 0, 0, scale, 0, -area.x * scale, -area.y * scale, 1}};
-  drawContents(stage, node, flat, 1);
-  kc_layer_end_projected(t.m.data(), area.x, area.y, area.w, area.h, scale, opacity);
+  const float pad = 4;
+  const ui::Rect area{b.x - pad, b.y - pad, b.w + 2 * pad, b.h + 2 * pad};
+  // Wholly off the screen (and in front of the eye), the plane is not drawn.
+  double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+  bool inFront = true;
+  for (const auto& [px, py] : {std::pair{area.x, area.y}, std::pair{area.right(), area.y}, std::pair{area.x, area.bottom()},
+                              std::pair{area.right(), area.bottom()}}) {
+    const double q = t.m[2] * px + t.m[5] * py + t.m[8];
+    if (q <= 0) inFront = false;
+    const double sx = (t.m[0] * px + t.m[3] * py + t.m[6]) / q, sy = (t.m[1] * px + t.m[4] * py + t.m[7]) / q;
+    left = std::min(left, sx), right = std::max(right, sx), top = std::min(top, sy), bottom = std::max(bottom, sy);
+  }
+  if (inFront && (right < 0 || bottom < 0 || left > stage.width() || top > stage.height())) return;
+  Layer& layer = layers_[&node];
+  const std::uint64_t revision = node.subtreeRevision();
+  if (layer.id == 0 || layer.revision != revision) {
+    if (layer.id != 0) kc_layer_drop(layer.id);
+    kc_layer_begin(area.w * scale, area.h * scale);
+    // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's.
+    const Projective flat{{scale, 0, 0, 0, scale, 0, -area.x * scale, -area.y * scale, 1}};
+    drawContents(stage, node, flat, 1);
+    layer.id = kc_layer_keep();
+    layer.revision = revision;
+  }
+  layer.used = draws_;
+  kc_layer_project(layer.id, t.m.data(), area.x, area.y, area.w, area.h, scale, opacity);
 }
 
 void CanvasRenderer::drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity) {

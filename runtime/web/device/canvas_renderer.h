@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "platform/display/stage.h"
 
@@ -24,6 +26,10 @@ class CanvasRenderer {
   void render(const ui::Stage& stage);
   // Width of a text run on one line in the font it is drawn with, in its own units.
   static float measure(const ui::Text& text);
+  // Where a run's letters, drawn as `shown`, are laid out in its node's coordinates.
+  static ui::Rect letters(const ui::Text& text, const std::string& shown);
+  // The drawing done: the browser rasterises what was drawn so far (for measuring frames).
+  static void flush();
   std::uint64_t draws() const { return draws_; }
 
  private:
@@ -31,6 +37,15 @@ class CanvasRenderer {
   void drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity);
   void drawTurned(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity);
 
+  // A turned node's flat picture, kept while its subtree draws the same.
+  struct Layer {
+    std::uint64_t revision = 0;
+    int id = 0;
+    std::uint64_t used = 0;  // the draw it was last used in
+  };
+
+  std::unordered_map<const ui::Node*, Layer> layers_;
+  std::uint64_t boundsPass_ = 0;
   std::uint64_t draws_ = 0;
 };
 

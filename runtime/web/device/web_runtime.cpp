@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "device_profiles.h"
+#include "dump.h"
+#include "shell/app_shell.h"
 
 namespace runtime::web {
 namespace {
@@ -129,6 +131,18 @@ bool WebRuntime::animationFrame(double ms) {
   }
   ticking_ = busy();
   return ticking_;
+}
+
+std::string WebRuntime::dumpJson() {
+  return runtime::dumpJson(stage_, &CanvasRenderer::letters, app_->shell.describeState(), dialogs_.describeJson());
+}
+
+double WebRuntime::measureFrame() {
+  const double start = emscripten_get_now();
+  renderer_.render(stage_);
+  CanvasRenderer::flush();
+  stage_.clearDirty();
+  return emscripten_get_now() - start;
 }
 
 void WebRuntime::pointerDown(float x, float y) {

@@ -62,6 +62,11 @@ class WebRuntime {
   // the stage drawn when something changed. False once idle: no frame is asked for then.
   bool animationFrame(double ms);
 
+  // The display tree, the app state and the open sheet, in the Qt runtime's dump form.
+  std::string dumpJson();
+  // One whole frame drawn now, the browser's rasterising included: its time in milliseconds.
+  double measureFrame();
+
   ui::Stage& stage() { return stage_; }
   int width() const { return device_.screenWidth(); }
   int height() const { return device_.screenHeight(); }

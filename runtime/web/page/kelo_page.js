@@ -151,6 +151,7 @@ const keloCanvas = (() => {
   const widths = new Map();
   const layers = [];
   const spare = [];
+  const kept = new Map();
   let nextPicture = 1;
   const measurer = new OffscreenCanvas(1, 1).getContext('2d');
   const fonts = new Map();
@@ -162,6 +163,27 @@ const keloCanvas = (() => {
       colours.set(rgba, c);
     }
     return c;
+  }
+
+  // Setting a context's font parses it: set only when it changes.
+  function useFont(context, f) {
+    if (context.keloFont !== f) {
+      context.font = f;
+      context.keloFont = f;
+    }
+  }
+
+  // Widths of runs on one line, kept by font and text.
+  function widthOf(f, text) {
+    const key = f + '\u001f' + text;
+    let w = widths.get(key);
+    if (w === undefined) {
+      useFont(measurer, f);
+      w = measurer.measureText(text).width;
+      if (widths.size > 20000) widths.clear();
+      widths.set(key, w);
+    }
+    return w;
   }
 
   function font(size, bold) {
@@ -177,7 +199,7 @@ const keloCanvas = (() => {
   // Line height and ascent of Noto Sans, in ems (its hhea ascender and descender).
   const kAscent = 1.069, kLine = 1.362;
 
-  function lines(context, text, width, wrap) {
+  function lines(f, text, width, wrap) {
     const paragraphs = text.split('\n');
     if (!wrap) return paragraphs;
     const out = [];
@@ -186,7 +208,7 @@ const keloCanvas = (() => {
       let line = '';
       for (const {segment} of segmenter.segment(p)) {
         const next = line + segment;
-        if (line && context.measureText(next).width > width) {
+        if (line && widthOf(f, next) > width) {
           out.push(line.trimEnd());
           line = segment.trimStart();
         } else {
@@ -207,6 +229,7 @@ const keloCanvas = (() => {
         c.height = h;
       }
       api.context = screen;
+      screen.keloFont = undefined;
       screen.setTransform(1, 0, 0, 1, 0, 0);
       screen.globalAlpha = 1;
       screen.fillStyle = '#FFFFFF';
@@ -214,6 +237,11 @@ const keloCanvas = (() => {
     },
     end() {
       api.context = screen;
+    },
+    // A restored or resized context's font is no longer the one last set.
+    restore() {
+      api.context.restore();
+      api.context.keloFont = undefined;
     },
     pathRect(x, y, w, h, r) {
       if (r > 0) {
@@ -254,44 +282,45 @@ const keloCanvas = (() => {
       api.context.fillRect(x, y, w, h);
     },
     measure(text, size, bold) {
-      const key = font(size, bold) + '\u001f' + text;
-      let w = widths.get(key);
-      if (w === undefined) {
-        measurer.font = font(size, bold);
-        w = Math.max(...text.split('\n').map((t) => measurer.measureText(t).width));
-        if (widths.size > 20000) widths.clear();
-        widths.set(key, w);
-      }
-      return w;
+      const f = font(size, bold);
+      return Math.max(...text.split('\n').map((t) => widthOf(f, t)));
+    },
+    // The box the letters of a run take, as `text` lays them out: [x, y, w, h].
+    letters(text, size, bold, align, x, y, w, h, wrap) {
+      const f = font(size, bold);
+      const rows = lines(f, text, w, wrap);
+      const blockWidth = Math.max(0, ...rows.map((r) => widthOf(f, r)));
+      const blockHeight = rows.length * size * kLine;
+      let left = x;
+      if (align === 1) left += (w - blockWidth) / 2;
+      if (align === 2) left += w - blockWidth;
+      return [left, y + (h - blockHeight) / 2, blockWidth, blockHeight];
+    },
+    flush() {
+      screen.getImageData(0, 0, 1, 1);
     },
     // Laid out as the Qt runtime lays out a text: the block aligned in its box by `align`
     // (each line, when it wraps) and centred vertically.
     text(text, size, bold, rgba, align, x, y, w, h, wrap) {
       const c = api.context;
-      c.font = font(size, bold);
+      const f = font(size, bold);
+      useFont(c, f);
       c.fillStyle = colour(rgba);
-      c.textBaseline = 'alphabetic';
-      const rows = lines(c, text, w, wrap);
+      const rows = lines(f, text, w, wrap);
       const lineHeight = size * kLine;
-      const blockWidth = wrap ? w : Math.max(...rows.map((r) => c.measureText(r).width));
-      let top = y + (h - rows.length * lineHeight) / 2;
+      const rowWidths = rows.map((r) => widthOf(f, r));
+      const blockWidth = wrap ? w : Math.max(...rowWidths);
       let left = x;
       if (!wrap && align === 1) left += (w - blockWidth) / 2;
       if (!wrap && align === 2) left += w - blockWidth;
-      for (const row of rows) {
+      let top = y + (h - rows.length * lineHeight) / 2;
+      rows.forEach((row, i) => {
         let rx = left;
-        if (wrap) {
-          const rw = c.measureText(row).width;
-          if (align === 1) rx += (w - rw) / 2;
-          if (align === 2) rx += w - rw;
-        } else if (align !== 0) {
-          const rw = c.measureText(row).width;
-          if (align === 1) rx = left + (blockWidth - rw) / 2;
-          if (align === 2) rx = left + blockWidth - rw;
-        }
+        if (align === 1) rx += (blockWidth - rowWidths[i]) / 2;
+        if (align === 2) rx += blockWidth - rowWidths[i];
         c.fillText(row, rx, top + size * kAscent);
         top += lineHeight;
-      }
+      });
     },
     field(text, size, bold, rgba, align, x, y, w, h, caret) {
       const c = api.context;
@@ -301,9 +330,10 @@ const keloCanvas = (() => {
         c.rect(x, y, w, h);
         c.clip();
       }
-      c.font = font(size, bold);
+      const f = font(size, bold);
+      useFont(c, f);
       c.fillStyle = colour(rgba);
-      const tw = text ? c.measureText(text).width : 0;
+      const tw = text ? widthOf(f, text) : 0;
       const th = size * kLine;
       let left = x;
       if (tw > w && w > 0) {
@@ -365,6 +395,7 @@ const keloCanvas = (() => {
         layer.height = height;
       }
       const c = layer.getContext('2d');
+      c.keloFont = undefined;
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.globalAlpha = 1;
       c.clearRect(0, 0, width, height);
@@ -381,19 +412,37 @@ const keloCanvas = (() => {
       outer.restore();
       spare.push(layer);
     },
-    // The layer holds the node's area (x, y, w, h in its own units, `scale` pixels each);
-    // `m` takes the node's units to the screen through the perspective. The canvas draws
-    // affine maps only: the layer goes in strips, each mapped exactly at its corners.
-    endLayerProjected(m, x, y, w, h, scale, alpha) {
+    // The layer drawn last kept under a number, for `projectLayer` now and in later frames.
+    keepLayer() {
       const {layer, outer} = layers.pop();
       api.context = outer;
+      const id = nextPicture++;
+      kept.set(id, layer);
+      return id;
+    },
+    dropLayer(id) {
+      const layer = kept.get(id);
+      kept.delete(id);
+      if (layer && spare.length < 8) spare.push(layer);
+    },
+    // A kept layer holds a node's area (x, y, w, h in its own units, `scale` pixels each);
+    // `m` takes the node's units to the screen through the perspective. The canvas draws
+    // affine maps only: the layer goes in strips, each mapped exactly at its corners.
+    projectLayer(id, m, x, y, w, h, scale, alpha) {
+      const layer = kept.get(id);
+      if (!layer) return;
+      const outer = api.context;
       const project = (px, py) => {
         const q = m[2] * px + m[5] * py + m[8];
         return [(m[0] * px + m[3] * py + m[6]) / q, (m[1] * px + m[4] * py + m[7]) / q, q];
       };
-      const depthX = Math.abs(m[2] * w), depthY = Math.abs(m[5] * h);
-      const nx = depthX > 1e-4 ? (depthY > 1e-4 ? 12 : 32) : 1;
-      const ny = depthY > 1e-4 ? (depthX > 1e-4 ? 12 : 32) : 1;
+      // Strips enough that the affine map of each lies within half a pixel of the true one:
+      // that error falls with the square of the number of strips.
+      const corners = [project(x, y), project(x + w, y), project(x, y + h), project(x + w, y + h)];
+      const extent = Math.max(...corners.map((c) => c[0])) - Math.min(...corners.map((c) => c[0])) +
+                     Math.max(...corners.map((c) => c[1])) - Math.min(...corners.map((c) => c[1]));
+      const strips = (depth) => Math.min(32, Math.max(1, Math.ceil(Math.sqrt(extent * depth / 0.5))));
+      const nx = strips(Math.abs(m[2] * w) / Math.abs(m[8])), ny = strips(Math.abs(m[5] * h) / Math.abs(m[8]));
       outer.save();
       outer.globalAlpha = alpha;
       const sw = layer.width / nx, sh = layer.height / ny;
@@ -407,13 +456,12 @@ const keloCanvas = (() => {
           const a = (p1[0] - p0[0]) / sw, b = (p1[1] - p0[1]) / sw;
           const c = (p2[0] - p0[0]) / sh, d = (p2[1] - p0[1]) / sh;
           outer.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0, p0[1] - b * u0 - d * v0);
-          // Each strip reaches half a pixel into the next, so that no seam shows.
-          const ow = i + 1 < nx ? 0.5 : 0, oh = j + 1 < ny ? 0.5 : 0;
+          // Each strip reaches a pixel into the next, so that no seam shows.
+          const ow = i + 1 < nx ? 1 : 0, oh = j + 1 < ny ? 1 : 0;
           outer.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
         }
       }
       outer.restore();
-      spare.push(layer);
     },
   };
   return api;
@@ -511,6 +559,22 @@ window.kelo = {
   // Scripts of the runner's language are not run by this runtime yet.
   async runScript() {
     return {ok: false, log: 'the script runner is not part of the web runtime yet'};
+  },
+  // The display tree, the app state and the open sheet, as the Qt runtime dumps them.
+  dump() {
+    const at = Module._kelo_dump();
+    const text = UTF8ToString(at);
+    Module._free(at);
+    return JSON.parse(text);
+  },
+  // `count` whole frames of the screen as it stands, each drawn and rasterised at once:
+  // their median and 99th percentile in milliseconds.
+  measureFrames(count) {
+    const times = [];
+    for (let i = 0; i < count; ++i) times.push(Module._kelo_measure_frame());
+    times.sort((a, b) => a - b);
+    const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+    return {frames: count, medianMs: at(0.5), p99Ms: at(0.99)};
   },
 };
 
