@@ -51,6 +51,10 @@ EMSCRIPTEN_KEEPALIVE char* kelo_dump() {
   return out;
 }
 
+EMSCRIPTEN_KEEPALIVE void kelo_run_script(const char* text) {
+  if (app) app->runScript(text);
+}
+
 EMSCRIPTEN_KEEPALIVE double kelo_measure_frame() { return app ? app->measureFrame() : 0; }
 
 EMSCRIPTEN_KEEPALIVE int kelo_animation_frame(double ms) { return app && app->animationFrame(ms) ? 1 : 0; }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "renderer.h"
+#include "system_layer.h"
 
 namespace runtime {
 namespace {
@@ -100,8 +101,9 @@ TEST(ScriptRunner, ClockTakesASignedShiftWithAUnitOrALocalTime) {
   std::vector<std::string> heard;
   ScriptRunner::Hooks hooks;
   hooks.clockShift = [&](std::int64_t ms) { heard.push_back("shift " + std::to_string(ms)); };
-  hooks.clockSet = [&](const WallTime& w) {
-    heard.push_back("set " + (w.date.toString("yyyy-MM-dd") + " " + w.time.toString("HH:mm:ss")).toStdString());
+  hooks.clockSet = [&](const std::string& text) {
+    const std::optional<WallTime> w = parseWallTime(text);
+    heard.push_back("set " + (w->date.toString("yyyy-MM-dd") + " " + w->time.toString("HH:mm:ss")).toStdString());
   };
   const std::pair<const char*, const char*> good[] = {
       {"clock +90s", "shift 90000"},

@@ -1,8 +1,6 @@
 // DeviceClock: a shift over the machine's clock, read through a QTimeZone.
 #include "device_clock.h"
 
-#include <cctype>
-
 #if defined(__linux__)
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,18 +11,9 @@
 namespace runtime {
 
 std::optional<WallTime> parseWallTime(const std::string& text) {
-  // Digits everywhere but the separators of the one accepted shape.
-  static const std::string kShape = "dddd-dd-ddTdd:dd:dd";
-  if (text.size() != 16 && text.size() != 19) return std::nullopt;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
-    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
-  }
-  auto number = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
-  const WallTime wall{QDate(number(0, 4), number(5, 2), number(8, 2)),
-                      QTime(number(11, 2), number(14, 2), text.size() == 19 ? number(17, 2) : 0)};
-  if (!wall.date.isValid() || !wall.time.isValid() || wall.date.year() < 1970) return std::nullopt;
-  return wall;
+  const std::optional<WallFields> w = readWallTime(text);
+  if (!w) return std::nullopt;
+  return WallTime{QDate(w->year, w->month, w->day), QTime(w->hour, w->minute, w->second)};
 }
 
 DeviceClock::DeviceClock(QTimeZone zone, Source machine) : zone_(std::move(zone)), machine_(std::move(machine)) {}

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "wall_time.h"
+
 namespace runtime {
 
 // A local wall time, as read off the device's clock face.

@@ -385,7 +385,7 @@ int DeviceRuntime::run() {
     hooks.network = [this](bool on) { setNetwork(on); };
     hooks.turn = [this] { device_.turn(); };
     hooks.clockShift = [this](std::int64_t ms) { deviceClock_.shift(ms); };
-    hooks.clockSet = [this](const WallTime& wall) { deviceClock_.set(wall); };
+    hooks.clockSet = [this](const std::string& wall) { deviceClock_.set(*parseWallTime(wall)); };
     hooks.pushToken = [this](const std::string& token) { return push_.deliverToken(token); };
     script_ = std::make_unique<ScriptRunner>(stage_, system_, std::move(hooks));
     log_.setListener([this](const std::string& line) {

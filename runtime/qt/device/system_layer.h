@@ -16,12 +16,13 @@
 #include "platform/display/stage.h"
 #include "platform/image.h"
 #include "renderer.h"
+#include "system_answers.h"
 
 namespace runtime {
 
-class SystemLayer : public platform::Dialogs {
+class SystemLayer : public platform::Dialogs, public SystemAnswers {
  public:
-  enum class Answer { Done, NoDialog, NoSuchOption, NotCancelable };
+  using Answer = SystemAnswers::Answer;
   using EventMembers = std::vector<std::pair<std::string, std::string>>;  // name -> JSON text
 
   // `unit` is pixels per point of the device; `thai` picks the picker's month names; the
@@ -78,8 +79,8 @@ class SystemLayer : public platform::Dialogs {
 
   // Answers the topmost dialog that takes answers: option `position` (1-based; a picker's
   // 1 accepts the shown moment), or a dismissal.
-  Answer choose(int position);
-  Answer cancel();
+  Answer choose(int position) override;
+  Answer cancel() override;
   bool hasOpen() const;
   // The topmost open dialog as JSON (kind, title, message, options, ...), or "null".
   std::string describeJson() const;

@@ -27,6 +27,10 @@ EM_JS(int, kelo_zone_offset_minutes, (const char* zone, double ms), {
   }
 });
 
+EM_JS(double, kelo_wall_to_ms, (const char* wall, const char* zone), {
+  return keloPage.wallToMs(UTF8ToString(wall), UTF8ToString(zone));
+});
+
 }  // namespace
 
 WebClock::WebClock(std::optional<std::int64_t> startMs, std::string timeZone) : timeZone_(std::move(timeZone)) {
@@ -34,6 +38,11 @@ WebClock::WebClock(std::optional<std::int64_t> startMs, std::string timeZone) : 
 }
 
 std::int64_t WebClock::nowMs() const { return static_cast<std::int64_t>(kelo_browser_now()) + offsetMs_; }
+
+void WebClock::setWall(const std::string& wall) {
+  const double ms = kelo_wall_to_ms(wall.c_str(), timeZone_.c_str());
+  if (ms == ms) offsetMs_ = static_cast<std::int64_t>(ms) - static_cast<std::int64_t>(kelo_browser_now());
+}
 
 int WebClock::utcOffsetMinutes() const {
   return kelo_zone_offset_minutes(timeZone_.c_str(), static_cast<double>(nowMs()));

@@ -14,6 +14,9 @@ class WebClock {
   // an IANA zone name (empty: the browser's own).
   WebClock(std::optional<std::int64_t> startMs, std::string timeZone);
   std::int64_t nowMs() const;
+  // The clock moves by `ms`, or is set to a wall time of its zone ("YYYY-MM-DDTHH:MM[:SS]").
+  void shift(std::int64_t ms) { offsetMs_ += ms; }
+  void setWall(const std::string& wall);
   // Minutes the zone is ahead of UTC at the clock's now.
   int utcOffsetMinutes() const;
 

@@ -12,8 +12,11 @@ namespace runtime::web {
 namespace {
 
 EM_JS(void, kelo_sheet_open, (runtime::web::WebDialogs* owner, int id, const char* spec), {
-  keloSheets.open(JSON.parse(UTF8ToString(spec)), (position) => Module._kelo_dialog_chosen(owner, id, position));
+  keloSheets.open(id, JSON.parse(UTF8ToString(spec)), (position) => Module._kelo_dialog_chosen(owner, id, position));
 });
+
+// Closes sheet `id` as its button `position` would (0: its cancel); a picker's OK is 1.
+EM_JS(void, kelo_sheet_press, (int id, int position), { keloSheets.press(id, position); });
 
 EM_JS(void, kelo_sheet_progress, (const char* title, const char* message), {
   keloSheets.progress(UTF8ToString(title), UTF8ToString(message));
@@ -22,7 +25,7 @@ EM_JS(void, kelo_sheet_progress, (const char* title, const char* message), {
 EM_JS(void, kelo_sheet_progress_hide, (), { keloSheets.progress(null); });
 
 EM_JS(void, kelo_sheet_pick, (runtime::web::WebDialogs* owner, int id, const char* spec), {
-  keloSheets.pick(JSON.parse(UTF8ToString(spec)), (m) => {
+  keloSheets.pick(id, JSON.parse(UTF8ToString(spec)), (m) => {
     if (m) {
       Module._kelo_dialog_picked(owner, id, 1, m.year, m.month, m.day, m.hour, m.minute);
     } else {
@@ -68,7 +71,8 @@ void WebDialogs::open(const char* kind, const std::string& title, const std::str
                                              {"cancel", wire::jsonString(cancelLabel)}});
   const int id = next_++;
   choosing_[id] = std::move(done);
-  shown_[id] = spec;
+  const bool alert = std::string(kind) == "alert" && options.empty();
+  shown_[id] = Shown{spec, alert ? 1 : static_cast<int>(options.size()), !cancelLabel.empty(), false, alert};
   kelo_sheet_open(this, id, spec.c_str());
 }
 
@@ -110,11 +114,27 @@ void WebDialogs::pick(const platform::PickerRequest& request, platform::PickDone
                                              {"preset", momentJson(request.preset)}});
   const int id = next_++;
   picking_[id] = std::move(done);
-  shown_[id] = spec;
+  shown_[id] = Shown{spec, 1, true, true, false};
   kelo_sheet_pick(this, id, spec.c_str());
 }
 
-std::string WebDialogs::describeJson() const { return shown_.empty() ? "null" : shown_.rbegin()->second; }
+std::string WebDialogs::describeJson() const { return shown_.empty() ? "null" : shown_.rbegin()->second.json; }
+
+SystemAnswers::Answer WebDialogs::choose(int position) {
+  if (shown_.empty()) return Answer::NoDialog;
+  const auto& [id, sheet] = *shown_.rbegin();
+  if (position < 1 || position > sheet.options) return Answer::NoSuchOption;
+  kelo_sheet_press(id, sheet.closeIsCancel ? 0 : position);
+  return Answer::Done;
+}
+
+SystemAnswers::Answer WebDialogs::cancel() {
+  if (shown_.empty()) return Answer::NoDialog;
+  const auto& [id, sheet] = *shown_.rbegin();
+  if (!sheet.cancelable) return Answer::NotCancelable;
+  kelo_sheet_press(id, 0);
+  return Answer::Done;
+}
 
 void WebDialogs::chosen(int id, int position) {
   const auto it = choosing_.find(id);

@@ -1,15 +1,17 @@
 // WebDialogs: the Dialogs port as the page's own sheets (HTML over the canvas): alerts,
-// option alerts, action sheets, the busy dialog and the date and time pickers.
+// option alerts, action sheets, the busy dialog and the date and time pickers. Scripts answer
+// the topmost sheet as a finger would.
 #pragma once
 
 #include <map>
 
 #include "app_events.h"
 #include "platform/dialogs.h"
+#include "system_answers.h"
 
 namespace runtime::web {
 
-class WebDialogs : public platform::Dialogs {
+class WebDialogs : public platform::Dialogs, public SystemAnswers {
  public:
   explicit WebDialogs(AppEvents& events) : events_(events) {}
 
@@ -25,6 +27,9 @@ class WebDialogs : public platform::Dialogs {
   void hideProgress() override;
   void pick(const platform::PickerRequest& request, platform::PickDone done) override;
 
+  Answer choose(int position) override;
+  Answer cancel() override;
+
   // The topmost open sheet as JSON (kind, title, message, options, cancel), or "null".
   std::string describeJson() const;
 
@@ -39,7 +44,14 @@ class WebDialogs : public platform::Dialogs {
 
   AppEvents& events_;
   std::map<int, platform::ChoiceDone> choosing_;
-  std::map<int, std::string> shown_;  // the open sheets' descriptions, by id
+  struct Shown {
+    std::string json;  // kind, title, message, options, ...
+    int options = 0;   // positions a script may choose (an alert's close button is its one)
+    bool cancelable = false;
+    bool picker = false;
+    bool closeIsCancel = false;  // an alert's one button is its cancel button
+  };
+  std::map<int, Shown> shown_;  // the open sheets, by id
   std::map<int, platform::PickDone> picking_;
   int next_ = 1;
 };

@@ -48,6 +48,8 @@ EM_JS(void, kelo_http_send,
             .catch((e) => answer(0, null, timedOut ? 'timed out' : String(e && e.message || e)));
       });
 
+const char* const kOffline = "offline: the network is unreachable";
+
 std::string quotedName(const std::string& name) {
   std::string out = "\"";
   for (char c : name) {
@@ -84,6 +86,7 @@ std::string newBoundary() {
 
 void WebHttp::send(const std::string& method, const std::string& url, const std::string& contentType,
                    const std::string* body, platform::HttpDone done) {
+  if (offline_) return failLater(kOffline, std::move(done));
   const int id = next_++;
   underWay_[id] = std::move(done);
   kelo_http_send(this, id, method.c_str(), url.c_str(), contentType.c_str(), body ? body->data() : nullptr,
@@ -122,6 +125,15 @@ void WebHttp::upload(const std::string& url, const wire::Fields& fields, const s
 }
 
 void WebHttp::get(const std::string& url, platform::HttpDone done) { send("GET", url, "", nullptr, std::move(done)); }
+
+void WebHttp::setOffline(bool offline) {
+  offline_ = offline;
+  if (!offline) return;
+  // Whatever comes later for those under way is dropped: they fail now.
+  std::map<int, platform::HttpDone> cut;
+  cut.swap(underWay_);
+  for (auto& [id, done] : cut) failLater(kOffline, std::move(done));
+}
 
 void WebHttp::answered(int id, platform::HttpResult result) {
   const auto it = underWay_.find(id);

@@ -22,6 +22,8 @@ class WebHttp : public platform::Http {
               const std::string& filePath, platform::HttpDone done) override;
   void get(const std::string& url, platform::HttpDone done) override;
 
+  // No network: every request fails at once, and those under way fail too.
+  void setOffline(bool offline);
   // Whole-exchange time limit, milliseconds.
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
@@ -38,6 +40,7 @@ class WebHttp : public platform::Http {
   std::map<int, platform::HttpDone> underWay_;
   int next_ = 1;
   int timeoutMs_ = 30000;
+  bool offline_ = false;
 };
 
 }  // namespace runtime::web

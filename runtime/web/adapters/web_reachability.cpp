@@ -10,6 +10,6 @@ EM_JS(bool, kelo_online, (), { return navigator.onLine; });
 
 }  // namespace
 
-bool WebReachability::reachable() { return kelo_online(); }
+bool WebReachability::reachable() { return online_ && kelo_online(); }
 
 }  // namespace runtime::web

@@ -9,6 +9,11 @@ namespace runtime::web {
 class WebReachability : public platform::Reachability {
  public:
   bool reachable() override;
+  // A script takes the network away or gives it back, whatever the browser says.
+  void setOnline(bool on) { online_ = on; }
+
+ private:
+  bool online_ = true;
 };
 
 }  // namespace runtime::web

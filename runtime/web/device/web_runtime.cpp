@@ -15,6 +15,15 @@ namespace {
 
 EM_JS(void, kelo_request_frame, (), { keloPage.requestFrame(); });
 
+// A script's picture of the screen (or of the box x, y, w, h of it) or dump, to the driver.
+EM_JS(void, kelo_output_shot, (const char* name, double x, double y, double w, double h),
+      { keloPage.output(UTF8ToString(name), 'shot', keloPage.picture(x, y, w, h)); });
+EM_JS(void, kelo_output_dump, (const char* name, const char* json),
+      { keloPage.output(UTF8ToString(name), 'dump', UTF8ToString(json)); });
+EM_JS(void, kelo_script_done, (bool ok, const char* log), { keloPage.scriptDone(ok, UTF8ToString(log)); });
+EM_JS(void, kelo_keyboard, (bool on), { keloPage.keyboard(on); });
+EM_JS(void, kelo_console, (const char* text), { console.log(UTF8ToString(text)); });
+
 // A profile's screen, or the browser's window for none.
 const DeviceProfile* profileOf(const WebSettings& s) { return s.device.empty() ? nullptr : findProfile(s.device); }
 
@@ -110,7 +119,69 @@ void WebRuntime::changed() {
   kelo_request_frame();
 }
 
-bool WebRuntime::busy() { return stage_.dirty() || stage_.tweener().running() > 0; }
+bool WebRuntime::busy() { return stage_.dirty() || stage_.tweener().running() > 0 || script_ != nullptr; }
+
+ScriptRunner::Hooks WebRuntime::scriptHooks() {
+  ScriptRunner::Hooks hooks;
+  hooks.shot = [this](const std::string& rest) -> std::string {
+    // "FILE" for the screen, "FILE TARGET" for the part of it a node covers.
+    std::string file = rest;
+    ui::Rect box{0, 0, 0, 0};
+    std::string missing;
+    const size_t space = rest.rfind(' ');
+    if (space != std::string::npos) {
+      if (const ui::Node* n = ScriptRunner::findNode(stage_, rest.substr(space + 1), missing)) {
+        file = rest.substr(0, space);
+        box = n->stageBounds();
+      }
+    }
+    renderer_.render(stage_);
+    kelo_output_shot(file.c_str(), box.x, box.y, box.w, box.h);
+    scriptLog_ += "shot " + file + "\n";
+    return {};
+  };
+  hooks.dump = [this](const std::string& file) -> std::string {
+    kelo_output_dump(file.c_str(), dumpJson().c_str());
+    return {};
+  };
+  hooks.log = [this](const std::string& text) {
+    scriptLog_ += text + "\n";
+    kelo_console(text.c_str());
+  };
+  const auto unavailable = [](const std::string&) -> std::string { return "not available in the web runtime"; };
+  hooks.scan = unavailable;
+  hooks.scanText = unavailable;
+  hooks.pushToken = unavailable;
+  hooks.network = [this](bool on) {
+    reachability_.setOnline(on);
+    http_.setOffline(!on);
+  };
+  hooks.clockShift = [this](std::int64_t ms) { clock_.shift(ms); };
+  hooks.clockSet = [this](const std::string& wall) { clock_.setWall(wall); };
+  return hooks;
+}
+
+void WebRuntime::runScript(const std::string& text) {
+  if (script_) return kelo_script_done(false, "a script is running already");
+  scriptLog_.clear();
+  script_ = std::make_unique<ScriptRunner>(stage_, dialogs_, scriptHooks());
+  std::string error;
+  if (!script_->loadText("script", text, error)) {
+    script_.reset();
+    return kelo_script_done(false, error.c_str());
+  }
+  changed();
+}
+
+void WebRuntime::scriptStep() {
+  if (!script_) return;
+  script_->tick();
+  if (!script_->finished()) return;
+  const bool ok = script_->exitCode() == 0;
+  if (!script_->error().empty()) scriptLog_ += script_->error() + "\n";
+  script_.reset();
+  kelo_script_done(ok, scriptLog_.c_str());
+}
 
 bool WebRuntime::animationFrame(double ms) {
   if (startMs_ < 0) startMs_ = ms - static_cast<double>(framesRun_) * kFrameMs;
@@ -124,7 +195,9 @@ bool WebRuntime::animationFrame(double ms) {
   for (std::uint64_t i = 0; i < steps; ++i) {
     stage_.frame();
     ++framesRun_;
+    scriptStep();
   }
+  followFocus();
   if (stage_.dirty()) {
     renderer_.render(stage_);
     stage_.clearDirty();
@@ -145,8 +218,16 @@ double WebRuntime::measureFrame() {
   return emscripten_get_now() - start;
 }
 
+void WebRuntime::followFocus() {
+  const bool typing = stage_.focused() != nullptr;
+  if (typing == typing_) return;
+  typing_ = typing;
+  kelo_keyboard(typing);
+}
+
 void WebRuntime::pointerDown(float x, float y) {
   stage_.pointerDown(x, y);
+  followFocus();  // within the finger's own event, where a browser lets a page show the keyboard
   changed();
 }
 
@@ -157,6 +238,7 @@ void WebRuntime::pointerMove(float x, float y) {
 
 void WebRuntime::pointerUp(float x, float y) {
   stage_.pointerUp(x, y);
+  followFocus();
   changed();
 }
 

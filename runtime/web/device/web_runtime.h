@@ -12,6 +12,7 @@
 #include "canvas_renderer.h"
 #include "platform/display/stage.h"
 #include "platform/platform.h"
+#include "script_runner.h"
 #include "unavailable_services.h"
 #include "web_clock.h"
 #include "web_device.h"
@@ -62,6 +63,10 @@ class WebRuntime {
   // the stage drawn when something changed. False once idle: no frame is asked for then.
   bool animationFrame(double ms);
 
+  // Runs a script of the runner's language, a step each frame; at its end the page hears
+  // whether it passed and what it logged. One script at a time: a second one fails at once.
+  void runScript(const std::string& text);
+
   // The display tree, the app state and the open sheet, in the Qt runtime's dump form.
   std::string dumpJson();
   // One whole frame drawn now, the browser's rasterising included: its time in milliseconds.
@@ -77,6 +82,10 @@ class WebRuntime {
   // Something changed: the stage is dirty and a stopped frame clock starts again.
   void changed();
   bool busy();
+  // The page's text input follows the stage's focused field, so a phone shows its keyboard.
+  void followFocus();
+  ScriptRunner::Hooks scriptHooks();
+  void scriptStep();
 
   WebSettings settings_;
   AppEvents events_;
@@ -105,7 +114,10 @@ class WebRuntime {
   platform::Platform platform_;
   CanvasRenderer renderer_;
   std::unique_ptr<kelo::KeloApp> app_;
+  std::unique_ptr<ScriptRunner> script_;
+  std::string scriptLog_;
   bool ticking_ = false;
+  bool typing_ = false;
   bool started_ = false;
   double startMs_ = 0;  // the browser's time of frame 0
   std::uint64_t framesRun_ = 0;

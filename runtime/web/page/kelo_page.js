@@ -10,10 +10,11 @@ const keloPage = (() => {
 
   // "YYYY-MM-DDTHH:MM" on the wall clock of `zone` (the browser's own when empty), in ms.
   function wallToMs(text, zone) {
-    const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})$/.exec(text || '');
+    const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/.exec(text || '');
     if (!m) return NaN;
-    const wall = Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5]);
-    if (!zone) return new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5]).getTime();
+    const second = +(m[6] || 0);
+    const wall = Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], second);
+    if (!zone) return new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], second).getTime();
     const offsetAt = (ms) => {
       const parts = new Intl.DateTimeFormat('en-US', {
         timeZone: zone, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric',
@@ -87,19 +88,41 @@ const keloPage = (() => {
     canvas.addEventListener('pointercancel', up);
     const keys = {Enter: 0, Backspace: 1, Tab: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7};
     document.addEventListener('keydown', (e) => {
-      if (keloSheets.open_) return;
+      if (keloSheets.open_ || e.isComposing) return;
       if (e.key in keys) {
         Module._kelo_key(keys[e.key]);
-      } else if (e.key.length > 0 && [...e.key].length === 1 && !e.ctrlKey && !e.metaKey) {
+      } else if (document.activeElement !== typing && e.key.length > 0 && [...e.key].length === 1 && !e.ctrlKey &&
+                 !e.metaKey) {
         withText(e.key, (at) => Module._kelo_type(at));
       } else {
         return;
       }
       e.preventDefault();
     });
+    // What a phone's keyboard (or an input method) types arrives as input to the text input.
+    typing.addEventListener('input', () => {
+      if (typing.value) withText(typing.value, (at) => Module._kelo_type(at));
+      typing.value = '';
+    });
     window.addEventListener('resize', fit);
     window.addEventListener('online', () => Module._kelo_wake());
     window.addEventListener('offline', () => Module._kelo_wake());
+  }
+
+  // A text input kept under the canvas, focused while a field of the app is.
+  const typing = document.createElement('input');
+  typing.setAttribute('aria-hidden', 'true');
+  typing.autocapitalize = 'off';
+  typing.autocomplete = 'off';
+  typing.style.cssText = 'position: fixed; left: 0; bottom: 0; width: 1px; height: 1px; opacity: 0; border: 0; padding: 0;';
+  document.body.appendChild(typing);
+
+  function keyboard(on) {
+    if (on) {
+      typing.focus({preventScroll: true});
+    } else {
+      typing.blur();
+    }
   }
 
   function withText(text, fn) {
@@ -140,7 +163,39 @@ const keloPage = (() => {
     listen();
   }
 
-  return {canvas, requestFrame, start, wallToMs, withText};
+  // A script's shot or dump, to the driver's keloOutput when it defined one.
+  function output(name, kind, data) {
+    if (typeof window.keloOutput === 'function') window.keloOutput(name, kind, data);
+  }
+
+  // The screen as drawn now, or the box x, y, w, h of it, as a PNG data URL.
+  function picture(x, y, w, h) {
+    if (!(w > 0 && h > 0)) return canvas.toDataURL('image/png');
+    const part = document.createElement('canvas');
+    part.width = Math.max(1, Math.round(w));
+    part.height = Math.max(1, Math.round(h));
+    part.getContext('2d').drawImage(canvas, Math.round(x), Math.round(y), part.width, part.height, 0, 0, part.width,
+                                    part.height);
+    return part.toDataURL('image/png');
+  }
+
+  let scriptEnded = null;
+  function scriptDone(ok, log) {
+    const end = scriptEnded;
+    scriptEnded = null;
+    if (end) end({ok: !!ok, log});
+  }
+
+  // Runs a script of the runner's language; resolves with {ok, log} at its end.
+  function runScript(text) {
+    if (scriptEnded) return Promise.resolve({ok: false, log: 'a script is running already'});
+    return new Promise((resolve) => {
+      scriptEnded = resolve;
+      withText(text, (at) => Module._kelo_run_script(at));
+    });
+  }
+
+  return {canvas, requestFrame, start, wallToMs, withText, output, picture, scriptDone, runScript, keyboard};
 })();
 
 // The canvas drawing that the renderer calls, one call a drawing.
@@ -470,9 +525,15 @@ const keloCanvas = (() => {
 // The system's own sheets: alerts, option alerts, action sheets, the busy dialog, pickers.
 const keloSheets = (() => {
   let busy = null;
+  const presses = new Map();  // sheet id -> its buttons' presses by position
   const api = {
     open_: false,
-    open(spec, answer) {
+    // A script's press of sheet `id`'s button `position` (0: cancel; a picker's OK is 1).
+    press(id, position) {
+      const press = presses.get(id);
+      if (press) press(position);
+    },
+    open(id, spec, answer) {
       const veil = document.createElement('div');
       veil.className = 'kelo-veil' + (spec.kind === 'sheet' ? ' sheet' : '');
       veil.setAttribute('role', 'alertdialog');
@@ -482,9 +543,11 @@ const keloSheets = (() => {
       if (spec.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: spec.message}));
       const close = (position) => {
         veil.remove();
+        presses.delete(id);
         api.open_ = document.querySelector('.kelo-veil') !== null;
         answer(position);
       };
+      presses.set(id, close);
       spec.options.forEach((o, i) => {
         const b = Object.assign(document.createElement('button'), {textContent: o.label, className: o.style});
         b.addEventListener('click', () => close(i + 1));
@@ -513,7 +576,7 @@ const keloSheets = (() => {
       busy.appendChild(box);
       document.body.appendChild(busy);
     },
-    pick(spec, answer) {
+    pick(id, spec, answer) {
       const veil = document.createElement('div');
       veil.className = 'kelo-veil sheet';
       const box = document.createElement('div');
@@ -527,10 +590,12 @@ const keloSheets = (() => {
       box.appendChild(input);
       const close = (moment) => {
         veil.remove();
+        presses.delete(id);
         api.open_ = document.querySelector('.kelo-veil') !== null;
         answer(moment);
       };
       const ok = Object.assign(document.createElement('button'), {textContent: spec.ok || 'OK'});
+      presses.set(id, (position) => (position === 0 ? close(null) : ok.click()));
       ok.addEventListener('click', () => {
         const v = input.value;
         if (!v) return close(null);
@@ -556,9 +621,10 @@ const keloSheets = (() => {
 let keloReady;
 window.kelo = {
   ready: new Promise((resolve) => (keloReady = resolve)),
-  // Scripts of the runner's language are not run by this runtime yet.
-  async runScript() {
-    return {ok: false, log: 'the script runner is not part of the web runtime yet'};
+  // Runs a script of the runner's language (tap, drag, until, dump, shot, ...): {ok, log}.
+  async runScript(text) {
+    await window.kelo.ready;
+    return keloPage.runScript(text);
   },
   // The display tree, the app state and the open sheet, as the Qt runtime dumps them.
   dump() {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "wall_time.h"
+
 namespace runtime {
 namespace {
 
@@ -72,9 +74,11 @@ ui::Node* searchChain(const ui::Node& from, const std::string& first, const std:
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks)
-    : stage_(stage), system_(system), hooks_(std::move(hooks)) {
-  clock_.start();
+ScriptRunner::ScriptRunner(ui::Stage& stage, SystemAnswers& system, Hooks hooks)
+    : stage_(stage), system_(system), hooks_(std::move(hooks)) {}
+
+std::int64_t ScriptRunner::elapsedMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
 }
 
 bool ScriptRunner::seen(const ui::Node& node) {
@@ -214,7 +218,7 @@ bool ScriptRunner::parse(const std::string& raw, int number, std::string& error)
     error = where + "network wants on or off, got '" + line.args[0] + "'";
     return false;
   }
-  if (line.verb == "clock" && !clockShiftMs(line.args[0]) && !parseWallTime(line.args[0])) {
+  if (line.verb == "clock" && !clockShiftMs(line.args[0]) && !readWallTime(line.args[0])) {
     error = where +
             "clock wants +N or -N with s, m, h or d (clock +90s), or a local time YYYY-MM-DDTHH:MM[:SS], got '" +
             line.args[0] + "'";
@@ -286,7 +290,7 @@ void ScriptRunner::tick() {
   if (finished_) return;
   if (framesLeft_ > 0 && --framesLeft_ > 0) return;
   if (waitUntil_) {
-    if (clock_.elapsed() < *waitUntil_) return;
+    if (elapsedMs() < *waitUntil_) return;
     waitUntil_.reset();
   }
   if (until_ && !untilReached()) return;
@@ -343,7 +347,7 @@ bool ScriptRunner::untilReached() {
     until_.reset();
     return true;
   }
-  if (clock_.elapsed() >= untilDeadline_) {
+  if (elapsedMs() >= untilDeadline_) {
     fail(*until_, why);
     until_.reset();
   }
@@ -408,29 +412,29 @@ bool ScriptRunner::execute(const Line& line) {
     const std::string& k = line.args[0];
     stage_.keyPress(k == "enter" ? ui::Key::Enter : k == "backspace" ? ui::Key::Backspace : ui::Key::Tab);
   } else if (v == "choose" || v == "cancel") {
-    const SystemLayer::Answer a = v == "choose" ? system_.choose(std::atoi(line.args[0].c_str())) : system_.cancel();
+    const SystemAnswers::Answer a = v == "choose" ? system_.choose(std::atoi(line.args[0].c_str())) : system_.cancel();
     switch (a) {
-      case SystemLayer::Answer::Done:
+      case SystemAnswers::Answer::Done:
         break;
-      case SystemLayer::Answer::NoDialog:
+      case SystemAnswers::Answer::NoDialog:
         fail(line, "no dialog is open");
         return false;
-      case SystemLayer::Answer::NoSuchOption:
+      case SystemAnswers::Answer::NoSuchOption:
         fail(line, "the open dialog has no such option");
         return false;
-      case SystemLayer::Answer::NotCancelable:
+      case SystemAnswers::Answer::NotCancelable:
         fail(line, "the open dialog cannot be dismissed");
         return false;
     }
   } else if (v == "frames") {
     framesLeft_ = std::atoi(line.args[0].c_str());
   } else if (v == "wait") {
-    waitUntil_ = clock_.elapsed() + std::atol(line.args[0].c_str());
+    waitUntil_ = elapsedMs() + std::atol(line.args[0].c_str());
   } else if (v == "until") {
     long ms = 10000;
     if (line.args.size() > 2) toInt(line.args[2], ms);
     until_ = line;
-    untilDeadline_ = clock_.elapsed() + ms;
+    untilDeadline_ = elapsedMs() + ms;
   } else if (v == "shot" || v == "dump") {
     const std::string err = v == "shot" ? hooks_.shot(line.rest) : hooks_.dump(line.rest);
     if (!err.empty()) {
@@ -459,7 +463,7 @@ bool ScriptRunner::execute(const Line& line) {
     if (const auto ms = clockShiftMs(line.args[0])) {
       if (hooks_.clockShift) hooks_.clockShift(*ms);
     } else if (hooks_.clockSet) {
-      hooks_.clockSet(*parseWallTime(line.args[0]));
+      hooks_.clockSet(line.args[0]);
     }
   } else if (v == "push") {
     const std::string err = hooks_.pushToken ? hooks_.pushToken(line.args.size() > 1 ? line.args[1] : "")

@@ -1,7 +1,7 @@
 // ScriptRunner: drives the app from a script, one command a line, stepped once a frame.
 #pragma once
 
-#include <QElapsedTimer>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device_clock.h"
 #include "platform/display/stage.h"
-#include "system_layer.h"
+#include "system_answers.h"
 
 namespace runtime {
 
@@ -35,12 +34,12 @@ class ScriptRunner {
     std::function<void()> turn;
     // The device's clock moves by `ms`, or is set to a wall time of its zone.
     std::function<void(std::int64_t ms)> clockShift;
-    std::function<void(const WallTime& wall)> clockSet;
+    std::function<void(const std::string& wall)> clockSet;  // "YYYY-MM-DDTHH:MM[:SS]", checked
     // The push token arrives (this text, or one made up when empty); error text, empty when done.
     std::function<std::string(const std::string& token)> pushToken;
   };
 
-  ScriptRunner(ui::Stage& stage, SystemLayer& system, Hooks hooks);
+  ScriptRunner(ui::Stage& stage, SystemAnswers& system, Hooks hooks);
 
   // Reads and checks every line; false with `error` set on an unreadable file or bad line.
   bool load(const std::string& path, std::string& error);
@@ -88,18 +87,21 @@ class ScriptRunner {
   std::optional<ui::Point> fingerTarget(const Line& line, const std::string& text);
 
   ui::Stage& stage_;
-  SystemLayer& system_;
+  SystemAnswers& system_;
   Hooks hooks_;
   std::string name_;
   std::vector<Line> lines_;
   size_t next_ = 0;
   std::deque<Step> steps_;
   int framesLeft_ = 0;
-  std::optional<qint64> waitUntil_;
+  // Milliseconds since the runner was made.
+  std::int64_t elapsedMs() const;
+
+  std::optional<std::int64_t> waitUntil_;
   std::optional<Line> until_;
   std::vector<std::string> heard_;
-  qint64 untilDeadline_ = 0;
-  QElapsedTimer clock_;
+  std::int64_t untilDeadline_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   float fingerX_ = 0, fingerY_ = 0;
   bool finished_ = false;
   int exitCode_ = 0;
