@@ -11,8 +11,8 @@
 namespace runtime::web {
 namespace {
 
-EM_JS(void, kelo_sheet_open, (runtime::web::WebDialogs* owner, int id, const char* spec), {
-  keloSheets.open(id, JSON.parse(UTF8ToString(spec)), (position) => Module._kelo_dialog_chosen(owner, id, position));
+EM_JS(void, kelo_sheet_open, (runtime::web::WebDialogs* owner, int id, const char* described), {
+  keloSheets.open(id, JSON.parse(UTF8ToString(described)), (position) => Module._kelo_dialog_chosen(owner, id, position));
 });
 
 // Closes sheet `id` as its button `position` would (0: its cancel); a picker's OK is 1.
@@ -24,8 +24,8 @@ EM_JS(void, kelo_sheet_progress, (const char* title, const char* message), {
 
 EM_JS(void, kelo_sheet_progress_hide, (), { keloSheets.progress(null); });
 
-EM_JS(void, kelo_sheet_pick, (runtime::web::WebDialogs* owner, int id, const char* spec), {
-  keloSheets.pick(id, JSON.parse(UTF8ToString(spec)), (m) => {
+EM_JS(void, kelo_sheet_pick, (runtime::web::WebDialogs* owner, int id, const char* described), {
+  keloSheets.pick(id, JSON.parse(UTF8ToString(described)), (m) => {
     if (m) {
       Module._kelo_dialog_picked(owner, id, 1, m.year, m.month, m.day, m.hour, m.minute);
     } else {
@@ -64,7 +64,7 @@ void WebDialogs::open(const char* kind, const std::string& title, const std::str
   for (const platform::DialogOption& o : options) {
     list.push_back(wire::jsonObject({{"label", wire::jsonString(o.label)}, {"style", wire::jsonString(styleName(o.style))}}));
   }
-  const std::string spec = wire::jsonObject({{"kind", wire::jsonString(kind)},
+  const std::string described = wire::jsonObject({{"kind", wire::jsonString(kind)},
                                              {"title", wire::jsonString(title)},
                                              {"message", wire::jsonString(message)},
                                              {"options", wire::jsonArray(list)},
@@ -72,8 +72,8 @@ void WebDialogs::open(const char* kind, const std::string& title, const std::str
   const int id = next_++;
   choosing_[id] = std::move(done);
   const bool alert = std::string(kind) == "alert" && options.empty();
-  shown_[id] = Shown{spec, alert ? 1 : static_cast<int>(options.size()), !cancelLabel.empty(), false, alert};
-  kelo_sheet_open(this, id, spec.c_str());
+  shown_[id] = Shown{described, alert ? 1 : static_cast<int>(options.size()), !cancelLabel.empty(), false, alert};
+  kelo_sheet_open(this, id, described.c_str());
 }
 
 void WebDialogs::alert(const std::string& title, const std::string& message, const std::string& closeLabel,
@@ -105,7 +105,7 @@ void WebDialogs::pick(const platform::PickerRequest& request, platform::PickDone
   const char* mode = request.mode == platform::PickerMode::Date   ? "date"
                      : request.mode == platform::PickerMode::Time ? "time"
                                                                   : "datetime-local";
-  const std::string spec = wire::jsonObject({{"mode", wire::jsonString(mode)},
+  const std::string described = wire::jsonObject({{"mode", wire::jsonString(mode)},
                                              {"title", wire::jsonString(request.title)},
                                              {"ok", wire::jsonString(request.okLabel)},
                                              {"cancel", wire::jsonString(request.cancelLabel)},
@@ -114,8 +114,8 @@ void WebDialogs::pick(const platform::PickerRequest& request, platform::PickDone
                                              {"preset", momentJson(request.preset)}});
   const int id = next_++;
   picking_[id] = std::move(done);
-  shown_[id] = Shown{spec, 1, true, true, false};
-  kelo_sheet_pick(this, id, spec.c_str());
+  shown_[id] = Shown{described, 1, true, true, false};
+  kelo_sheet_pick(this, id, described.c_str());
 }
 
 std::string WebDialogs::describeJson() const { return shown_.empty() ? "null" : shown_.rbegin()->second.json; }

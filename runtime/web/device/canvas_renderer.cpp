@@ -21,7 +21,7 @@ EM_JS(void, kc_end, (), { keloCanvas.end(); });
 EM_JS(void, kc_save, (), { keloCanvas.context.save(); });
 EM_JS(void, kc_restore, (), { keloCanvas.restore(); });
 EM_JS(void, kc_transform, (double a, double b, double c, double d, double e, double f),
-      { keloCanvas.context.setTransform(a, b, c, d, e, f); });
+      { keloCanvas.setTransform(a, b, c, d, e, f); });
 EM_JS(void, kc_alpha, (double alpha), { keloCanvas.context.globalAlpha = alpha; });
 EM_JS(void, kc_path_begin, (), { keloCanvas.context.beginPath(); });
 EM_JS(void, kc_path_rect, (double x, double y, double w, double h, double radius),
@@ -50,7 +50,7 @@ EM_JS(int, kc_picture_make, (const std::uint8_t* rgba, int w, int h), { return k
 EM_JS(void, kc_picture_drop, (int id), { keloCanvas.dropPicture(id); });
 EM_JS(void, kc_picture, (int id, double x, double y, double w, double h, bool smoothing),
       { keloCanvas.picture(id, x, y, w, h, smoothing); });
-EM_JS(void, kc_layer_begin, (double w, double h), { keloCanvas.beginLayer(w, h); });
+EM_JS(void, kc_layer_begin, (double x, double y, double w, double h), { keloCanvas.beginLayer(x, y, w, h); });
 EM_JS(void, kc_layer_end, (double alpha), { keloCanvas.endLayer(alpha); });
 EM_JS(int, kc_layer_keep, (), { return keloCanvas.keepLayer(); });
 EM_JS(void, kc_layer_drop, (int id), { keloCanvas.dropLayer(id); });
@@ -195,6 +195,7 @@ void CanvasRenderer::render(const ui::Stage& stage) {
   ++draws_;
   boundsPass_ = ui::Node::newBoundsPass();
   kc_begin(static_cast<int>(stage.width()), static_cast<int>(stage.height()));
+  clip_ = ui::Rect{0, 0, stage.width(), stage.height()};
   drawNode(stage, stage.root(), Projective{}, 1, false);
   kc_end();
   // Pictures of nodes that were not drawn this time go (their node may be gone).
@@ -216,22 +217,35 @@ void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, cons
     if (!std::isfinite(v)) return;  // a node placed at no number draws nothing
   }
   const float alpha = std::min(1.0f, static_cast<float>(node.alpha));
-  // A flat subtree wholly outside the screen is not drawn. Bounds are those of the boxes,
-  // and a text may reach past its box: the test allows half the node's size around it.
+  // A flat subtree wholly outside the screen and the masks it is under is not drawn. Bounds
+  // are those of the boxes, and a text may reach past its box: the test allows half the
+  // node's size around it.
   if (t.affine() && (!node.children().empty() || node.shownFace() != nullptr || !node.content.empty())) {
     const ui::Rect b = node.drawnBounds(boundsPass_);
     const float margin = 0.5f * std::max(b.w, b.h) + 100;
     const ui::Transform affine{static_cast<float>(t.m[0]), static_cast<float>(t.m[1]), static_cast<float>(t.m[3]),
                                static_cast<float>(t.m[4]), static_cast<float>(t.m[6]), static_cast<float>(t.m[7])};
     const ui::Rect onScreen = affine.map(ui::Rect{b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin});
-    if (onScreen.right() < 0 || onScreen.bottom() < 0 || onScreen.x > stage.width() || onScreen.y > stage.height())
+    if (onScreen.right() < clip_.x || onScreen.bottom() < clip_.y || onScreen.x > clip_.right() ||
+        onScreen.y > clip_.bottom())
       return;
   }
   const bool turned = !asFace && (node.rotationX != 0 || node.rotationY != 0) && parent.affine();
   if (turned) return drawTurned(stage, node, t, opacity * alpha);
   if (alpha < 1 && drawsSeveral(node)) {
-    // Group opacity: the subtree at full strength into a layer, then the layer faded.
-    kc_layer_begin(0, 0);
+    // Group opacity: the subtree at full strength into a layer as large as what it draws on
+    // the screen, then the layer faded.
+    ui::Rect area = clip_;
+    if (t.affine()) {
+      const ui::Transform affine{static_cast<float>(t.m[0]), static_cast<float>(t.m[1]), static_cast<float>(t.m[3]),
+                                 static_cast<float>(t.m[4]), static_cast<float>(t.m[6]), static_cast<float>(t.m[7])};
+      const ui::Rect b = affine.map(node.drawnBounds(boundsPass_));
+      const float l = std::max(clip_.x, std::floor(b.x) - 2), tp = std::max(clip_.y, std::floor(b.y) - 2);
+      const float r = std::min(clip_.right(), std::ceil(b.right()) + 2), bt = std::min(clip_.bottom(), std::ceil(b.bottom()) + 2);
+      if (r <= l || bt <= tp) return;
+      area = ui::Rect{l, tp, r - l, bt - tp};
+    }
+    kc_layer_begin(area.x, area.y, area.w, area.h);
     drawContents(stage, node, t, 1);
     kc_layer_end(opacity * alpha);
     return;
@@ -263,10 +277,14 @@ void CanvasRenderer::drawTurned(const ui::Stage& stage, const ui::Node& node, co
   const std::uint64_t revision = node.subtreeRevision();
   if (layer.id == 0 || layer.revision != revision) {
     if (layer.id != 0) kc_layer_drop(layer.id);
-    kc_layer_begin(area.w * scale, area.h * scale);
-    // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's.
+    kc_layer_begin(0, 0, area.w * scale, area.h * scale);
+    // Flat, the node's own units at `scale` pixels each, the area's corner at the layer's;
+    // what may show is the layer, not the screen.
     const Projective flat{{scale, 0, 0, 0, scale, 0, -area.x * scale, -area.y * scale, 1}};
+    const ui::Rect screenClip = clip_;
+    clip_ = ui::Rect{0, 0, static_cast<float>(area.w * scale), static_cast<float>(area.h * scale)};
     drawContents(stage, node, flat, 1);
+    clip_ = screenClip;
     layer.id = kc_layer_keep();
     layer.revision = revision;
   }
@@ -276,14 +294,29 @@ void CanvasRenderer::drawTurned(const ui::Stage& stage, const ui::Node& node, co
 
 void CanvasRenderer::drawContents(const ui::Stage& stage, const ui::Node& node, const Projective& t, float opacity) {
   const ui::Node* mask = node.mask();
+  const ui::Rect outerClip = clip_;
   if (mask) {
     kc_save();
     setTransform(t);
     kc_path_begin();
+    ui::Rect shapes{0, 0, 0, 0};
+    bool any = false;
     for (const ui::Drawable& d : mask->content) {
-      if (const auto* s = std::get_if<ui::Shape>(&d)) pathOf(*s);
+      if (const auto* s = std::get_if<ui::Shape>(&d)) {
+        pathOf(*s);
+        shapes = any ? shapes.united(s->box()) : s->box();
+        any = true;
+      }
     }
     kc_path_clip();
+    if (t.affine()) {
+      const ui::Transform affine{static_cast<float>(t.m[0]), static_cast<float>(t.m[1]), static_cast<float>(t.m[3]),
+                                 static_cast<float>(t.m[4]), static_cast<float>(t.m[6]), static_cast<float>(t.m[7])};
+      const ui::Rect m = affine.map(shapes);
+      const float l = std::max(clip_.x, m.x), tp = std::max(clip_.y, m.y);
+      const float r = std::min(clip_.right(), m.right()), b = std::min(clip_.bottom(), m.bottom());
+      clip_ = ui::Rect{l, tp, std::max(0.0f, r - l), std::max(0.0f, b - tp)};
+    }
   }
   if (!node.content.empty() || node.field()) {
     setTransform(t);
@@ -306,6 +339,7 @@ void CanvasRenderer::drawContents(const ui::Stage& stage, const ui::Node& node, 
   if (const ui::Node* face = node.shownFace()) drawNode(stage, *face, t, opacity, true);
   for (const auto& child : node.children()) drawNode(stage, *child, t, opacity, false);
   if (mask) kc_restore();
+  clip_ = outerClip;
 }
 
 }  // namespace runtime::web

@@ -45,6 +45,7 @@ class CanvasRenderer {
   };
 
   std::unordered_map<const ui::Node*, Layer> layers_;
+  ui::Rect clip_;  // what may still show, on the screen: the screen within every mask drawn under
   std::uint64_t boundsPass_ = 0;
   std::uint64_t draws_ = 0;
 };

@@ -205,6 +205,7 @@ const keloCanvas = (() => {
   const pictures = new Map();
   const widths = new Map();
   const layers = [];
+  let offset = [0, 0];  // the screen point at the current layer's corner
   const spare = [];
   const kept = new Map();
   let nextPicture = 1;
@@ -284,6 +285,7 @@ const keloCanvas = (() => {
         c.height = h;
       }
       api.context = screen;
+      offset = [0, 0];
       screen.keloFont = undefined;
       screen.setTransform(1, 0, 0, 1, 0, 0);
       screen.globalAlpha = 1;
@@ -431,20 +433,42 @@ const keloCanvas = (() => {
     dropPicture(id) {
       pictures.delete(id);
     },
+    // A picture shown much smaller than it is made is scaled once to its size on the screen
+    // (and kept, one size a picture), then drawn from that copy.
     picture(id, x, y, w, h, smoothing) {
-      const p = pictures.get(id);
+      let p = pictures.get(id);
       if (!p) return;
       const c = api.context;
       c.imageSmoothingEnabled = smoothing;
-      c.imageSmoothingQuality = 'high';
+      const m = c.getTransform();
+      const sw = Math.round(Math.abs(w * Math.hypot(m.a, m.b))), sh = Math.round(Math.abs(h * Math.hypot(m.c, m.d)));
+      if (smoothing && sw > 0 && sh > 0 && (p.width > 1.5 * sw || p.height > 1.5 * sh)) {
+        const key = sw + 'x' + sh;
+        if (!p.scaled || p.scaled.key !== key) {
+          const scaled = new OffscreenCanvas(sw, sh);
+          const sc = scaled.getContext('2d');
+          sc.imageSmoothingQuality = 'high';
+          sc.drawImage(p, 0, 0, sw, sh);
+          p.scaled = {key, canvas: scaled};
+        }
+        p = p.scaled.canvas;
+      }
+      c.imageSmoothingQuality = 'low';
       c.drawImage(p, x, y, w, h);
     },
-    // A layer the size of the screen, or `w` × `h` pixels: drawing goes there until its end.
-    beginLayer(w, h) {
-      const width = Math.max(1, Math.ceil(w || keloPage.canvas.width));
-      const height = Math.max(1, Math.ceil(h || keloPage.canvas.height));
+    // Transforms of the screen's coordinates; in a layer that holds a part of the screen,
+    // shifted to the layer's corner.
+    setTransform(a, b, c, d, e, f) {
+      api.context.setTransform(a, b, c, d, e - offset[0], f - offset[1]);
+    },
+    // A layer of `w` × `h` pixels: drawing goes there until its end. It holds the part of
+    // the screen at (x, y) (a faded group), or a plane of its own at (0, 0) (a turned node).
+    beginLayer(x, y, w, h) {
+      const width = Math.max(1, Math.ceil(w));
+      const height = Math.max(1, Math.ceil(h));
       let layer = spare.pop();
       if (!layer) layer = new OffscreenCanvas(width, height);
+      layer.projected = null;  // a picture of what it held before
       if (layer.width !== width || layer.height !== height) {
         layer.width = width;
         layer.height = height;
@@ -454,23 +478,26 @@ const keloCanvas = (() => {
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.globalAlpha = 1;
       c.clearRect(0, 0, width, height);
-      layers.push({layer, outer: api.context});
+      layers.push({layer, outer: api.context, outerOffset: offset, x, y});
       api.context = c;
+      offset = [x, y];
     },
     endLayer(alpha) {
-      const {layer, outer} = layers.pop();
+      const {layer, outer, outerOffset, x, y} = layers.pop();
       api.context = outer;
+      offset = outerOffset;
       outer.save();
       outer.setTransform(1, 0, 0, 1, 0, 0);
       outer.globalAlpha = alpha;
-      outer.drawImage(layer, 0, 0);
+      outer.drawImage(layer, x - offset[0], y - offset[1]);
       outer.restore();
       spare.push(layer);
     },
     // The layer drawn last kept under a number, for `projectLayer` now and in later frames.
     keepLayer() {
-      const {layer, outer} = layers.pop();
+      const {layer, outer, outerOffset} = layers.pop();
       api.context = outer;
+      offset = outerOffset;
       const id = nextPicture++;
       kept.set(id, layer);
       return id;
@@ -481,25 +508,53 @@ const keloCanvas = (() => {
       if (layer && spare.length < 8) spare.push(layer);
     },
     // A kept layer holds a node's area (x, y, w, h in its own units, `scale` pixels each);
-    // `m` takes the node's units to the screen through the perspective. The canvas draws
-    // affine maps only: the layer goes in strips, each mapped exactly at its corners.
+    // `m` takes the node's units to the screen through the perspective.
     projectLayer(id, m, x, y, w, h, scale, alpha) {
       const layer = kept.get(id);
       if (!layer) return;
-      const outer = api.context;
       const project = (px, py) => {
         const q = m[2] * px + m[5] * py + m[8];
         return [(m[0] * px + m[3] * py + m[6]) / q, (m[1] * px + m[4] * py + m[7]) / q, q];
       };
-      // Strips enough that the affine map of each lies within half a pixel of the true one:
-      // that error falls with the square of the number of strips.
       const corners = [project(x, y), project(x + w, y), project(x, y + h), project(x + w, y + h)];
+      // Seen as it was the last time (a still card under a redraw), it is copied from then.
+      const key = Array.prototype.join.call(m, ',') + ',' + alpha;
+      if (!layer.projected || layer.projected.key !== key) {
+        const frame = keloPage.canvas;
+        const left = Math.max(0, Math.floor(Math.min(...corners.map((c) => c[0]))));
+        const top = Math.max(0, Math.floor(Math.min(...corners.map((c) => c[1]))));
+        const right = Math.min(frame.width, Math.ceil(Math.max(...corners.map((c) => c[0]))));
+        const bottom = Math.min(frame.height, Math.ceil(Math.max(...corners.map((c) => c[1]))));
+        if (right <= left || bottom <= top || corners.some((c) => c[2] <= 0)) {
+          layer.projected = null;
+          return api.drawStrips(api.context, layer, project, corners, x, y, w, h, scale, m, alpha, offset[0], offset[1]);
+        }
+        const picture = layer.projected && layer.projected.canvas || new OffscreenCanvas(1, 1);
+        picture.width = right - left;
+        picture.height = bottom - top;
+        api.drawStrips(picture.getContext('2d'), layer, project, corners, x, y, w, h, scale, m, alpha, left, top);
+        layer.projected = {key, canvas: picture, left, top};
+      }
+      const outer = api.context;
+      outer.save();
+      outer.setTransform(1, 0, 0, 1, 0, 0);
+      outer.globalAlpha = 1;
+      outer.drawImage(layer.projected.canvas, layer.projected.left - offset[0], layer.projected.top - offset[1]);
+      outer.restore();
+    },
+    // The canvas draws affine maps only: the layer goes in strips, each mapped exactly at its
+    // corners, as many as keep every strip within half a pixel of the true map (that error
+    // falls with the square of the number of strips). (dx, dy) is the target's corner.
+    drawStrips(target, layer, project, corners, x, y, w, h, scale, m, alpha, dx, dy) {
       const extent = Math.max(...corners.map((c) => c[0])) - Math.min(...corners.map((c) => c[0])) +
                      Math.max(...corners.map((c) => c[1])) - Math.min(...corners.map((c) => c[1]));
       const strips = (depth) => Math.min(32, Math.max(1, Math.ceil(Math.sqrt(extent * depth / 0.5))));
       const nx = strips(Math.abs(m[2] * w) / Math.abs(m[8])), ny = strips(Math.abs(m[5] * h) / Math.abs(m[8]));
-      outer.save();
-      outer.globalAlpha = alpha;
+      target.save();
+      target.globalAlpha = alpha;
+      // The layer is made finer than it is shown: plain bilinear sampling suffices.
+      target.imageSmoothingEnabled = true;
+      target.imageSmoothingQuality = 'low';
       const sw = layer.width / nx, sh = layer.height / ny;
       for (let j = 0; j < ny; ++j) {
         for (let i = 0; i < nx; ++i) {
@@ -510,13 +565,16 @@ const keloCanvas = (() => {
           if (p0[2] <= 0 || p1[2] <= 0 || p2[2] <= 0) continue;  // behind the eye
           const a = (p1[0] - p0[0]) / sw, b = (p1[1] - p0[1]) / sw;
           const c = (p2[0] - p0[0]) / sh, d = (p2[1] - p0[1]) / sh;
-          outer.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0, p0[1] - b * u0 - d * v0);
-          // Each strip reaches a pixel into the next, so that no seam shows.
-          const ow = i + 1 < nx ? 1 : 0, oh = j + 1 < ny ? 1 : 0;
-          outer.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
+          target.setTransform(a, b, c, d, p0[0] - a * u0 - c * v0 - dx, p0[1] - b * u0 - d * v0 - dy);
+          // Each strip reaches two screen pixels into the next, so that the soft edges of two
+          // strips never meet on one pixel and no seam shows.
+          const perPixelX = sw / Math.max(1e-6, Math.hypot(p1[0] - p0[0], p1[1] - p0[1]));
+          const perPixelY = sh / Math.max(1e-6, Math.hypot(p2[0] - p0[0], p2[1] - p0[1]));
+          const ow = i + 1 < nx ? Math.min(sw, 2 * perPixelX) : 0, oh = j + 1 < ny ? Math.min(sh, 2 * perPixelY) : 0;
+          target.drawImage(layer, u0, v0, sw + ow, sh + oh, u0, v0, sw + ow, sh + oh);
         }
       }
-      outer.restore();
+      target.restore();
     },
   };
   return api;
@@ -533,14 +591,14 @@ const keloSheets = (() => {
       const press = presses.get(id);
       if (press) press(position);
     },
-    open(id, spec, answer) {
+    open(id, dialog, answer) {
       const veil = document.createElement('div');
-      veil.className = 'kelo-veil' + (spec.kind === 'sheet' ? ' sheet' : '');
+      veil.className = 'kelo-veil' + (dialog.kind === 'sheet' ? ' sheet' : '');
       veil.setAttribute('role', 'alertdialog');
       const box = document.createElement('div');
       box.className = 'kelo-box';
-      if (spec.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: spec.title}));
-      if (spec.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: spec.message}));
+      if (dialog.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: dialog.title}));
+      if (dialog.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: dialog.message}));
       const close = (position) => {
         veil.remove();
         presses.delete(id);
@@ -548,13 +606,13 @@ const keloSheets = (() => {
         answer(position);
       };
       presses.set(id, close);
-      spec.options.forEach((o, i) => {
+      dialog.options.forEach((o, i) => {
         const b = Object.assign(document.createElement('button'), {textContent: o.label, className: o.style});
         b.addEventListener('click', () => close(i + 1));
         box.appendChild(b);
       });
-      if (spec.cancel) {
-        const b = Object.assign(document.createElement('button'), {textContent: spec.cancel, className: 'cancel'});
+      if (dialog.cancel) {
+        const b = Object.assign(document.createElement('button'), {textContent: dialog.cancel, className: 'cancel'});
         b.addEventListener('click', () => close(0));
         box.appendChild(b);
       }
@@ -576,17 +634,17 @@ const keloSheets = (() => {
       busy.appendChild(box);
       document.body.appendChild(busy);
     },
-    pick(id, spec, answer) {
+    pick(id, dialog, answer) {
       const veil = document.createElement('div');
       veil.className = 'kelo-veil sheet';
       const box = document.createElement('div');
       box.className = 'kelo-box';
-      if (spec.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: spec.title}));
-      const input = Object.assign(document.createElement('input'), {type: spec.mode});
-      const part = (t) => spec.mode === 'date' ? t.slice(0, 10) : spec.mode === 'time' ? t.slice(11) : t;
-      if (spec.preset) input.value = part(spec.preset);
-      if (spec.min) input.min = part(spec.min);
-      if (spec.max) input.max = part(spec.max);
+      if (dialog.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: dialog.title}));
+      const input = Object.assign(document.createElement('input'), {type: dialog.mode});
+      const part = (t) => dialog.mode === 'date' ? t.slice(0, 10) : dialog.mode === 'time' ? t.slice(11) : t;
+      if (dialog.preset) input.value = part(dialog.preset);
+      if (dialog.min) input.min = part(dialog.min);
+      if (dialog.max) input.max = part(dialog.max);
       box.appendChild(input);
       const close = (moment) => {
         veil.remove();
@@ -594,18 +652,18 @@ const keloSheets = (() => {
         api.open_ = document.querySelector('.kelo-veil') !== null;
         answer(moment);
       };
-      const ok = Object.assign(document.createElement('button'), {textContent: spec.ok || 'OK'});
+      const ok = Object.assign(document.createElement('button'), {textContent: dialog.ok || 'OK'});
       presses.set(id, (position) => (position === 0 ? close(null) : ok.click()));
       ok.addEventListener('click', () => {
         const v = input.value;
         if (!v) return close(null);
         const today = new Date();
-        const date = spec.mode === 'time' ? [today.getFullYear(), today.getMonth() + 1, today.getDate()]
+        const date = dialog.mode === 'time' ? [today.getFullYear(), today.getMonth() + 1, today.getDate()]
                                           : v.slice(0, 10).split('-').map(Number);
-        const time = spec.mode === 'date' ? [0, 0] : v.slice(spec.mode === 'time' ? 0 : 11).split(':').map(Number);
+        const time = dialog.mode === 'date' ? [0, 0] : v.slice(dialog.mode === 'time' ? 0 : 11).split(':').map(Number);
         close({year: date[0], month: date[1], day: date[2], hour: time[0], minute: time[1]});
       });
-      const cancel = Object.assign(document.createElement('button'), {textContent: spec.cancel || 'Cancel', className: 'cancel'});
+      const cancel = Object.assign(document.createElement('button'), {textContent: dialog.cancel || 'Cancel', className: 'cancel'});
       cancel.addEventListener('click', () => close(null));
       box.append(ok, cancel);
       veil.appendChild(box);
