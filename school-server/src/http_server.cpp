@@ -327,6 +327,23 @@ bool HttpServer::run() {
   return ok;
 }
 
+void HttpServer::serveApp(const AppFiles& files) {
+  app_.emplace(files);
+  server_->Get("/app", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/app/", 301); });
+  // Every answer is revalidated (no-cache): the service worker keeps the copies for an offline
+  // start, and the tags make its update check cheap.
+  server_->Get(R"(/app/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+    AppFile f = app_->get(req.matches[1], req.get_header_value("If-None-Match"));
+    res.status = f.status;
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (!f.etag.empty()) {
+      res.set_header("ETag", f.etag);
+      res.set_header("Cache-Control", "no-cache");
+    }
+    if (f.status != 304) res.set_content(f.body, f.contentType);
+  });
+}
+
 void HttpServer::stop() {
   drainMillis_ = 0;
   server_->stop();

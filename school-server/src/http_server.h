@@ -6,9 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "access_log.h"
+#include "app_files.h"
 #include "http_limits.h"
 #include "request_gate.h"
 #include "school_service.h"
@@ -33,6 +35,8 @@ class HttpServer {
   void setAccessLog(AccessLog* log) { accessLog_ = log; }
   // Serves until stop() or drain(); returns false when the listener failed.
   bool run();
+  // Serves the web app's folder at /app/ too; called before run().
+  void serveApp(const AppFiles& files);
   // Stops the listener; run() then closes every connection.
   void stop();
   // Stops the listener; run() then lets the requests under way finish for up to `within`,
@@ -49,6 +53,7 @@ class HttpServer {
   HttpLimits limits_;
   std::unique_ptr<Front> server_;
   std::unique_ptr<RequestGate> gate_;
+  std::optional<AppFiles> app_;
   int listening_ = -1;  // the listening socket, once bound
   ServerMetrics metrics_;
   AccessLog* accessLog_ = nullptr;

@@ -14,6 +14,7 @@
 #include "admin_devices.h"
 #include "admin_roll.h"
 #include "admin_school.h"
+#include "app_files.h"
 #include "clock.h"
 #include "command_line.h"
 #include "demo_seed.h"
@@ -107,6 +108,21 @@ int serve(const Options& o) {
   }
   school::SchoolService service(store, clock, o.at("data"));
   school::HttpServer server(service, limits);
+  // The web app at /app/: the folder named, else the installed or built one when present.
+  std::optional<std::filesystem::path> appDir;
+  if (o.count("app")) {
+    appDir = o.at("app");
+    if (!std::filesystem::is_directory(*appDir)) {
+      std::fprintf(stderr, "no web app folder %s\n", appDir->c_str());
+      return 2;
+    }
+  } else {
+    appDir = school::AppFiles::defaultFolder();
+  }
+  if (appDir)
+    server.serveApp(school::AppFiles(*appDir));
+  else
+    std::fprintf(stderr, "no web app folder found; /app/ is not served (--app DIR names one)\n");
   server.setAccessLog(&accessLog);
   const int bound = server.bind(host, static_cast<int>(*port));
   if (bound < 0) {
@@ -206,7 +222,8 @@ const std::vector<school::Command>& commands() {
         {"timezone", "ZONE", "a new school's time zone (default Asia/Bangkok)"},
         {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp},
         {"drain-seconds", "S", "on SIGTERM, how long requests under way may take to finish (default 10)"},
-        {"access-log", "FILE", "where the JSON access log goes (default stderr)"}},
+        {"access-log", "FILE", "where the JSON access log goes (default stderr)"},
+        {"app", "DIR", "the web app's folder, served at /app/ (default: the installed or built one)"}},
        serve},
       {"mint-code",
        "mint a linking code for a card and write its QR picture",

@@ -1,6 +1,10 @@
 """Shared parts of the end-to-end drivers: kelo-school-server with the demo school on a loopback
-port it picks itself, runs of `kelo --offscreen --script`, the display dumps and the event log, and the
-scenario runner with its exit status (0 passed, 1 failed, 77 skipped: a program is not built).
+port it picks itself, runs of `kelo --offscreen --script` (or of the web app in headless Chromium,
+with KELO_RUNTIME=web), the display dumps and the event log, and the scenario runner with its exit
+status (0 passed, 1 failed, 77 skipped: a program is not built).
+
+KELO_RUNTIME: `qt` (the default) or `web`. KELO_DEVICE, KELO_LANG: the device profile and language
+of every run that names none itself. KELO_WEB_APP: the built web app's folder (build-web/app).
 """
 
 import argparse
@@ -24,6 +28,56 @@ UNTIL = 60000  # milliseconds, the ceiling of every `until` in a scenario
 # scenario sees the same school whatever the machine's date and hour.
 SCHOOL_DAY = "2027-01-20T12:00"
 SCHOOL_ZONE = "Asia/Bangkok"
+
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+WEB_DRIVER = os.path.join(REPO, "runtime", "web", "driver", "run-script.mjs")
+
+
+def runtime():
+    """The device runtime the scenarios run on: "qt" or "web"."""
+    return os.environ.get("KELO_RUNTIME", "qt")
+
+
+def web_app_folder():
+    return os.environ.get("KELO_WEB_APP", os.path.join(REPO, "build-web", "app"))
+
+
+def web_missing():
+    """What the web runtime lacks on this machine, or None when it can run."""
+    if not os.path.isfile(os.path.join(web_app_folder(), "index.html")):
+        return "the web app " + web_app_folder()
+    return web_tools_missing()
+
+
+def web_tools_missing():
+    """Which of node, the driver's packages and chromium this machine lacks, or None."""
+    if not shutil.which("node"):
+        return "node"
+    if not os.path.isdir(os.path.join(os.path.dirname(WEB_DRIVER), "node_modules", "playwright-core")):
+        return "the driver's packages (npm ci in runtime/web/driver)"
+    if not (os.environ.get("KELO_CHROMIUM") or shutil.which("chromium")):
+        return "chromium"
+    return None
+
+
+def app_command(kelo):
+    """The start of the command line that runs one script in the chosen runtime; the web
+    runtime keeps the app's storage in the browser profile that `--docs` names."""
+    return [kelo, "--offscreen"] if runtime() == "qt" else ["node", WEB_DRIVER]
+
+
+def face_flags(extra):
+    """--device and --lang from KELO_DEVICE and KELO_LANG, where `extra` names neither; an Android
+    profile named so starts with its runtime permissions granted."""
+    flags = []
+    for flag, variable in (("--device", "KELO_DEVICE"), ("--lang", "KELO_LANG")):
+        if os.environ.get(variable) and flag not in extra:
+            flags += [flag, os.environ[variable]]
+    if "--device" not in extra and os.environ.get("KELO_DEVICE", "").startswith("android") \
+            and "--grant-permissions" not in extra:
+        flags.append("--grant-permissions")
+    return flags
 
 
 def device_clock(now=SCHOOL_DAY, zone=SCHOOL_ZONE):
@@ -51,12 +105,14 @@ def die_with_parent():
 
 class SchoolServer:
     """The server on `work`/school.db; `seed` None serves the store as it is (a school already
-    loaded into it)."""
+    loaded into it). `app`: the web app's folder to serve at /app/ (None: the web runtime's build
+    when it runs the scenarios, else none named)."""
 
-    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo"):
+    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo", app=None):
         self.program = program
         self.now = now
         self.seed = seed
+        self.app = app if app is not None else (web_app_folder() if runtime() == "web" else None)
         self.db = os.path.join(work, "school.db")
         self.data = os.path.join(work, "school-data")
         self.url = None
@@ -70,7 +126,8 @@ class SchoolServer:
         # output once it listens.
         self.proc = subprocess.Popen(
             [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data] +
-            (["--seed", self.seed] if self.seed else []) + ["--timezone", SCHOOL_ZONE, "--now", self.now],
+            (["--seed", self.seed] if self.seed else []) + ["--timezone", SCHOOL_ZONE, "--now", self.now] +
+            (["--app", self.app] if self.app else []),
             stdout=self.out, stderr=self.log, preexec_fn=die_with_parent)
         deadline = time.time() + START_TIMEOUT
         while time.time() < deadline:
@@ -135,11 +192,11 @@ class Client:
             lines.append(line)
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
-        argv = [self.program, "--offscreen", "--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
-                "--server", server_url] + device_clock(now) + list(extra)
+        argv = app_command(self.program) + ["--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
+                        "--server", server_url] + device_clock(now) + list(extra) + face_flags(extra)
         done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
         self.stderr = done.stderr
-        check(done.returncode == 0, "kelo exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))
+        check(done.returncode == 0, "the app exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))
         loaded = {}
         for name, path in dumps.items():
             with open(path, encoding="utf-8") as f:
@@ -216,10 +273,13 @@ def run_scenario(description, scenarios, needs_server=None):
     parser.add_argument("scenario", choices=sorted(scenarios))
     args = parser.parse_args()
     with_server = needs_server is None or args.scenario in needs_server
-    needed = [args.kelo] + ([args.school_server] if with_server else [])
+    needed = ([args.kelo] if runtime() == "qt" else []) + ([args.school_server] if with_server else [])
     missing = [p for p in needed if not os.access(p, os.X_OK)]
     if missing:
         print("skipped: not built: " + ", ".join(missing))
+        return SKIP
+    if runtime() == "web" and web_missing():
+        print("skipped: the web runtime lacks " + web_missing())
         return SKIP
     with tempfile.TemporaryDirectory(prefix="kelo-e2e-") as work:
         try:

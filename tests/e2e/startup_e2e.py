@@ -14,7 +14,7 @@ import uuid
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (UNTIL, Client, SchoolServer, check, events_with, has_value, parsed, run_scenario,  # noqa: E402
-                         seen, state)
+                         runtime, seen, state)
 
 
 # ---- Scenarios
@@ -48,11 +48,12 @@ def start_parent(args, work, server):
     check(state(d, "UID") == uid, "the app runs as %r, not %r" % (state(d, "UID"), uid))
     registrations = [e for e in events_with(events, "APP_Reg.php") if uid in e]
     check(registrations, "no registration message (APP_Reg.php with the device's UID) in the event log")
-    pf = os.path.join(client.docs, "KELO", "Caches", "pf.cache")
-    check(os.path.exists(pf), "the registration reply wrote no pf cache")
-    with open(pf, encoding="utf-8") as f:
-        check(len(f.read().split("\u00a6")) == 7,
-              "the pf cache is not seven fields (five, then the Facebook and LINE ids) joined by the broken bar")
+    if runtime() == "qt":  # the browser keeps the app's files in its own storage
+        pf = os.path.join(client.docs, "KELO", "Caches", "pf.cache")
+        check(os.path.exists(pf), "the registration reply wrote no pf cache")
+        with open(pf, encoding="utf-8") as f:
+            check(len(f.read().split("\u00a6")) == 7,
+                  "the pf cache is not seven fields (five, then the Facebook and LINE ids) joined by the broken bar")
     return client, uid, mlist
 
 

@@ -5,6 +5,7 @@ taken in the same frame: each text's size in points (Apple) or sp (Android), eac
 and the contrast of each text that sits on a plain colour, all as a person sees them: what masks
 and the screen's edges hide is not measured. Fails naming the node path.
 Usage: look_check.py --bin BIN_DIR --device D [--out DIR] [--lang L] [--screen NAME]
+With KELO_RUNTIME=web the screens run in the web app (those with kelo and no flags of their own).
 Exit status: 0 passed, 1 failed, 77 skipped (a program is not built)."""
 
 import argparse
@@ -21,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LOOK = os.path.dirname(HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(LOOK, "..", "e2e"))
-from e2e_support import Failed, SchoolServer, device_clock  # noqa: E402
+from e2e_support import Failed, SchoolServer, app_command, device_clock, runtime, web_missing  # noqa: E402
 
 APPLE = ("iphone-x", "iphone-8", "ipad")
 MIN_TEXT = {True: 11.0, False: 12.0}    # Apple pt, Android sp
@@ -342,7 +343,7 @@ def run_screen(bindir, device, lang, screen, uids, school, out):
     script = os.path.join(folder, "screen.kelo")
     with open(script, "w", encoding="utf-8") as f:
         f.write(with_dumps(screen["script"]))
-    base = [os.path.join(bindir, screen["program"]), "--offscreen", "--grant-permissions", "--device", device,
+    base = app_command(os.path.join(bindir, screen["program"])) + ["--grant-permissions", "--device", device,
             "--lang", lang, "--docs", docs, "--uid", uid, "--server", school.url] + device_clock(school.now)
     folders = {"@codes": os.path.join(school.data, "codes"), "@photos": os.path.join(out, "photos")}
     base += [folders.get(f, f) for f in screen["flags"]]
@@ -373,7 +374,13 @@ def main():
     server = os.path.join(bindir, "kelo-school-server")
     probe = os.path.join(bindir, "kelo_look_probe")
     screens = [s for s in read_list(os.path.join(LOOK, "screens.list")) if not a.screen or s["name"] in a.screen]
-    programs = [server, probe] + [os.path.join(bindir, s["program"]) for s in screens]
+    if runtime() == "web":
+        # The web runtime runs the app's own screens with the flags it shares with kelo.
+        screens = [s for s in screens if s["program"] == "kelo" and not s["flags"]]
+        if web_missing():
+            print("skipped: the web runtime lacks " + web_missing())
+            return 77
+    programs = [server, probe] + [os.path.join(bindir, s["program"]) for s in screens if runtime() == "qt"]
     missing = [p for p in programs if not os.access(p, os.X_OK)]
     if missing:
         print("skipped: not built: " + ", ".join(missing))

@@ -14,7 +14,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
-from e2e_support import RUN_TIMEOUT, Failed, SchoolServer, device_clock  # noqa: E402
+from e2e_support import (RUN_TIMEOUT, Failed, SchoolServer, app_command, device_clock, runtime,  # noqa: E402
+                         web_missing)
 
 
 def nodes(node, out=None):
@@ -45,8 +46,11 @@ def main():
     a = ap.parse_args()
     bindir = os.path.abspath(a.bin)
     server, kelo = os.path.join(bindir, "kelo-school-server"), os.path.join(bindir, "kelo")
-    if not (os.access(server, os.X_OK) and os.access(kelo, os.X_OK)):
+    if not (os.access(server, os.X_OK) and (runtime() == "web" or os.access(kelo, os.X_OK))):
         print("skipped: kelo or kelo-school-server not built")
+        return 77
+    if runtime() == "web" and web_missing():
+        print("skipped: the web runtime lacks " + web_missing())
         return 77
     work = a.keep or tempfile.mkdtemp(prefix="kelo-dash-")
     os.makedirs(work, exist_ok=True)
@@ -62,7 +66,7 @@ def main():
             uid = school.demo_parent()
             docs = os.path.join(work, "docs")
             os.makedirs(docs, exist_ok=True)
-            run = subprocess.run([kelo, "--offscreen", "--grant-permissions", "--device", a.device, "--lang", a.lang,
+            run = subprocess.run(app_command(kelo) + ["--grant-permissions", "--device", a.device, "--lang", a.lang,
                                   "--server", school.url, "--docs", docs, "--uid", uid] + device_clock(school.now) + [
                                   "--log", os.path.join(work, "events.jsonl"),
                                   "--script", os.path.join(HERE, "dashboard.kelo")],
