@@ -86,7 +86,9 @@ CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
       stage_(appShell.stage),
       darea(addNode("darea")),
       card(addNode("card")),
-      bigcard(card.make<cardselect>(appShell, kBigCardScale)),
+      bigcard(card.make<cardselect>(
+          CardServices{appShell, appShell.platform, appShell.stage, appShell.tween, appShell.layout, appShell.images},
+          kBigCardScale)),
       nametxt(art::textNode(*this, "nametxt", "", {kTextLeft, 178, kTextWidth, 124}, theme::kHeadingSize, theme::kText,
                             ui::Align::Left, ui::FontRole::Bold)),
       idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 298, kTextWidth, 52}, theme::kBodySize, theme::kTextMuted)),
@@ -235,7 +237,8 @@ void CardView::sizeTexts() {
   card_text::setSize(*empty.child("txt1"), app.layout.pt(theme::kHeadingPt));
   layLinkButton();
   for (int k = 1; k <= 3; ++k) {
-    card_text::fitLabel(app, *lastbtn.child("lastb" + std::to_string(k))->child("label"), theme::kBodyPt);
+    card_text::fitLabel(app.layout, app.stage, *lastbtn.child("lastb" + std::to_string(k))->child("label"),
+                        theme::kBodyPt);
   }
   art::showLanguage(*this, app.LANG);
 }
@@ -250,7 +253,7 @@ void CardView::layLinkButton() {
   ui::Node& label = art::bilingual(linkbtn, "label", "Link a card", "เชื่อมต่อบัตร", {12, 0, kTextWidth - 24, h},
                                    theme::kBodySize, theme::kOnPrimary, ui::Align::Center);
   label.touchable = false;
-  card_text::fitLabel(app, label, theme::kBodyPt);
+  card_text::fitLabel(app.layout, app.stage, label, theme::kBodyPt);
   art::showLanguage(linkbtn, app.LANG);
 }
 
@@ -272,9 +275,10 @@ void CardView::INI(int type, const std::string& val) {
   face.cardVAL3 = card_data::value(record, 2);
   face.cover.visible = false;
   face.setFace(card_data::cardType(record) + 1);
-  card_text::fit(app, nametxt, card_data::shownName(record), theme::kHeadingPt);
-  card_text::fit(app, idtxt, face.carduser, theme::kBodyPt);
-  card_text::fit(app, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)), theme::kTitlePt);
+  card_text::fit(app.layout, app.stage, nametxt, card_data::shownName(record), theme::kHeadingPt);
+  card_text::fit(app.layout, app.stage, idtxt, face.carduser, theme::kBodyPt);
+  card_text::fit(app.layout, app.stage, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)),
+                 theme::kTitlePt);
   // Without a card: the empty line and its action instead of the card's texts and actions.
   empty.visible = noCard;
   linkbtn.visible = noCard;
@@ -292,15 +296,15 @@ void CardView::INI(int type, const std::string& val) {
   gmax.assign(static_cast<std::size_t>(n), 0);
   gmin.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
-    cardgraph& g = cardplace.make<cardgraph>(app);
+    cardgraph& g = cardplace.make<cardgraph>(app.tween, app.layout);
     g.name = "cardgraph" + std::to_string(i);
     g.x = cardgraph::kPitch * static_cast<float>(i);
     g.darea.onPress = [this, i](ui::PointerEvent& e) { CARDdown(e, i); };
     const card_data::Page p = card_data::page(VAL[static_cast<std::size_t>(i)]);
     g.sizeTexts();
-    card_text::fit(app, g.mtxt, p.header[0], theme::kHeadingPt);
-    card_text::fit(app, g.mentxt, p.header[1], theme::kSmallPt);
-    card_text::fit(app, g.avgtxt, wire::nf(p.header[2]), theme::kHeadingPt);
+    card_text::fit(app.layout, app.stage, g.mtxt, p.header[0], theme::kHeadingPt);
+    card_text::fit(app.layout, app.stage, g.mentxt, p.header[1], theme::kSmallPt);
+    card_text::fit(app.layout, app.stage, g.avgtxt, wire::nf(p.header[2]), theme::kHeadingPt);
     g.hideBars();
     ui::Node& dot = dotplace.addNode("dot");
     dot.x = kDotPitch * static_cast<float>(i);
@@ -335,9 +339,9 @@ void CardView::Shownowon() {
   }
   const card_data::Page page = card_data::page(VAL[static_cast<std::size_t>(p)]);
   cardgraph& graph = *graphs[static_cast<std::size_t>(p)];
-  card_text::fit(app, t1, wire::nf(page.header[3]), theme::kBodyPt);
-  card_text::fit(app, t2, wire::nf(page.header[4]), theme::kBodyPt);
-  card_text::fit(app, t3, page.header[5], theme::kBodyPt);
+  card_text::fit(app.layout, app.stage, t1, wire::nf(page.header[3]), theme::kBodyPt);
+  card_text::fit(app.layout, app.stage, t2, wire::nf(page.header[4]), theme::kBodyPt);
+  card_text::fit(app.layout, app.stage, t3, page.header[5], theme::kBodyPt);
   gmax[static_cast<std::size_t>(p)] = 0;
   gmin[static_cast<std::size_t>(p)] = 0;
   double& top = gmax[static_cast<std::size_t>(p)];
@@ -345,26 +349,26 @@ void CardView::Shownowon() {
 
   float y = 0;
   for (const std::vector<std::string>& day : page.days) {
-    cardbox& box = boxplace.make<cardbox>(app);
+    cardbox& box = boxplace.make<cardbox>(app.images);
     box.name = "cardbox" + std::to_string(boxplace.children().size() - 1);
     box.y = y;
     for (ui::Node* part : {&box.b1, &box.b2, &box.b3}) drag_.attach(*part);
-    card_text::fit(app, *box.b1.child("txt1"), card_data::at(day, 0), theme::kHeadingPt);
-    card_text::fit(app, *box.b1.child("txt2"), card_data::at(day, 1), theme::kBodyPt);
-    card_text::fit(app, *box.b1.child("txt3"), card_data::at(day, 2), theme::kSmallPt);
-    card_text::fit(app, *box.b1.child("txtn1"), wire::nf(card_data::at(day, 3)), theme::kBodyPt);
-    card_text::fit(app, *box.b1.child("txtn2"), wire::nf(card_data::at(day, 4)), theme::kBodyPt);
+    card_text::fit(app.layout, app.stage, *box.b1.child("txt1"), card_data::at(day, 0), theme::kHeadingPt);
+    card_text::fit(app.layout, app.stage, *box.b1.child("txt2"), card_data::at(day, 1), theme::kBodyPt);
+    card_text::fit(app.layout, app.stage, *box.b1.child("txt3"), card_data::at(day, 2), theme::kSmallPt);
+    card_text::fit(app.layout, app.stage, *box.b1.child("txtn1"), wire::nf(card_data::at(day, 3)), theme::kBodyPt);
+    card_text::fit(app.layout, app.stage, *box.b1.child("txtn2"), wire::nf(card_data::at(day, 4)), theme::kBodyPt);
     top = std::max(top, std::abs(card_data::number(card_data::at(day, 4))));
     const int lines = card_data::itemLines(day);
     for (int k = 0; k < lines; ++k) {
       const std::size_t v = 5 + 4 * static_cast<std::size_t>(k);
       cardboxin& line = box.addLine(k);
       line.ShowIcon(day[v + 1]);
-      card_text::fit(app, line.txt1, day[v + 2], kLineTextPt);
-      card_text::fit(app, line.txt2, day[v], theme::kMinPt);
+      card_text::fit(app.layout, app.stage, line.txt1, day[v + 2], kLineTextPt);
+      card_text::fit(app.layout, app.stage, line.txt2, day[v], theme::kMinPt);
       const double cost = card_data::number(day[v + 3]);
       line.cost.setFace(cost > 0 ? 2 : 1);
-      card_text::fit(app, *line.cost.child("txt"), wire::nf(cost), theme::kMinPt);
+      card_text::fit(app.layout, app.stage, *line.cost.child("txt"), wire::nf(cost), theme::kMinPt);
     }
     y += box.finish();
   }

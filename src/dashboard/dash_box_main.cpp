@@ -128,7 +128,8 @@ void dashboxmain::INI(int type, const std::string& list) {
   dotplace.x = VAL.size() <= 1 ? kCentre : kCentre + 8.5f - std::floor(((n + 1) * 17.0f + n * 10.0f) / 2);
   const float cardScale = kCardWidth / cardselectinside::kWidth;
   auto addSlot = [&](int i) -> cardselect& {
-    cardselect& c = cardplace.make<cardselect>(app, cardScale);
+    cardselect& c = cardplace.make<cardselect>(
+        CardServices{app, app.platform, app.stage, app.tween, app.layout, app.images}, cardScale);
     c.name = "slot" + std::to_string(i);
     c.x = kPitch * static_cast<float>(i);
     c.scaleX = c.scaleY = cardScale;

@@ -87,7 +87,8 @@ TEST(CardQrCode, DrawnFaceCodesReadBackAtPhoneScales) {
       screen.x = 400;
       screen.y = 600;
       screen.scaleX = screen.scaleY = mul;
-      cardselectinside& face = screen.make<cardselectinside>(*a.app);
+      cardselectinside& face = screen.make<cardselectinside>(
+          CardServices{*a.app, a.app->platform, a.stage, a.app->tween, a.app->layout, a.app->images});
       face.carduser = c.id;
       face.setFace(c.type + 1);
       ui::Node* qr = face.child("qrplace");

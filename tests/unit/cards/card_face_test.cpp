@@ -18,7 +18,10 @@ struct FaceCase {
 class CardFace : public ::testing::Test {
  protected:
   CardFace() { h.app->SERVERPATH = "http://school.test/"; }
-  cardselectinside& makeFace() { return h.at("card").make<cardselectinside>(*h.app); }
+  cardselectinside& makeFace() {
+    return h.at("card").make<cardselectinside>(
+        CardServices{*h.app, h.app->platform, h.stage, h.app->tween, h.app->layout, h.app->images});
+  }
   std::vector<std::string> gets() const {
     std::vector<std::string> urls;
     for (const auto& r : h.fake.http.requests) {

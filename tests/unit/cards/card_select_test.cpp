@@ -20,7 +20,9 @@ struct Frame {
 class CardFlip : public ::testing::Test {
  protected:
   cardselect& card() {
-    if (!card_) card_ = &h.at("dash").make<cardselect>(*h.app);
+    if (!card_)
+      card_ = &h.at("dash").make<cardselect>(
+          CardServices{*h.app, h.app->platform, h.stage, h.app->tween, h.app->layout, h.app->images});
     return *card_;
   }
   // Steps frames until the card rests (at most `limit`), recording each.
