@@ -125,7 +125,7 @@ void Attendance::TIMERUN() {
 }
 
 void Attendance::ensureView() {
-  const attendance_art::Sizes sizes = attendance_art::sizesFor(app);
+  const attendance_art::Sizes sizes = attendance_art::sizesFor(app.layout);
   if (view_ && built_ == sizes) return;
   drag_->clearTaps();
   if (view_) time.remove(*view_);

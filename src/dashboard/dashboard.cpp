@@ -49,7 +49,7 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 Dashboard::Dashboard(AppShell& appShell)
     : dash(appShell.placePanel("dash", kPanelDepth)), holder(dash.make<TileHolder>()), app(appShell) {
   app.screens.add(*this);
-  app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app));
+  app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app, app.overlays));
   DragParams p;
   p.object = &holder;
   p.wholePanel = false;
@@ -185,7 +185,7 @@ void Dashboard::DASHcreate() {
       light = &tile.l;
     } else if (isSmall(code)) {
       y = dashadder(static_cast<int>(i), y);
-      dashbox& tile = holder.make<dashbox>(app);
+      dashbox& tile = holder.make<dashbox>(app, app.layout);
       tile.y = y;
       drag_->attach(tile.darea);
       tile.showArtwork(code);

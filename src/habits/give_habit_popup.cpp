@@ -127,7 +127,7 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
     p.across = s.across;
     p.pitch = s.pitch;
     p.inView = s.inView;
-    strips_[s.strip] = std::make_unique<RowStrip>(app, holder(s.strip), p);
+    strips_[s.strip] = std::make_unique<RowStrip>(app, app.stage, app.tween, holder(s.strip), p);
     strips_[s.strip]->onTap = [this, strip = s.strip](int index, ui::Node* element) { rowTap(strip, index, element); };
     strips_[s.strip]->onRelease = [this] { ClearBtn(); };
     strips_[s.strip]->reset();
@@ -148,14 +148,14 @@ void GiveHabitPopup::drawArtwork() {
                  ui::Align::Center);
   title.touchable = false;
   const float target = std::max(120.f, app.layout.minTarget());
-  give_art::drawHeaderButton(app, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕");
-  give_art::drawButton(app, this->button(3), {84, -555, 380, 120}, "Add habits", "เพิ่มพฤติกรรม", true);
-  give_art::drawButton(app, this->button(4), {84, -255, 380, 120}, "Add students", "เพิ่มนักเรียน", true);
+  give_art::drawHeaderButton(app.layout, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕");
+  give_art::drawButton(app.layout, app.stage, this->button(3), {84, -555, 380, 120}, "Add habits", "เพิ่มพฤติกรรม", true);
+  give_art::drawButton(app.layout, app.stage, this->button(4), {84, -255, 380, 120}, "Add students", "เพิ่มนักเรียน", true);
   const ui::Rect combineRect{-464, 50, 928, 120}, sendRect{-464, 580, 928, 120};
-  give_art::drawButton(app, this->button(2), combineRect, "Combine into entries", "รวมเป็นรายการ");
-  give_art::drawButton(app, this->button(1), sendRect, "Send", "ส่งบันทึก");
-  give_art::lockCover(app, la, combineRect);
-  give_art::lockCover(app, ls, sendRect);
+  give_art::drawButton(app.layout, app.stage, this->button(2), combineRect, "Combine into entries", "รวมเป็นรายการ");
+  give_art::drawButton(app.layout, app.stage, this->button(1), sendRect, "Send", "ส่งบันทึก");
+  give_art::lockCover(app.layout, la, combineRect);
+  give_art::lockCover(app.layout, ls, sendRect);
   const struct {
     ui::Node* node;
     const char* en;
@@ -166,19 +166,20 @@ void GiveHabitPopup::drawArtwork() {
     art::bilingual(addNode(std::string(l.node->name) + "label"), "label", l.en, l.th, {-464, l.y, 300, 120},
                    app.layout.pt(theme::kHeadingPt), theme::kText, ui::Align::Left)
         .touchable = false;
-    give_art::ownText(app, *l.node, {-154, l.y, 220, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Left, true);
+    give_art::ownText(app.layout, *l.node, {-154, l.y, 220, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Left,
+                      true);
   }
   // The pending entries' count, and a cue when more of them lie beyond the list's window.
   art::bilingual(addNode("t3label"), "label", "Pending entries", "รายการที่รอส่ง", {-464, kSumHeadY, 330, kSumHeadH},
                  app.layout.pt(theme::kSmallPt), theme::kText, ui::Align::Left)
       .touchable = false;
-  give_art::ownText(app, t3, {-124, kSumHeadY, 120, kSumHeadH}, theme::kSmallPt, theme::kPrimary, ui::Align::Left,
-                    true);
+  give_art::ownText(app.layout, t3, {-124, kSumHeadY, 120, kSumHeadH}, theme::kSmallPt, theme::kPrimary,
+                    ui::Align::Left, true);
   art::bilingual(more, "label", "↕ Swipe to see all", "↕ เลื่อนเพื่อดูทั้งหมด", {0, kSumHeadY, 464, kSumHeadH},
                  app.layout.pt(theme::kSmallPt), theme::kTextMuted, ui::Align::Right)
       .touchable = false;
   noinfo.y = (kSumTop + kSumBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet", "ยังไม่มีรายการ");
+  notice(app.layout, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet", "ยังไม่มีรายการ");
   // The back button, in the header's left corner, grows out of its centre.
   backbtn.x = -kHalfW + 16 + target / 2;
   backbtn.y = kTop + 10 + target / 2;
@@ -396,7 +397,8 @@ void GiveHabitPopup::rebuild(int strip) {
   };
   auto fit = [&](ui::Node& row, const char* name, ui::Rect box, const std::string& value, float pt = theme::kSmallPt,
                  ui::Color color = theme::kText, ui::Align align = ui::Align::Left) {
-    art::fitText(give_art::label(app, row, name, box, pt, color, align), app.stage, value, app.layout.pt(pt), minPt);
+    art::fitText(give_art::label(app.layout, row, name, box, pt, color, align), app.stage, value, app.layout.pt(pt),
+                 minPt);
   };
   auto banner = [&](ui::Node& row, ui::Rect r, const std::string& category) {
     ui::Node& b = bannerHolder(row, "imgplace", r);
@@ -450,7 +452,7 @@ void GiveHabitPopup::rebuild(int strip) {
   for (size_t i = 0; i < all.size(); ++i) {
     ui::Node& row = *all[i];
     const ui::Rect r = row.contentBounds();
-    rowPress(app, row, {0, 0, r.w - 4, strip == kPending ? kSumRowH : kHabitRowH});
+    rowPress(app.layout, row, {0, 0, r.w - 4, strip == kPending ? kSumRowH : kHabitRowH});
     const float size = std::max(r.h - 5, app.layout.minTarget());
     auto& action = row.make<RowDeleteAction>(app.tween, size);
     action.x = r.w - 4;
@@ -537,8 +539,8 @@ void GiveHabitPopup::submithabit() {
   showt();
   app.link.NETCheck();
   app.link.postCore(
-      kSendMode, {{"val", give::submitValue(AddList)}},
-      [this](const wire::Form& reply) { submithabitcomplete(reply); }, [this](int) { unreachedSend(); });
+      kSendMode, {{"val", give::submitValue(AddList)}}, [this](const wire::Form& reply) { submithabitcomplete(reply); },
+      [this](int) { unreachedSend(); });
 }
 
 void GiveHabitPopup::submithabitcomplete(const wire::Form& reply) {

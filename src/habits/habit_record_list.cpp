@@ -9,6 +9,7 @@
 #include "habits/row_delete_action.h"
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "server/link.h"
 #include "shell/app_shell.h"
 #include "shell/layout.h"
@@ -65,7 +66,7 @@ void HabitRecordList::fill(const std::vector<std::string>& records, bool teacher
   for (const std::string& record : records) {
     const std::vector<std::string> fields = wire::split(record, ",");
     if (habit_reply::columnOf(habit_reply::fieldAt(fields, habit_reply::kCategory)) != column_) continue;
-    habitbox& row = boxplace.make<habitbox>(app);
+    habitbox& row = boxplace.make<habitbox>(app.tween, app.layout, app.stage, app.images, app.platform.timers);
     row.y = habitbox::kPitch * static_cast<float>(k++);
     row.showRecord(fields, teacherView);
     row.darea.onPress = [this, &row](ui::PointerEvent& e) { HABITdown(e, &row.darea); };

@@ -65,7 +65,7 @@ HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit
   p.across = kStripY;
   p.pitch = kTilePitch;
   p.inView = 3;
-  tiles_ = std::make_unique<RowStrip>(app, hplace, p);
+  tiles_ = std::make_unique<RowStrip>(app, app.stage, app.tween, hplace, p);
   tiles_->count = ALLH + 1;
   tiles_->onTap = [this](int index, ui::Node*) { Hup(index); };
   tiles_->onRelease = [this] { ClearBtn(); };
@@ -80,8 +80,8 @@ void HabitSearchPanel::drawArtwork() {
              {"Choose a category or search by name", "เลือกหมวดหรือค้นหาด้วยชื่อพฤติกรรม"});
   setRows(kPitch, 1, 4);
   const ui::Rect search{280, -545, 184, 120};
-  give_art::drawButton(app, button(1), search, "Search", "ค้นหา");
-  give_art::lockCover(app, *searchLock_, search);
+  give_art::drawButton(app.layout, app.stage, button(1), search, "Search", "ค้นหา");
+  give_art::lockCover(app.layout, *searchLock_, search);
   hclip.setMask([] {
     auto m = std::make_unique<ui::Node>("m");
     m->addRect({-kHalfW, kStripY - 20, 2 * kHalfW, kTile + 40}, theme::kCard);
@@ -90,13 +90,14 @@ void HabitSearchPanel::drawArtwork() {
   hplace.x = -kHalfW + 16;
   hplace.y = kStripY;
   d1.touchable = d2.touchable = false;
-  give_art::ownText(app, d1, kDateBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
-  give_art::ownText(app, d2, kTimeBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
-  give_art::drawButton(app, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา", true);
-  give_art::ownText(app, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
+  give_art::ownText(app.layout, d1, kDateBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(app.layout, d2, kTimeBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::drawButton(app.layout, app.stage, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา", true);
+  give_art::ownText(app.layout, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right,
+                    true);
   const ui::Rect add{-464, 580, 928, 120};
-  give_art::drawButton(app, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
-  give_art::lockCover(app, *addLock_, add);
+  give_art::drawButton(app.layout, app.stage, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
+  give_art::lockCover(app.layout, *addLock_, add);
   for (ui::Node* n : {searchLock_, addLock_}) moveToTop(*n);
 }
 
@@ -192,7 +193,7 @@ void HabitSearchPanel::showH() {
       icon.touchable = false;
     }
     const char* const* name = kCategoryNames[i];
-    ui::Node& label = give_art::label(app, inner, "name", {textX, 0, kTileW - textX - 8, kTile}, theme::kSmallPt,
+    ui::Node& label = give_art::label(app.layout, inner, "name", {textX, 0, kTileW - textX - 8, kTile}, theme::kSmallPt,
                                       theme::kText, i == 0 ? ui::Align::Center : ui::Align::Left);
     art::fitText(label, app.stage, name[app.LANG == 1 ? 1 : 0], pt, minPt);
     ui::Node& l = inner.addNode("l");
@@ -237,13 +238,13 @@ bool HabitSearchPanel::boxbuild(std::string_view ret) {
     const ui::Rect banner{12, 10, 560, 74};
     ui::Node& b = bannerHolder(row, "imgplace", banner);
     app.images.show(b, PictureKind::HabitBanner, h.category, banner.w, banner.h, LoadStyle::Quiet);
-    art::fitText(give_art::label(app, row, "t1", {12, 84, kRowW - 180, 56}, theme::kSmallPt, theme::kText), app.stage,
-                 h.code + ") " + h.name, app.layout.pt(theme::kSmallPt), minPt);
-    art::fitText(give_art::label(app, row, "t2", {590, 10, 180, 74}, theme::kHeadingPt,
+    art::fitText(give_art::label(app.layout, row, "t1", {12, 84, kRowW - 180, 56}, theme::kSmallPt, theme::kText),
+                 app.stage, h.code + ") " + h.name, app.layout.pt(theme::kSmallPt), minPt);
+    art::fitText(give_art::label(app.layout, row, "t2", {590, 10, 180, 74}, theme::kHeadingPt,
                                  h.category >= "5" ? theme::kGood : theme::kBad, ui::Align::Center, true),
                  app.stage, give::shownPoints(h.points), app.layout.pt(theme::kHeadingPt), minPt);
     tick(row, kRowW - 70, kRowH / 2);
-    rowPress(app, row, {0, 0, kRowW, kRowH});
+    rowPress(app.layout, row, {0, 0, kRowW, kRowH});
     const int index = static_cast<int>(i);
     row.child("cdarea")->onPress = [this, index](ui::PointerEvent& e) { Boxdown(e, index); };
   }

@@ -65,7 +65,7 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
   using namespace give_art;
   bg.addRect({-kHalfW, -560, 2 * kHalfW, kBottom + 560}, theme::kBackground, theme::kCornerRadius);
   const ui::Rect field{-kHalfW + 16, kFieldTop, fieldRight + kHalfW - 16, kFieldH};
-  txt.addRect(pressArea(app, field), ui::Color::rgb(0xFFFFFF, 0));
+  txt.addRect(pressArea(app.layout, field), ui::Color::rgb(0xFFFFFF, 0));
   txt.addRect(field, theme::kCard, kFieldH / 2);
   ui::TextField& f = *txt.field();
   f.style.box = {-kHalfW + 56, kFieldTop, fieldRight + kHalfW - 96, kFieldH};
@@ -81,14 +81,14 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
     return m;
   }());
   noinfo.y = (listTop + listBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, none.en, none.th);
+  notice(app.layout, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, none.en, none.th);
   noinfo.visible = false;
   nonet.y = noinfo.y;
-  notice(app, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
+  notice(app.layout, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
          "ค้นหาไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
   nonet.visible = false;
   hint.y = noinfo.y;
-  notice(app, hint, {-kHalfW, 0, 2 * kHalfW, 120}, hintText.en, hintText.th);
+  notice(app.layout, hint, {-kHalfW, 0, 2 * kHalfW, 120}, hintText.en, hintText.th);
   auto& spin = static_cast<LoadAnim&>(loading.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
   spin.name = "spin";
   loading.y = (listTop + listBottom) / 2;
@@ -108,7 +108,7 @@ void SearchPanel::setRows(float pitch, int perLine, int linesInView) {
   p.rest = listTop_ + 10;
   p.pitch = pitch;
   p.inView = linesInView;
-  strip_ = std::make_unique<RowStrip>(app, boxplace, p);
+  strip_ = std::make_unique<RowStrip>(app, app.stage, app.tween, boxplace, p);
   strip_->onTap = [this](int index, ui::Node*) { tapRow(index); };
   strip_->onRelease = [this] { ClearBtn(); };
 }

@@ -36,15 +36,16 @@ void StudentSearchPanel::drawArtwork() {
              {"Search by name or ID, or scan a card", "ค้นหาด้วยชื่อหรือรหัส หรือสแกนบัตร"});
   setRows(kPitch, 2, 5);
   const ui::Rect search{80, -545, 190, 120}, scan{290, -545, 174, 120};
-  give_art::drawButton(app, button(2), search, "Search", "ค้นหา");
-  give_art::lockCover(app, *searchLock_, search);
-  give_art::drawButton(app, button(1), scan, "Scan", "สแกน", true);
-  give_art::drawButton(app, button(3), {-464, -405, 280, 120}, "Tick all", "เลือกทั้งหมด", true);
-  give_art::drawButton(app, button(4), {-164, -405, 280, 120}, "Untick all", "ไม่เลือก", true);
-  give_art::ownText(app, fcount, {136, -405, 328, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
+  give_art::drawButton(app.layout, app.stage, button(2), search, "Search", "ค้นหา");
+  give_art::lockCover(app.layout, *searchLock_, search);
+  give_art::drawButton(app.layout, app.stage, button(1), scan, "Scan", "สแกน", true);
+  give_art::drawButton(app.layout, app.stage, button(3), {-464, -405, 280, 120}, "Tick all", "เลือกทั้งหมด", true);
+  give_art::drawButton(app.layout, app.stage, button(4), {-164, -405, 280, 120}, "Untick all", "ไม่เลือก", true);
+  give_art::ownText(app.layout, fcount, {136, -405, 328, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right,
+                    true);
   const ui::Rect add{-464, 580, 928, 120};
-  give_art::drawButton(app, button(5), add, "Add students", "เพิ่มนักเรียน");
-  give_art::lockCover(app, *addLock_, add);
+  give_art::drawButton(app.layout, app.stage, button(5), add, "Add students", "เพิ่มนักเรียน");
+  give_art::lockCover(app.layout, *addLock_, add);
   for (ui::Node* n : {searchLock_, addLock_}) moveToTop(*n);
 }
 
@@ -111,11 +112,11 @@ bool StudentSearchPanel::boxbuild(std::string_view ret) {
       const bool names = l.right == std::string_view("t4");
       // The first name and the surname share a line: the first name as wide as it is (at most
       // 0.6 of the line), the surname after it.
-      ui::Node& first =
-          give_art::label(app, row, l.left, {tx, l.y, (right - tx) * (names ? 0.6f : 1.f), l.h}, l.pt, l.leftColor);
+      ui::Node& first = give_art::label(app.layout, row, l.left, {tx, l.y, (right - tx) * (names ? 0.6f : 1.f), l.h},
+                                        l.pt, l.leftColor);
       ui::Node& second =
-          give_art::label(app, row, l.right, {tx, l.y, right - tx, l.h}, l.pt, names ? theme::kText : theme::kTextMuted,
-                          names ? ui::Align::Left : ui::Align::Right);
+          give_art::label(app.layout, row, l.right, {tx, l.y, right - tx, l.h}, l.pt,
+                          names ? theme::kText : theme::kTextMuted, names ? ui::Align::Left : ui::Align::Right);
       if (names) {
         art::fitText(first, app.stage, l.leftValue, size, minPt);
         const float used = width(first);
@@ -131,7 +132,7 @@ bool StudentSearchPanel::boxbuild(std::string_view ret) {
     row.addNode("t").visible = false;
     row.child("t")->addText(s.id, {}, 1, theme::kText);
     tick(row, 82, 34);
-    rowPress(app, row, {0, 0, kRowW, kRowH});
+    rowPress(app.layout, row, {0, 0, kRowW, kRowH});
     const int index = static_cast<int>(i);
     row.child("cdarea")->onPress = [this, index](ui::PointerEvent& e) { Boxdown(e, index); };
   }
