@@ -14,6 +14,7 @@
 #include "server/caches.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
+#include "shell/app_shell.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER

@@ -9,6 +9,7 @@
 
 #include "cards/card_face.h"
 #include "platform/display/stage.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 
 namespace kelo {

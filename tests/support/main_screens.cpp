@@ -1,6 +1,8 @@
 // The app at rest on the main screens.
 #include "support/main_screens.h"
+
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "shell/screens.h"
 
 namespace kelo::test {

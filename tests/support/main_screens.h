@@ -2,7 +2,9 @@
 // leave behind, set directly, so that a test or a benchmark can open a screen at scale 1.
 #pragma once
 
-#include "shell/app_shell.h"
+namespace kelo {
+class AppShell;
+}
 
 namespace kelo::test {
 

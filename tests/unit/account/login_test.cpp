@@ -8,6 +8,7 @@
 
 #include "account/login.h"
 #include "account/login_form.h"
+#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "support/harness.h"
@@ -306,7 +307,7 @@ TEST(LoginFit, FieldsAndPlaceholdersReadAtBodySizeOnEveryScreen) {
       h.start();
       h.kelo->login.UserLogin();
       h.frames(60);
-      const float pointPx = h.app->layout.pointPx();
+      const float pointPx = h.layout().pointPx();
       auto expectBody = [&](const ui::Node& n, const ui::Text& run) {
         const float points = run.size * std::abs(n.stageTransform().a) / pointPx;
         EXPECT_TRUE(run.body) << n.name;

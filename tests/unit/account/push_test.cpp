@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "account/push_registration.h"
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -68,7 +70,7 @@ TEST(PushRegistration, AppleAsksFirstAndRegistersOnlyAfterTheUserAllows) {
     test::Harness h;
     h.fake.push.status = PushAuthorisation::NotDetermined;
     h.start();
-    EXPECT_EQ(h.app->NOTITYPE, 1);
+    EXPECT_EQ(h.state().NOTITYPE, 1);
     EXPECT_EQ(h.fake.push.prompts, 1);
     EXPECT_EQ(h.fake.push.registrations, 0);
     h.fake.push.answer(c.answer);
@@ -129,7 +131,7 @@ TEST(PushRegistration, AnEarlyTokenRidesWithTheRegistrationAfterTheConfiguration
   ASSERT_TRUE(h.fake.push.tokenHandler);
   h.fake.push.tokenHandler("apns-0011");
   h.deliver();
-  EXPECT_EQ(h.app->NOTITOKEN, "apns-0011");
+  EXPECT_EQ(h.state().NOTITOKEN, "apns-0011");
   ASSERT_EQ(h.fake.http.requests.size(), 1u);  // only the configuration: no token message yet
   h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"}, {"usern", "nok"}}));
   const test::HttpRequest& reg = h.fake.http.requests.back();

@@ -4,6 +4,7 @@
 #include "account/social.h"
 #include "server/caches.h"
 #include "support/harness.h"
+#include "shell/app_shell.h"
 #include "wire/form.h"
 
 namespace kelo {

@@ -7,6 +7,8 @@
 #include "account/welcome.h"
 #include "server/config.h"
 #include "server/images.h"
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -169,14 +171,14 @@ TEST_F(RemovalTest, ARestartAfterRemovalIsANewDevice) {
   offline.start();
   ASSERT_EQ(offline.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(offline.fake.dialogs.shown[0].title, "No internet connection");
-  EXPECT_EQ(offline.app->INI, 0);
+  EXPECT_EQ(offline.state().INI, 0);
   // Online, a configuration "-1" leads to the welcome pages.
   Harness online;
   online.start();
   online.fake.http.reply(0, "mlist=-1&apple=0");
   online.frames(300);
-  EXPECT_EQ(online.app->welcomeshow, 1);
-  EXPECT_EQ(online.app->FirstSc, 1);
+  EXPECT_EQ(online.state().welcomeshow, 1);
+  EXPECT_EQ(online.state().FirstSc, 1);
 }
 
 }  // namespace

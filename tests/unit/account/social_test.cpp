@@ -3,6 +3,7 @@
 
 #include "account/social.h"
 #include "account/welcome.h"
+#include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
 #include "shell/menu.h"
 #include "support/harness.h"

@@ -9,7 +9,7 @@ namespace {
 
 TEST(CardBoxIn, CostMarkShowsItsTextOnlyOnTheCostFace) {
   test::Harness h;
-  cardboxin& line = h.at("card").make<cardboxin>(h.app->images);
+  cardboxin& line = h.at("card").make<cardboxin>(h.images());
   ASSERT_NE(line.find("cost/txt"), nullptr);
   EXPECT_EQ(line.cost.face(), 1);
   EXPECT_FALSE(line.find("cost/txt")->visible);

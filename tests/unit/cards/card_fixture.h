@@ -13,6 +13,8 @@
 #include "cards/card_view.h"
 #include "cards/cards.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"
@@ -71,10 +73,10 @@ class CardFixture : public ::testing::Test {
   }
   // Opens the card screen and lets it come to rest.
   void open() {
-    h.app->nowM = 2;
+    h.state().nowM = 2;
     h.kelo->cards.CARDINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("card");
+    const std::string cache = h.caches().cachePath("card");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "cards/card_select.h"
+#include "platform/display/tweener.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -22,7 +24,7 @@ class CardFlip : public ::testing::Test {
   cardselect& card() {
     if (!card_)
       card_ = &h.at("dash").make<cardselect>(
-          CardServices{*h.app, h.app->platform, h.stage, h.app->tween, h.app->layout, h.app->images});
+          CardServices{h.state(), h.fake.ports, h.stage, h.tween(), h.layout(), h.images()});
     return *card_;
   }
   // Steps frames until the card rests (at most `limit`), recording each.

@@ -11,6 +11,7 @@
 #include "server/caches.h"
 #include "server/link.h"
 #include "support/harness.h"
+#include "shell/app_shell.h"
 #include "wire/form.h"
 #include "wire/split.h"
 
@@ -82,7 +83,7 @@ class ClassroomFixture : public ::testing::Test {
   void open() {
     h.kelo->classroom.CRINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("classroom");
+    const std::string cache = h.caches().cachePath("classroom");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(160);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/permissions.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 
 namespace kelo {

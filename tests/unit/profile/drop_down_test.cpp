@@ -1,6 +1,7 @@
 // The account section of the drop-down menu: the server's texts fit their boxes.
 #include <gtest/gtest.h>
 
+#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/theme.h"
 #include "support/harness.h"

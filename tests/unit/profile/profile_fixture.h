@@ -7,6 +7,7 @@
 #include "profile/profile.h"
 #include "profile/profile_panel.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 
 namespace kelo::test {

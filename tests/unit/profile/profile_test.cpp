@@ -7,6 +7,8 @@
 #include "profile/profile.h"
 #include "profile_fixture.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
 #include "shell/theme.h"
@@ -90,7 +92,7 @@ TEST_F(ProfileTest, TiltAimsTheBackgroundWithinItsBounds) {
 
 TEST_F(ProfileTest, TheRemovalButtonAsksForTheBiometricConfirmationOfTheAccountRemoval) {
   h.tap("profile/btn");
-  EXPECT_EQ(h.app->FACEIDAfter, 5);
+  EXPECT_EQ(h.state().FACEIDAfter, 5);
   EXPECT_EQ(h.fake.biometrics.reasons.size(), 1u);
   EXPECT_FLOAT_EQ(view().btn.child("l")->alpha, 0);
 }

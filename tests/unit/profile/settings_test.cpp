@@ -4,6 +4,7 @@
 #include <string>
 
 #include "profile/settings.h"
+#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "shell/overlays.h"

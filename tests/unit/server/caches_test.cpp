@@ -4,6 +4,7 @@
 #include "server/caches.h"
 #include "server/link.h"
 #include "support/harness.h"
+#include "shell/app_shell.h"
 #include "wire/form.h"
 
 namespace kelo {

@@ -5,6 +5,8 @@
 #include "server/caches.h"
 #include "server/config.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/menu.h"
 #include "support/harness.h"
 #include "wire/form.h"
@@ -106,7 +108,7 @@ TEST(ConfigOnline, PercentEncodedMenuListDecodesToTwoEntries) {
   Harness h;
   h.start();
   h.fake.http.reply(0, "mlist=1%C2%A62&usern=");
-  EXPECT_EQ(h.app->MList, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(h.state().MList, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST(ConfigOnline, MenuListIsCappedAtTheTenButtons) {
@@ -115,8 +117,8 @@ TEST(ConfigOnline, MenuListIsCappedAtTheTenButtons) {
   std::string twelve = "1";
   for (int i = 2; i <= 12; ++i) twelve += kBar + std::to_string(i);
   h.fake.http.reply(0, accountReply(twelve));
-  EXPECT_EQ(h.app->MList.size(), 10u);
-  EXPECT_EQ(h.app->MList.back(), "10");
+  EXPECT_EQ(h.state().MList.size(), 10u);
+  EXPECT_EQ(h.state().MList.back(), "10");
 }
 
 TEST(ConfigOnline, NoAccountLeadsToTheWelcomePages) {

@@ -7,6 +7,7 @@
 
 #include "server/caches.h"
 #include "server/images.h"
+#include "shell/app_shell.h"
 #include "shell/load_anim.h"
 #include "support/harness.h"
 
@@ -60,7 +61,7 @@ class ImagesTest : public ::testing::Test {
   }
 
   AppShell& app() { return *h.app; }
-  Images& images() { return h.app->images; }
+  Images& images() { return h.images(); }
   std::vector<std::string> gets() const {
     std::vector<std::string> out;
     for (const test::HttpRequest& r : h.fake.http.requests) {

@@ -3,6 +3,7 @@
 
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
 #include "shell/overlays.h"
 #include "support/harness.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "account/welcome.h"
+#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "support/harness.h"

@@ -1,6 +1,7 @@
 // Operations called by name, and the harness building the app.
 #include <gtest/gtest.h>
 
+#include "shell/app_shell.h"
 #include "shell/operations.h"
 #include "support/harness.h"
 

@@ -1,4 +1,5 @@
 // Tilt parallax: the sensor's readings mapped to the screen and the aim of a tilting picture.
+#include "shell/app_shell.h"
 #include "shell/tilt_parallax.h"
 
 #include <gtest/gtest.h>
