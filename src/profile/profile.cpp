@@ -70,7 +70,7 @@ ProfileScreen::ProfileScreen(AppShell& appShell)
     tilt_->settle(offset / (view_.scaleY > 0 ? view_.scaleY : 1), frames, ease);
   };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
-  tilt_ = std::make_unique<TiltParallax>(app, code(), view_.pb, [this] { return offsetUnits(); });
+  tilt_ = std::make_unique<TiltParallax>(app.tilt, app.tween, code(), view_.pb, [this] { return offsetUnits(); });
   wireTaps();
 
   app.describeField("profilereload", [this] { return wire::jsonNumber(profilereload); });

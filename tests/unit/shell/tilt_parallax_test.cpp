@@ -1,6 +1,6 @@
 // Tilt parallax: the sensor's readings mapped to the screen and the aim of a tilting picture.
-#include "shell/app_shell.h"
 #include "shell/tilt_parallax.h"
+#include "shell/app_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(TiltParallax, APictureGlidesOnReadingsOnlyWhileReadyAndFollowsADragAtOnce) 
   AppShell& app = *h.app;
   ui::Node& picture = app.stage.root().addNode("picture");
   float offset = 0;
-  TiltParallax tilt(app, 100, picture, [&] { return offset; });
+  TiltParallax tilt(app.tilt, app.tween, 100, picture, [&] { return offset; });
   app.nowM = 100;
   app.call("gylo", "40|10");
   h.frames(31);
