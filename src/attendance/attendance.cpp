@@ -129,7 +129,7 @@ void Attendance::ensureView() {
   if (view_ && built_ == sizes) return;
   drag_->clearTaps();
   if (view_) time.remove(*view_);
-  view_ = &time.make<AttendanceView>(app, *this, sizes);
+  view_ = &time.make<AttendanceView>(app, app.stage, app.tween, app.overlays, app.images, *this, sizes);
   built_ = sizes;
   view_->graph.onSettle = [this] { view_->CloseAllLight(); };
 }
