@@ -31,11 +31,11 @@ struct KeloApp::Areas {
   Social social{shell};
   Login login{shell, social};
   WelcomePages welcome{shell};
-  Biometric biometric{shell};
-  PushRegistration push{shell};
+  Biometric biometric{shell, shell.ops, shell.overlays, shell.platform};
+  PushRegistration push{shell, shell.ops, shell.link, shell.platform};
   AccountRemoval removal{shell, welcome, social};
   QrScanning scanner{shell};
-  CameraCapture camera{shell};
+  CameraCapture camera{shell, shell.ops, shell.overlays, shell.platform, shell.stage};
   DevicePermissions permissions{shell};
 
   // Main screens, in the order in which they leave (ALLOUT); each adds itself to the screen

@@ -17,7 +17,7 @@ habitbox::habitbox(ui::Tweener& tweener, const Layout& shellLayout, ui::Stage& a
     : ui::Node("habitbox"),
       tween(tweener),
       layout(shellLayout),
-      stage(appStage),
+      stage_(appStage),
       images(pictures),
       timers(appTimers),
       darea(addNode("darea")),
@@ -41,7 +41,7 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
   t.y = kDateH + 4;
   if (ui::Node* date = dt.child("t")) {
     std::get<ui::Text>(date->content.front()).box.w = kWidth - dt.x - 14;
-    art::fitText(*date, stage,
+    art::fitText(*date, stage_,
                  teacherView ? fieldAt(fields, kDate) : fieldAt(fields, kDate) + " " + fieldAt(fields, kTime), minPt,
                  minPt);
   }
@@ -57,12 +57,12 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
     // Fitted on one line of the two lines' width (less what word breaks may waste), then wrapped.
     const float lineW = run.box.w;
     run.box.w = 2 * lineW * kWrapSlack;
-    art::fitText(t, stage, fieldAt(fields, kText), layout.pt(theme::kBodyPt), minPt);
+    art::fitText(t, stage_, fieldAt(fields, kText), layout.pt(theme::kBodyPt), minPt);
     run.box.w = lineW;
     run.wrap = true;
     imgplace.y = t.y + (run.box.h - kIconBox.h) / 2;
   } else {
-    art::fitText(t, stage, fieldAt(fields, kText), layout.pt(theme::kSmallPt), minPt);
+    art::fitText(t, stage_, fieldAt(fields, kText), layout.pt(theme::kSmallPt), minPt);
   }
   imgplace.visible = !teacherView;
   pf.visible = teacherView;

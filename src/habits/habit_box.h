@@ -25,7 +25,7 @@ class RowDeleteAction;
 class habitbox : public ui::Node {
   ui::Tweener& tween;
   const Layout& layout;
-  ui::Stage& stage;
+  ui::Stage& stage_;
   Images& images;
   platform::Timers& timers;
 

@@ -8,6 +8,7 @@
 
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "profile/profile_panel.h"
 #include "server/caches.h"
 #include "server/images.h"
@@ -35,7 +36,8 @@ constexpr int kPanelDepth = 60;
 
 // The profile's own panel, placed on the stage.
 ProfilePanel& placeView(AppShell& app) {
-  return static_cast<ProfilePanel&>(app.placePanel(std::make_unique<ProfilePanel>(app), kPanelDepth));
+  return static_cast<ProfilePanel&>(
+      app.placePanel(std::make_unique<ProfilePanel>(app, app.platform.timers), kPanelDepth));
 }
 
 }  // namespace
