@@ -30,7 +30,7 @@ struct KeloApp::Areas {
   // Account and device areas; each registers its operations when it is constructed.
   Social social{shell};
   Login login{shell, social};
-  WelcomePages welcome{shell};
+  WelcomePages welcome{shell, shell.ops, shell.layout, shell.overlays, shell.stage, shell.tween, shell.firstscreen};
   Biometric biometric{shell, shell.ops, shell.overlays, shell.platform};
   PushRegistration push{shell, shell.ops, shell.link, shell.platform};
   AccountRemoval removal{shell, welcome, social};

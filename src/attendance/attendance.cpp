@@ -227,7 +227,7 @@ void Attendance::headerTap() {
 
 void Attendance::TIMEout() {
   app.tween.kill(time);
-  screen_panel::leave(app, time);
+  screen_panel::leave(app, app.tween, app.layout, time);
 }
 
 void Attendance::TIMEdown(ui::PointerEvent& event) { drag_->press(event); }

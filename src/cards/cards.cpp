@@ -67,7 +67,8 @@ Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.placePanel("car
   p.active = [this] { return app.nowM == 2; };
   p.onRelease = [this] { view_->CloseAllLight(); };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
-  view_ = &card_.make<CardView>(app, *this, *drag_);
+  view_ = &card_.make<CardView>(CardServices{app, app.platform, app.stage, app.tween, app.layout, app.images},
+                                app.overlays, *this, *drag_);
   addTaps();
   card_.visible = false;
 
