@@ -44,6 +44,8 @@ Screens& Harness::screens() const { return app->screens; }
 Link& Harness::link() const { return app->link; }
 Caches& Harness::caches() const { return app->caches; }
 Images& Harness::images() const { return app->images; }
+Config& Harness::config() const { return app->config; }
+TiltFeed& Harness::tilt() const { return app->tilt; }
 
 void Harness::start() {
   kelo->start();

@@ -17,6 +17,7 @@ namespace kelo {
 class AppShell;
 struct AppState;
 class Caches;
+class Config;
 class Images;
 class Layout;
 class Link;
@@ -24,6 +25,7 @@ class Menu;
 class Operations;
 class Overlays;
 class Screens;
+class TiltFeed;
 }  // namespace kelo
 
 namespace kelo::test {
@@ -74,6 +76,8 @@ class Harness {
   Link& link() const;
   Caches& caches() const;
   Images& images() const;
+  Config& config() const;
+  TiltFeed& tilt() const;
 
   // A node by path from the stage ("dash/holder/tile3"); fails the test when missing.
   ui::Node& at(const std::string& path);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "account/welcome.h"
-#include "shell/app_shell.h"
 #include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "support/harness.h"
 
@@ -69,7 +69,7 @@ class WelcomeTest : public ::testing::Test {
   }
 
   test::Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
 };
 
 TEST_F(WelcomeTest, EntryBringsInPageOneDotsAndButtonList) {
@@ -198,8 +198,8 @@ class SignInButtonTest : public WelcomeTest {
  protected:
   void SetUp() override {
     WelcomeTest::SetUp();
-    app.ops.add("LineLogin", [this] { calls.push_back("LineLogin"); });
-    app.ops.add("FacebookLogin", [this] { calls.push_back("FacebookLogin"); });
+    h.ops().add("LineLogin", [this] { calls.push_back("LineLogin"); });
+    h.ops().add("FacebookLogin", [this] { calls.push_back("FacebookLogin"); });
   }
 
   // Press the button, slide far away and release there.
@@ -221,7 +221,7 @@ TEST_F(SignInButtonTest, EachButtonStartsItsSignInWhereverTheFingerLifts) {
   EXPECT_EQ(h.kelo->welcome.Welcomese, 1);
   EXPECT_EQ(app.accounton, 1);
   EXPECT_TRUE(h.at("account/LoginForm").visible);
-  app.overlays.CoverAllOff();  // closes the panel with the cover
+  h.overlays().CoverAllOff();  // closes the panel with the cover
   h.frames(30);
 
   pressAndReleaseElsewhere("firstscreen/btnlist/b2");
@@ -233,7 +233,7 @@ TEST_F(SignInButtonTest, EachButtonStartsItsSignInWhereverTheFingerLifts) {
 
 TEST_F(SignInButtonTest, SkipAsksFirstAndCancelLeavesTheScreenAsItWas) {
   pressAndReleaseElsewhere("firstscreen/btnlist/b4");
-  EXPECT_EQ(app.overlays.DIALOG_FUNC, "0→SKIPDO¦");
+  EXPECT_EQ(h.overlays().DIALOG_FUNC, "0→SKIPDO¦");
   auto* dialog = h.fake.dialogs.open();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->kind, test::FakeDialogs::Shown::Kind::OptionAlert);

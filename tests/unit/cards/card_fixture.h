@@ -13,7 +13,6 @@
 #include "cards/card_view.h"
 #include "cards/cards.h"
 #include "server/caches.h"
-#include "shell/app_shell.h"
 #include "shell/app_state.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
@@ -43,9 +42,9 @@ inline const std::string kDecember =
 class CardFixture : public ::testing::Test {
  protected:
   explicit CardFixture(DeviceProfile profile = {}) : h(profile) {
-    AppShell& a = *h.app;
+    AppState& a = h.state();
     a.UID = "TEST-DEVICE-0001";
-    restOnMainScreens(a, static_cast<float>(profile.width), static_cast<float>(profile.height), 2);
+    restOnMainScreens(*h.app, static_cast<float>(profile.width), static_cast<float>(profile.height), 2);
     a.MList = {"1", "2", "4", "5"};
     h.fake.biometrics.available = false;
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
