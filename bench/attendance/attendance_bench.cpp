@@ -12,9 +12,9 @@
 #include "attendance/attendance_graph.h"
 #include "attendance/attendance_view.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
-#include "shell/app_shell.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER

@@ -12,9 +12,9 @@
 #include "cards/card_view.h"
 #include "cards/cards.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
-#include "shell/app_shell.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER

@@ -9,9 +9,9 @@
 #include "app/kelo_app.h"
 #include "dashboard/dashboard.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
-#include "shell/app_shell.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER

@@ -13,9 +13,9 @@
 #include "habits/habit_view.h"
 #include "habits/habits.h"
 #include "server/caches.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
-#include "shell/app_shell.h"
 #include "wire/split.h"
 
 #ifdef KELO_BENCH_RENDERER

@@ -3,8 +3,8 @@
 
 #include "server/caches.h"
 #include "server/link.h"
-#include "support/harness.h"
 #include "shell/app_shell.h"
+#include "support/harness.h"
 #include "wire/form.h"
 
 namespace kelo {
