@@ -164,7 +164,9 @@ void Dashboard::DASHcreate() {
     const std::vector<std::string> fields = wire::split(fieldOf(dashvar, i), wire::kField);
     ui::Node* light = nullptr;
     if (isWide(code)) {
-      dashboxmain& tile = holder.make<dashboxmain>(app, holder);
+      dashboxmain& tile =
+          holder.make<dashboxmain>(app, CardServices{app, app.platform, app.stage, app.tween, app.layout, app.images},
+                                   app.overlays, app.ops, holder);
       tile.code = code;
       tile.x = -dashboxmain::kCentre;
       tile.y = y;
