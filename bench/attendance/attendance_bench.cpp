@@ -64,9 +64,8 @@ struct Screen {
   Screen() : ports(fake.ports) {
     stage.resize(kW, kH);
     app = std::make_unique<KeloApp>(ports, stage, test::Harness::testBuild());
-    AppShell& a = app->shell;
-    test::restOnMainScreens(a, kW, kH, 4, 0);  // offline: the cache is drawn
-    a.caches.SAVECACHE("time", cachedReply());
+    test::restOnMainScreens(app->shell, kW, kH, 4, 0);  // offline: the cache is drawn
+    test::cacheReply(app->shell, "time", cachedReply());
     app->attendance.TIMEINI();
     settle();
   }

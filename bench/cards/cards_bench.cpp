@@ -70,8 +70,7 @@ struct CardScreen {
     fake.device.height = kH;
     stage.resize(kW, kH);
     app = std::make_unique<KeloApp>(ports, stage, test::Harness::testBuild());
-    AppShell& a = app->shell;
-    test::restOnMainScreens(a, kW, kH, 2, 0);  // offline: the cache is drawn whatever its age
+    test::restOnMainScreens(app->shell, kW, kH, 2, 0);  // offline: the cache is drawn whatever its age
     // Item icons and photos come from the server once and from the image cache after.
     platform::Image icon;
     icon.width = icon.height = 80;
@@ -81,7 +80,7 @@ struct CardScreen {
       if (r.kind != test::HttpRequest::Kind::Get) return std::nullopt;
       return platform::HttpResult{200, png, {}};
     };
-    a.caches.SAVECACHE("card", cachedReply());
+    test::cacheReply(app->shell, "card", cachedReply());
     app->cards.CARDFILE();
     settle(61);
   }

@@ -15,6 +15,7 @@
 #include "server/caches.h"
 #include "server/images.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "shell/drag_scroll.h"
 #include "shell/local_date.h"
 #include "shell/tilt_parallax.h"

@@ -56,10 +56,9 @@ struct Board {
   explicit Board(int width = 1125, int height = 2436, int cards = 2) : ports(fake.portsWith(qr)) {
     stage.resize(static_cast<float>(width), static_cast<float>(height));
     app = std::make_unique<KeloApp>(ports, stage, test::Harness::testBuild());
-    AppShell& a = app->shell;
-    test::restOnMainScreens(a, static_cast<float>(width), static_cast<float>(height), 1,
+    test::restOnMainScreens(app->shell, static_cast<float>(width), static_cast<float>(height), 1,
                             0);  // offline: the cache is drawn
-    a.caches.SAVECACHE("dash", cachedReply(cards));
+    test::cacheReply(app->shell, "dash", cachedReply(cards));
     app->dashboard.DASHINI();
     settle();
   }

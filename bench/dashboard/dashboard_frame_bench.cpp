@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "qt_image.h"
 #include "renderer.h"
+#include "shell/app_shell.h"
 #include "shell/menu.h"
 
 namespace kelo::bench {

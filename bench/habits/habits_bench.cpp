@@ -57,15 +57,14 @@ struct Screen {
     stage.measureText = [this](const ui::Text& text) { return static_cast<float>(renderer.measure(text).width()); };
 #endif
     app = std::make_unique<KeloApp>(fake.ports, stage, test::Harness::testBuild());
-    AppShell& a = app->shell;
-    test::restOnMainScreens(a, 1125, 2436, 5, 0);  // offline: the cache is drawn
+    test::restOnMainScreens(app->shell, 1125, 2436, 5, 0);  // offline: the cache is drawn
     // Pictures arrive at once, so the icons and photos come from their cached files after
     // the first build, as on a device that has shown the screen before.
     fake.http.responder = [](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
       if (r.kind != test::HttpRequest::Kind::Get) return std::nullopt;
       return platform::HttpResult{200, test::FakeImageCodec::pngBytes(8, 8), {}};
     };
-    a.caches.SAVECACHE("habit", cachedReply());
+    test::cacheReply(app->shell, "habit", cachedReply());
     app->habits.HABITINI();
     frames(100);
   }

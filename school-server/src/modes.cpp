@@ -10,6 +10,41 @@
 #include "wire/separators.h"
 
 namespace school {
+
+// The handlers, one source file per area (modes_*.cpp). A new mode is its handler, declared
+// here, and its line in the table below.
+
+// Account and configuration (modes 0, 100, 1001, 2003, 2004, 2005).
+Reply modeConfig(ModeContext& c);
+Reply modeProfile(ModeContext& c);
+Reply modeSignIn(ModeContext& c);
+Reply modeRemoveAccount(ModeContext& c);
+Reply modeRemoveProfilePicture(ModeContext& c);
+Reply modeRemoveBackgroundPicture(ModeContext& c);
+
+// Cards (modes 1, 2, 2000, 2001, 2010).
+Reply modeDashboard(ModeContext& c);
+Reply modeCards(ModeContext& c);
+Reply modeVerifyCode(ModeContext& c);
+Reply modeRemoveCard(ModeContext& c);
+Reply modeMoveMainLink(ModeContext& c);
+
+// Attendance (mode 4).
+Reply modeAttendance(ModeContext& c);
+
+// Habits (modes 5, 5001, 5002, 5003, 5010, 5011).
+Reply modeHabits(ModeContext& c);
+Reply modeSearchHabits(ModeContext& c);
+Reply modeSearchStudents(ModeContext& c);
+Reply modeScannedStudent(ModeContext& c);
+Reply modeGiveHabits(ModeContext& c);
+Reply modeRemoveHabit(ModeContext& c);
+
+// Classroom (modes 7, 7001, 2701).
+Reply modeClassroom(ModeContext& c);
+Reply modeSetCheckIn(ModeContext& c);
+Reply modeRemoveClassroomPicture(ModeContext& c);
+
 namespace {
 
 Reply refusedRet(ModeContext&) { return {{"ret", "-1"}}; }

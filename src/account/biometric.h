@@ -3,13 +3,19 @@
 
 #include <string>
 
+namespace platform {
+struct Platform;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
+class Overlays;
 
 class Biometric {
  public:
-  explicit Biometric(AppShell& app);
+  Biometric(AppState& state, Operations& ops, Overlays& overlays, platform::Platform& platform);
 
   // Starts the confirmation for the action in AppShell's FACEIDAfter (about FACEIDPARA).
   void FACEID();
@@ -19,7 +25,10 @@ class Biometric {
   void localAuth_authFailedHandler();
 
  private:
-  AppShell& app;
+  AppState& state;
+  Operations& ops;
+  Overlays& overlays;
+  platform::Platform& platform;
 };
 
 }  // namespace kelo

@@ -25,7 +25,7 @@ ui::Props yTo(float y) {
 }
 
 LoginForm& placeForm(AppShell& app, Login& login) {
-  LoginForm& form = app.account.make<LoginForm>(app, login);
+  LoginForm& form = app.account.make<LoginForm>(app.layout, app.overlays, app.stage, app.tween, login);
   form.visible = false;
   app.account.visible = false;
   return form;

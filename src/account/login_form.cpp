@@ -9,7 +9,6 @@
 #include "account/art_shapes.h"
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/overlays.h"
 #include "shell/text_art.h"
@@ -144,7 +143,8 @@ void drawForm(ui::Node& form) {
 
 }  // namespace
 
-LoginForm::LoginForm(AppShell& appShell, Login& loginArea)
+LoginForm::LoginForm(Layout& shellLayout, Overlays& shellOverlays, ui::Stage& appStage, ui::Tweener& tweener,
+                     Login& loginArea)
     : ui::Node("LoginForm"),
       txtu((drawForm(*this), fieldNode(*this, "txtu", kUserBox, false))),
       txtp(fieldNode(*this, "txtp", kPassBox, true)),
@@ -155,7 +155,10 @@ LoginForm::LoginForm(AppShell& appShell, Login& loginArea)
       eye(eyeNode(*this)),
       warn(warningNode(*this)),
       loading(busyNode(*this)),
-      app(appShell),
+      layout(shellLayout),
+      overlays(shellOverlays),
+      stage_(appStage),
+      tween(tweener),
       login(loginArea) {
   b1.onPress = [this](ui::PointerEvent& e) { bdown(e); };
   b2.onPress = [this](ui::PointerEvent& e) { bdown(e); };
@@ -179,10 +182,10 @@ LoginForm::LoginForm(AppShell& appShell, Login& loginArea)
 
 void LoginForm::open(int face) {
   // The smallest text and the rows brought up to the device's smallest type and press area.
-  const float grow = std::max(app.layout.fit(kLeastText, theme::kMinPt), std::max(1.0f, app.layout.minTarget() / kRow));
+  const float grow = std::max(layout.fit(kLeastText, theme::kMinPt), std::max(1.0f, layout.minTarget() / kRow));
   scaleX = scaleY = grow;
   // What is typed, and the placeholders, read at body size on the grown form.
-  const float reading = app.layout.pt(theme::kBodyPt) / grow;
+  const float reading = layout.pt(theme::kBodyPt) / grow;
   txtu.field()->style.size = reading;
   txtp.field()->style.size = reading;
   for (auto [holder, box] : {std::pair{&phu, kUserBox}, std::pair{&php, kPassBox}}) {
@@ -218,7 +221,7 @@ void LoginForm::showBusy(bool on) {
   if (on) {
     spin();
   } else {
-    app.tween.kill(loading);
+    tween.kill(loading);
     loading.rotation = 0;
   }
 }
@@ -227,21 +230,21 @@ void LoginForm::spin() {
   loading.rotation = 0;
   ui::Props turn;
   turn.rotation = 360;
-  app.tween.to(loading, 60, turn, ui::Ease::Linear, 0, [this] {
+  tween.to(loading, 60, turn, ui::Ease::Linear, 0, [this] {
     if (loading.shown()) spin();
   });
 }
 
 void LoginForm::bdown(ui::PointerEvent& e) {
   pressed_ = e.currentTarget == &b1 ? 1 : 2;
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   (pressed_ == 1 ? b1 : b2).alpha = 0.2f;
-  app.stage.addReleaseListener(this, [this](ui::PointerEvent& up) { bup(up); });
+  stage_.addReleaseListener(this, [this](ui::PointerEvent& up) { bup(up); });
 }
 
 void LoginForm::bup(ui::PointerEvent&) {
-  app.stage.removeReleaseListener(this);
-  app.overlays.Vibrate(1);
+  stage_.removeReleaseListener(this);
+  overlays.Vibrate(1);
   clearButtons();
   const int which = pressed_;
   pressed_ = 0;
@@ -249,7 +252,7 @@ void LoginForm::bup(ui::PointerEvent&) {
     bupdo();
   } else if (which == 2) {
     enterOn = false;
-    app.overlays.CoverAllOff();
+    overlays.CoverAllOff();
     login.AccountOff();
   }
 }
@@ -264,7 +267,7 @@ void LoginForm::bupdo() {
 
 void LoginForm::kdown(ui::Key key) {
   if (!enterOn || key != ui::Key::Enter) return;
-  app.overlays.Vibrate(1);
+  overlays.Vibrate(1);
   bupdo();
 }
 
@@ -274,13 +277,13 @@ void LoginForm::outfocus() {
 }
 
 void LoginForm::onfocusu() {
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   phu.visible = false;
   warn.visible = false;
 }
 
 void LoginForm::onfocusp() {
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   php.visible = false;
   warn.visible = false;
 }
@@ -294,15 +297,15 @@ void LoginForm::fieldPressed(ui::Node& field) {
 }
 
 void LoginForm::eyedo(ui::PointerEvent&) {
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   eye.setFace(2);
   txtp.field()->masked = false;
-  app.stage.addReleaseListener(&eye, [this](ui::PointerEvent& up) { eyeout(up); });
+  stage_.addReleaseListener(&eye, [this](ui::PointerEvent& up) { eyeout(up); });
 }
 
 void LoginForm::eyeout(ui::PointerEvent&) {
-  app.stage.removeReleaseListener(&eye);
-  app.overlays.Vibrate(1);
+  stage_.removeReleaseListener(&eye);
+  overlays.Vibrate(1);
   eye.setFace(1);
   txtp.field()->masked = true;
 }

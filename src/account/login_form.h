@@ -3,14 +3,21 @@
 
 #include "platform/display/node.h"
 
+namespace ui {
+class Stage;
+class Tweener;
+}  // namespace ui
+
 namespace kelo {
 
-class AppShell;
+class Layout;
+class Overlays;
+
 class Login;
 
 class LoginForm : public ui::Node {
  public:
-  LoginForm(AppShell& app, Login& login);
+  LoginForm(Layout& layout, Overlays& overlays, ui::Stage& stage, ui::Tweener& tween, Login& login);
   std::string_view className() const override { return "LoginForm"; }
 
   // Puts the form in its opening state (fields empty, placeholders shown, no warning, not
@@ -55,7 +62,10 @@ class LoginForm : public ui::Node {
   // A press on a field: the focus-in that the press brought has already done the work.
   void fieldPressed(ui::Node& field);
 
-  AppShell& app;
+  Layout& layout;
+  Overlays& overlays;
+  ui::Stage& stage_;
+  ui::Tweener& tween;
   Login& login;
   int pressed_ = 0;                  // button held down, 0 none
   ui::Node* justFocused_ = nullptr;  // field that took the focus and has not been pressed since

@@ -3,18 +3,21 @@
 
 #include "platform/platform.h"
 #include "server/link.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 
 namespace kelo {
 
-PushRegistration::PushRegistration(AppShell& appShell) : app(appShell) {
-  app.ops.add("SAVENOTI", [this] { SAVENOTI(); });
-  app.ops.add("CheckNotiPermission", [this] { CheckNotiPermission(); });
-  app.ops.add("registerSuccessHandler", [this](const std::string& token) { registerSuccessHandler(token); });
+PushRegistration::PushRegistration(AppState& appState, Operations& operations, Link& serverLink,
+                                   platform::Platform& platformPorts)
+    : state(appState), ops(operations), link(serverLink), platform(platformPorts) {
+  ops.add("SAVENOTI", [this] { SAVENOTI(); });
+  ops.add("CheckNotiPermission", [this] { CheckNotiPermission(); });
+  ops.add("registerSuccessHandler", [this](const std::string& token) { registerSuccessHandler(token); });
 }
 
 void PushRegistration::CheckNotiPermission() {
-  platform::Push& service = app.platform.push;
+  platform::Push& service = platform.push;
   // Only the Apple service asks, so only there the app listens for the answer.
   if (!listening_) {
     listening_ = true;
@@ -38,38 +41,38 @@ void PushRegistration::CheckNotiPermission() {
 
 void PushRegistration::NotiauthorisationChangedHandler(platform::PushAuthorisation) {
   CheckNotiPermission();
-  app.call("SETTINGnoti");
+  ops.call("SETTINGnoti");
 }
 
 void PushRegistration::registerSuccessHandler(const std::string& token) {
-  app.NOTITOKEN = token;
-  if (app.INI == 1) SAVENOTI();
+  state.NOTITOKEN = token;
+  if (state.INI == 1) SAVENOTI();
 }
 
 void PushRegistration::start() {
-  app.platform.push.showForegroundNotifications(true);
-  if (app.platform.push.implementation() == "iOS") {
-    app.NOTITYPE = 1;
+  platform.push.showForegroundNotifications(true);
+  if (platform.push.implementation() == "iOS") {
+    state.NOTITYPE = 1;
     CheckNotiPermission();
   } else {
-    app.NOTITYPE = 2;
-    app.platform.push.registerForToken([this](std::string token) { registerSuccessHandler(token); });
+    state.NOTITYPE = 2;
+    platform.push.registerForToken([this](std::string token) { registerSuccessHandler(token); });
   }
 }
 
 void PushRegistration::SAVENOTI() {
-  wire::Fields fields = app.link.deviceFields();
+  wire::Fields fields = link.deviceFields();
   fields.insert(fields.end(), {
-                                  {"FBID", app.FBID},
-                                  {"usern", app.USERN},
-                                  {"lineuid", app.LINEUID},
-                                  {"Dcountry", app.Dcountry},
-                                  {"Dlang", app.Dlang},
-                                  {"notitoken", app.NOTITOKEN},
-                                  {"notitype", std::to_string(app.NOTITYPE)},
+                                  {"FBID", state.FBID},
+                                  {"usern", state.USERN},
+                                  {"lineuid", state.LINEUID},
+                                  {"Dcountry", state.Dcountry},
+                                  {"Dlang", state.Dlang},
+                                  {"notitoken", state.NOTITOKEN},
+                                  {"notitype", std::to_string(state.NOTITYPE)},
                                   {"socialimg", ""},
                               });
-  app.link.postReg(std::move(fields), [](const wire::Form&) {});
+  link.postReg(std::move(fields), [](const wire::Form&) {});
 }
 
 }  // namespace kelo

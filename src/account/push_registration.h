@@ -5,13 +5,19 @@
 
 #include "platform/push.h"
 
+namespace platform {
+struct Platform;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
+class Link;
 
 class PushRegistration {
  public:
-  explicit PushRegistration(AppShell& app);
+  PushRegistration(AppState& state, Operations& ops, Link& link, platform::Platform& platform);
 
   // Start-up: Apple devices ask for permission first, others register for a token at once.
   void start();
@@ -23,7 +29,10 @@ class PushRegistration {
   void SAVENOTI();
 
  private:
-  AppShell& app;
+  AppState& state;
+  Operations& ops;
+  Link& link;
+  platform::Platform& platform;
   bool listening_ = false;
 };
 

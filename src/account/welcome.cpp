@@ -6,8 +6,9 @@
 
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "shell/theme.h"
 
@@ -42,19 +43,26 @@ ui::Props alphaTo(float alpha) {
 
 }  // namespace
 
-WelcomePages::WelcomePages(AppShell& appShell)
-    : parts(account_art::buildFirstScreen(appShell.firstscreen)), app(appShell) {
+WelcomePages::WelcomePages(AppState& appState, Operations& operations, Layout& shellLayout, Overlays& shellOverlays,
+                           ui::Stage& appStage, ui::Tweener& tweener, ui::Node& firstscreen)
+    : parts(account_art::buildFirstScreen(firstscreen)),
+      state(appState),
+      ops(operations),
+      layout(shellLayout),
+      overlays(shellOverlays),
+      stage(appStage),
+      tween(tweener) {
   for (ui::Node* b : parts.buttons) b->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   parts.overbutton->onPress = [this](ui::PointerEvent& e) { WelcomeBtnDown(e); };
   startState();
-  app.layout.relayFirstScreen = [this] { fitToDevice(); };
-  app.ops.add("Welcome", [this] { Welcome(); });
-  app.ops.add("SKIPDO", [this] { SKIPDO(); });
-  app.ops.add("showAlternativePanel", [this] { showAlternativePanel(); });
+  layout.relayFirstScreen = [this] { fitToDevice(); };
+  ops.add("Welcome", [this] { Welcome(); });
+  ops.add("SKIPDO", [this] { SKIPDO(); });
+  ops.add("showAlternativePanel", [this] { showAlternativePanel(); });
 }
 
 void WelcomePages::startState() {
-  app.FirstSc = 0;
+  state.FirstSc = 0;
   Welcomese = -1;
   parts.pages->visible = false;
   parts.btnlist->visible = false;
@@ -69,7 +77,7 @@ void WelcomePages::startState() {
 }
 
 void WelcomePages::showLanguage() {
-  const int face = app.LANG + 1;
+  const int face = state.LANG + 1;
   for (const auto& page : parts.texts) {
     for (ui::Node* t : page) t->setFace(face);
   }
@@ -78,16 +86,16 @@ void WelcomePages::showLanguage() {
 }
 
 void WelcomePages::showAlternativePanel() {
-  parts.overlabels->setFace(app.LANG + 1);
+  parts.overlabels->setFace(state.LANG + 1);
   parts.over->visible = true;
 }
 
 void WelcomePages::Welcome() {
-  app.FirstSc = 1;
+  state.FirstSc = 1;
   parts.area->onPress = [this](ui::PointerEvent& e) { WelcomeDown(e); };
   showLanguage();
-  ui::Tweener& tw = app.tween;
-  const float W = app.W, H = app.H;
+  ui::Tweener& tw = tween;
+  const float W = state.W, H = state.H;
   for (int p = 0; p < kPages; ++p) {
     const float start = p == 0 ? W : 3 * W;
     for (ui::Node* t : parts.texts[p]) {
@@ -121,7 +129,7 @@ void WelcomePages::Welcome() {
   showDots();
   for (ui::Node* d : parts.dots) tw.to(*d, kEntryFrames, alphaTo(1), ui::Ease::QuintOut, kDotDelay);
   tw.to(*parts.l, kEntryFrames, alphaTo(1));
-  const ui::Point at = app.layout.signInRest(list);
+  const ui::Point at = layout.signInRest(list);
   ui::Props rest = xAlpha(at.x, 1);
   rest.y = at.y;
   tw.to(list, kEntryFrames, rest, ui::Ease::QuintOut, kDotDelay);
@@ -129,9 +137,9 @@ void WelcomePages::Welcome() {
 
 void WelcomePages::fitToDevice() {
   // The page texts and button labels at least the smallest type, the buttons the smallest press area.
-  const Layout& l = app.layout;
+  const Layout& l = layout;
   const float pages = l.fit(account_art::kLeastPageText, theme::kMinPt);
-  parts.pages->scaleX = parts.pages->scaleY = app.MUL * pages;
+  parts.pages->scaleX = parts.pages->scaleY = state.MUL * pages;
   // The texts under the titles are the pages' reading text: body size, the feature lines at
   // least the smallest and the subtitle at most the largest, else as drawn.
   const float pointsPerUnit = parts.pages->scaleX / l.pointPx();
@@ -140,55 +148,55 @@ void WelcomePages::fitToDevice() {
   account_art::sizeReadingText(parts, reading_);
   const float list = std::max(l.fit(account_art::kLeastButtonText, theme::kMinPt),
                               std::max(1.0f, l.minTarget() / account_art::kButtonHeight));
-  parts.btnlist->scaleX = parts.btnlist->scaleY = app.MUL * list;
+  parts.btnlist->scaleX = parts.btnlist->scaleY = state.MUL * list;
 }
 
 void WelcomePages::fitPages() {
   // The band between the logo (or the top margin, when it is hidden) and the button list at rest.
   const ui::Node& logo = *parts.logo;
-  const float top = logo.visible && logo.alpha > 0 ? logo.stageBounds().bottom() : app.H / 20;
+  const float top = logo.visible && logo.alpha > 0 ? logo.stageBounds().bottom() : state.H / 20;
   const ui::Node& list = *parts.btnlist;
   const float listTop =
-      app.W > app.H ? app.H - app.H / 20 : app.layout.signInRest(list).y + list.localBounds().y * list.scaleY;
+      state.W > state.H ? state.H - state.H / 20 : layout.signInRest(list).y + list.localBounds().y * list.scaleY;
   const ui::Node& pages = *parts.pages;
   account_art::fitPages(parts, pages.toLocal({0, top}).y, pages.toLocal({0, listTop}).y, reading_);
 }
 
 void WelcomePages::WelcomeDown(ui::PointerEvent& e) {
-  app.tmpMouseX = e.stageX;
+  state.tmpMouseX = e.stageX;
   moved_ = false;
-  app.stage.addMoveListener(this, [this](ui::PointerEvent& m) { WelcomeMove(m); });
-  app.stage.addReleaseListener(this, [this](ui::PointerEvent& u) { WelcomeUp(u); });
+  stage.addMoveListener(this, [this](ui::PointerEvent& m) { WelcomeMove(m); });
+  stage.addReleaseListener(this, [this](ui::PointerEvent& u) { WelcomeUp(u); });
 }
 
 void WelcomePages::WelcomeMove(ui::PointerEvent& e) {
   moved_ = true;
-  const float travel = (e.stageX - app.tmpMouseX) / 5;
+  const float travel = (e.stageX - state.tmpMouseX) / 5;
   const float picX = parts.pictures[0]->x;
   float a = 1;
-  if (picX > account_art::kPagePictureX) a = std::clamp(1 - (picX / app.W) * 5, 0.f, 1.f);
+  if (picX > account_art::kPagePictureX) a = std::clamp(1 - (picX / state.W) * 5, 0.f, 1.f);
   auto follow = [&](int p, float alpha) {
-    for (ui::Node* t : parts.texts[p]) app.tween.to(*t, kMoveFrames, xAlpha(t->x + travel, alpha));
+    for (ui::Node* t : parts.texts[p]) tween.to(*t, kMoveFrames, xAlpha(t->x + travel, alpha));
     ui::Node& pic = *parts.pictures[p];
-    app.tween.to(pic, kMoveFrames, xAlpha(pic.x + travel, alpha));
+    tween.to(pic, kMoveFrames, xAlpha(pic.x + travel, alpha));
   };
-  if (app.FirstSc <= 2) follow(0, a);
+  if (state.FirstSc <= 2) follow(0, a);
   follow(1, 1);
-  if (app.FirstSc >= 2) follow(2, 1);
+  if (state.FirstSc >= 2) follow(2, 1);
 }
 
 void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
-  app.overlays.Vibrate(0);
-  app.stage.removeMoveListener(this);
-  app.stage.removeReleaseListener(this);
-  const float travel = e.stageX - app.tmpMouseX;
-  if (std::fabs(travel) <= app.CLICKLIMIT) {
+  overlays.Vibrate(0);
+  stage.removeMoveListener(this);
+  stage.removeReleaseListener(this);
+  const float travel = e.stageX - state.tmpMouseX;
+  if (std::fabs(travel) <= state.CLICKLIMIT) {
     // No page change: whatever the finger pulled along settles back.
     if (moved_) {
       for (int p = 0; p < kPages; ++p) {
-        if (p + 1 == app.FirstSc)
+        if (p + 1 == state.FirstSc)
           pageIn(p);
-        else if (p + 1 < app.FirstSc)
+        else if (p + 1 < state.FirstSc)
           pageOutLeft(p);
         else
           pageOutRight(p);
@@ -197,22 +205,22 @@ void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
     return;
   }
   if (travel > 0) {
-    if (app.FirstSc <= 2) {
-      app.FirstSc = 1;
+    if (state.FirstSc <= 2) {
+      state.FirstSc = 1;
       pageOutRight(2);
       pageOutRight(1);
       pageIn(0);
     } else {
-      app.FirstSc = 2;
+      state.FirstSc = 2;
       pageOutRight(2);
       pageIn(1);
     }
-  } else if (app.FirstSc == 1) {
-    app.FirstSc = 2;
+  } else if (state.FirstSc == 1) {
+    state.FirstSc = 2;
     pageOutLeft(0);
     pageIn(1);
   } else {
-    app.FirstSc = 3;
+    state.FirstSc = 3;
     pageOutLeft(0);
     pageOutLeft(1);
     pageIn(2);
@@ -222,26 +230,26 @@ void WelcomePages::WelcomeUp(ui::PointerEvent& e) {
 
 void WelcomePages::pageIn(int p) {
   for (int i = 0; i < kPageTexts; ++i) {
-    app.tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(account_art::kPageTextX, 1.f));
+    tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(account_art::kPageTextX, 1.f));
   }
-  app.tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(account_art::kPagePictureX, 1.f));
+  tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(account_art::kPagePictureX, 1.f));
 }
 
 void WelcomePages::pageOutRight(int p) {
-  const float x = 2 * app.W;
-  for (int i = 0; i < kPageTexts; ++i) app.tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(x, 0.f));
-  app.tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(x, 0.f));
+  const float x = 2 * state.W;
+  for (int i = 0; i < kPageTexts; ++i) tween.to(*parts.texts[p][i], kInFrames[i], xAlpha(x, 0.f));
+  tween.to(*parts.pictures[p], kPictureInFrames, xAlpha(x, 0.f));
 }
 
 void WelcomePages::pageOutLeft(int p) {
   for (int i = 0; i < kPageTexts; ++i) {
-    app.tween.to(*parts.texts[p][i], kLeftFrames[i], xAlpha(account_art::kPageTextX - app.W, 0.f));
+    tween.to(*parts.texts[p][i], kLeftFrames[i], xAlpha(account_art::kPageTextX - state.W, 0.f));
   }
-  app.tween.to(*parts.pictures[p], kPictureLeftFrames, xAlpha(-app.W, 0.f));
+  tween.to(*parts.pictures[p], kPictureLeftFrames, xAlpha(-state.W, 0.f));
 }
 
 void WelcomePages::showDots() {
-  for (int d = 0; d < kPages; ++d) parts.dots[d]->setFace(d + 1 == app.FirstSc ? 2 : 1);
+  for (int d = 0; d < kPages; ++d) parts.dots[d]->setFace(d + 1 == state.FirstSc ? 2 : 1);
 }
 
 void WelcomePages::WelcomeBtnDown(ui::PointerEvent& e) {
@@ -249,32 +257,32 @@ void WelcomePages::WelcomeBtnDown(ui::PointerEvent& e) {
   for (int i = 0; i < account_art::kSignInButtons; ++i) {
     if (e.currentTarget == parts.buttons[i]) number = i + 1;
   }
-  app.overlays.Vibrate(0);
-  app.stage.addReleaseListener(&Welcomese, [this](ui::PointerEvent& u) { WelcomeBtnUp(u); });
+  overlays.Vibrate(0);
+  stage.addReleaseListener(&Welcomese, [this](ui::PointerEvent& u) { WelcomeBtnUp(u); });
   e.currentTarget->alpha = 0.2f;
   Welcomese = number;
 }
 
 void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
-  app.overlays.Vibrate(1);
-  app.stage.removeReleaseListener(&Welcomese);
+  overlays.Vibrate(1);
+  stage.removeReleaseListener(&Welcomese);
   for (ui::Node* b : parts.buttons) b->alpha = 0;
   parts.overbutton->alpha = 0;
-  app.stage.markDirty();
+  stage.markDirty();
   switch (Welcomese) {
     case 1:
-      app.call("UserLogin");
+      ops.call("UserLogin");
       break;
     case 2:
-      app.call("LineLogin");
+      ops.call("LineLogin");
       break;
     case 3:
-      app.call("FacebookLogin");
+      ops.call("FacebookLogin");
       break;
     case 4: {
-      const bool th = app.LANG == 1;
-      app.overlays.DIALOG_FUNC = "0→SKIPDO¦";
-      app.overlays.DIALOG_OPTION(
+      const bool th = state.LANG == 1;
+      overlays.DIALOG_FUNC = "0→SKIPDO¦";
+      overlays.DIALOG_OPTION(
           th ? "คำเตือน! ข้อมูลต่างๆของท่านจะไม่ถูกบันทึก" : "Warning! Your information will be not save",
           th ? "แนะนำให้เข้าใช้งานด้วย Line / Facebook เพื่อเลี่ยงที่จะต้องลงทะเบียนบัตรใหม่ทุกครั้งเมื่อย้ายเครื่อง หรือ ลบแอพออก"
              : "Without linked social media account due to lost all information when delete app or move to new device",
@@ -287,9 +295,9 @@ void WelcomePages::WelcomeBtnUp(ui::PointerEvent&) {
 }
 
 void WelcomePages::SKIPDO() {
-  app.call("AccountUpdate", "0");
-  app.call("REMOVEPFLOAD");
-  app.call("REMOVEPBLOAD");
+  ops.call("AccountUpdate", "0");
+  ops.call("REMOVEPFLOAD");
+  ops.call("REMOVEPBLOAD");
 }
 
 }  // namespace kelo

@@ -4,13 +4,22 @@
 #include "account/first_screen_art.h"
 #include "platform/display/node.h"
 
+namespace ui {
+class Stage;
+class Tweener;
+}  // namespace ui
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
+class Layout;
+class Overlays;
 
 class WelcomePages {
  public:
-  explicit WelcomePages(AppShell& app);
+  WelcomePages(AppState& state, Operations& ops, Layout& layout, Overlays& overlays, ui::Stage& stage,
+               ui::Tweener& tween, ui::Node& firstscreen);
 
   // Shows the pages from page 1.
   void Welcome();
@@ -45,7 +54,12 @@ class WelcomePages {
   void fitToDevice();
   void showLanguage();
 
-  AppShell& app;
+  AppState& state;
+  Operations& ops;
+  Layout& layout;
+  Overlays& overlays;
+  ui::Stage& stage;
+  ui::Tweener& tween;
   bool moved_ = false;  // the finger moved the pages since the press
   float reading_ = 1;   // the reading text's size over its drawn size, for the device
 };

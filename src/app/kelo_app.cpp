@@ -30,12 +30,12 @@ struct KeloApp::Areas {
   // Account and device areas; each registers its operations when it is constructed.
   Social social{shell};
   Login login{shell, social};
-  WelcomePages welcome{shell};
-  Biometric biometric{shell};
-  PushRegistration push{shell};
+  WelcomePages welcome{shell, shell.ops, shell.layout, shell.overlays, shell.stage, shell.tween, shell.firstscreen};
+  Biometric biometric{shell, shell.ops, shell.overlays, shell.platform};
+  PushRegistration push{shell, shell.ops, shell.link, shell.platform};
   AccountRemoval removal{shell, welcome, social};
   QrScanning scanner{shell};
-  CameraCapture camera{shell};
+  CameraCapture camera{shell, shell.ops, shell.overlays, shell.platform, shell.stage};
   DevicePermissions permissions{shell};
 
   // Main screens, in the order in which they leave (ALLOUT); each adds itself to the screen

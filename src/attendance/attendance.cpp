@@ -125,11 +125,11 @@ void Attendance::TIMERUN() {
 }
 
 void Attendance::ensureView() {
-  const attendance_art::Sizes sizes = attendance_art::sizesFor(app);
+  const attendance_art::Sizes sizes = attendance_art::sizesFor(app.layout);
   if (view_ && built_ == sizes) return;
   drag_->clearTaps();
   if (view_) time.remove(*view_);
-  view_ = &time.make<AttendanceView>(app, *this, sizes);
+  view_ = &time.make<AttendanceView>(app, app.stage, app.tween, app.overlays, app.images, *this, sizes);
   built_ = sizes;
   view_->graph.onSettle = [this] { view_->CloseAllLight(); };
 }
@@ -232,7 +232,7 @@ void Attendance::headerTap() {
 
 void Attendance::TIMEout() {
   app.tween.kill(time);
-  screen_panel::leave(app, time);
+  screen_panel::leave(app, app.tween, app.layout, time);
 }
 
 void Attendance::TIMEdown(ui::PointerEvent& event) { drag_->press(event); }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/theme.h"
 
@@ -33,14 +32,14 @@ float Sizes::rowPitch() const { return std::max(150.f, std::ceil(target)); }
 float Sizes::boxHead() const { return std::max(68.f, std::ceil(target)); }
 float Sizes::linePitch() const { return std::max(49.f, std::ceil(small * 1.3f)); }
 
-Sizes sizesFor(const AppShell& app) {
+Sizes sizesFor(const Layout& layout) {
   Sizes s;
-  s.title = app.layout.pt(theme::kTitlePt);
-  s.heading = app.layout.pt(theme::kHeadingPt);
-  s.body = app.layout.pt(theme::kBodyPt);
-  s.small = app.layout.pt(theme::kSmallPt);
-  s.min = app.layout.pt(theme::kMinPt);
-  s.target = app.layout.minTarget();
+  s.title = layout.pt(theme::kTitlePt);
+  s.heading = layout.pt(theme::kHeadingPt);
+  s.body = layout.pt(theme::kBodyPt);
+  s.small = layout.pt(theme::kSmallPt);
+  s.min = layout.pt(theme::kMinPt);
+  s.target = layout.minTarget();
   return s;
 }
 

@@ -8,7 +8,7 @@
 
 namespace kelo {
 
-class AppShell;
+class Layout;
 
 namespace attendance_art {
 
@@ -26,7 +26,7 @@ struct Sizes {
   float linePitch() const;  // a box line: 49, or more to hold its text
   bool operator==(const Sizes&) const = default;
 };
-Sizes sizesFor(const AppShell& app);
+Sizes sizesFor(const Layout& layout);
 
 // Categories with artwork of their own; any other shows the general one.
 inline constexpr int kCategoryArt = 5;

@@ -6,7 +6,7 @@
 
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/overlays.h"
 #include "shell/text_art.h"
@@ -52,9 +52,9 @@ void AttendanceGraph::plotg(const std::string& data, const std::string& gbest, c
       m->child("gyou")->visible = false;
     }
   }
-  art::showLanguage(allgindi, app.LANG);
-  art::showLanguage(graphline, app.LANG);
-  art::showLanguage(empty, app.LANG);
+  art::showLanguage(allgindi, state_.LANG);
+  art::showLanguage(graphline, state_.LANG);
+  art::showLanguage(empty, state_.LANG);
 
   if (gbest != "--:--:--" && !gbest.empty()) {
     if (const auto slot = attendance::markerSlot(gbest, arrivals)) showindi(*slot).child("gbest")->visible = true;
@@ -66,11 +66,11 @@ void AttendanceGraph::plotg(const std::string& data, const std::string& gbest, c
       ui::Node& you = *showindi(*own_).child("gyou");
       you.visible = true;
       const std::string rank = attendance::rankText(grank);
-      art::setText(*you.child("txt"), app.LANG == 1 ? "คุณ อันดับ " + grank : "You " + rank);
+      art::setText(*you.child("txt"), state_.LANG == 1 ? "คุณ อันดับ " + grank : "You " + rank);
     }
   }
-  app.tween.kill(graphline);
-  app.tween.to(graphline, 30, To().x(attendance::scrollTarget(own_)), ui::Ease::BackOut);
+  tween_.kill(graphline);
+  tween_.to(graphline, 30, To().x(attendance::scrollTarget(own_)), ui::Ease::BackOut);
 
   const attendance::Levels levels = attendance::graphLevels(arrivals);
   bool any = false;
@@ -85,25 +85,25 @@ void AttendanceGraph::plotg(const std::string& data, const std::string& gbest, c
 }
 
 void AttendanceGraph::TIMEGdown(ui::PointerEvent& event) {
-  app.tween.kill(graphline);
+  tween_.kill(graphline);
   tmpMouseX_ = event.stageX;
-  app.stage.startDrag(graphline, {kDragLeft, graphline.y, kDragRight - kDragLeft, 0});
-  app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { TIMEGup(); });
+  stage_.startDrag(graphline, {kDragLeft, graphline.y, kDragRight - kDragLeft, 0});
+  stage_.addReleaseListener(this, [this](ui::PointerEvent&) { TIMEGup(); });
 }
 
 void AttendanceGraph::TIMEGup() {
-  app.overlays.Vibrate(0);
-  app.stage.removeReleaseListener(this);
-  if (app.stage.dragging() == &graphline) app.stage.stopDrag();
+  overlays_.Vibrate(0);
+  stage_.removeReleaseListener(this);
+  if (stage_.dragging() == &graphline) stage_.stopDrag();
   TIMEGresize();
 }
 
 void AttendanceGraph::TIMEGresize() {
   if (onSettle) onSettle();
   const float scale = std::abs(graphline.parent()->stageTransform().a);
-  const float d = std::abs(app.stage.pointerX() - tmpMouseX_) / (scale > 0 ? scale : 1);
+  const float d = std::abs(stage_.pointerX() - tmpMouseX_) / (scale > 0 ? scale : 1);
   const float x = graphline.x;
-  const bool right = app.stage.pointerX() > tmpMouseX_;
+  const bool right = stage_.pointerX() > tmpMouseX_;
   float to = right ? x + d : x - d;
   ui::Ease ease = ui::Ease::QuintOut;
   if (right && to >= attendance::kStripHome) {
@@ -113,7 +113,7 @@ void AttendanceGraph::TIMEGresize() {
     to = attendance::kStripEnd;
     ease = ui::Ease::BackOut;
   }
-  app.tween.to(graphline, 30, To().x(to), ease);
+  tween_.to(graphline, 30, To().x(to), ease);
 }
 
 }  // namespace kelo

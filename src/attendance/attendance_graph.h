@@ -11,9 +11,14 @@
 #include "attendance/attendance_figures.h"
 #include "platform/display/node.h"
 
+namespace ui {
+class Tweener;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Overlays;
 
 // One bar: its level 0 (empty) to 100 sets its height.
 class GraphBar : public ui::Node {
@@ -38,7 +43,8 @@ class AttendanceGraph : public ui::Node {
   static constexpr float kDragLeft = -3000;
   static constexpr float kDragRight = -200;
 
-  AttendanceGraph(AppShell& app, const attendance_art::Sizes& sizes);
+  AttendanceGraph(const AppState& state, ui::Stage& stage, ui::Tweener& tween, Overlays& overlays,
+                  const attendance_art::Sizes& sizes);
   ~AttendanceGraph() override;
   std::string_view className() const override { return "AttendanceGraph"; }
 
@@ -68,8 +74,10 @@ class AttendanceGraph : public ui::Node {
 
  private:
   void buildPanels(const attendance_art::Sizes& s);
-  AppShell& app;
+  const AppState& state_;
   ui::Stage& stage_;  // outlives the graph: it may be destroyed with the stage's tree
+  ui::Tweener& tween_;
+  Overlays& overlays_;
   float height_ = 0;
   float tmpMouseX_ = 0;
   std::optional<attendance::Slot> own_;

@@ -3,7 +3,7 @@
 
 #include "attendance/attendance_graph.h"
 #include "platform/display/stage.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -47,14 +47,17 @@ GraphBar::GraphBar(float baseline, float height, ui::Color colour)
   touchable = false;
 }
 
-AttendanceGraph::AttendanceGraph(AppShell& appShell, const attendance_art::Sizes& s)
+AttendanceGraph::AttendanceGraph(const AppState& state, ui::Stage& stage, ui::Tweener& tween, Overlays& overlays,
+                                 const attendance_art::Sizes& s)
     : ui::Node("graph"),
       graphline(addNode("window").addNode("graphline")),
       allg(graphline.addNode("allg")),
       allgindi(graphline.addNode("allgindi")),
       empty(addNode("empty")),
-      app(appShell),
-      stage_(appShell.stage) {
+      state_(state),
+      stage_(stage),
+      tween_(tween),
+      overlays_(overlays) {
   const Rows r = rowsFor(s);
   height_ = r.baseline + s.small * 1.5f + 24;
   ui::Node& window = *graphline.parent();

@@ -13,7 +13,7 @@
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/drag_scroll.h"
 #include "shell/overlays.h"
@@ -39,7 +39,7 @@ void AttendanceView::setLanguage(int lang) {
 }
 
 void AttendanceView::fit(ui::Node& node, const std::string& text, float size) {
-  art::fitText(node, app.stage, text, size, sizes.min);
+  art::fitText(node, stage_, text, size, sizes.min);
 }
 
 void AttendanceView::showParts(bool shown) {
@@ -68,8 +68,8 @@ void AttendanceView::showNoCard() {
 }
 
 void AttendanceView::TIMEPF(const std::vector<std::string>& fields) {
-  app.images.showCardPhoto(*pf.child("imgplace"), attendance::wholeNumber(fields[3]), fields[1], kHeaderPhotoBox.w,
-                           kHeaderPhotoBox.h, LoadStyle::Quiet);
+  images_.showCardPhoto(*pf.child("imgplace"), attendance::wholeNumber(fields[3]), fields[1], kHeaderPhotoBox.w,
+                        kHeaderPhotoBox.h, LoadStyle::Quiet);
 }
 
 void AttendanceView::INI(int type, const std::string& val, const std::vector<std::string>& val2) {
@@ -105,7 +105,7 @@ void AttendanceView::INI(int type, const std::string& val, const std::vector<std
   fit(t5, f[10], sizes.body);
   fit(t6, f[11], sizes.body);
 
-  app.tween.kill(termstrip);
+  tween_.kill(termstrip);
   termstrip.removeChildren();
   dotplace.removeChildren();
   dotplace.x = n > 1 ? -std::floor((17.f * n + 10.f * n) / 2) + 8.5f : 0;
@@ -115,7 +115,7 @@ void AttendanceView::INI(int type, const std::string& val, const std::vector<std
     termbar& page = termstrip.make<termbar>(sizes);
     page.name = "term" + std::to_string(i);
     page.x = termbar::kPitch * static_cast<float>(i);
-    page.fill(attendance::parseTerm(VAL[static_cast<size_t>(i)]), app.LANG);
+    page.fill(attendance::parseTerm(VAL[static_cast<size_t>(i)]), state_.LANG);
     page.onPress = [this, i](ui::PointerEvent& e) { TIMEdown(e, i); };
     ui::Node& dot = dotplace.addNode("dot");
     dot.x = kDotPitch * static_cast<float>(i);
@@ -129,7 +129,7 @@ void AttendanceView::INI(int type, const std::string& val, const std::vector<std
   showDots();
   termstrip.x = -termbar::kPitch * static_cast<float>(std::max(0, screen.timeon));
   graph.plotg(VAL2, gbest, gyou, grank);
-  setLanguage(app.LANG);
+  setLanguage(state_.LANG);
   CloseAllLight();
 }
 
@@ -147,7 +147,7 @@ void AttendanceView::Showtimeon() {
   const int p = screen.timeon;
   for (const auto& c : termstrip.children()) {
     auto& page = static_cast<termbar&>(*c);
-    app.tween.kill(page.leftbar);
+    tween_.kill(page.leftbar);
     page.leftbar.x = attendance::kTermBarStart;
   }
   if (p < 0 || p >= termCount()) {
@@ -155,7 +155,7 @@ void AttendanceView::Showtimeon() {
     return;
   }
   auto& shown = static_cast<termbar&>(*termstrip.children()[static_cast<size_t>(p)]);
-  app.tween.to(shown.leftbar, 60, To().x(shown.leftx), ui::Ease::QuintOut, 10);
+  tween_.to(shown.leftbar, 60, To().x(shown.leftx), ui::Ease::QuintOut, 10);
 
   const attendance::Term term = attendance::parseTerm(VAL[static_cast<size_t>(p)]);
   TIMELIST = attendance::boxLists(term);
@@ -165,7 +165,7 @@ void AttendanceView::Showtimeon() {
     timeheader& box = boxplace.make<timeheader>(sizes);
     box.y = sizes.boxHead() * static_cast<float>(index);
     box.fill(category, attendance::boxLines(category, list), attendance::boxCount(category, list, term),
-             attendance::shareText(attendance::boxCount(category, list, term), term.days), app.LANG);
+             attendance::shareText(attendance::boxCount(category, list, term), term.days), state_.LANG);
     drag.attach(box.btn);
     drag.attach(box.boxplace);
     drag.addTap(box.darealist, {[this, &box, index] {
@@ -173,7 +173,7 @@ void AttendanceView::Showtimeon() {
                                   box.pressLight();
                                 },
                                 [this, &box] {
-                                  app.overlays.Vibrate(1);
+                                  overlays_.Vibrate(1);
                                   toggleBox(box);
                                 }});
   }
@@ -195,10 +195,10 @@ float AttendanceView::boxesHeight() const {
 float AttendanceView::contentHeight() const { return boxplace.y + boxesHeight() + footHeight_; }
 
 void AttendanceView::toggleBox(timeheader& box) {
-  app.tween.kill(box.l);
+  tween_.kill(box.l);
   box.l.setFace(2);
-  app.tween.delayedCall(box.l, 6, [&box] { box.restLight(); });
-  app.tween.kill(box.maskbox);
+  tween_.delayedCall(box.l, 6, [&box] { box.restLight(); });
+  tween_.kill(box.maskbox);
   if (!box.open) {
     box.open = true;
     box.btn.setFace(2);
@@ -206,7 +206,7 @@ void AttendanceView::toggleBox(timeheader& box) {
   } else {
     box.open = false;
     box.btn.setFace(1);
-    app.tween.delayedCall(box.maskbox, kBoxFrames, [&box] { box.maskbox.visible = box.open; });
+    tween_.delayedCall(box.maskbox, kBoxFrames, [&box] { box.maskbox.visible = box.open; });
   }
   placeBoxes(&box, kBoxFrames);
 }
@@ -216,39 +216,39 @@ void AttendanceView::placeBoxes(timeheader* moving, int frames) {
   float y = 0;
   bool after = false;
   for (timeheader* b : boxes()) {
-    if (after) app.tween.to(*b, frames, To().y(y), ui::Ease::QuintOut);
+    if (after) tween_.to(*b, frames, To().y(y), ui::Ease::QuintOut);
     if (b == moving) after = true;
     y += b->headHeight() + (b->open ? b->openHeight() : 0);
   }
-  app.tween.to(lastbg, frames, To().y(boxplace.y + y), ui::Ease::QuintOut);
+  tween_.to(lastbg, frames, To().y(boxplace.y + y), ui::Ease::QuintOut);
 }
 
 void AttendanceView::CloseAllLight() {
   headbtn.setFace(1);
   rbtn.child("l")->alpha = 0;
   for (timeheader* b : boxes()) {
-    if (!app.tween.isTweening(b->l)) b->restLight();
+    if (!tween_.isTweening(b->l)) b->restLight();
   }
 }
 
 void AttendanceView::TIMEdown(ui::PointerEvent& event, int page) {
   stage_.removeReleaseListener(this);
-  app.tween.kill(termstrip);
+  tween_.kill(termstrip);
   tmpMouseX = event.stageX;
   itemse = page;
   const float n = static_cast<float>(termCount());
-  app.stage.startDrag(termstrip, {800 - termbar::kPitch * n, termstrip.y, 400 - (800 - termbar::kPitch * n), 0});
+  stage_.startDrag(termstrip, {800 - termbar::kPitch * n, termstrip.y, 400 - (800 - termbar::kPitch * n), 0});
   stage_.addReleaseListener(this, [this](ui::PointerEvent&) { TIMEup(); });
 }
 
 void AttendanceView::TIMEup() {
   stage_.removeReleaseListener(this);
-  app.overlays.Vibrate(0);
-  if (app.stage.dragging() == &termstrip) app.stage.stopDrag();
-  if (std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) {
+  overlays_.Vibrate(0);
+  if (stage_.dragging() == &termstrip) stage_.stopDrag();
+  if (std::abs(stage_.pointerX() - tmpMouseX) > state_.CLICKLIMIT) {
     TIMEresize();
   } else {
-    app.tween.to(termstrip, 30, To().x(-termbar::kPitch * static_cast<float>(itemse)), ui::Ease::QuintOut);
+    tween_.to(termstrip, 30, To().x(-termbar::kPitch * static_cast<float>(itemse)), ui::Ease::QuintOut);
   }
 }
 
@@ -256,29 +256,29 @@ void AttendanceView::TIMEresize() {
   CloseAllLight();
   const int n = termCount();
   const float scale = std::abs(stageTransform().a);
-  const float d = std::abs(app.stage.pointerX() - tmpMouseX) / (scale > 0 ? scale : 1);
+  const float d = std::abs(stage_.pointerX() - tmpMouseX) / (scale > 0 ? scale : 1);
   const float x = termstrip.x;
   const float pitch = termbar::kPitch;
   int& timeon = screen.timeon;
   if (n <= 1) {
-    app.tween.to(termstrip, 30, To().x(0), ui::Ease::BackOut);
+    tween_.to(termstrip, 30, To().x(0), ui::Ease::BackOut);
     timeon = std::max(0, n - 1);
-  } else if (app.stage.pointerX() > tmpMouseX) {
+  } else if (stage_.pointerX() > tmpMouseX) {
     const int k = std::max(static_cast<int>(std::ceil((x + d) / pitch)), 1 - n);
     if (pitch * static_cast<float>(k) <= 0) {
-      app.tween.to(termstrip, 30, To().x(pitch * static_cast<float>(k)), ui::Ease::QuintOut);
+      tween_.to(termstrip, 30, To().x(pitch * static_cast<float>(k)), ui::Ease::QuintOut);
       timeon = std::abs(k);
     } else {
-      app.tween.to(termstrip, 30, To().x(0), ui::Ease::BackOut);
+      tween_.to(termstrip, 30, To().x(0), ui::Ease::BackOut);
       timeon = 0;
     }
   } else {
     const int k = std::min(static_cast<int>(std::floor((x - d) / pitch)), 0);
     if (pitch * static_cast<float>(k) >= -pitch * static_cast<float>(n - 1)) {
-      app.tween.to(termstrip, 30, To().x(pitch * static_cast<float>(k)), ui::Ease::QuintOut);
+      tween_.to(termstrip, 30, To().x(pitch * static_cast<float>(k)), ui::Ease::QuintOut);
       timeon = std::abs(k);
     } else {
-      app.tween.to(termstrip, 30, To().x(-pitch * static_cast<float>(n - 1)), ui::Ease::BackOut);
+      tween_.to(termstrip, 30, To().x(-pitch * static_cast<float>(n - 1)), ui::Ease::BackOut);
       timeon = n - 1;
     }
   }

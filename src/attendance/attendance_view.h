@@ -11,11 +11,17 @@
 #include "attendance/attendance_figures.h"
 #include "platform/display/node.h"
 
+namespace ui {
+class Tweener;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
 class Attendance;
 class AttendanceGraph;
+class Images;
+class Overlays;
 class timeheader;
 
 // A row of the card selector: photo, name, id, amount and the highlight `l`.
@@ -37,7 +43,8 @@ class AttendanceView : public ui::Node {
   static constexpr float kHalfWidth = 540;
   static constexpr float kDotPitch = 27;
 
-  AttendanceView(AppShell& app, Attendance& screen, const attendance_art::Sizes& sizes);
+  AttendanceView(const AppState& state, ui::Stage& stage, ui::Tweener& tween, Overlays& overlays, Images& images,
+                 Attendance& screen, const attendance_art::Sizes& sizes);
   ~AttendanceView() override;
   std::string_view className() const override { return "AttendanceView"; }
 
@@ -117,9 +124,12 @@ class AttendanceView : public ui::Node {
   void placeBoxes(timeheader* moving, int frames);
   void showDots();
 
-  AppShell& app;
+  const AppState& state_;
   Attendance& screen;
   ui::Stage& stage_;
+  ui::Tweener& tween_;
+  Overlays& overlays_;
+  Images& images_;
   float listTop_ = 0;
   float footHeight_ = 0;
 };

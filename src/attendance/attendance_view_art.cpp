@@ -6,7 +6,7 @@
 #include "attendance/attendance_view.h"
 #include "platform/display/stage.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -63,7 +63,8 @@ timelist::timelist(const attendance_art::Sizes& s)
   l.alpha = 0;
 }
 
-AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const attendance_art::Sizes& s)
+AttendanceView::AttendanceView(const AppState& state, ui::Stage& stage, ui::Tweener& tween, Overlays& overlays,
+                               Images& images, Attendance& owner, const attendance_art::Sizes& s)
     : ui::Node("AttendanceView"),
       sizes(s),
       darea(addNode("darea")),
@@ -84,7 +85,7 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
       t4(attendance_art::text(*this, "t4", {}, s.title * 1.4f, theme::kText, ui::Align::Left, true)),
       t5(attendance_art::text(*this, "t5", {}, s.body, theme::kText)),
       t6(attendance_art::text(*this, "t6", {}, s.body, theme::kText)),
-      graph(make<AttendanceGraph>(appShell, s)),
+      graph(make<AttendanceGraph>(state, stage, tween, overlays, s)),
       termstrip(addNode("termclip").addNode("termbar")),
       dotplace(addNode("dotplace")),
       boxplace(addNode("boxplace")),
@@ -93,9 +94,12 @@ AttendanceView::AttendanceView(AppShell& appShell, Attendance& owner, const atte
       emptyterm(addNode("emptyterm")),
       nocard(addNode("nocard")),
       linkbtn(nocard.addNode("linkbtn")),
-      app(appShell),
+      state_(state),
       screen(owner),
-      stage_(appShell.stage) {
+      stage_(stage),
+      tween_(tween),
+      overlays_(overlays),
+      images_(images) {
   // The header: the screen's title and the selector's state mark.
   const float headH = std::max(130.f, s.target);
   headbtn.y = 24;

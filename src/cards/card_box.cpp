@@ -3,7 +3,6 @@
 
 #include "cards/card_box_in.h"
 #include "cards/card_face.h"
-#include "shell/app_shell.h"
 #include "shell/theme.h"
 
 namespace kelo {
@@ -15,9 +14,9 @@ constexpr ui::Color kDayPlate = ui::Color::rgb(0xF7E6E6);
 
 }  // namespace
 
-cardbox::cardbox(AppShell& appShell)
+cardbox::cardbox(Images& pictures)
     : ui::Node("cardbox"),
-      app(appShell),
+      images(pictures),
       b1(addNode("b1")),
       b2(addNode("b2")),
       b3(addNode("b3")),
@@ -46,7 +45,7 @@ cardbox::cardbox(AppShell& appShell)
 }
 
 cardboxin& cardbox::addLine(int k) {
-  cardboxin& line = b2.make<cardboxin>(app);
+  cardboxin& line = b2.make<cardboxin>(images);
   line.y = cardboxin::kHeight * static_cast<float>(k);
   ++lines_;
   return line;

@@ -8,14 +8,14 @@
 
 namespace kelo {
 
-class AppShell;
+class Images;
 class cardboxin;
 
 class cardbox : public ui::Node {
-  AppShell& app;
+  Images& images;
 
  public:
-  explicit cardbox(AppShell& app);
+  explicit cardbox(Images& images);
   std::string_view className() const override { return "cardbox"; }
 
   // Box width; the origin is the top centre.

@@ -5,7 +5,6 @@
 
 #include "cards/card_face.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 
@@ -40,9 +39,9 @@ ui::Node& costMark(ui::Node& line) {
 
 }  // namespace
 
-cardboxin::cardboxin(AppShell& appShell)
+cardboxin::cardboxin(Images& pictures)
     : ui::Node("cardboxin"),
-      app(appShell),
+      images(pictures),
       imgplace(iconBox(*this)),
       txt1(art::body(
           art::textNode(*this, "txt1", "", {104, 0, 540, 52}, 34, theme::kText, ui::Align::Left, ui::FontRole::Bold))),
@@ -72,7 +71,7 @@ void cardboxin::arrangeTexts(const ui::Stage& stage) {
 }
 
 void cardboxin::ShowIcon(const std::string& id) {
-  app.images.show(imgplace, PictureKind::ItemIcon, id, 80, 80, LoadStyle::Quiet);
+  images.show(imgplace, PictureKind::ItemIcon, id, 80, 80, LoadStyle::Quiet);
 }
 
 }  // namespace kelo

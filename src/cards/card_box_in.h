@@ -9,13 +9,13 @@
 
 namespace kelo {
 
-class AppShell;
+class Images;
 
 class cardboxin : public ui::Node {
-  AppShell& app;
+  Images& images;
 
  public:
-  explicit cardboxin(AppShell& app);
+  explicit cardboxin(Images& images);
   std::string_view className() const override { return "cardboxin"; }
 
   // Line size in its own units; the origin is the top-left corner.

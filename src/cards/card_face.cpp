@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "server/images.h"
 #include "server/picture_paths.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -160,8 +160,8 @@ ui::Node& coverButton(ui::Node& cover, std::string name, ui::Rect r, std::string
 
 }  // namespace
 
-cardselectinside::cardselectinside(AppShell& appShell, float scale)
-    : ui::Node("inside"), app(appShell), shownScale(scale), darea(addNode("darea")), cover(buildCover()) {
+cardselectinside::cardselectinside(const CardServices& given, float scale)
+    : ui::Node("inside"), services(given), shownScale(scale), darea(addNode("darea")), cover(buildCover()) {
   // Each face's artwork is drawn when the face is first entered: a card shows one or two of
   // its seven faces, and the card screen builds several cards at once.
   for (int i = 0; i < 7; ++i) addFace();
@@ -172,11 +172,11 @@ cardselectinside::cardselectinside(AppShell& appShell, float scale)
 }
 
 float cardselectinside::minText() const {
-  return std::max(kCaptionSize, app.layout.pt(theme::kMinPt) / (shownScale > 0 ? shownScale : 1));
+  return std::max(kCaptionSize, services.layout.pt(theme::kMinPt) / (shownScale > 0 ? shownScale : 1));
 }
 
 float cardselectinside::codeSide() const {
-  const float px = shownScale * (app.MUL > 0 ? app.MUL : 1);
+  const float px = shownScale * (services.state.MUL > 0 ? services.state.MUL : 1);
   return std::max(100.0f, kCodeMinPx / (px > 0 ? px : 1));
 }
 
@@ -205,14 +205,14 @@ void cardselectinside::fit(ui::Node& face, const char* name, std::string text) {
     // Lines break at words: a third more than the one-line width allows for the breaks. A
     // text that would need more lines even at the smallest size takes one line and is cut.
     const auto fits = [&] {
-      return std::ceil(app.stage.textWidth(run) * 1.3f / run.box.w) <= static_cast<float>(lines->second);
+      return std::ceil(services.stage.textWidth(run) * 1.3f / run.box.w) <= static_cast<float>(lines->second);
     };
     for (run.size = size->second; run.size > least; run.size = std::max(least, run.size * 0.95f)) {
       if (fits()) return;
     }
     if (fits()) return;
   }
-  art::fitText(*n, app.stage, std::move(text), size->second, least);
+  art::fitText(*n, services.stage, std::move(text), size->second, least);
 }
 
 std::string cardselectinside::afterMark(const std::string& id, std::string_view separator) {
@@ -250,7 +250,7 @@ void cardselectinside::buildBlank(ui::Node& face) {
   float lines = 2;
   for (int f = 1; f <= 2; ++f) {
     const ui::Text& run = std::get<ui::Text>(h.faceNode(f)->content.back());
-    lines = std::max(lines, std::ceil(app.stage.textWidth(run) * 1.15f / run.box.w));
+    lines = std::max(lines, std::ceil(services.stage.textWidth(run) * 1.15f / run.box.w));
   }
   const float hintH = std::min(lines, 3.0f) * hint * 1.5f;
   const float plus = std::clamp(kH - 150 - label * kLine - hintH, 100.0f, 180.0f);
@@ -443,7 +443,7 @@ void cardselectinside::showCode(ui::Node& face, const std::string& text) {
   qr->clearContent();
   qr->scaleX = qr->scaleY = 1;
   if (text.empty()) return;
-  platform::ImagePtr image = app.platform.qr.encode(text);
+  platform::ImagePtr image = services.platform.qr.encode(text);
   if (!image || image->width <= 0) return;
   ui::Bitmap& b = qr->addBitmap(image, {0, 0, static_cast<float>(image->width), static_cast<float>(image->height)});
   b.smoothing = false;  // keep the modules sharp
@@ -490,10 +490,10 @@ void cardselectinside::setup(int f) {
   build(f);
   ui::Node& face = *faceNode(f);
   const int type = f - 1;
-  art::showLanguage(face, app.LANG);
-  art::showLanguage(cover, app.LANG);
+  art::showLanguage(face, services.state.LANG);
+  art::showLanguage(cover, services.state.LANG);
   if (ui::Node* id = cover.child("idtxt")) {
-    art::fitText(*id, app.stage, carduser, std::max(34.0f, minText()), std::max(34.0f, minText()));
+    art::fitText(*id, services.stage, carduser, std::max(34.0f, minText()), std::max(34.0f, minText()));
   }
   switch (type) {
     case 1:
@@ -508,7 +508,7 @@ void cardselectinside::setup(int f) {
       fit(face, "txt3", carduser);
       fit(face, "txt4", std::string(parts[0]));
       fit(face, "txt5", parts.size() > 1 ? std::string(parts[1]) : std::string());
-      app.images.show(*face.child("imgplace"), PictureKind::StudentPhoto, carduser, 153, 220, LoadStyle::Quiet);
+      services.images.show(*face.child("imgplace"), PictureKind::StudentPhoto, carduser, 153, 220, LoadStyle::Quiet);
       break;
     }
     case 3: {
@@ -519,14 +519,14 @@ void cardselectinside::setup(int f) {
       if (!number.empty()) {
         ui::Node& box = *face.child("imgplace");
         const float photo = sizeOf_.count(&box) ? sizeOf_[&box] : 1.0f;
-        app.images.show(box, PictureKind::StaffPhoto, number, 318 * photo, 457.25f * photo, LoadStyle::Quiet);
+        services.images.show(box, PictureKind::StaffPhoto, number, 318 * photo, 457.25f * photo, LoadStyle::Quiet);
       }
       break;
     }
     case 5:
     case 6:
       fit(face, "txt1", afterMark(carduser, "G"));
-      app.images.show(*face.child("imgplace"), PictureKind::UserPicture, carduser, 140, 201, LoadStyle::Quiet);
+      services.images.show(*face.child("imgplace"), PictureKind::UserPicture, carduser, 140, 201, LoadStyle::Quiet);
       break;
     default:
       break;

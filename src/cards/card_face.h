@@ -7,21 +7,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cards/card_services.h"
 #include "platform/display/node.h"
 #include "shell/chrome_art.h"
 #include "shell/text_art.h"
 
 namespace kelo {
 
-class AppShell;
-
 class cardselectinside : public ui::Node {
-  AppShell& app;
+  CardServices services;
 
  public:
   // `shownScale`: the card's scale in its panel (which is scaled by MUL); the face chooses its
   // type and code sizes so that they read at that size on this device.
-  explicit cardselectinside(AppShell& app, float shownScale = 1);
+  explicit cardselectinside(const CardServices& services, float shownScale = 1);
   std::string_view className() const override { return "cardselectinside"; }
 
   // The card's size in its own units; its centre is the origin.

@@ -7,7 +7,6 @@
 #include "cards/card_face.h"
 #include "cards/card_text.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/theme.h"
 
@@ -26,9 +25,10 @@ float barX(int day) { return kL + kBarsLeft + kBarPitch * static_cast<float>(day
 
 }  // namespace
 
-cardgraph::cardgraph(AppShell& appShell)
+cardgraph::cardgraph(ui::Tweener& tweener, const Layout& shellLayout)
     : ui::Node("cardgraph"),
-      app(appShell),
+      tween(tweener),
+      layout(shellLayout),
       darea(addNode("darea")),
       mtxt(art::textNode(*this, "mtxt", "", {kL + 40, 18, 560, 62}, theme::kHeadingSize, theme::kText, ui::Align::Left,
                          ui::FontRole::Bold)),
@@ -93,7 +93,7 @@ void cardgraph::hideBars() {
 
 void cardgraph::cover() {
   for (ui::Node* g : bars_) {
-    app.tween.kill(*g);
+    tween.kill(*g);
     g->scaleY = 0;
   }
 }
@@ -101,19 +101,19 @@ void cardgraph::cover() {
 void cardgraph::reveal() {
   for (int day = 1; day <= kDays; ++day) {
     ui::Node& g = bar(day);
-    app.tween.kill(g);
+    tween.kill(g);
     g.scaleY = 0;
     ui::Props to;
     to.scaleY = 1;
-    app.tween.to(g, 30, to, ui::Ease::QuintOut, day);
+    tween.to(g, 30, to, ui::Ease::QuintOut, day);
   }
 }
 
 void cardgraph::sizeTexts() {
-  card_text::setSize(ttxt, app.layout.pt(theme::kMinPt));
-  card_text::setSize(btxt, app.layout.pt(theme::kMinPt));
+  card_text::setSize(ttxt, layout.pt(theme::kMinPt));
+  card_text::setSize(btxt, layout.pt(theme::kMinPt));
   for (int day = 1; day <= kDays; ++day) {
-    if (ui::Node* d = graph.child("d" + std::to_string(day))) card_text::setSize(*d, app.layout.pt(theme::kMinPt));
+    if (ui::Node* d = graph.child("d" + std::to_string(day))) card_text::setSize(*d, layout.pt(theme::kMinPt));
   }
 }
 

@@ -7,15 +7,20 @@
 
 #include "platform/display/node.h"
 
+namespace ui {
+class Tweener;
+}
+
 namespace kelo {
 
-class AppShell;
+class Layout;
 
 class cardgraph : public ui::Node {
-  AppShell& app;
+  ui::Tweener& tween;
+  const Layout& layout;
 
  public:
-  explicit cardgraph(AppShell& app);
+  cardgraph(ui::Tweener& tween, const Layout& layout);
   std::string_view className() const override { return "cardgraph"; }
 
   // Page size; the origin is the top centre. Pages follow each other kPitch apart.

@@ -7,7 +7,7 @@
 #include "cards/card_face.h"
 #include "cards/card_select.h"
 #include "cards/card_text.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/theme.h"
 
@@ -20,14 +20,14 @@ constexpr float kTextLeft = kL + 40 + cardselectinside::kWidth * kCardScale + 36
 
 }  // namespace
 
-CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
+CardListRow::CardListRow(const CardServices& given, bool isAddRow, float height)
     : ui::Node("cardlist"),
-      app(appShell),
+      services(given),
       addRow(isAddRow),
       darea(addNode("darea")),
       l(addNode("l")),
       cover(addNode("cover")),
-      card(make<cardselect>(appShell)),
+      card(make<cardselect>(given)),
       // The name takes the first line; the id and the amount share the second.
       nametxt(art::body(art::textNode(*this, "nametxt", "", {kTextLeft, 14, kL + kWidth - 40 - kTextLeft, 60},
                                       theme::kBodySize, theme::kText, ui::Align::Left, ui::FontRole::Bold))),
@@ -64,12 +64,12 @@ CardListRow::CardListRow(AppShell& appShell, bool isAddRow, float height)
 }
 
 void CardListRow::sizeTexts() {
-  const float body = app.layout.pt(theme::kBodyPt);
-  const float small = app.layout.pt(theme::kSmallPt);
+  const float body = services.layout.pt(theme::kBodyPt);
+  const float small = services.layout.pt(theme::kSmallPt);
   if (addRow) {
     card_text::setSize(*child("addtxt"), body);
     card_text::setSize(*child("addhint"), small);
-    art::showLanguage(*this, app.LANG);
+    art::showLanguage(*this, services.state.LANG);
   }
 }
 

@@ -4,19 +4,19 @@
 
 #include <string_view>
 
+#include "cards/card_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
 class cardselect;
 
 class CardListRow : public ui::Node {
-  AppShell& app;
+  CardServices services;
 
  public:
   // `height`: the row's pitch, at least kHeight (taller where the device's press area asks).
-  CardListRow(AppShell& app, bool addRow, float height = kHeight);
+  CardListRow(const CardServices& services, bool addRow, float height = kHeight);
   std::string_view className() const override { return "cardlist"; }
 
   // Row size; the origin is the top centre.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
 
 namespace kelo {
 namespace {
@@ -44,11 +43,11 @@ const std::vector<float>& cardselect::faceIn() {
   return a;
 }
 
-cardselect::cardselect(AppShell& appShell, float shownScale)
-    : ui::Node("cardselect"), app(appShell), inside(make<cardselectinside>(appShell, shownScale)) {}
+cardselect::cardselect(const CardServices& services, float shownScale)
+    : ui::Node("cardselect"), tween(services.tween), inside(make<cardselectinside>(services, shownScale)) {}
 
 void cardselect::stillFront() {
-  app.tween.kill(inside);
+  tween.kill(inside);
   frontAfterFlip_ = false;
   state_ = State::StillFront;
   inside.rotationY = 0;
@@ -56,7 +55,7 @@ void cardselect::stillFront() {
 }
 
 void cardselect::frontAtRest() {
-  app.tween.kill(inside);
+  tween.kill(inside);
   frontAfterFlip_ = false;
   state_ = State::FrontAtRest;
   inside.rotationY = restAngle();
@@ -65,7 +64,7 @@ void cardselect::frontAtRest() {
 
 void cardselect::run(const std::vector<float>& angles, std::size_t from, std::size_t until,
                      std::function<void()> then) {
-  app.tween.delayedCall(inside, 1, [this, &angles, from, until, then = std::move(then)]() mutable {
+  tween.delayedCall(inside, 1, [this, &angles, from, until, then = std::move(then)]() mutable {
     inside.rotationY = angles[from];
     if (ui::Stage* s = stage()) s->markDirty();
     if (from + 1 < until) {
@@ -83,7 +82,7 @@ void cardselect::flipToBack() {
   frontAfterFlip_ = false;
   run(faceAway(), from, faceAway().size(), [this] {
     // The next frame shows the back layer, turned in from -95 degrees.
-    app.tween.delayedCall(inside, 1, [this] {
+    tween.delayedCall(inside, 1, [this] {
       inside.cover.visible = true;
       inside.rotationY = backIn()[0];
       run(backIn(), 1, backIn().size(), [this] {
@@ -106,7 +105,7 @@ void cardselect::flipToFront() {
   if (state_ != State::BackAtRest) return;
   state_ = State::FlipToFront;
   run(backAway(), 1, backAway().size(), [this] {
-    app.tween.delayedCall(inside, 1, [this] {
+    tween.delayedCall(inside, 1, [this] {
       inside.cover.visible = false;
       inside.rotationY = faceIn()[0];
       // The turn-in stops early: its seventh step shows the card at front at rest.

@@ -10,13 +10,13 @@
 namespace kelo {
 
 class cardselect : public ui::Node {
-  AppShell& app;
+  ui::Tweener& tween;
 
  public:
   enum class State { StillFront, FrontAtRest, FlipToBack, BackAtRest, FlipToFront };
 
   // `shownScale`: the card's scale in its panel (the face's type sizes follow it).
-  explicit cardselect(AppShell& app, float shownScale = 1);
+  explicit cardselect(const CardServices& services, float shownScale = 1);
   std::string_view className() const override { return "cardselect"; }
 
   // The face element; it turns about the vertical axis through the card's centre.

@@ -15,7 +15,7 @@
 #include "cards/cards.h"
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
 #include "shell/overlays.h"
@@ -79,14 +79,15 @@ ui::Node& totalText(ui::Node& view, const char* name, int column) {
 
 }  // namespace
 
-CardView::CardView(AppShell& appShell, Cards& cards, DragScroll& drag)
+CardView::CardView(const CardServices& given, Overlays& shellOverlays, Cards& cards, DragScroll& drag)
     : ui::Node("CardView"),
-      app(appShell),
+      services(given),
+      overlays(shellOverlays),
       screen(cards),
-      stage_(appShell.stage),
+      stage_(given.stage),
       darea(addNode("darea")),
       card(addNode("card")),
-      bigcard(card.make<cardselect>(appShell, kBigCardScale)),
+      bigcard(card.make<cardselect>(given, kBigCardScale)),
       nametxt(art::textNode(*this, "nametxt", "", {kTextLeft, 178, kTextWidth, 124}, theme::kHeadingSize, theme::kText,
                             ui::Align::Left, ui::FontRole::Bold)),
       idtxt(art::textNode(*this, "idtxt", "", {kTextLeft, 298, kTextWidth, 52}, theme::kBodySize, theme::kTextMuted)),
@@ -225,24 +226,26 @@ void CardView::sizeTexts() {
   float y = kBigCardTop;
   for (auto [node, points] : {std::pair{&nametxt, theme::kHeadingPt}, std::pair{&idtxt, theme::kBodyPt},
                               std::pair{&amtxt, theme::kTitlePt}}) {
-    const float size = app.layout.pt(points);
+    const float size = services.layout.pt(points);
     art::restyle(*node, {kTextLeft, y, kTextWidth, size * kLine}, size);
     y += size * kLine;
   }
-  art::restyle(updatetxt, {kTextLeft, y, kTextWidth, std::max(kTextsEnd - y, 0.0f)}, app.layout.pt(theme::kSmallPt));
-  card_text::setSize(nopage, app.layout.pt(theme::kBodyPt));
-  card_text::setSize(*headbtn.child("title"), app.layout.pt(theme::kHeadingPt));
-  card_text::setSize(*empty.child("txt1"), app.layout.pt(theme::kHeadingPt));
+  art::restyle(updatetxt, {kTextLeft, y, kTextWidth, std::max(kTextsEnd - y, 0.0f)},
+               services.layout.pt(theme::kSmallPt));
+  card_text::setSize(nopage, services.layout.pt(theme::kBodyPt));
+  card_text::setSize(*headbtn.child("title"), services.layout.pt(theme::kHeadingPt));
+  card_text::setSize(*empty.child("txt1"), services.layout.pt(theme::kHeadingPt));
   layLinkButton();
   for (int k = 1; k <= 3; ++k) {
-    card_text::fitLabel(app, *lastbtn.child("lastb" + std::to_string(k))->child("label"), theme::kBodyPt);
+    card_text::fitLabel(services.layout, stage_, *lastbtn.child("lastb" + std::to_string(k))->child("label"),
+                        theme::kBodyPt);
   }
-  art::showLanguage(*this, app.LANG);
+  art::showLanguage(*this, services.state.LANG);
 }
 
 void CardView::layLinkButton() {
   // As tall as the device's smallest press area, its foot on the strip's top margin.
-  const float h = std::max(kLinkButtonHeight, app.layout.minTarget());
+  const float h = std::max(kLinkButtonHeight, services.layout.minTarget());
   linkbtn.y = kTextsEnd - h;
   linkbtn.content.clear();
   linkbtn.removeChildren();
@@ -250,8 +253,8 @@ void CardView::layLinkButton() {
   ui::Node& label = art::bilingual(linkbtn, "label", "Link a card", "เชื่อมต่อบัตร", {12, 0, kTextWidth - 24, h},
                                    theme::kBodySize, theme::kOnPrimary, ui::Align::Center);
   label.touchable = false;
-  card_text::fitLabel(app, label, theme::kBodyPt);
-  art::showLanguage(linkbtn, app.LANG);
+  card_text::fitLabel(services.layout, stage_, label, theme::kBodyPt);
+  art::showLanguage(linkbtn, services.state.LANG);
 }
 
 void CardView::INI(int type, const std::string& val) {
@@ -272,16 +275,17 @@ void CardView::INI(int type, const std::string& val) {
   face.cardVAL3 = card_data::value(record, 2);
   face.cover.visible = false;
   face.setFace(card_data::cardType(record) + 1);
-  card_text::fit(app, nametxt, card_data::shownName(record), theme::kHeadingPt);
-  card_text::fit(app, idtxt, face.carduser, theme::kBodyPt);
-  card_text::fit(app, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)), theme::kTitlePt);
+  card_text::fit(services.layout, stage_, nametxt, card_data::shownName(record), theme::kHeadingPt);
+  card_text::fit(services.layout, stage_, idtxt, face.carduser, theme::kBodyPt);
+  card_text::fit(services.layout, stage_, amtxt, noCard ? std::string() : wire::nf(card_data::field(record, 2)),
+                 theme::kTitlePt);
   // Without a card: the empty line and its action instead of the card's texts and actions.
   empty.visible = noCard;
   linkbtn.visible = noCard;
   for (ui::Node* n : {&nametxt, &idtxt, &amtxt, &updatetxt, &lastbtn, child("totals"), &t1, &t2, &t3})
     n->visible = !noCard;
 
-  app.tween.kill(cardplace);
+  services.tween.kill(cardplace);
   cardplace.removeChildren();
   dotplace.removeChildren();
   dotplace.x = n > 1 ? -std::floor((17.f * n + 10.f * n) / 2) + 8.5f : 0;
@@ -293,15 +297,15 @@ void CardView::INI(int type, const std::string& val) {
   gmax.assign(static_cast<std::size_t>(n), 0);
   gmin.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
-    cardgraph& g = cardplace.make<cardgraph>(app);
+    cardgraph& g = cardplace.make<cardgraph>(services.tween, services.layout);
     g.name = "cardgraph" + std::to_string(i);
     g.x = cardgraph::kPitch * static_cast<float>(i);
     g.darea.onPress = [this, i](ui::PointerEvent& e) { CARDdown(e, i); };
     const card_data::Page p = card_data::page(VAL[static_cast<std::size_t>(i)]);
     g.sizeTexts();
-    card_text::fit(app, g.mtxt, p.header[0], theme::kHeadingPt);
-    card_text::fit(app, g.mentxt, p.header[1], theme::kSmallPt);
-    card_text::fit(app, g.avgtxt, wire::nf(p.header[2]), theme::kHeadingPt);
+    card_text::fit(services.layout, stage_, g.mtxt, p.header[0], theme::kHeadingPt);
+    card_text::fit(services.layout, stage_, g.mentxt, p.header[1], theme::kSmallPt);
+    card_text::fit(services.layout, stage_, g.avgtxt, wire::nf(p.header[2]), theme::kHeadingPt);
     g.hideBars();
     ui::Node& dot = dotplace.addNode("dot");
     dot.x = kDotPitch * static_cast<float>(i);
@@ -315,7 +319,7 @@ void CardView::INI(int type, const std::string& val) {
   Shownowon();
   showDots();
   CloseAllLight();
-  if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+  if (stage_.dragging() == &cardplace) stage_.stopDrag();
   cardplace.x = -cardgraph::kPitch * static_cast<float>(screen.nowon);
 }
 
@@ -336,9 +340,9 @@ void CardView::Shownowon() {
   }
   const card_data::Page page = card_data::page(VAL[static_cast<std::size_t>(p)]);
   cardgraph& graph = *graphs[static_cast<std::size_t>(p)];
-  card_text::fit(app, t1, wire::nf(page.header[3]), theme::kBodyPt);
-  card_text::fit(app, t2, wire::nf(page.header[4]), theme::kBodyPt);
-  card_text::fit(app, t3, page.header[5], theme::kBodyPt);
+  card_text::fit(services.layout, stage_, t1, wire::nf(page.header[3]), theme::kBodyPt);
+  card_text::fit(services.layout, stage_, t2, wire::nf(page.header[4]), theme::kBodyPt);
+  card_text::fit(services.layout, stage_, t3, page.header[5], theme::kBodyPt);
   gmax[static_cast<std::size_t>(p)] = 0;
   gmin[static_cast<std::size_t>(p)] = 0;
   double& top = gmax[static_cast<std::size_t>(p)];
@@ -346,27 +350,27 @@ void CardView::Shownowon() {
 
   float y = 0;
   for (const std::vector<std::string>& day : page.days) {
-    cardbox& box = boxplace.make<cardbox>(app);
+    cardbox& box = boxplace.make<cardbox>(services.images);
     box.name = "cardbox" + std::to_string(boxplace.children().size() - 1);
     box.y = y;
     for (ui::Node* part : {&box.b1, &box.b2, &box.b3}) drag_.attach(*part);
-    card_text::fit(app, *box.b1.child("txt1"), card_data::at(day, 0), theme::kHeadingPt);
-    card_text::fit(app, *box.b1.child("txt2"), card_data::at(day, 1), theme::kBodyPt);
-    card_text::fit(app, *box.b1.child("txt3"), card_data::at(day, 2), theme::kSmallPt);
-    card_text::fit(app, *box.b1.child("txtn1"), wire::nf(card_data::at(day, 3)), theme::kBodyPt);
-    card_text::fit(app, *box.b1.child("txtn2"), wire::nf(card_data::at(day, 4)), theme::kBodyPt);
+    card_text::fit(services.layout, stage_, *box.b1.child("txt1"), card_data::at(day, 0), theme::kHeadingPt);
+    card_text::fit(services.layout, stage_, *box.b1.child("txt2"), card_data::at(day, 1), theme::kBodyPt);
+    card_text::fit(services.layout, stage_, *box.b1.child("txt3"), card_data::at(day, 2), theme::kSmallPt);
+    card_text::fit(services.layout, stage_, *box.b1.child("txtn1"), wire::nf(card_data::at(day, 3)), theme::kBodyPt);
+    card_text::fit(services.layout, stage_, *box.b1.child("txtn2"), wire::nf(card_data::at(day, 4)), theme::kBodyPt);
     top = std::max(top, std::abs(card_data::number(card_data::at(day, 4))));
     const int lines = card_data::itemLines(day);
     for (int k = 0; k < lines; ++k) {
       const std::size_t v = 5 + 4 * static_cast<std::size_t>(k);
       cardboxin& line = box.addLine(k);
       line.ShowIcon(day[v + 1]);
-      card_text::fit(app, line.txt1, day[v + 2], kLineTextPt);
-      card_text::fit(app, line.txt2, day[v], theme::kMinPt);
-      line.arrangeTexts(app.stage);
+      card_text::fit(services.layout, stage_, line.txt1, day[v + 2], kLineTextPt);
+      card_text::fit(services.layout, stage_, line.txt2, day[v], theme::kMinPt);
+      line.arrangeTexts(stage_);
       const double cost = card_data::number(day[v + 3]);
       line.cost.setFace(cost > 0 ? 2 : 1);
-      card_text::fit(app, *line.cost.child("txt"), wire::nf(cost), theme::kMinPt);
+      card_text::fit(services.layout, stage_, *line.cost.child("txt"), wire::nf(cost), theme::kMinPt);
     }
     y += box.finish();
   }
@@ -399,32 +403,32 @@ void CardView::CloseAllLight() {
 }
 
 void CardView::headTap() {
-  app.tween.kill(headbtn);
+  services.tween.kill(headbtn);
   ui::Props down;
   down.scaleX = down.scaleY = 0.97f;
-  app.tween.to(headbtn, 6, down, ui::Ease::QuintOut, 0, [this] {
+  services.tween.to(headbtn, 6, down, ui::Ease::QuintOut, 0, [this] {
     ui::Props up;
     up.scaleX = up.scaleY = 1;
-    app.tween.to(headbtn, 14, up, ui::Ease::BackOut);
+    services.tween.to(headbtn, 14, up, ui::Ease::BackOut);
   });
 }
 
 void CardView::CARDdown(ui::PointerEvent& event, int page) {
   stage_.removeReleaseListener(this);
-  app.tween.kill(cardplace);
+  services.tween.kill(cardplace);
   tmpMouseX = event.stageX;
   itemse = page;
   const float n = static_cast<float>(pageCount());
   const float left = 800 - cardgraph::kPitch * n;
-  app.stage.startDrag(cardplace, {left, cardplace.y, 400 - left, 0});
+  stage_.startDrag(cardplace, {left, cardplace.y, 400 - left, 0});
   stage_.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
 }
 
 void CardView::CARDup() {
   stage_.removeReleaseListener(this);
-  app.overlays.Vibrate(0);
-  if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
-  if (std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) {
+  overlays.Vibrate(0);
+  if (stage_.dragging() == &cardplace) stage_.stopDrag();
+  if (std::abs(stage_.pointerX() - tmpMouseX) > services.state.CLICKLIMIT) {
     CARDresize();
   } else {
     slideStrip(-cardgraph::kPitch * static_cast<float>(itemse), false);
@@ -434,20 +438,20 @@ void CardView::CARDup() {
 void CardView::slideStrip(float x, bool overshoot) {
   ui::Props to;
   to.x = x;
-  app.tween.to(cardplace, kStripFrames, to, overshoot ? ui::Ease::BackOut : ui::Ease::QuintOut);
+  services.tween.to(cardplace, kStripFrames, to, overshoot ? ui::Ease::BackOut : ui::Ease::QuintOut);
 }
 
 void CardView::CARDresize() {
   const int n = pageCount();
   const float pitch = cardgraph::kPitch;
   const float x = cardplace.x;
-  const float d = std::abs(app.stage.pointerX() - tmpMouseX) / stageScale();
+  const float d = std::abs(stage_.pointerX() - tmpMouseX) / stageScale();
   CloseAllLight();
   int& nowon = screen.nowon;
   if (n <= 1) {
     slideStrip(0, true);
     nowon = 0;
-  } else if (app.stage.pointerX() > tmpMouseX) {
+  } else if (stage_.pointerX() > tmpMouseX) {
     const int k = static_cast<int>(std::ceil((x + d) / pitch));
     if (pitch * static_cast<float>(k) <= 0) {
       slideStrip(pitch * static_cast<float>(k), false);

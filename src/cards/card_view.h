@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/card_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
+class Overlays;
 class Cards;
 class cardbox;
 class cardgraph;
@@ -18,12 +19,13 @@ class cardselect;
 class DragScroll;
 
 class CardView : public ui::Node {
-  AppShell& app;
+  CardServices services;
+  Overlays& overlays;
   Cards& screen;
   ui::Stage& stage_;  // outlives the view: the view may be destroyed with the stage's tree
 
  public:
-  CardView(AppShell& app, Cards& screen, DragScroll& drag);
+  CardView(const CardServices& services, Overlays& overlays, Cards& screen, DragScroll& drag);
   ~CardView() override;
   std::string_view className() const override { return "CardView"; }
 

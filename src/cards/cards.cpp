@@ -67,7 +67,8 @@ Cards::Cards(AppShell& appShell) : app(appShell), card_(appShell.placePanel("car
   p.active = [this] { return app.nowM == 2; };
   p.onRelease = [this] { view_->CloseAllLight(); };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
-  view_ = &card_.make<CardView>(app, *this, *drag_);
+  view_ = &card_.make<CardView>(CardServices{app, app.platform, app.stage, app.tween, app.layout, app.images},
+                                app.overlays, *this, *drag_);
   addTaps();
   card_.visible = false;
 
@@ -193,7 +194,8 @@ void Cards::CARDcreate() {
   // Rows 150 apart, or further where the device's smallest press area is taller.
   const float pitch = std::max(CardListRow::kHeight, app.layout.minTarget());
   auto addRow = [&](bool add, int index) -> CardListRow& {
-    CardListRow& row = v.cardlistplace.make<CardListRow>(app, add, pitch);
+    CardListRow& row = v.cardlistplace.make<CardListRow>(
+        CardServices{app, app.platform, app.stage, app.tween, app.layout, app.images}, add, pitch);
     row.y = pitch * static_cast<float>(index);
     row.index = index;
     row.name = add ? "cardlistadd" : "cardlist" + std::to_string(index);
@@ -213,9 +215,9 @@ void Cards::CARDcreate() {
     face.cardVAL2 = card_data::value(record, 1);
     face.cardVAL3 = card_data::value(record, 2);
     face.setFace(card_data::cardType(record) + 1);
-    card_text::fit(app, row.nametxt, card_data::shownName(record), theme::kBodyPt);
-    card_text::fit(app, row.idtxt, face.carduser, theme::kSmallPt);
-    card_text::fit(app, row.amtxt, wire::nf(card_data::field(record, 2)), theme::kBodyPt);
+    card_text::fit(app.layout, app.stage, row.nametxt, card_data::shownName(record), theme::kBodyPt);
+    card_text::fit(app.layout, app.stage, row.idtxt, face.carduser, theme::kSmallPt);
+    card_text::fit(app.layout, app.stage, row.amtxt, wire::nf(card_data::field(record, 2)), theme::kBodyPt);
   }
   addRow(true, records()).card.inside.setFace(1);
   ui::Node& shadow = v.cardlistplace.make<CardListShadow>();
@@ -228,7 +230,7 @@ void Cards::CARDcreate() {
   v.liststa.setFace(1);
 
   v.sizeTexts();
-  card_text::fitLines(app, v.updatetxt, update, theme::kSmallPt);
+  card_text::fitLines(app.layout, app.stage, v.updatetxt, update, theme::kSmallPt);
   v.INI(1, cardvar);
   app.overlays.BGDOWN(drag_->pressHandler());
 

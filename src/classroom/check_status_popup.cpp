@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "server/images.h"
 #include "server/link.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/overlays.h"
 #include "shell/theme.h"
@@ -20,18 +20,20 @@ using classroom_art::kStatusCount;
 
 }  // namespace
 
-CheckStatusPopup::CheckStatusPopup(AppShell& appShell, Classroom& screen)
+CheckStatusPopup::CheckStatusPopup(const ClassroomServices& given, Link& serverLink, Overlays& shellOverlays,
+                                   Classroom& screen)
     : PopContent("checkstatus"),
       darea(addNode("darea")),
       pf(addNode("pf")),
       imgplace(pf.addNode("imgplace")),
-      loadshow(classroom_art::spinner(pf, appShell.platform.timers, kCheckStatusPhotoBox.w / 2,
-                                      kCheckStatusPhotoBox.h / 2, 3)),
+      loadshow(classroom_art::spinner(pf, given.timers, kCheckStatusPhotoBox.w / 2, kCheckStatusPhotoBox.h / 2, 3)),
       nameshow(classroom_art::text(*this, "nameshow", {}, 54, theme::kText, ui::Align::Left, ui::FontRole::Bold)),
       idshow(classroom_art::text(*this, "idshow", {}, 38, theme::kTextMuted)),
       timeshow(classroom_art::text(*this, "timeshow", {}, 38, theme::kText)),
       ls(addNode("ls")),
-      app(appShell),
+      services(given),
+      link(serverLink),
+      overlays(shellOverlays),
       screen_(screen) {
   addFace();
   addFace();
@@ -96,7 +98,7 @@ void CheckStatusPopup::build() {
 
 void CheckStatusPopup::ini() {
   if (builtFor_ != screen_.type().body) build();
-  classroom_art::showLanguage(*this, app.LANG);
+  classroom_art::showLanguage(*this, services.state.LANG);
   ClearBtn();
   loadshow.visible = false;
   ls.visible = true;
@@ -112,11 +114,11 @@ void CheckStatusPopup::ClearBtn() {
 
 void CheckStatusPopup::openFor(const crlistbox& row, const std::string& day) {
   const std::vector<std::string> record = reg::dayRecord(row.t, day);
-  app.overlays.PopOn(1);
+  overlays.PopOn(1);
   const std::string& id = reg::at(row.record, reg::kId);
   PFLoad(id);
   // The student's whole name in the screen's language.
-  const bool th = app.LANG == 1;
+  const bool th = services.state.LANG == 1;
   art::setText(nameshow, th ? reg::at(row.record, reg::kFirstTh) + " " + reg::at(row.record, reg::kLastTh)
                             : reg::at(row.record, reg::kFirstEn) + " " + reg::at(row.record, reg::kLastEn));
   art::setText(idshow, id + (th ? " เลขที่ " : " No.") + reg::at(row.record, reg::kNumber));
@@ -135,8 +137,8 @@ void CheckStatusPopup::openFor(const crlistbox& row, const std::string& day) {
 void CheckStatusPopup::PFLoad(const std::string& id) {
   imgplace.removeChildren();
   imgplace.clearContent();
-  app.images.show(imgplace, PictureKind::StudentPhoto, id, kCheckStatusPhotoBox.w, kCheckStatusPhotoBox.h,
-                  LoadStyle::Indicator, &loadshow);
+  services.images.show(imgplace, PictureKind::StudentPhoto, id, kCheckStatusPhotoBox.w, kCheckStatusPhotoBox.h,
+                       LoadStyle::Indicator, &loadshow);
 }
 
 int CheckStatusPopup::chosen() const {
@@ -150,7 +152,7 @@ void CheckStatusPopup::statusDown(int code) {
   if (!l_[code]->visible) return;
   ClearBtn();
   bobj = b_[code];
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   b_[code]->alpha = 0.2f;
 }
 
@@ -160,7 +162,7 @@ void CheckStatusPopup::statusUp(int code) {
     return;
   }
   ls.visible = false;
-  app.overlays.Vibrate(1);
+  overlays.Vibrate(1);
   b_[code]->alpha = 0;
   bobj = nullptr;
   for (ui::Node* mark : l_) mark->visible = true;
@@ -170,7 +172,7 @@ void CheckStatusPopup::statusUp(int code) {
 void CheckStatusPopup::commandDown(int n) {
   ClearBtn();
   cobj = c_[n];
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   c_[n]->alpha = 0.2f;
 }
 
@@ -179,7 +181,7 @@ void CheckStatusPopup::commandUp(int n) {
     ClearBtn();
     return;
   }
-  app.overlays.Vibrate(1);
+  overlays.Vibrate(1);
   c_[n]->alpha = 0;
   cobj = nullptr;
   // A status left as the server has it is not sent again.
@@ -189,15 +191,15 @@ void CheckStatusPopup::commandUp(int n) {
     const int code = chosen();
     if (code >= 0 && code != recorded_) Senddata(code);
   }
-  app.overlays.PopOff();
+  overlays.PopOff();
 }
 
 void CheckStatusPopup::Senddata(int status) {
-  app.link.postCore(
+  link.postCore(
       7001, {{"val", idse + "|" + dse + "|" + std::to_string(status)}},
       [this](const wire::Form&) { Senddatacomplete(); },
       // The register still shows what the server has; the teacher learns the change was lost.
-      [this](int) { app.overlays.DIALOG_NOTSAVED(); });
+      [this](int) { overlays.DIALOG_NOTSAVED(); });
 }
 
 void CheckStatusPopup::Senddatacomplete() {

@@ -6,17 +6,19 @@
 #include <string_view>
 
 #include "classroom/classroom_art.h"
+#include "classroom/classroom_services.h"
 #include "shell/overlays.h"
 
 namespace kelo {
 
-class AppShell;
 class Classroom;
+class Link;
+class Overlays;
 class crlistbox;
 
 class CheckStatusPopup : public PopContent {
  public:
-  CheckStatusPopup(AppShell& app, Classroom& screen);
+  CheckStatusPopup(const ClassroomServices& services, Link& link, Overlays& overlays, Classroom& screen);
   std::string_view className() const override { return "CheckStatusPopup"; }
 
   // Opens for a row's student on day `day` (YYYY-MM-DD), its record's status chosen.
@@ -56,7 +58,9 @@ class CheckStatusPopup : public PopContent {
   void commandDown(int n);
   void commandUp(int n);
 
-  AppShell& app;
+  ClassroomServices services;
+  Link& link;
+  Overlays& overlays;
   Classroom& screen_;
   ui::Node* b_[classroom_art::kStatusCount] = {};
   ui::Node* l_[classroom_art::kStatusCount] = {};

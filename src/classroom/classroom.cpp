@@ -43,8 +43,14 @@ int toInt(const std::string& text) {
 }
 
 // The classroom's own panel, placed on the stage.
+// What the screen's panels draw and load with.
+ClassroomServices panelServices(AppShell& app) {
+  return {app, app.stage, app.tween, app.layout, app.images, app.platform.timers};
+}
+
 ClassroomView& placeView(AppShell& app, Classroom& screen) {
-  return static_cast<ClassroomView&>(app.placePanel(std::make_unique<ClassroomView>(app, screen), kPanelDepth));
+  return static_cast<ClassroomView&>(
+      app.placePanel(std::make_unique<ClassroomView>(panelServices(app), screen), kPanelDepth));
 }
 
 }  // namespace
@@ -78,9 +84,9 @@ Classroom::Classroom(AppShell& appShell) : app(appShell), view_(placeView(appShe
     tilt_->settle(offset / (view_.scaleY > 0 ? view_.scaleY : 1), frames, ease);
   };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
-  tilt_ = std::make_unique<TiltParallax>(app, code(), view_.pb, [this] { return offsetUnits(); });
-  popup_ =
-      static_cast<CheckStatusPopup*>(&app.overlays.addPopContent(1, std::make_unique<CheckStatusPopup>(app, *this)));
+  tilt_ = std::make_unique<TiltParallax>(app.tilt, app.tween, code(), view_.pb, [this] { return offsetUnits(); });
+  popup_ = static_cast<CheckStatusPopup*>(&app.overlays.addPopContent(
+      1, std::make_unique<CheckStatusPopup>(panelServices(app), app.link, app.overlays, *this)));
 
   app.describeField("CRinval", [this] { return wire::jsonString(CRinval); });
   app.describeField("CRmode", [this] { return wire::jsonNumber(CRmode); });

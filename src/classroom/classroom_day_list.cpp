@@ -6,7 +6,7 @@
 #include "classroom/classroom.h"
 #include "classroom/classroom_register.h"
 #include "classroom/classroom_row.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/layout.h"
 #include "shell/local_date.h"
@@ -25,7 +25,7 @@ constexpr float kCap = 4;
 
 }  // namespace
 
-classlistbox::classlistbox(AppShell& appShell, Classroom& screen)
+classlistbox::classlistbox(const ClassroomServices& given, Classroom& screen)
     : ui::Node("list"),
       darea(addNode("darea")),
       t1(classroom_art::text(*this, "t1", {}, 38, theme::kText, ui::Align::Left, ui::FontRole::Bold)),
@@ -35,7 +35,7 @@ classlistbox::classlistbox(AppShell& appShell, Classroom& screen)
       bglast(addNode("bglast")),
       boxplace(addNode("boxplace")),
       empty(addNode("empty")),
-      app(appShell),
+      services(given),
       screen_(screen) {
   bg.touchable = false;
   bglast.touchable = false;
@@ -66,10 +66,10 @@ void classlistbox::INI(const std::string& studentList) {
       run->size = type_.heading;
     }
   }
-  art::setText(t1, reg::headerDate(day, app.MONTH));
-  art::setText(t2, reg::headerDate(day, app.MONTHTH));
-  t1.visible = app.LANG == 0;
-  t2.visible = app.LANG == 1;
+  art::setText(t1, reg::headerDate(day, services.state.MONTH));
+  art::setText(t2, reg::headerDate(day, services.state.MONTHTH));
+  t1.visible = services.state.LANG == 0;
+  t2.visible = services.state.LANG == 1;
   classroom_art::drawCalendarButton(calbtn, type_.target);
   calbtn.x = w / 2 - 24 - type_.target / 2;
   calbtn.y = header_ / 2;
@@ -77,14 +77,14 @@ void classlistbox::INI(const std::string& studentList) {
   darea.clearContent();
 
   const std::vector<std::vector<std::string>> students = reg::students(studentList);
-  const float minSize = app.layout.pt(theme::kMinPt);
+  const float minSize = services.layout.pt(theme::kMinPt);
   const auto fit = [&](ui::Node& text, const std::string& value, float size) {
-    art::fitText(text, app.stage, value, size, minSize);
+    art::fitText(text, services.stage, value, size, minSize);
   };
   boxplace.y = header_;
   for (size_t i = 0; i < students.size(); ++i) {
     const std::vector<std::string>& s = students[i];
-    crlistbox& row = boxplace.make<crlistbox>(app, w, pitch_, type_);
+    crlistbox& row = boxplace.make<crlistbox>(services, w, pitch_, type_);
     row.name = classroom_art::numbered("row", static_cast<int>(i));
     row.y = pitch_ * static_cast<float>(i);
     row.record = s;
@@ -96,7 +96,7 @@ void classlistbox::INI(const std::string& studentList) {
     fit(row.t4, reg::at(s, reg::kLastTh), type_.body);
     fit(row.t5, reg::at(s, reg::kFirstEn) + " " + reg::at(s, reg::kLastEn), type_.small);
     row.t = reg::at(s, reg::kDays);
-    classroom_art::showLanguage(row.addon, app.LANG);
+    classroom_art::showLanguage(row.addon, services.state.LANG);
     rows_.push_back(&row);
   }
 
@@ -115,7 +115,7 @@ void classlistbox::INI(const std::string& studentList) {
     classroom_art::bilingual(empty, "txt", "No students in this classroom yet", "ยังไม่มีนักเรียนในห้องเรียนนี้",
                              {-w / 2 + 32, header_, w - 64, pitch_}, type_.body, theme::kTextMuted, ui::Align::Center,
                              ui::FontRole::Regular);
-    classroom_art::showLanguage(empty, app.LANG);
+    classroom_art::showLanguage(empty, services.state.LANG);
   }
   DisplaySta();
 }

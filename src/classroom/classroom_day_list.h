@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "classroom/classroom_art.h"
+#include "classroom/classroom_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
 class Classroom;
 class crlistbox;
 
 class classlistbox : public ui::Node {
  public:
-  classlistbox(AppShell& app, Classroom& screen);
+  classlistbox(const ClassroomServices& services, Classroom& screen);
   std::string_view className() const override { return "classlistbox"; }
 
   // Rebuilds the header and the rows of a student list for the chosen day (CRinval, set to
@@ -44,7 +44,7 @@ class classlistbox : public ui::Node {
   static constexpr float kWidth = 1000;
 
  private:
-  AppShell& app;
+  ClassroomServices services;
   Classroom& screen_;
   classroom_art::Type type_;
   float pitch_ = 149;

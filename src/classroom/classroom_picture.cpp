@@ -23,7 +23,10 @@ int toInt(const std::string& text) {
 }  // namespace
 
 ClassroomPicture::ClassroomPicture(AppShell& appShell, Classroom& screen)
-    : app(appShell), screen_(screen), viewer_(appShell, appShell.images) {
+    : app(appShell),
+      screen_(screen),
+      viewer_(appShell, appShell.stage, appShell.tween, appShell.layout, appShell.overlays, appShell.pf,
+              appShell.images) {
   app.ops.add("crpbcam", [this](const std::string& t) { crpbcam(toInt(t)); });
   app.ops.add("crpbupconfirm", [this] { crpbupconfirm(); });
   app.ops.add("crpbupload", [this] { crpbupload(); });

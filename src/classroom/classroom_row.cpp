@@ -4,7 +4,7 @@
 #include "platform/display/tweener.h"
 #include "platform/platform.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 
@@ -17,12 +17,12 @@ constexpr float kBadgeR = 24;
 
 }  // namespace
 
-crlistbox::crlistbox(AppShell& appShell, float width, float height, const classroom_art::Type& type)
+crlistbox::crlistbox(const ClassroomServices& given, float width, float height, const classroom_art::Type& type)
     : ui::Node("row"),
       cdarea(addNode("cdarea")),
       pf(addNode("pf")),
       imgplace(pf.addNode("imgplace")),
-      loadshow(classroom_art::spinner(pf, appShell.platform.timers, kPhotoW / 2, kPhotoH / 2, 1.6f)),
+      loadshow(classroom_art::spinner(pf, given.timers, kPhotoW / 2, kPhotoH / 2, 1.6f)),
       sta(pf.addNode("sta")),
       t1(classroom_art::text(*this, "t1", {-width / 2 + 8, 0, 92, height}, type.body, theme::kPrimary,
                              ui::Align::Center, ui::FontRole::Bold)),
@@ -34,8 +34,8 @@ crlistbox::crlistbox(AppShell& appShell, float width, float height, const classr
                                        theme::kText, ui::Align::Left, ui::FontRole::Bold))),
       t5(classroom_art::text(*this, "t5", {-width / 2 + 250, height / 2, width - 530, height / 2 - 8}, type.small,
                              theme::kTextMuted)),
-      addon(make<ClassroomRowActions>(appShell.tween, height, type)),
-      app(appShell) {
+      addon(make<ClassroomRowActions>(given.tween, height, type)),
+      services(given) {
   classroom_art::drawRowBack(*this, width, height);
   cdarea.addRect({-width / 2, 0, width, height}, ui::Color::rgb(0xFFFFFF, 0));
   pf.x = -width / 2 + 110;
@@ -50,7 +50,7 @@ crlistbox::crlistbox(AppShell& appShell, float width, float height, const classr
 }
 
 void crlistbox::PFLoad(const std::string& id) {
-  app.images.show(imgplace, PictureKind::StudentPhoto, id, kPhotoW, kPhotoH, LoadStyle::Indicator, &loadshow);
+  services.images.show(imgplace, PictureKind::StudentPhoto, id, kPhotoW, kPhotoH, LoadStyle::Indicator, &loadshow);
 }
 
 void crlistbox::showStatus(int code) { classroom_art::drawStatusBadge(sta, code, kBadgeR); }

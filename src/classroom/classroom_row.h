@@ -8,16 +8,15 @@
 
 #include "classroom/classroom_art.h"
 #include "classroom/classroom_row_actions.h"
+#include "classroom/classroom_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
-
 class crlistbox : public ui::Node {
  public:
   // A row `height` tall across `width`, centred on x = 0.
-  crlistbox(AppShell& app, float width, float height, const classroom_art::Type& type);
+  crlistbox(const ClassroomServices& services, float width, float height, const classroom_art::Type& type);
   std::string_view className() const override { return "crlistbox"; }
 
   // The student photo of `id` (image cache, indicator style).
@@ -42,7 +41,7 @@ class crlistbox : public ui::Node {
   std::vector<std::string> record;  // the student record
 
  private:
-  AppShell& app;
+  ClassroomServices services;
 };
 
 }  // namespace kelo

@@ -10,7 +10,7 @@
 #include "platform/display/tweener.h"
 #include "platform/platform.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -29,15 +29,15 @@ constexpr float kListGap = 20;  // below the list, inside the clipping box
 
 }  // namespace
 
-StaffRow::StaffRow(AppShell& appShell, std::string rowName)
+StaffRow::StaffRow(const ClassroomServices& given, std::string rowName)
     : ui::Node(std::move(rowName)),
       back(addNode("back")),
       pf(addNode("pf")),
       imgplace(pf.addNode("imgplace")),
-      loadshow(classroom_art::spinner(pf, appShell.platform.timers, kStaffPhotoW / 2, kStaffPhotoH / 2, 1.6f)),
+      loadshow(classroom_art::spinner(pf, given.timers, kStaffPhotoW / 2, kStaffPhotoH / 2, 1.6f)),
       t1(classroom_art::text(*this, "t1", {}, 38, theme::kText, ui::Align::Left, ui::FontRole::Bold)),
       t2(classroom_art::text(*this, "t2", {}, 30, theme::kTextMuted)),
-      app(appShell) {
+      services(given) {
   pf.touchable = false;
   loadshow.visible = false;
   visible = false;
@@ -56,29 +56,30 @@ void StaffRow::place(float width, float height, float bodySize, float smallSize,
 }
 
 void StaffRow::PFLoad(const std::string& id) {
-  app.images.show(imgplace, PictureKind::StaffPhoto, id, kStaffPhotoW, kStaffPhotoH, LoadStyle::Indicator, &loadshow);
+  services.images.show(imgplace, PictureKind::StaffPhoto, id, kStaffPhotoW, kStaffPhotoH, LoadStyle::Indicator,
+                       &loadshow);
 }
 
-ClassroomView::ClassroomView(AppShell& appShell, Classroom& screen)
+ClassroomView::ClassroomView(const ClassroomServices& given, Classroom& screen)
     : ui::Node("classroom"),
       darea(addNode("darea")),
       header(addNode("header")),
       pb(header.addNode("pb")),
       imgplace(pb.addNode("imgplace")),
       imgplacetmp(pb.addNode("imgplacetmp")),
-      loadshow(classroom_art::spinner(*this, appShell.platform.timers, 0, kHeaderH / 2, 3)),
+      loadshow(classroom_art::spinner(*this, given.timers, 0, kHeaderH / 2, 3)),
       pbbtn(addNode("pbbtn")),
       card(addNode("card")),
       t1(classroom_art::text(*this, "t1", {}, 54, theme::kText, ui::Align::Left, ui::FontRole::Bold)),
       t2(classroom_art::text(*this, "t2", {}, 30, theme::kTextMuted, ui::Align::Right)),
       t3(classroom_art::text(*this, "t3", {}, 30, theme::kTextMuted)),
       swbtn(addNode("swbtn")),
-      mt1(make<StaffRow>(appShell, "mt1")),
-      mt2(make<StaffRow>(appShell, "mt2")),
+      mt1(make<StaffRow>(given, "mt1")),
+      mt2(make<StaffRow>(given, "mt2")),
       listplace(addNode("listplace")),
       maskbox(addNode("maskbox")),
       empty(addNode("empty")),
-      app(appShell),
+      services(given),
       screen_(screen) {
   header.touchable = false;
   card.touchable = false;
@@ -109,7 +110,8 @@ void ClassroomView::CloseAllLight() {
 
 void ClassroomView::layout() {
   const classroom_art::Type type = screen_.type();
-  const float stageHalf = std::max(kHalfWidth, app.W / (app.MUL > 0 ? app.MUL : 1) / 2);
+  const float stageHalf =
+      std::max(kHalfWidth, services.state.W / (services.state.MUL > 0 ? services.state.MUL : 1) / 2);
   // The picture shows across the whole screen width, down to the card.
   auto clip = std::make_unique<ui::Node>("m");
   clip->addRect({-stageHalf, 0, 2 * stageHalf, kHeaderH}, theme::kCard);
@@ -134,7 +136,7 @@ void ClassroomView::layout() {
   swbtn.removeChildren();
   classroom_art::bilingual(swbtn, "label", "Classroom", "ห้องเรียน", {-60, -type.target / 2, 170, type.target},
                            type.small, theme::kPrimaryDark, ui::Align::Center);
-  classroom_art::showLanguage(swbtn, app.LANG);
+  classroom_art::showLanguage(swbtn, services.state.LANG);
 
   float y = secondY + secondH + 24;
   const float staffH = std::max(kStaffPhotoH + 16, type.target);
@@ -177,10 +179,12 @@ void ClassroomView::INI(const std::vector<std::string>& list, const std::vector<
   screen_.classroomname = hasRoom ? reg::at(room, 0) : std::string();
   if (hasRoom) screen_.CRPBLoad();
   // 3. Header texts and the staff members that are present.
-  art::setText(t1, hasRoom ? reg::at(room, 1) : std::string(app.LANG == 1 ? "ไม่มีห้องเรียน" : "No classroom"));
+  art::setText(t1, hasRoom ? reg::at(room, 1) : std::string(services.state.LANG == 1 ? "ไม่มีห้องเรียน" : "No classroom"));
   art::setText(t3, hasRoom ? reg::at(room, 2) : std::string());
   const std::string count = reg::at(room, 3);
-  art::setText(t2, !hasRoom ? std::string() : app.LANG == 1 ? "นักเรียน " + count + " คน" : count + " Students");
+  art::setText(t2, !hasRoom                   ? std::string()
+                   : services.state.LANG == 1 ? "นักเรียน " + count + " คน"
+                                              : count + " Students");
   StaffRow* rows[] = {&mt1, &mt2};
   for (size_t k = 0; k < 2; ++k) {
     const std::vector<std::string> staff = reg::staff(reg::at(room, 4 + k));
@@ -198,7 +202,7 @@ void ClassroomView::INI(const std::vector<std::string>& list, const std::vector<
   empty.removeChildren();
   empty.visible = !hasRoom;
   if (hasRoom) {
-    classlistbox& box = listplace.make<classlistbox>(app, screen_);
+    classlistbox& box = listplace.make<classlistbox>(services, screen_);
     if (s != tmpse) {
       // A classroom shown for the first time starts on today.
       screen_.CRinval.clear();
@@ -213,7 +217,7 @@ void ClassroomView::INI(const std::vector<std::string>& list, const std::vector<
     classroom_art::bilingual(empty, "txt", "No classroom is linked to this account", "บัญชีนี้ยังไม่มีห้องเรียน",
                              {-kHalfWidth + 40, 0, 2 * kHalfWidth - 80, type.target}, type.body, theme::kTextMuted,
                              ui::Align::Center, ui::FontRole::Regular);
-    classroom_art::showLanguage(empty, app.LANG);
+    classroom_art::showLanguage(empty, services.state.LANG);
   }
   layout();
   // 6. The first build of a classroom: the list drops into place.
@@ -223,7 +227,7 @@ void ClassroomView::INI(const std::vector<std::string>& list, const std::vector<
     box->y = place - box->listHeight();
     ui::Props to;
     to.y = place;
-    app.tween.to(*box, 120, to, ui::Ease::QuintOut, 30);
+    services.tween.to(*box, 120, to, ui::Ease::QuintOut, 30);
     tmpse = s;
   }
 }

@@ -6,18 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "classroom/classroom_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
 class Classroom;
 class classlistbox;
 
 // A staff member of the classroom: photo and two texts.
 class StaffRow : public ui::Node {
  public:
-  StaffRow(AppShell& app, std::string name);
+  StaffRow(const ClassroomServices& services, std::string name);
   std::string_view className() const override { return "StaffRow"; }
   // The staff photo of a bare staff number (image cache, indicator style).
   void PFLoad(const std::string& id);
@@ -32,12 +32,12 @@ class StaffRow : public ui::Node {
   ui::Node& t2;
 
  private:
-  AppShell& app;
+  ClassroomServices services;
 };
 
 class ClassroomView : public ui::Node {
  public:
-  ClassroomView(AppShell& app, Classroom& screen);
+  ClassroomView(const ClassroomServices& services, Classroom& screen);
   std::string_view className() const override { return "ClassroomView"; }
 
   // Rebuilds the panel for classroom CRmode of `list` with the student lists `val`.
@@ -77,7 +77,7 @@ class ClassroomView : public ui::Node {
   int tmpse = -1;
 
  private:
-  AppShell& app;
+  ClassroomServices services;
   Classroom& screen_;
 };
 

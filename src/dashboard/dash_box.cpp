@@ -1,7 +1,7 @@
 // dashbox: artwork of the small tiles (codes 1 to 7 and a general one), English and Thai.
 #include "dashboard/dash_box.h"
 
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/layout.h"
 #include "shell/text_art.h"
@@ -101,17 +101,17 @@ void buildArtwork(ui::Node& face, int index, float labelSize) {
 
 }  // namespace
 
-dashbox::dashbox(AppShell& appShell)
+dashbox::dashbox(const AppState& appState, const Layout& shellLayout)
     : ui::Node("dashbox"),
-      app(appShell),
+      state(appState),
+      layout(shellLayout),
       darea(addNode("darea")),
       txt(art::textNode(*this, "txt", "", {kL + 24, 396, kWidth - 48, 180},
-                        appShell.layout.atLeast(theme::kSmallSize, theme::kMinPt), theme::kTextMuted,
-                        ui::Align::Center)),
+                        shellLayout.atLeast(theme::kSmallSize, theme::kMinPt), theme::kTextMuted, ui::Align::Center)),
       l(addNode("l")) {
   addRect({kL + 3, 10, kWidth - 6, kHeight}, theme::kShadow, kRadius);
   addRect({kL, 0, kWidth, kHeight}, theme::kCard, kRadius);
-  const float labelSize = app.layout.atLeast(42, theme::kSmallPt);
+  const float labelSize = layout.atLeast(42, theme::kSmallPt);
   for (int i = 0; i <= kArtworks; ++i) buildArtwork(addFace(), i, labelSize);
   darea.addRect({kL, 0, kWidth, kHeight}, ui::Color::rgb(0xFFFFFF, 0));
   std::get<ui::Text>(txt.content.back()).wrap = true;
@@ -123,7 +123,7 @@ dashbox::dashbox(AppShell& appShell)
 void dashbox::showArtwork(int tileCode) {
   code = tileCode;
   setFace(tileCode >= 1 && tileCode <= kArtworks ? tileCode : kArtworks + 1);
-  art::showLanguage(*this, app.LANG);
+  art::showLanguage(*this, state.LANG);
 }
 
 void dashbox::CloseAllLight() { l.alpha = 0; }

@@ -7,13 +7,15 @@
 
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Layout;
 
 class dashbox : public ui::Node {
-  AppShell& app;
+  const AppState& state;
+  const Layout& layout;
 
  public:
-  explicit dashbox(AppShell& app);
+  dashbox(const AppState& state, const Layout& layout);
   std::string_view className() const override { return "dashbox"; }
 
   // Tile size; the origin is the middle of the top edge.

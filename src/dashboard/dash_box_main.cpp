@@ -10,8 +10,9 @@
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
 #include "platform/platform.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "shell/theme.h"
 #include "wire/separators.h"
@@ -57,24 +58,29 @@ ui::Node& makeDot(ui::Node& row, int i) {
 
 }  // namespace
 
-dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
+dashboxmain::dashboxmain(AppState& appState, const CardServices& cardServices, Overlays& shellOverlays,
+                         Operations& operations, TileHolder& tileHolder)
     : ui::Node("dashboxmain"),
-      app(appShell),
+      state(appState),
+      cards(cardServices),
+      overlays(shellOverlays),
+      ops(operations),
       holder(tileHolder),
-      stage_(appShell.stage),
-      timers_(appShell.platform.timers),
+      stage_(cardServices.stage),
+      timers_(cardServices.platform.timers),
       darea(addNode("darea")),
       l(addNode("l")),
       txt1(art::textNode(*this, "txt1", "", {kL + 48, 34, kW - 96, 70}, 50, kWhite, ui::Align::Left,
                          ui::FontRole::Bold)),
-      txt2(art::textNode(*this, "txt2", "", {kL + 48, 634, kW - 96, 60}, appShell.layout.atLeast(38, theme::kSmallPt),
-                         kWhite, ui::Align::Center, ui::FontRole::Bold)),
+      txt2(art::textNode(*this, "txt2", "", {kL + 48, 634, kW - 96, 60},
+                         cardServices.layout.atLeast(38, theme::kSmallPt), kWhite, ui::Align::Center,
+                         ui::FontRole::Bold)),
       txt3(art::textNode(*this, "txt3", "", {kL + 48, 104, kW - 96, 48},
-                         appShell.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite)),
+                         cardServices.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite)),
       dotplace(addNode("dotplace")),
       cardplace(addNode("cardplace")),
       addinfo(addNode("addinfo")) {
-  buildCarouselArtwork(addFace(), app.layout.atLeast(40, theme::kBodyPt));
+  buildCarouselArtwork(addFace(), cards.layout.atLeast(40, theme::kBodyPt));
   darea.addRect({kL, 0, kW, kH}, ui::Color::rgb(0xFFFFFF, 0));
   l.addRect({kL, 0, kW, kH}, theme::kHighlight, kRadius);
   l.alpha = 0;
@@ -85,7 +91,7 @@ dashboxmain::dashboxmain(AppShell& appShell, TileHolder& tileHolder)
   addinfo.y = 636;
   addinfo.addRect({kCentre - 400, 0, 800, 80}, ui::Color::rgb(0x000000, 46), 40);
   art::bilingual(addinfo, "txt", "Tap the blank card to add a card", "แตะบัตรว่างเพื่อเพิ่มบัตร", {kCentre - 400, 0, 800, 80},
-                 app.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite, ui::Align::Center,
+                 cards.layout.atLeast(theme::kSmallSize, theme::kMinPt), kWhite, ui::Align::Center,
                  ui::FontRole::Regular);
   addinfo.visible = false;
   // Cards beyond the tile's edges stay hidden.
@@ -107,7 +113,7 @@ float dashboxmain::stageScale() const {
 
 void dashboxmain::showArtwork(int artwork) {
   setFace(artwork);
-  art::showLanguage(*this, app.LANG);
+  art::showLanguage(*this, state.LANG);
 }
 
 void dashboxmain::CloseAllLight() { l.alpha = 0; }
@@ -120,7 +126,7 @@ void dashboxmain::INI(int type, const std::string& list) {
   addinfo.visible = n == 0;
 
   CloseAllLight();
-  app.tween.kill(cardplace);
+  cards.tween.kill(cardplace);
   cardplace.removeChildren();
   dotplace.removeChildren();
   slots_.clear();
@@ -128,7 +134,7 @@ void dashboxmain::INI(int type, const std::string& list) {
   dotplace.x = VAL.size() <= 1 ? kCentre : kCentre + 8.5f - std::floor(((n + 1) * 17.0f + n * 10.0f) / 2);
   const float cardScale = kCardWidth / cardselectinside::kWidth;
   auto addSlot = [&](int i) -> cardselect& {
-    cardselect& c = cardplace.make<cardselect>(app, cardScale);
+    cardselect& c = cardplace.make<cardselect>(cards, cardScale);
     c.name = "slot" + std::to_string(i);
     c.x = kPitch * static_cast<float>(i);
     c.scaleX = c.scaleY = cardScale;
@@ -183,7 +189,7 @@ void dashboxmain::moveStrip(float x, ui::Ease ease) {
   freeStrip();
   ui::Props to;
   to.x = x;
-  app.tween.to(cardplace, 30, to, ease, 0, [this] { restStrip(); });
+  cards.tween.to(cardplace, 30, to, ease, 0, [this] { restStrip(); });
 }
 
 void dashboxmain::showCurrent() {
@@ -200,19 +206,19 @@ void dashboxmain::showCurrent() {
 }
 
 void dashboxmain::CARDdown(ui::PointerEvent& event, int slot) {
-  app.overlays.Vibrate(0);
-  app.tween.kill(cardplace);
+  overlays.Vibrate(0);
+  cards.tween.kill(cardplace);
   tmpMouseX = event.stageX;
   itemse = slot;
   freeStrip();
   const float width = cardplace.width();
-  app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
-  app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
+  stage_.startDrag(cardplace, {400 - width, kStripY, width, 0});
+  stage_.addReleaseListener(this, [this](ui::PointerEvent&) { CARDup(); });
   holdOnCode(event, slot);
 }
 
 void dashboxmain::holdOnCode(const ui::PointerEvent& event, int slot) {
-  app.platform.timers.cancel(holdTimer_);
+  timers_.cancel(holdTimer_);
   holdTimer_ = 0;
   codeShown_ = false;
   if (slot < 0 || slot >= cardCount()) return;
@@ -221,33 +227,33 @@ void dashboxmain::holdOnCode(const ui::PointerEvent& event, int slot) {
   const ui::Node* code = card.inside.child("qrplace");
   if (!code || code->content.empty() || !code->stageBounds().contains({event.stageX, event.stageY})) return;
   const platform::ImagePtr image = std::get<ui::Bitmap>(code->content.front()).image;
-  holdTimer_ = app.platform.timers.once(QrSheet::kHoldMs, [this, slot, image] {
+  holdTimer_ = timers_.once(QrSheet::kHoldMs, [this, slot, image] {
     holdTimer_ = 0;
     // Still held where it was pressed: the code opens large instead of a flip.
-    if (itemse != slot || std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) return;
-    auto* sheet = dynamic_cast<QrSheet*>(app.overlays.popContent(QrSheet::kPopId));
+    if (itemse != slot || std::abs(stage_.pointerX() - tmpMouseX) > state.CLICKLIMIT) return;
+    auto* sheet = dynamic_cast<QrSheet*>(overlays.popContent(QrSheet::kPopId));
     if (!sheet) return;
-    if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+    if (stage_.dragging() == &cardplace) stage_.stopDrag();
     codeShown_ = true;
-    app.overlays.Vibrate(1);
+    overlays.Vibrate(1);
     sheet->open(image);
   });
 }
 
 void dashboxmain::CARDup() {
-  app.stage.removeReleaseListener(this);
-  app.platform.timers.cancel(holdTimer_);
+  stage_.removeReleaseListener(this);
+  timers_.cancel(holdTimer_);
   holdTimer_ = 0;
-  if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+  if (stage_.dragging() == &cardplace) stage_.stopDrag();
   if (codeShown_) {
     codeShown_ = false;
     itemse = -1;
     return;
   }
-  const float d = std::abs(app.stage.pointerX() - tmpMouseX);
-  if (d > app.CLICKLIMIT) {
+  const float d = std::abs(stage_.pointerX() - tmpMouseX);
+  if (d > state.CLICKLIMIT) {
     CARDresize();
-    app.overlays.Vibrate(0);
+    overlays.Vibrate(0);
     return;
   }
   if (itemse < 0 || itemse >= static_cast<int>(slots_.size())) return;
@@ -258,14 +264,14 @@ void dashboxmain::CARDup() {
   if (slot != nowon) showSlot(slot);
   cardselect& card = *slots_[static_cast<size_t>(slot)];
   if (slot == cardCount()) {
-    app.overlays.Vibrate(1);
-    app.call("callqr");
+    overlays.Vibrate(1);
+    ops.call("callqr");
   } else if (card.state() == cardselect::State::FrontAtRest || card.state() == cardselect::State::StillFront) {
     card.flipToBack();
-    app.overlays.Vibrate(0);
+    overlays.Vibrate(0);
   } else if (card.state() == cardselect::State::BackAtRest) {
     card.flipToFront();
-    app.overlays.Vibrate(0);
+    overlays.Vibrate(0);
   }
 }
 
@@ -277,12 +283,12 @@ void dashboxmain::showSlot(int slot) {
 
 void dashboxmain::CARDresize() {
   const float x = cardplace.x;
-  const float d = std::abs(app.stage.pointerX() - tmpMouseX) / stageScale();
+  const float d = std::abs(stage_.pointerX() - tmpMouseX) / stageScale();
   const float width = cardplace.width();
   const int n = cardCount();
   if (VAL.size() <= 1) {
     moveStrip(kCentre, ui::Ease::BackOut);
-  } else if (app.stage.pointerX() > tmpMouseX) {
+  } else if (stage_.pointerX() > tmpMouseX) {
     // k counts slots to the left of the first, so it is 0 or negative.
     const int k = static_cast<int>(std::ceil((x + d) / 845));
     if (kPitch * k + kCentre <= 0) {
@@ -311,38 +317,38 @@ void dashboxmain::CARDresize() {
 void dashboxmain::btndo(int slot, int number, const ui::PointerEvent& event) {
   ui::Node* b = slots_[static_cast<size_t>(slot)]->inside.cover.child("b" + std::to_string(number));
   if (!b) return;
-  app.overlays.Vibrate(0);
+  overlays.Vibrate(0);
   btnobj = b;
   funcdo = number;
   btnSlot_ = slot;
   if (ui::Node* light = b->child("l")) light->alpha = 0.1f;
   // The buttons fill the back: a swipe that starts on one still turns the carousel.
-  app.tween.kill(cardplace);
+  cards.tween.kill(cardplace);
   tmpMouseX = event.stageX;
   freeStrip();
   const float width = cardplace.width();
-  app.stage.startDrag(cardplace, {400 - width, kStripY, width, 0});
-  app.stage.addReleaseListener(&funcdo, [this](ui::PointerEvent&) { btnUp(); });
+  stage_.startDrag(cardplace, {400 - width, kStripY, width, 0});
+  stage_.addReleaseListener(&funcdo, [this](ui::PointerEvent&) { btnUp(); });
 }
 
 void dashboxmain::btnUp() {
-  app.stage.removeReleaseListener(&funcdo);
-  if (app.stage.dragging() == &cardplace) app.stage.stopDrag();
+  stage_.removeReleaseListener(&funcdo);
+  if (stage_.dragging() == &cardplace) stage_.stopDrag();
   if (btnobj) {
     if (ui::Node* light = btnobj->child("l")) light->alpha = 0;
   }
   btnobj = nullptr;
-  if (std::abs(app.stage.pointerX() - tmpMouseX) > app.CLICKLIMIT) {
+  if (std::abs(stage_.pointerX() - tmpMouseX) > state.CLICKLIMIT) {
     CARDresize();
-    app.overlays.Vibrate(0);
+    overlays.Vibrate(0);
     return;
   }
-  app.overlays.Vibrate(1);
+  overlays.Vibrate(1);
   moveStrip(kCentre - kPitch * static_cast<float>(nowon), ui::Ease::QuintOut);
   if (btnSlot_ < 0 || btnSlot_ >= cardCount()) return;
-  app.FACEIDAfter = funcdo;
-  app.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];
-  app.call("FACEID");
+  state.FACEIDAfter = funcdo;
+  state.FACEIDPARA = VAL[6 * static_cast<size_t>(btnSlot_) + 1];
+  ops.call("FACEID");
 }
 
 }  // namespace kelo

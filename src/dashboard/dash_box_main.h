@@ -5,13 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/card_services.h"
 #include "platform/display/node.h"
 #include "platform/display/tweener.h"
 #include "platform/timers.h"
 
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
+class Overlays;
 class cardselect;
 
 // The dashboard's tile holder. It outlives the tiles, so a rebuilt wide tile starts on the
@@ -23,13 +26,16 @@ class TileHolder : public ui::Node {
 };
 
 class dashboxmain : public ui::Node {
-  AppShell& app;
+  AppState& state;
+  CardServices cards;
+  Overlays& overlays;
+  Operations& ops;
   TileHolder& holder;
   ui::Stage& stage_;          // outlives the app: the tile may be destroyed with the stage's tree
   platform::Timers& timers_;  // outlives the app too
 
  public:
-  dashboxmain(AppShell& app, TileHolder& holder);
+  dashboxmain(AppState& state, const CardServices& cards, Overlays& overlays, Operations& ops, TileHolder& holder);
   ~dashboxmain() override;
   std::string_view className() const override { return "dashboxmain"; }
 

@@ -49,7 +49,7 @@ std::string fieldOf(const std::vector<std::string>& fields, size_t i) { return i
 Dashboard::Dashboard(AppShell& appShell)
     : dash(appShell.placePanel("dash", kPanelDepth)), holder(dash.make<TileHolder>()), app(appShell) {
   app.screens.add(*this);
-  app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app));
+  app.overlays.addPopContent(QrSheet::kPopId, std::make_unique<QrSheet>(app, app.overlays));
   DragParams p;
   p.object = &holder;
   p.wholePanel = false;
@@ -164,7 +164,9 @@ void Dashboard::DASHcreate() {
     const std::vector<std::string> fields = wire::split(fieldOf(dashvar, i), wire::kField);
     ui::Node* light = nullptr;
     if (isWide(code)) {
-      dashboxmain& tile = holder.make<dashboxmain>(app, holder);
+      dashboxmain& tile =
+          holder.make<dashboxmain>(app, CardServices{app, app.platform, app.stage, app.tween, app.layout, app.images},
+                                   app.overlays, app.ops, holder);
       tile.code = code;
       tile.x = -dashboxmain::kCentre;
       tile.y = y;
@@ -185,7 +187,7 @@ void Dashboard::DASHcreate() {
       light = &tile.l;
     } else if (isSmall(code)) {
       y = dashadder(static_cast<int>(i), y);
-      dashbox& tile = holder.make<dashbox>(app);
+      dashbox& tile = holder.make<dashbox>(app, app.layout);
       tile.y = y;
       drag_->attach(tile.darea);
       tile.showArtwork(code);

@@ -3,35 +3,36 @@
 
 #include <algorithm>
 
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/overlays.h"
 #include "shell/theme.h"
 
 namespace kelo {
 
-QrSheet::QrSheet(AppShell& appShell) : PopContent("qrsheet"), app(appShell), code_(addNode("code")) {
+QrSheet::QrSheet(const AppState& appState, Overlays& shellOverlays)
+    : PopContent("qrsheet"), state(appState), overlays(shellOverlays), code_(addNode("code")) {
   code_.touchable = false;
-  onPress = [this](ui::PointerEvent&) { app.overlays.PopOff(); };
+  onPress = [this](ui::PointerEvent&) { overlays.PopOff(); };
 }
 
 void QrSheet::open(platform::ImagePtr code) {
   if (!code || code->width <= 0) return;
   image_ = std::move(code);
-  if (!app.overlays.popContent(kPopId)) return;
-  app.overlays.PopOn(kPopId);
+  if (!overlays.popContent(kPopId)) return;
+  overlays.PopOn(kPopId);
 }
 
 void QrSheet::ini() {
   // The sheet covers the screen (the popup panel sits at its centre, scaled by MUL); the code
   // takes four fifths of its shorter side, in whole pixels a module.
-  const float mul = app.MUL > 0 ? app.MUL : 1;
-  const float w = app.W / mul, h = app.H / mul;
+  const float mul = state.MUL > 0 ? state.MUL : 1;
+  const float w = state.W / mul, h = state.H / mul;
   clearContent();
   addRect({-w / 2, -h / 2, w, h}, theme::kCard);
   code_.clearContent();
   if (!image_) return;
   const float modules = static_cast<float>(image_->width);
-  const float pixels = std::max(modules, std::floor(0.8f * std::min(app.W, app.H) / modules) * modules);
+  const float pixels = std::max(modules, std::floor(0.8f * std::min(state.W, state.H) / modules) * modules);
   const float side = pixels / mul;
   ui::Bitmap& b = code_.addBitmap(image_, {-side / 2, -side / 2, side, side});
   b.smoothing = false;

@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-class AppShell;
+struct AppState;
 
 class QrSheet : public PopContent {
  public:
@@ -15,7 +15,7 @@ class QrSheet : public PopContent {
   // Held this long on a card's code, the press opens the sheet.
   static constexpr int kHoldMs = 500;
 
-  explicit QrSheet(AppShell& app);
+  QrSheet(const AppState& state, Overlays& overlays);
   std::string_view className() const override { return "QrSheet"; }
 
   // Opens the sheet with `code` (a QR picture, one pixel a module).
@@ -24,7 +24,8 @@ class QrSheet : public PopContent {
   void ClearBtn() override {}
 
  private:
-  AppShell& app;
+  const AppState& state;
+  Overlays& overlays;
   ui::Node& code_;
   platform::ImagePtr image_;
 };

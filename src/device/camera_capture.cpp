@@ -3,8 +3,9 @@
 
 #include "platform/display/stage.h"
 #include "platform/platform.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/dialog_texts.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -26,12 +27,14 @@ int field(const std::vector<std::string>& f, size_t i, int fallback) {
 
 }  // namespace
 
-CameraCapture::CameraCapture(AppShell& appShell) : app(appShell) {
-  app.ops.add("CALLCAM", [this](const std::string& t) {
+CameraCapture::CameraCapture(AppState& appState, Operations& operations, Overlays& shellOverlays,
+                             platform::Platform& platformPorts, ui::Stage& appStage)
+    : state(appState), ops(operations), overlays(shellOverlays), platform(platformPorts), stage(appStage) {
+  ops.add("CALLCAM", [this](const std::string& t) {
     const std::vector<std::string> f = wire::split(t, wire::kField);
     CALLCAM(field(f, 0, 0), field(f, 1, 0));
   });
-  app.ops.add("CAMROLLCALL", [this](const std::string& t) {
+  ops.add("CAMROLLCALL", [this](const std::string& t) {
     const std::vector<std::string> f = wire::split(t, wire::kField);
     CAMROLLCALL(field(f, 0, 0), field(f, 1, 1), field(f, 2, 1), field(f, 3, 0), field(f, 4, 0));
   });
@@ -54,16 +57,16 @@ void CameraCapture::fixImage(platform::ImagePtr picture, int orientation,
                              std::function<void(platform::ImagePtr)> done) {
   const int degrees = turnOf(orientation);
   if (!picture || degrees == 0) return done(std::move(picture));
-  app.platform.imageCodec.rotate(std::move(picture), degrees, std::move(done));
+  platform.imageCodec.rotate(std::move(picture), degrees, std::move(done));
 }
 
 void CameraCapture::CALLCAM(int mode, int topLeft) {
-  app.CAMFILE.clear();
+  state.CAMFILE.clear();
   CAMSHOWTOPLEFT = topLeft;
   CAMMODE = mode;
   const unsigned capture = ++capture_;
   // Video (any other mode) is asked by no caller; the port takes stills only.
-  app.platform.camera.takePicture([this, capture](platform::CapturedPicture taken) {
+  platform.camera.takePicture([this, capture](platform::CapturedPicture taken) {
     if (capture == capture_) CAMUI_OK(taken);
   });
 }
@@ -72,18 +75,18 @@ void CameraCapture::CAMUI_OK(const platform::CapturedPicture& taken) {
   // A cancelled camera runs nothing.
   if (!taken.success || taken.path.empty()) return;
   CAMC = taken.orientation;
-  app.CAMFILE = {taken.path};
+  state.CAMFILE = {taken.path};
   const unsigned capture = capture_;
-  app.platform.imageCodec.decodeFileFitted(taken.path, kFullSide, [this, capture](platform::ImagePtr picture) {
+  platform.imageCodec.decodeFileFitted(taken.path, kFullSide, [this, capture](platform::ImagePtr picture) {
     if (capture == capture_) CAMUICHK(std::move(picture));
   });
 }
 
 void CameraCapture::unreadable() {
   // Nothing is left to upload, and the user hears why nothing followed the choice.
-  app.CAMFILE.clear();
-  const DialogText& t = dialogText(DialogUse::PictureUnreadable, app.LANG);
-  app.overlays.DIALOG_SHOW(std::string(t.title), std::string(t.message), std::string(t.close));
+  state.CAMFILE.clear();
+  const DialogText& t = dialogText(DialogUse::PictureUnreadable, state.LANG);
+  overlays.DIALOG_SHOW(std::string(t.title), std::string(t.message), std::string(t.close));
 }
 
 void CameraCapture::CAMUICHK(platform::ImagePtr picture) {
@@ -91,7 +94,7 @@ void CameraCapture::CAMUICHK(platform::ImagePtr picture) {
   const unsigned capture = capture_;
   fixImage(std::move(picture), CAMC, [this, capture](platform::ImagePtr upright) {
     if (capture != capture_ || !upright) return;
-    place(app.CAM_T_adr, upright, CAMSHOWTOPLEFT, app.CAM_func);
+    place(state.CAM_T_adr, upright, CAMSHOWTOPLEFT, state.CAM_func);
   });
 }
 
@@ -101,28 +104,28 @@ void CameraCapture::CAMROLLCALL(int mode, int least, int most, int representatio
   CAMRSHOWTOPLEFT = topLeft;
   const unsigned capture = ++capture_;
   // Mode 0 picks pictures; a video (exactly one) is asked by no caller.
-  app.platform.photos.pick(mode == 0 ? least : 1, mode == 0 ? most : 1,
-                           [this, capture](std::vector<platform::CapturedPicture> items) {
-                             if (capture == capture_) CAMROLLSELECT(items);
-                           });
+  platform.photos.pick(mode == 0 ? least : 1, mode == 0 ? most : 1,
+                       [this, capture](std::vector<platform::CapturedPicture> items) {
+                         if (capture == capture_) CAMROLLSELECT(items);
+                       });
 }
 
 void CameraCapture::CAMROLLSELECT(const std::vector<platform::CapturedPicture>& items) {
   // A cancelled picker runs nothing.
   if (items.empty()) return;
   CAMRC = 0;
-  app.CAMFILE.clear();
+  state.CAMFILE.clear();
   CAMR_Ori = -1;
   for (const platform::CapturedPicture& item : items) {
     if (CAMRC == 0) CAMR_Ori = item.orientation;
     // The library hands each item's file with the selection.
-    if (!item.path.empty()) app.CAMFILE.push_back(item.path);
+    if (!item.path.empty()) state.CAMFILE.push_back(item.path);
     ++CAMRC;
   }
   if (CAMRMODE != 0) return;
   const unsigned capture = capture_;
   const int side = CAMRSHOWTYPE == 2 ? kFullSide : kThumbnailSide;
-  app.platform.imageCodec.decodeFileFitted(items.back().path, side, [this, capture](platform::ImagePtr picture) {
+  platform.imageCodec.decodeFileFitted(items.back().path, side, [this, capture](platform::ImagePtr picture) {
     if (capture == capture_) CAMROLLLOADED(std::move(picture));
   });
 }
@@ -132,7 +135,7 @@ void CameraCapture::CAMROLLLOADED(platform::ImagePtr picture) {
   const unsigned capture = capture_;
   auto show = [this, capture](platform::ImagePtr shown) {
     if (capture != capture_ || !shown) return;
-    place(app.CAMR_T_adr, shown, CAMRSHOWTOPLEFT, app.CAMR_func);
+    place(state.CAMR_T_adr, shown, CAMRSHOWTOPLEFT, state.CAMR_func);
   };
   // The port hands files, not upright thumbnails, so every representation is turned.
   fixImage(std::move(picture), CAMR_Ori, std::move(show));
@@ -150,8 +153,8 @@ void CameraCapture::place(ui::Node* holder, const platform::ImagePtr& picture, i
   shown.touchable = false;
   const ui::Rect rect = topLeft == 1 ? ui::Rect{0, 0, w, h} : ui::Rect{-w / 2, -h / 2, w, h};
   shown.addBitmap(picture, rect).smoothing = true;
-  app.stage.markDirty();
-  app.call(callback);
+  stage.markDirty();
+  ops.call(callback);
 }
 
 }  // namespace kelo

@@ -11,16 +11,26 @@
 #include "platform/display/node.h"
 #include "platform/image.h"
 
+namespace platform {
+struct Platform;
+}
+
+namespace ui {
+class Stage;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
+class Overlays;
 
 // The callers set AppShell's CAM_T_adr and CAM_func (camera) or CAMR_T_adr and CAMR_func
 // (library) and then call "CALLCAM" ("mode|top-left") or "CAMROLLCALL"
 // ("mode|least|most|representation|top-left"). CAMFILE then holds the file to upload.
 class CameraCapture {
  public:
-  explicit CameraCapture(AppShell& app);
+  CameraCapture(AppState& state, Operations& ops, Overlays& overlays, platform::Platform& platform, ui::Stage& stage);
 
   // Longest side of the decoded previews: the library's thumbnail with its proportions
   // (profile pictures, shown 300 wide) and the full-resolution picture (backgrounds, shown
@@ -56,7 +66,11 @@ class CameraCapture {
   // Empties `holder`, adds the picture as its only child and calls `callback`.
   void place(ui::Node* holder, const platform::ImagePtr& picture, int topLeft, const std::string& callback);
 
-  AppShell& app;
+  AppState& state;
+  Operations& ops;
+  Overlays& overlays;
+  platform::Platform& platform;
+  ui::Stage& stage;
   // Each start opens a new capture; the answers of an older one are dropped.
   unsigned capture_ = 0;
 };

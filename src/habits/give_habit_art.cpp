@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/display/stage.h"
-#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -18,24 +17,24 @@ constexpr ui::Color kTint = ui::Color::rgb(0xF2F2F4);
 
 }  // namespace
 
-ui::Rect pressArea(AppShell& app, ui::Rect r) {
-  const float h = std::max(r.h, app.layout.minTarget());
+ui::Rect pressArea(const Layout& layout, ui::Rect r) {
+  const float h = std::max(r.h, layout.minTarget());
   return {r.x, r.y + r.h / 2 - h / 2, r.w, h};
 }
 
-void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* th, bool light) {
+void drawButton(const Layout& layout, ui::Stage& stage, ui::Node& n, ui::Rect r, const char* en, const char* th,
+                bool light) {
   // A finger-high press area around the drawn button.
-  n.addRect(pressArea(app, r), kClear);
+  n.addRect(pressArea(layout, r), kClear);
   n.addRect({r.x + 2, r.y + 5, r.w - 4, r.h}, theme::kShadow, r.h / 2);
   n.addRect(r, light ? theme::kCard : theme::kPrimary, r.h / 2);
-  ui::Node& label = art::bilingual(n, "label", en, th, {r.x + 12, r.y, r.w - 24, r.h}, app.layout.pt(theme::kBodyPt),
+  ui::Node& label = art::bilingual(n, "label", en, th, {r.x + 12, r.y, r.w - 24, r.h}, layout.pt(theme::kBodyPt),
                                    light ? theme::kPrimary : theme::kOnPrimary, ui::Align::Center);
   label.touchable = false;
   // Each face on one line within the button: shrunk within the type scale, then cut.
   const char* faces[] = {en, th};
   for (int f = 1; f <= 2; ++f) {
-    art::fitText(*label.faceNode(f), app.stage, faces[f - 1], app.layout.pt(theme::kBodyPt),
-                 app.layout.pt(theme::kMinPt));
+    art::fitText(*label.faceNode(f), stage, faces[f - 1], layout.pt(theme::kBodyPt), layout.pt(theme::kMinPt));
   }
   ui::Node& l = n.addNode("l");
   l.addRect(r, theme::kHighlight, r.h / 2);
@@ -43,9 +42,9 @@ void drawButton(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const ch
   l.touchable = false;
 }
 
-void drawHeaderButton(AppShell& app, ui::Node& n, ui::Rect r, const char* glyph) {
+void drawHeaderButton(const Layout& layout, ui::Node& n, ui::Rect r, const char* glyph) {
   n.addRect(r, kClear);
-  art::textNode(n, "label", glyph, r, app.layout.pt(theme::kHeadingPt), theme::kPrimary, ui::Align::Center,
+  art::textNode(n, "label", glyph, r, layout.pt(theme::kHeadingPt), theme::kPrimary, ui::Align::Center,
                 ui::FontRole::Bold)
       .touchable = false;
   ui::Node& l = n.addNode("l");
@@ -54,37 +53,37 @@ void drawHeaderButton(AppShell& app, ui::Node& n, ui::Rect r, const char* glyph)
   l.touchable = false;
 }
 
-void lockCover(AppShell& app, ui::Node& n, ui::Rect r) {
-  n.addRect(pressArea(app, r), kClear);
+void lockCover(const Layout& layout, ui::Node& n, ui::Rect r) {
+  n.addRect(pressArea(layout, r), kClear);
   n.addRect(r, kLock, r.h / 2);
   n.onPress = [](ui::PointerEvent&) {};
 }
 
-void notice(AppShell& app, ui::Node& n, ui::Rect r, const char* en, const char* th) {
-  n.addFace().addText(en, r, app.layout.pt(theme::kBodyPt), theme::kTextMuted, ui::Align::Center);
-  n.addFace().addText(th, r, app.layout.pt(theme::kBodyPt), theme::kTextMuted, ui::Align::Center);
+void notice(const Layout& layout, ui::Node& n, ui::Rect r, const char* en, const char* th) {
+  n.addFace().addText(en, r, layout.pt(theme::kBodyPt), theme::kTextMuted, ui::Align::Center);
+  n.addFace().addText(th, r, layout.pt(theme::kBodyPt), theme::kTextMuted, ui::Align::Center);
   n.touchable = false;
 }
 
-ui::Node& label(AppShell& app, ui::Node& parent, const char* name, ui::Rect box, float pt, ui::Color color,
+ui::Node& label(const Layout& layout, ui::Node& parent, const char* name, ui::Rect box, float pt, ui::Color color,
                 ui::Align align, bool bold) {
-  ui::Node& n = art::textNode(parent, name, "", box, app.layout.pt(pt), color, align,
+  ui::Node& n = art::textNode(parent, name, "", box, layout.pt(pt), color, align,
                               bold ? ui::FontRole::Bold : ui::FontRole::Regular);
   n.touchable = false;
   return n;
 }
 
-void ownText(AppShell& app, ui::Node& n, ui::Rect box, float pt, ui::Color color, ui::Align align, bool bold) {
-  n.addText("", box, app.layout.pt(pt), color, align, bold ? ui::FontRole::Bold : ui::FontRole::Regular);
+void ownText(const Layout& layout, ui::Node& n, ui::Rect box, float pt, ui::Color color, ui::Align align, bool bold) {
+  n.addText("", box, layout.pt(pt), color, align, bold ? ui::FontRole::Bold : ui::FontRole::Regular);
   n.touchable = false;
 }
 
-void rowPress(AppShell& app, ui::Node& row, ui::Rect r) {
+void rowPress(const Layout& layout, ui::Node& row, ui::Rect r) {
   ui::Node& l = row.addNode("l");
   l.addRect(r, theme::kHighlight, theme::kCornerRadius);
   l.alpha = 0;
   l.touchable = false;
-  const float h = std::max(r.h, app.layout.minTarget());
+  const float h = std::max(r.h, layout.minTarget());
   row.addNode("cdarea").addRect({r.x, r.y + r.h / 2 - h / 2, r.w, h}, kClear);
 }
 

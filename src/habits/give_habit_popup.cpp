@@ -12,8 +12,9 @@
 #include "platform/display/tweener.h"
 #include "server/images.h"
 #include "server/link.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -73,7 +74,7 @@ ui::Node& clipOf(ui::Node& parent, const char* name, ui::Rect window) {
 
 }  // namespace
 
-GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
+GiveHabitPopup::GiveHabitPopup(const HabitsServices& given, Habits& habitScreen)
     : PopContent("GiveHabitPopup"),
       darea(addNode("darea")),
       title(addNode("title")),
@@ -90,10 +91,10 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
       noinfo(addNode("noinfo")),
       la(addNode("la")),
       ls(addNode("ls")),
-      popa(make<StudentSearchPanel>(appShell, *this)),
-      popb(make<HabitSearchPanel>(appShell, *this)),
+      popa(make<StudentSearchPanel>(given, *this)),
+      popb(make<HabitSearchPanel>(given, *this)),
       backbtn(addNode("backbtn")),
-      app(appShell),
+      services(given),
       habits(habitScreen) {
   for (int i = 0; i <= 4; ++i) {
     ui::Node& c = addNode("c" + std::to_string(i));
@@ -107,8 +108,8 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
   moveToTop(backbtn);
   backbtn.onPress = [this](ui::PointerEvent&) { backbtndown(); };
   darea.onPress = [this](ui::PointerEvent&) {
-    app.stage.addReleaseListener(&darea, [this](ui::PointerEvent&) {
-      app.stage.removeReleaseListener(&darea);
+    services.stage.addReleaseListener(&darea, [this](ui::PointerEvent&) {
+      services.stage.removeReleaseListener(&darea);
       ClearBtn();
     });
   };
@@ -127,14 +128,14 @@ GiveHabitPopup::GiveHabitPopup(AppShell& appShell, Habits& habitScreen)
     p.across = s.across;
     p.pitch = s.pitch;
     p.inView = s.inView;
-    strips_[s.strip] = std::make_unique<RowStrip>(app, holder(s.strip), p);
+    strips_[s.strip] = std::make_unique<RowStrip>(services.state, services.stage, services.tween, holder(s.strip), p);
     strips_[s.strip]->onTap = [this, strip = s.strip](int index, ui::Node* element) { rowTap(strip, index, element); };
     strips_[s.strip]->onRelease = [this] { ClearBtn(); };
     strips_[s.strip]->reset();
   }
-  app.ops.add("givehabitdiscard", [this] { app.overlays.PopOff(); });
-  app.ops.add("habitqrcomplete",
-              [this](const std::string& text) { habitqrcomplete(wire::decodeForm(text).value_or(wire::Form{})); });
+  services.ops.add("givehabitdiscard", [this] { services.overlays.PopOff(); });
+  services.ops.add("habitqrcomplete",
+                   [this](const std::string& text) { habitqrcomplete(wire::decodeForm(text).value_or(wire::Form{})); });
 }
 
 // Listeners keyed by the panel's nodes go with the nodes.
@@ -144,18 +145,21 @@ void GiveHabitPopup::drawArtwork() {
   using namespace give_art;
   darea.addRect({-kHalfW, kTop, 2 * kHalfW, kBottom - kTop}, ui::Color::rgb(0xFFFFFF, 0));
   const ui::Rect head{-kHalfW + 140, kTop + 10, 2 * kHalfW - 280, 120};
-  art::bilingual(title, "label", "Give habits", "บันทึกพฤติกรรม", head, app.layout.pt(theme::kTitlePt), theme::kText,
+  art::bilingual(title, "label", "Give habits", "บันทึกพฤติกรรม", head, services.layout.pt(theme::kTitlePt), theme::kText,
                  ui::Align::Center);
   title.touchable = false;
-  const float target = std::max(120.f, app.layout.minTarget());
-  give_art::drawHeaderButton(app, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕");
-  give_art::drawButton(app, this->button(3), {84, -555, 380, 120}, "Add habits", "เพิ่มพฤติกรรม", true);
-  give_art::drawButton(app, this->button(4), {84, -255, 380, 120}, "Add students", "เพิ่มนักเรียน", true);
+  const float target = std::max(120.f, services.layout.minTarget());
+  give_art::drawHeaderButton(services.layout, this->button(0), {kHalfW - 16 - target, kTop + 10, target, target}, "✕");
+  give_art::drawButton(services.layout, services.stage, this->button(3), {84, -555, 380, 120}, "Add habits",
+                       "เพิ่มพฤติกรรม", true);
+  give_art::drawButton(services.layout, services.stage, this->button(4), {84, -255, 380, 120}, "Add students",
+                       "เพิ่มนักเรียน", true);
   const ui::Rect combineRect{-464, 50, 928, 120}, sendRect{-464, 580, 928, 120};
-  give_art::drawButton(app, this->button(2), combineRect, "Combine into entries", "รวมเป็นรายการ");
-  give_art::drawButton(app, this->button(1), sendRect, "Send", "ส่งบันทึก");
-  give_art::lockCover(app, la, combineRect);
-  give_art::lockCover(app, ls, sendRect);
+  give_art::drawButton(services.layout, services.stage, this->button(2), combineRect, "Combine into entries",
+                       "รวมเป็นรายการ");
+  give_art::drawButton(services.layout, services.stage, this->button(1), sendRect, "Send", "ส่งบันทึก");
+  give_art::lockCover(services.layout, la, combineRect);
+  give_art::lockCover(services.layout, ls, sendRect);
   const struct {
     ui::Node* node;
     const char* en;
@@ -164,21 +168,22 @@ void GiveHabitPopup::drawArtwork() {
   } kLabels[] = {{&t1, "Habits", "พฤติกรรม", -555}, {&t2, "Students", "นักเรียน", -255}};
   for (const auto& l : kLabels) {
     art::bilingual(addNode(std::string(l.node->name) + "label"), "label", l.en, l.th, {-464, l.y, 300, 120},
-                   app.layout.pt(theme::kHeadingPt), theme::kText, ui::Align::Left)
+                   services.layout.pt(theme::kHeadingPt), theme::kText, ui::Align::Left)
         .touchable = false;
-    give_art::ownText(app, *l.node, {-154, l.y, 220, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Left, true);
+    give_art::ownText(services.layout, *l.node, {-154, l.y, 220, 120}, theme::kHeadingPt, theme::kPrimary,
+                      ui::Align::Left, true);
   }
   // The pending entries' count, and a cue when more of them lie beyond the list's window.
   art::bilingual(addNode("t3label"), "label", "Pending entries", "รายการที่รอส่ง", {-464, kSumHeadY, 330, kSumHeadH},
-                 app.layout.pt(theme::kSmallPt), theme::kText, ui::Align::Left)
+                 services.layout.pt(theme::kSmallPt), theme::kText, ui::Align::Left)
       .touchable = false;
-  give_art::ownText(app, t3, {-124, kSumHeadY, 120, kSumHeadH}, theme::kSmallPt, theme::kPrimary, ui::Align::Left,
-                    true);
+  give_art::ownText(services.layout, t3, {-124, kSumHeadY, 120, kSumHeadH}, theme::kSmallPt, theme::kPrimary,
+                    ui::Align::Left, true);
   art::bilingual(more, "label", "↕ Swipe to see all", "↕ เลื่อนเพื่อดูทั้งหมด", {0, kSumHeadY, 464, kSumHeadH},
-                 app.layout.pt(theme::kSmallPt), theme::kTextMuted, ui::Align::Right)
+                 services.layout.pt(theme::kSmallPt), theme::kTextMuted, ui::Align::Right)
       .touchable = false;
   noinfo.y = (kSumTop + kSumBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet", "ยังไม่มีรายการ");
+  notice(services.layout, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, "No entries yet", "ยังไม่มีรายการ");
   // The back button, in the header's left corner, grows out of its centre.
   backbtn.x = -kHalfW + 16 + target / 2;
   backbtn.y = kTop + 10 + target / 2;
@@ -212,16 +217,16 @@ void GiveHabitPopup::ini() {
     drawArtwork();
     drawn_ = true;
   }
-  art::showLanguage(*this, app.LANG);
+  art::showLanguage(*this, services.state.LANG);
   noinfo.visible = false;
-  noinfo.setFace(app.LANG + 1);
+  noinfo.setFace(services.state.LANG + 1);
   for (SearchPanel* picker : {static_cast<SearchPanel*>(&popa), static_cast<SearchPanel*>(&popb)}) {
-    app.tween.kill(*picker);
+    services.tween.kill(*picker);
     picker->y = kPickerParked;
     picker->visible = false;
     picker->stopKeys();
   }
-  app.tween.kill(backbtn);
+  services.tween.kill(backbtn);
   backbtn.scaleX = backbtn.scaleY = 0;
   backbtn.visible = false;
   sending = false;
@@ -237,14 +242,14 @@ void GiveHabitPopup::ini() {
 }
 
 void GiveHabitPopup::showt() {
-  const float pt = app.layout.pt(theme::kHeadingPt), minPt = app.layout.pt(theme::kMinPt);
-  art::fitText(t1, app.stage, std::to_string(HList.size()), pt, minPt);
-  art::fitText(t2, app.stage, std::to_string(UList.size()), pt, minPt);
-  art::fitText(t3, app.stage, std::to_string(AddList.size()), app.layout.pt(theme::kSmallPt), minPt);
+  const float pt = services.layout.pt(theme::kHeadingPt), minPt = services.layout.pt(theme::kMinPt);
+  art::fitText(t1, services.stage, std::to_string(HList.size()), pt, minPt);
+  art::fitText(t2, services.stage, std::to_string(UList.size()), pt, minPt);
+  art::fitText(t3, services.stage, std::to_string(AddList.size()), services.layout.pt(theme::kSmallPt), minPt);
   // The count follows the label's letters in either language.
   const ui::Node& label = *child("t3label")->child("label");
-  const ui::Node& face = *label.faceNode(app.LANG + 1);
-  t3.x = app.stage.textWidth(std::get<ui::Text>(face.content.front())) + 16 - (464 - 124);
+  const ui::Node& face = *label.faceNode(services.state.LANG + 1);
+  t3.x = services.stage.textWidth(std::get<ui::Text>(face.content.front())) + 16 - (464 - 124);
   more.visible = AddList.size() > kSumInView;
   la.visible = sending || HList.empty() || UList.empty();
   ls.visible = sending || AddList.empty();
@@ -272,13 +277,13 @@ void GiveHabitPopup::calse(const std::string& value) { popb.calse(value); }
 void GiveHabitPopup::cdown(int number) {
   ClearBtn();
   cobj = &button(number);
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   if (ui::Node* l = cobj->child("l")) l->alpha = 0.2f;
-  app.stage.addReleaseListener(this, [this, number](ui::PointerEvent& e) {
-    app.stage.removeReleaseListener(this);
+  services.stage.addReleaseListener(this, [this, number](ui::PointerEvent& e) {
+    services.stage.removeReleaseListener(this);
     ui::Node* pressed = cobj;
     cobj = nullptr;
-    if (pressed && within(app.stage.hitTest(e.stageX, e.stageY), *pressed)) {
+    if (pressed && within(services.stage.hitTest(e.stageX, e.stageY), *pressed)) {
       cdo(number);
     } else {
       ClearBtn();
@@ -287,7 +292,7 @@ void GiveHabitPopup::cdown(int number) {
 }
 
 void GiveHabitPopup::cdo(int number) {
-  app.overlays.Vibrate(1);
+  services.overlays.Vibrate(1);
   if (ui::Node* l = button(number).child("l")) l->alpha = 0;
   switch (number) {
     case 0:
@@ -313,28 +318,29 @@ void GiveHabitPopup::cdo(int number) {
 }
 
 void GiveHabitPopup::close() {
-  if (AddList.empty()) return app.overlays.PopOff();
-  const Alert& t = in(kDiscard, app.LANG);
-  app.overlays.DIALOG_FUNC = "0→givehabitdiscard¦";
-  app.overlays.DIALOG_OPTION(t.title, t.message, t.close, std::string(kDiscardOption[app.LANG == 1 ? 1 : 0]) + "|2");
+  if (AddList.empty()) return services.overlays.PopOff();
+  const Alert& t = in(kDiscard, services.state.LANG);
+  services.overlays.DIALOG_FUNC = "0→givehabitdiscard¦";
+  services.overlays.DIALOG_OPTION(t.title, t.message, t.close,
+                                  std::string(kDiscardOption[services.state.LANG == 1 ? 1 : 0]) + "|2");
 }
 
 void GiveHabitPopup::openPicker(ui::Node& picker) {
   picker.visible = true;
-  app.tween.kill(picker);
-  app.tween.to(picker, 30, To().y(kPickerShown), ui::Ease::QuintOut);
+  services.tween.kill(picker);
+  services.tween.to(picker, 30, To().y(kPickerShown), ui::Ease::QuintOut);
   backbtn.visible = true;
-  app.tween.kill(backbtn);
-  app.tween.to(backbtn, 30, To().scale(1), ui::Ease::QuintInOut);
+  services.tween.kill(backbtn);
+  services.tween.to(backbtn, 30, To().scale(1), ui::Ease::QuintInOut);
 }
 
 void GiveHabitPopup::backbtndown() {
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   ClearBtn();
   if (ui::Node* l = backbtn.child("l")) l->alpha = 0.2f;
-  app.stage.addReleaseListener(&backbtn, [this](ui::PointerEvent& e) {
-    app.stage.removeReleaseListener(&backbtn);
-    if (within(app.stage.hitTest(e.stageX, e.stageY), backbtn)) {
+  services.stage.addReleaseListener(&backbtn, [this](ui::PointerEvent& e) {
+    services.stage.removeReleaseListener(&backbtn);
+    if (within(services.stage.hitTest(e.stageX, e.stageY), backbtn)) {
       backbtnup();
     } else {
       ClearBtn();
@@ -343,7 +349,7 @@ void GiveHabitPopup::backbtndown() {
 }
 
 void GiveHabitPopup::backbtnup() {
-  app.overlays.Vibrate(1);
+  services.overlays.Vibrate(1);
   ClearBtn();
   backbtndo();
 }
@@ -354,12 +360,12 @@ void GiveHabitPopup::backbtndo() {
     if (!picker->visible) continue;
     any = true;
     picker->stopKeys();
-    app.tween.kill(*picker);
-    app.tween.to(*picker, 30, To().y(kPickerParked), ui::Ease::QuintIn, 0, [picker] { picker->visible = false; });
+    services.tween.kill(*picker);
+    services.tween.to(*picker, 30, To().y(kPickerParked), ui::Ease::QuintIn, 0, [picker] { picker->visible = false; });
   }
   if (!any && !backbtn.visible) return;
-  app.tween.kill(backbtn);
-  app.tween.to(backbtn, 30, To().scale(0), ui::Ease::QuintIn, 0, [this] { backbtn.visible = false; });
+  services.tween.kill(backbtn);
+  services.tween.to(backbtn, 30, To().scale(0), ui::Ease::QuintIn, 0, [this] { backbtn.visible = false; });
 }
 
 // ---- Lists and strips ---------------------------------------------------------------
@@ -385,22 +391,23 @@ ui::Node& GiveHabitPopup::newRow(int strip, int index, const char* kind, ui::Rec
 void GiveHabitPopup::rebuild(int strip) {
   using namespace give_art;
   ui::Node& h = holder(strip);
-  app.tween.kill(h);
+  services.tween.kill(h);
   h.removeChildren();
-  const float minPt = app.layout.pt(theme::kMinPt);
-  const bool buddhist = app.YEARTHAI == 1;
+  const float minPt = services.layout.pt(theme::kMinPt);
+  const bool buddhist = services.state.YEARTHAI == 1;
   auto photo = [&](ui::Node& row, const std::string& id, float height) {
     ui::Node& pf = photoHolder(row, 12, 10, height);
-    app.images.show(*pf.child("imgplace"), PictureKind::StudentPhoto, id, kStudentRowPhotoBox.w, kStudentRowPhotoBox.h,
-                    LoadStyle::Quiet);
+    services.images.show(*pf.child("imgplace"), PictureKind::StudentPhoto, id, kStudentRowPhotoBox.w,
+                         kStudentRowPhotoBox.h, LoadStyle::Quiet);
   };
   auto fit = [&](ui::Node& row, const char* name, ui::Rect box, const std::string& value, float pt = theme::kSmallPt,
                  ui::Color color = theme::kText, ui::Align align = ui::Align::Left) {
-    art::fitText(give_art::label(app, row, name, box, pt, color, align), app.stage, value, app.layout.pt(pt), minPt);
+    art::fitText(give_art::label(services.layout, row, name, box, pt, color, align), services.stage, value,
+                 services.layout.pt(pt), minPt);
   };
   auto banner = [&](ui::Node& row, ui::Rect r, const std::string& category) {
     ui::Node& b = bannerHolder(row, "imgplace", r);
-    app.images.show(b, PictureKind::HabitBanner, category, r.w, r.h, LoadStyle::Quiet);
+    services.images.show(b, PictureKind::HabitBanner, category, r.w, r.h, LoadStyle::Quiet);
   };
   size_t n = 0;
   if (strip == kHabits) {
@@ -450,9 +457,9 @@ void GiveHabitPopup::rebuild(int strip) {
   for (size_t i = 0; i < all.size(); ++i) {
     ui::Node& row = *all[i];
     const ui::Rect r = row.contentBounds();
-    rowPress(app, row, {0, 0, r.w - 4, strip == kPending ? kSumRowH : kHabitRowH});
-    const float size = std::max(r.h - 5, app.layout.minTarget());
-    auto& action = row.make<RowDeleteAction>(app.tween, size);
+    rowPress(services.layout, row, {0, 0, r.w - 4, strip == kPending ? kSumRowH : kHabitRowH});
+    const float size = std::max(r.h - 5, services.layout.minTarget());
+    auto& action = row.make<RowDeleteAction>(services.tween, size);
     action.x = r.w - 4;
     action.y = (r.h - 5) / 2 - size / 2;
     ui::Node& inside = action.delbtn.addNode("inside");
@@ -475,7 +482,7 @@ void GiveHabitPopup::showU() { rebuild(kStudents); }
 void GiveHabitPopup::showAdd() { rebuild(kPending); }
 
 void GiveHabitPopup::rowDown(int strip, ui::PointerEvent& event, int index, ui::Node* element) {
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   ClearBtn();
   const std::vector<ui::Node*> all = rows(strip);
   if (index >= 0 && index < static_cast<int>(all.size())) {
@@ -500,7 +507,7 @@ void GiveHabitPopup::Clearaddon(int strip, int index) {
 void GiveHabitPopup::rowTap(int strip, int index, ui::Node* element) {
   const std::vector<ui::Node*> all = rows(strip);
   if (index < 0 || index >= static_cast<int>(all.size())) return;
-  app.overlays.Vibrate(1);
+  services.overlays.Vibrate(1);
   RowDeleteAction* action = deleteAction(*all[index]);
   if (action && element == &action->delbtn) {
     DelObj(strip, index);
@@ -532,64 +539,65 @@ void GiveHabitPopup::DelObj(int strip, int index) {
 void GiveHabitPopup::submithabit() {
   if (AddList.empty() || sending) return;
   sending = true;
-  const bool th = app.LANG == 1;
-  app.overlays.DIALOG_LOADING(th ? "กำลังบันทึก" : "Uploading", th ? "กรุณารอสักครู่" : "Please wait");
+  const bool th = services.state.LANG == 1;
+  services.overlays.DIALOG_LOADING(th ? "กำลังบันทึก" : "Uploading", th ? "กรุณารอสักครู่" : "Please wait");
   showt();
-  app.link.NETCheck();
-  app.link.postCore(
-      kSendMode, {{"val", give::submitValue(AddList)}},
-      [this](const wire::Form& reply) { submithabitcomplete(reply); }, [this](int) { unreachedSend(); });
+  services.link.NETCheck();
+  services.link.postCore(
+      kSendMode, {{"val", give::submitValue(AddList)}}, [this](const wire::Form& reply) { submithabitcomplete(reply); },
+      [this](int) { unreachedSend(); });
 }
 
 void GiveHabitPopup::submithabitcomplete(const wire::Form& reply) {
-  app.link.NETUncheck();
-  app.overlays.DIALOG_UNLOADING();
+  services.link.NETUncheck();
+  services.overlays.DIALOG_UNLOADING();
   sending = false;
   // The school answers the number of records it stored; "-1" when it refused them all.
   const std::string& ret = reply["ret"];
   if (ret.empty() || ret == "-1") return failedSend();
-  app.overlays.PopOff();
+  services.overlays.PopOff();
   habits.refreshSilently();
 }
 
 // The link has closed the progress dialog and said so; the entries stay for another try.
 void GiveHabitPopup::unreachedSend() {
-  app.overlays.ReloadHide();
+  services.overlays.ReloadHide();
   sending = false;
   showt();
 }
 
 void GiveHabitPopup::failedSend() {
   showt();
-  app.overlays.Vibrate(2);
-  const Alert& t = in(kNotSaved, app.LANG);
-  app.overlays.DIALOG_SHOW(t.title, t.message, t.close);
+  services.overlays.Vibrate(2);
+  const Alert& t = in(kNotSaved, services.state.LANG);
+  services.overlays.DIALOG_SHOW(t.title, t.message, t.close);
 }
 
 // ---- Scanned student ------------------------------------------------------------------
 
 void GiveHabitPopup::habitqrcomplete(const wire::Form& reply) {
-  app.overlays.Vibrate(2);
+  services.overlays.Vibrate(2);
   const std::string& qr = reply["QR"];
   const give::StudentRecord s = give::studentRecord(qr);
   if (qr.empty() || qr == "-1" || s.id.empty()) {
-    const Alert& t = in(kUnknownCode, app.LANG);
-    app.overlays.DIALOG_SHOW(t.title, t.message, t.close);
+    const Alert& t = in(kUnknownCode, services.state.LANG);
+    services.overlays.DIALOG_SHOW(t.title, t.message, t.close);
     return;
   }
   if (!give::addStudent(UList, {s.id, s.firstTh, s.firstEn})) {
-    const Alert& t = in(kDuplicated, app.LANG);
-    app.overlays.DIALOG_SHOW(t.title, t.message, t.close);
+    const Alert& t = in(kDuplicated, services.state.LANG);
+    services.overlays.DIALOG_SHOW(t.title, t.message, t.close);
     return;
   }
   showt();
   showU();
   backbtndo();
-  if (app.LANG == 1) {
-    app.overlays.DIALOG_SHOW("เพิ่มรหัส " + s.id + " สำเร็จแล้ว!",
-                             s.firstTh + " " + s.lastTh + " เลขที่ " + s.number + " " + s.cls + "/" + s.room, "ตกลง");
+  if (services.state.LANG == 1) {
+    services.overlays.DIALOG_SHOW("เพิ่มรหัส " + s.id + " สำเร็จแล้ว!",
+                                  s.firstTh + " " + s.lastTh + " เลขที่ " + s.number + " " + s.cls + "/" + s.room,
+                                  "ตกลง");
   } else {
-    app.overlays.DIALOG_SHOW(
+    services.overlays.DIALOG_SHOW(
         "Add ID " + s.id + " Success!",
         s.firstEn + " " + s.lastEn + " No." + s.number + " " + give::findclass(s.cls, 0) + "/" + s.room, "OK");
   }

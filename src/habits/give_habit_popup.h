@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "habits/give_entries.h"
+#include "habits/habits_services.h"
 #include "habits/row_strip.h"
 #include "shell/overlays.h"
 #include "wire/form.h"
 
 namespace kelo {
 
-class AppShell;
 class Habits;
 class HabitSearchPanel;
 class RowDeleteAction;
@@ -22,7 +22,7 @@ class StudentSearchPanel;
 
 class GiveHabitPopup : public PopContent {
  public:
-  GiveHabitPopup(AppShell& app, Habits& habits);
+  GiveHabitPopup(const HabitsServices& services, Habits& habits);
   ~GiveHabitPopup() override;
   std::string_view className() const override { return "GiveHabitPopup"; }
 
@@ -102,7 +102,7 @@ class GiveHabitPopup : public PopContent {
   void failedSend();
   void unreachedSend();
 
-  AppShell& app;
+  HabitsServices services;
   Habits& habits;
   std::unique_ptr<RowStrip> strips_[3];
   bool drawn_ = false;

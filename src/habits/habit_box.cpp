@@ -6,18 +6,22 @@
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
 
 namespace kelo {
 
-habitbox::habitbox(AppShell& appShell)
+habitbox::habitbox(ui::Tweener& tweener, const Layout& shellLayout, ui::Stage& appStage, Images& pictures,
+                   platform::Timers& appTimers)
     : ui::Node("habitbox"),
-      app(appShell),
+      tween(tweener),
+      layout(shellLayout),
+      stage_(appStage),
+      images(pictures),
+      timers(appTimers),
       darea(addNode("darea")),
-      addon(make<RowDeleteAction>(appShell.tween, std::max(kHeight, appShell.layout.minTarget()))),
+      addon(make<RowDeleteAction>(tweener, std::max(kHeight, shellLayout.minTarget()))),
       dt(addNode("dt")),
       imgplace(addNode("imgplace")),
       pf(addNode("pf")),
@@ -30,7 +34,7 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
   tran = fieldAt(fields, kTran);
   habitid = number(fieldAt(fields, kHabitId));
   // Server texts fit their line: shrunk within the type scale, then cut with an ellipsis.
-  const float minPt = app.layout.pt(theme::kMinPt);
+  const float minPt = layout.pt(theme::kMinPt);
   dt.x = teacherView ? kPhotoTextX : 16;
   dt.y = 6;
   t.x = teacherView ? kPhotoTextX : kIconTextX;
@@ -42,11 +46,11 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
     const std::string line = !teacherView     ? fieldAt(fields, kDate) + " " + fieldAt(fields, kTime)
                              : student.empty() ? fieldAt(fields, kDate)
                                                : student + " · " + fieldAt(fields, kDate);
-    art::fitText(*date, app.stage, line, minPt, minPt);
+    art::fitText(*date, stage_, line, minPt, minPt);
   }
   ui::Text& run = std::get<ui::Text>(t.content.front());
   run.box.w = kWidth - t.x - 14;
-  if (const float line = app.layout.pt(theme::kBodyPt) * kLineSpacing; bodyFits()) {
+  if (const float line = layout.pt(theme::kBodyPt) * kLineSpacing; bodyFits()) {
     // Two lines at body size under a date line of the smallest type.
     const float dateLine = minPt * kLineSpacing;
     if (ui::Node* date = dt.child("t")) std::get<ui::Text>(date->content.front()).box.h = dateLine;
@@ -56,12 +60,12 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
     // Fitted on one line of the two lines' width (less what word breaks may waste), then wrapped.
     const float lineW = run.box.w;
     run.box.w = 2 * lineW * kWrapSlack;
-    art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kBodyPt), minPt);
+    art::fitText(t, stage_, fieldAt(fields, kText), layout.pt(theme::kBodyPt), minPt);
     run.box.w = lineW;
     run.wrap = true;
     imgplace.y = t.y + (run.box.h - kIconBox.h) / 2;
   } else {
-    art::fitText(t, app.stage, fieldAt(fields, kText), app.layout.pt(theme::kSmallPt), minPt);
+    art::fitText(t, stage_, fieldAt(fields, kText), layout.pt(theme::kSmallPt), minPt);
   }
   imgplace.visible = !teacherView;
   pf.visible = teacherView;
@@ -73,19 +77,19 @@ void habitbox::showRecord(const std::vector<std::string>& fields, bool teacherVi
 }
 
 bool habitbox::bodyFits() const {
-  const float lines = (app.layout.pt(theme::kMinPt) + 2 * app.layout.pt(theme::kBodyPt)) * kLineSpacing;
+  const float lines = (layout.pt(theme::kMinPt) + 2 * layout.pt(theme::kBodyPt)) * kLineSpacing;
   return 6 + lines + 6 <= kHeight;
 }
 
 void habitbox::ShowIcon(const std::string& category) {
-  app.images.show(imgplace, PictureKind::HabitIcon, category, kIconBox.w, kIconBox.h, LoadStyle::Quiet);
+  images.show(imgplace, PictureKind::HabitIcon, category, kIconBox.w, kIconBox.h, LoadStyle::Quiet);
 }
 
 void habitbox::PFLoad(const std::string& studentId) {
   if (!pf.child("imgplace")) drawPhotoHolder();
   ui::Node* box = pf.child("imgplace");
-  app.images.show(*box, PictureKind::StudentPhoto, studentId, kStudentRowPhotoBox.w, kStudentRowPhotoBox.h,
-                  LoadStyle::Indicator, pf.child("loadshow"));
+  images.show(*box, PictureKind::StudentPhoto, studentId, kStudentRowPhotoBox.w, kStudentRowPhotoBox.h,
+              LoadStyle::Indicator, pf.child("loadshow"));
 }
 
 }  // namespace kelo

@@ -8,16 +8,29 @@
 
 #include "platform/display/node.h"
 
+namespace platform {
+class Timers;
+}
+namespace ui {
+class Stage;
+class Tweener;
+}  // namespace ui
+
 namespace kelo {
 
-class AppShell;
+class Images;
+class Layout;
 class RowDeleteAction;
 
 class habitbox : public ui::Node {
-  AppShell& app;
+  ui::Tweener& tween;
+  const Layout& layout;
+  ui::Stage& stage_;
+  Images& images;
+  platform::Timers& timers;
 
  public:
-  explicit habitbox(AppShell& app);
+  habitbox(ui::Tweener& tween, const Layout& layout, ui::Stage& stage, Images& images, platform::Timers& timers);
   std::string_view className() const override { return "habitbox"; }
 
   // The row's card; rows stand kPitch apart in their column.

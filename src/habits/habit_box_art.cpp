@@ -4,8 +4,7 @@
 
 #include "habits/habit_box.h"
 #include "habits/row_delete_action.h"
-#include "platform/platform.h"
-#include "shell/app_shell.h"
+#include "platform/timers.h"
 #include "shell/layout.h"
 #include "shell/load_anim.h"
 #include "shell/theme.h"
@@ -22,7 +21,7 @@ void habitbox::drawArtwork() {
   addRect({0, 0, kWidth, kHeight}, theme::kCard, theme::kCornerRadius);
 
   // The press area is at least a finger high, centred on the card.
-  const float press = std::max(kPitch, app.layout.minTarget());
+  const float press = std::max(kPitch, layout.minTarget());
   darea.addRect({0, kHeight / 2 - press / 2, kWidth, press}, ui::Color::rgb(0xFFFFFF, 0));
 
   imgplace.x = 16;
@@ -31,11 +30,11 @@ void habitbox::drawArtwork() {
 
   // Two lines: the date on top, the record text below it beside the icon (student view) or
   // both lines beside the photo (teacher view); showRecord places and fits them.
-  dt.addNode("t").addText("", {0, 0, 0, kDateH}, app.layout.pt(theme::kMinPt), theme::kTextMuted);
-  t.addText("", {0, 0, 0, kHeight - kDateH - 8}, app.layout.pt(theme::kSmallPt), theme::kText);
+  dt.addNode("t").addText("", {0, 0, 0, kDateH}, layout.pt(theme::kMinPt), theme::kTextMuted);
+  t.addText("", {0, 0, 0, kHeight - kDateH - 8}, layout.pt(theme::kSmallPt), theme::kText);
   for (ui::Node* n : {&dt, &imgplace, &pf, &t}) n->touchable = false;
 
-  const float size = std::max(kHeight, app.layout.minTarget());
+  const float size = std::max(kHeight, layout.minTarget());
   addon.x = kWidth;
   addon.y = kHeight / 2 - size / 2;
   moveToTop(addon);
@@ -47,7 +46,7 @@ void habitbox::drawPhotoHolder() {
   pf.scaleX = pf.scaleY = kPhotoScale;
   pf.addRect({0, 0, 110, 155}, theme::kDivider, 12);
   pf.addNode("imgplace");
-  auto& busy = static_cast<LoadAnim&>(pf.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
+  auto& busy = static_cast<LoadAnim&>(pf.add(std::make_unique<LoadAnim>(timers, theme::kSpinner)));
   busy.name = "loadshow";
   busy.x = 55;
   busy.y = 77;

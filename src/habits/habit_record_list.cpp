@@ -9,8 +9,9 @@
 #include "habits/row_delete_action.h"
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "server/link.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/overlays.h"
 #include "shell/text_art.h"
@@ -19,7 +20,7 @@
 
 namespace kelo {
 
-HabitRecordList::HabitRecordList(AppShell& appShell, Habits& owner, HabitView& body, std::string name, float x,
+HabitRecordList::HabitRecordList(const HabitsServices& given, Habits& owner, HabitView& body, std::string name, float x,
                                  habit_reply::Column column)
     : ui::Node(std::move(name)),
       clip(addNode("clip")),
@@ -27,12 +28,12 @@ HabitRecordList::HabitRecordList(AppShell& appShell, Habits& owner, HabitView& b
       darea(addNode("darea")),
       noinfo(make<art::Bilingual>("noinfo")),
       t(addNode("t")),
-      app(appShell),
+      services(given),
       habits(owner),
       view(body),
       holderX_(x),
       column_(column),
-      stage_(appShell.stage) {
+      stage_(given.stage) {
   drawArtwork();
   moveToTop(clip);
   boxplace.x = holderX_;
@@ -56,16 +57,17 @@ float HabitRecordList::stageScale() const {
 }
 
 void HabitRecordList::fill(const std::vector<std::string>& records, bool teacherView, bool silent) {
-  app.tween.kill(boxplace);
+  services.tween.kill(boxplace);
   boxplace.removeChildren();
   itemse = nullptr;
-  noinfo.setFace(app.LANG + 1);
+  noinfo.setFace(services.state.LANG + 1);
   noinfo.visible = true;
   int k = 0;
   for (const std::string& record : records) {
     const std::vector<std::string> fields = wire::split(record, ",");
     if (habit_reply::columnOf(habit_reply::fieldAt(fields, habit_reply::kCategory)) != column_) continue;
-    habitbox& row = boxplace.make<habitbox>(app);
+    habitbox& row = boxplace.make<habitbox>(services.tween, services.layout, services.stage, services.images,
+                                            services.platform.timers);
     row.y = habitbox::kPitch * static_cast<float>(k++);
     row.showRecord(fields, teacherView);
     row.darea.onPress = [this, &row](ui::PointerEvent& e) { HABITdown(e, &row.darea); };
@@ -80,12 +82,12 @@ void HabitRecordList::fill(const std::vector<std::string>& records, bool teacher
 }
 
 void HabitRecordList::showCounter(long long value) {
-  art::fitText(t, app.stage, std::to_string(value), app.layout.pt(theme::kTitlePt) * 1.3f,
-               app.layout.pt(theme::kMinPt));
+  art::fitText(t, services.stage, std::to_string(value), services.layout.pt(theme::kTitlePt) * 1.3f,
+               services.layout.pt(theme::kMinPt));
 }
 
 void HabitRecordList::HABITdown(ui::PointerEvent& event, ui::Node* element) {
-  app.tween.kill(boxplace);
+  services.tween.kill(boxplace);
   tmpMouseY = event.stageY;
   itemse = element;
   const float n = static_cast<float>(rows().size());
@@ -96,7 +98,7 @@ void HabitRecordList::HABITdown(ui::PointerEvent& event, ui::Node* element) {
 
 void HabitRecordList::HABITup() {
   stage_.removeReleaseListener(this);
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   if (stage_.dragging() == &boxplace) stage_.stopDrag();
   // Every open delete action starts closing; one still opening closes once it is open.
   const std::vector<habitbox*> all = rows();
@@ -105,7 +107,7 @@ void HabitRecordList::HABITup() {
   const float travel = std::abs(stage_.pointerY() - tmpMouseY);
   ui::Node* pressed = itemse;
   itemse = nullptr;
-  if (travel > app.CLICKLIMIT || !view.teacherView() || !pressed) {
+  if (travel > services.state.CLICKLIMIT || !view.teacherView() || !pressed) {
     HABITresize();
     return;
   }
@@ -133,35 +135,35 @@ void HabitRecordList::HABITresize() {
 
 void HabitRecordList::settle(float d, bool down) {
   view.CloseAllLight();
-  app.tween.kill(boxplace);
+  services.tween.kill(boxplace);
   const float y = boxplace.y;
   const float end = kEndY - boxplace.height();
   ui::Props to;
   if (rows().size() <= 5 || (d == 0 && y > kRestY)) {
     to.y = kRestY;
-    app.tween.to(boxplace, 30, to, ui::Ease::BackOut);
+    services.tween.to(boxplace, 30, to, ui::Ease::BackOut);
   } else if (down ? y + d <= kRestY : y - d >= end) {
     to.y = down ? y + d : y - d;
-    app.tween.to(boxplace, 60, to, ui::Ease::QuintOut);
+    services.tween.to(boxplace, 60, to, ui::Ease::QuintOut);
   } else {
     to.y = down ? kRestY : end;
-    app.tween.to(boxplace, 30, to, ui::Ease::BackOut);
+    services.tween.to(boxplace, 30, to, ui::Ease::BackOut);
   }
 }
 
 void HabitRecordList::DELHABIT(const std::string& tran) {
-  if (app.LANG == 1) {
-    app.overlays.DIALOG_LOADING("กำลังลบ", "กรุณารอสักครู่");
+  if (services.state.LANG == 1) {
+    services.overlays.DIALOG_LOADING("กำลังลบ", "กรุณารอสักครู่");
   } else {
-    app.overlays.DIALOG_LOADING("Updating", "Please wait");
+    services.overlays.DIALOG_LOADING("Updating", "Please wait");
   }
-  app.link.NETCheck();
-  app.link.postCore(5011, tran, [this](const wire::Form&) { habitcomplete(); });
+  services.link.NETCheck();
+  services.link.postCore(5011, tran, [this](const wire::Form&) { habitcomplete(); });
 }
 
 void HabitRecordList::habitcomplete() {
-  app.link.NETUncheck();
-  app.overlays.DIALOG_UNLOADING();
+  services.link.NETUncheck();
+  services.overlays.DIALOG_UNLOADING();
   habits.refreshSilently();
 }
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "habits/habit_reply.h"
+#include "habits/habits_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
 class Habits;
 class HabitView;
 class habitbox;
@@ -19,7 +19,7 @@ class habitbox;
 class HabitRecordList : public ui::Node {
  public:
   // `holderX`: where the row holder is held, -480 for the left column and 20 for the right.
-  HabitRecordList(AppShell& app, Habits& habits, HabitView& view, std::string name, float holderX,
+  HabitRecordList(const HabitsServices& services, Habits& habits, HabitView& view, std::string name, float holderX,
                   habit_reply::Column column);
   ~HabitRecordList() override;
   std::string_view className() const override { return "HabitRecordList"; }
@@ -60,7 +60,7 @@ class HabitRecordList : public ui::Node {
   void settle(float travel, bool down);
   float stageScale() const;
 
-  AppShell& app;
+  HabitsServices services;
   Habits& habits;
   HabitView& view;
   float holderX_;

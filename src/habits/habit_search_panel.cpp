@@ -11,7 +11,7 @@
 #include "platform/display/stage.h"
 #include "platform/platform.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/local_date.h"
 #include "shell/overlays.h"
@@ -48,8 +48,8 @@ std::string localDateTime(const platform::Timers& timers, const platform::Device
 
 }  // namespace
 
-HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit)
-    : SearchPanel(appShell, giveHabit, "popb"),
+HabitSearchPanel::HabitSearchPanel(const HabitsServices& given, GiveHabitPopup& giveHabit)
+    : SearchPanel(given, giveHabit, "popb"),
       d1(addNode("d1")),
       d2(addNode("d2")),
       hclip(addNode("hclip")),
@@ -65,7 +65,7 @@ HabitSearchPanel::HabitSearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit
   p.across = kStripY;
   p.pitch = kTilePitch;
   p.inView = 3;
-  tiles_ = std::make_unique<RowStrip>(app, hplace, p);
+  tiles_ = std::make_unique<RowStrip>(services.state, services.stage, services.tween, hplace, p);
   tiles_->count = ALLH + 1;
   tiles_->onTap = [this](int index, ui::Node*) { Hup(index); };
   tiles_->onRelease = [this] { ClearBtn(); };
@@ -80,8 +80,8 @@ void HabitSearchPanel::drawArtwork() {
              {"Choose a category or search by name", "เลือกหมวดหรือค้นหาด้วยชื่อพฤติกรรม"});
   setRows(kPitch, 1, 4);
   const ui::Rect search{280, -545, 184, 120};
-  give_art::drawButton(app, button(1), search, "Search", "ค้นหา");
-  give_art::lockCover(app, *searchLock_, search);
+  give_art::drawButton(services.layout, services.stage, button(1), search, "Search", "ค้นหา");
+  give_art::lockCover(services.layout, *searchLock_, search);
   hclip.setMask([] {
     auto m = std::make_unique<ui::Node>("m");
     m->addRect({-kHalfW, kStripY - 20, 2 * kHalfW, kTile + 40}, theme::kCard);
@@ -90,13 +90,15 @@ void HabitSearchPanel::drawArtwork() {
   hplace.x = -kHalfW + 16;
   hplace.y = kStripY;
   d1.touchable = d2.touchable = false;
-  give_art::ownText(app, d1, kDateBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
-  give_art::ownText(app, d2, kTimeBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
-  give_art::drawButton(app, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา", true);
-  give_art::ownText(app, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary, ui::Align::Right, true);
+  give_art::ownText(services.layout, d1, kDateBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::ownText(services.layout, d2, kTimeBox, theme::kBodyPt, theme::kText, ui::Align::Left, true);
+  give_art::drawButton(services.layout, services.stage, button(2), {20, -265, 300, 120}, "Date-time", "วันและเวลา",
+                       true);
+  give_art::ownText(services.layout, fcount, {330, -265, 134, 120}, theme::kHeadingPt, theme::kPrimary,
+                    ui::Align::Right, true);
   const ui::Rect add{-464, 580, 928, 120};
-  give_art::drawButton(app, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
-  give_art::lockCover(app, *addLock_, add);
+  give_art::drawButton(services.layout, services.stage, button(3), add, "Add habits", "เพิ่มพฤติกรรม");
+  give_art::lockCover(services.layout, *addLock_, add);
   for (ui::Node* n : {searchLock_, addLock_}) moveToTop(*n);
 }
 
@@ -111,7 +113,7 @@ void HabitSearchPanel::INI() {
 
 void HabitSearchPanel::followClock() { chosen_ = false; }
 
-std::string HabitSearchPanel::now() const { return localDateTime(app.platform.timers, app.platform.device); }
+std::string HabitSearchPanel::now() const { return localDateTime(services.platform.timers, services.platform.device); }
 
 std::string HabitSearchPanel::searchValue() const {
   return text() + "|" + (category_ > 0 ? std::to_string(category_) : std::string());
@@ -134,10 +136,10 @@ void HabitSearchPanel::act(int number) {
 }
 
 void HabitSearchPanel::openDateTime() {
-  Overlays& o = app.overlays;
+  Overlays& o = services.overlays;
   o.DIALOG_FUNC = "0→POPCALSE";
   o.popcalmode = 0;
-  const bool th = app.LANG == 1;
+  const bool th = services.state.LANG == 1;
   // Nothing later than this minute may be chosen, however long the picker has been open.
   const std::string latest = now();
   if (!chosen_) {
@@ -156,24 +158,24 @@ void HabitSearchPanel::calse(const std::string& value) {
 }
 
 void HabitSearchPanel::showdate() {
-  const float minPt = app.layout.pt(theme::kMinPt);
-  const float size = app.layout.pt(theme::kBodyPt);
+  const float minPt = services.layout.pt(theme::kMinPt);
+  const float size = services.layout.pt(theme::kBodyPt);
   art::restyle(d1, kDateBox, size);
-  art::fitText(d1, app.stage, give::shownDate(DSET, app.YEARTHAI == 1, false), size, minPt);
+  art::fitText(d1, services.stage, give::shownDate(DSET, services.state.YEARTHAI == 1, false), size, minPt);
   // The time follows the date, however wide the date is drawn on this device.
   float dateW = 0;
   for (const ui::Drawable& d : d1.content) {
-    if (const auto* t = std::get_if<ui::Text>(&d)) dateW = app.stage.textWidth(*t);
+    if (const auto* t = std::get_if<ui::Text>(&d)) dateW = services.stage.textWidth(*t);
   }
   const float x = std::min(kDateBox.x + dateW + 24, kTimeBox.x);
   art::restyle(d2, {x, kTimeBox.y, kTimeBox.x + kTimeBox.w - x, kTimeBox.h}, size);
-  art::fitText(d2, app.stage, give::shownTime(DSET), size, minPt);
+  art::fitText(d2, services.stage, give::shownTime(DSET), size, minPt);
 }
 
 void HabitSearchPanel::showH() {
   hplace.removeChildren();
   tiles_->reset();
-  const float minPt = app.layout.pt(theme::kMinPt), pt = app.layout.pt(theme::kSmallPt);
+  const float minPt = services.layout.pt(theme::kMinPt), pt = services.layout.pt(theme::kSmallPt);
   // Tile 0 is every category; tile i (from 1) category i.
   for (int i = 0; i <= ALLH; ++i) {
     auto& tile = hplace.make<HabitPiece>("h" + std::to_string(i), "habitsetopic");
@@ -188,27 +190,27 @@ void HabitSearchPanel::showH() {
       ui::Node& icon = inner.addNode("icon");
       icon.x = 10 + markSize / 2;
       icon.y = kTile / 2;
-      give_art::categoryMark(icon, i, markSize, std::max(markSize * 0.5f, app.layout.pt(theme::kSmallPt)));
+      give_art::categoryMark(icon, i, markSize, std::max(markSize * 0.5f, services.layout.pt(theme::kSmallPt)));
       icon.touchable = false;
     }
     const char* const* name = kCategoryNames[i];
-    ui::Node& label = give_art::label(app, inner, "name", {textX, 0, kTileW - textX - 8, kTile}, theme::kSmallPt,
-                                      theme::kText, i == 0 ? ui::Align::Center : ui::Align::Left);
-    art::fitText(label, app.stage, name[app.LANG == 1 ? 1 : 0], pt, minPt);
+    ui::Node& label = give_art::label(services.layout, inner, "name", {textX, 0, kTileW - textX - 8, kTile},
+                                      theme::kSmallPt, theme::kText, i == 0 ? ui::Align::Center : ui::Align::Left);
+    art::fitText(label, services.stage, name[services.state.LANG == 1 ? 1 : 0], pt, minPt);
     ui::Node& l = inner.addNode("l");
     l.addRect({0, 0, kTileW, kTile}, theme::kHighlight, theme::kCornerRadius);
     l.alpha = 0;
     for (ui::Node* n : {&inner, &mark, &l}) n->touchable = false;
     ui::Node& area = tile.addNode("darea");
     // At least a finger high, centred on the tile.
-    const float press = std::max(kTile, app.layout.minTarget());
+    const float press = std::max(kTile, services.layout.minTarget());
     area.addRect({0, kTile / 2 - press / 2, kTileW, press}, ui::Color::rgb(0xFFFFFF, 0));
     area.onPress = [this, i](ui::PointerEvent& e) { Hdown(e, i); };
   }
 }
 
 void HabitSearchPanel::Hdown(ui::PointerEvent& event, int index) {
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   ClearBtn();
   if (ui::Node* l = hplace.find("h" + std::to_string(index) + "/inside/l")) l->alpha = 0.2f;
   h_se = index > 0 ? std::to_string(index - 1) : std::string();
@@ -216,7 +218,7 @@ void HabitSearchPanel::Hdown(ui::PointerEvent& event, int index) {
 }
 
 void HabitSearchPanel::Hup(int index) {
-  app.overlays.Vibrate(1);
+  services.overlays.Vibrate(1);
   for (int i = 0; i <= ALLH; ++i) {
     if (ui::Node* se = hplace.find("h" + std::to_string(i) + "/inside/se")) se->alpha = i == index ? kMarked : 0;
   }
@@ -227,7 +229,7 @@ void HabitSearchPanel::Hup(int index) {
 bool HabitSearchPanel::boxbuild(std::string_view ret) {
   using namespace give_art;
   const std::vector<give::HabitChoice> choices = give::habitChoices(ret);
-  const float minPt = app.layout.pt(theme::kMinPt);
+  const float minPt = services.layout.pt(theme::kMinPt);
   for (size_t i = 0; i < choices.size(); ++i) {
     const give::HabitChoice& h = choices[i];
     auto& row = boxplace.make<HabitPiece>("row" + std::to_string(i), "habitselectbox");
@@ -236,14 +238,14 @@ bool HabitSearchPanel::boxbuild(std::string_view ret) {
     row.addRect({0, 0, kRowW, kRowH}, theme::kCard, theme::kCornerRadius);
     const ui::Rect banner{12, 10, 560, 74};
     ui::Node& b = bannerHolder(row, "imgplace", banner);
-    app.images.show(b, PictureKind::HabitBanner, h.category, banner.w, banner.h, LoadStyle::Quiet);
-    art::fitText(give_art::label(app, row, "t1", {12, 84, kRowW - 180, 56}, theme::kSmallPt, theme::kText), app.stage,
-                 h.code + ") " + h.name, app.layout.pt(theme::kSmallPt), minPt);
-    art::fitText(give_art::label(app, row, "t2", {590, 10, 180, 74}, theme::kHeadingPt,
+    services.images.show(b, PictureKind::HabitBanner, h.category, banner.w, banner.h, LoadStyle::Quiet);
+    art::fitText(give_art::label(services.layout, row, "t1", {12, 84, kRowW - 180, 56}, theme::kSmallPt, theme::kText),
+                 services.stage, h.code + ") " + h.name, services.layout.pt(theme::kSmallPt), minPt);
+    art::fitText(give_art::label(services.layout, row, "t2", {590, 10, 180, 74}, theme::kHeadingPt,
                                  h.category >= "5" ? theme::kGood : theme::kBad, ui::Align::Center, true),
-                 app.stage, give::shownPoints(h.points), app.layout.pt(theme::kHeadingPt), minPt);
+                 services.stage, give::shownPoints(h.points), services.layout.pt(theme::kHeadingPt), minPt);
     tick(row, kRowW - 70, kRowH / 2);
-    rowPress(app, row, {0, 0, kRowW, kRowH});
+    rowPress(services.layout, row, {0, 0, kRowW, kRowH});
     const int index = static_cast<int>(i);
     row.child("cdarea")->onPress = [this, index](ui::PointerEvent& e) { Boxdown(e, index); };
   }

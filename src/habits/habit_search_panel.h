@@ -11,7 +11,7 @@ namespace kelo {
 
 class HabitSearchPanel : public SearchPanel {
  public:
-  HabitSearchPanel(AppShell& app, GiveHabitPopup& give);
+  HabitSearchPanel(const HabitsServices& services, GiveHabitPopup& give);
   ~HabitSearchPanel() override;
   std::string_view className() const override { return "HabitSearchPanel"; }
 

@@ -11,8 +11,9 @@
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
 #include "server/images.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -43,7 +44,7 @@ void tweenThen(ui::Tweener& tween, ui::Node& node, int frames, ui::Props props, 
 
 }  // namespace
 
-HabitView::HabitView(AppShell& appShell, Habits& owner)
+HabitView::HabitView(const HabitsServices& given, Habits& owner)
     : ui::Node("habit"),
       darea(addNode("darea")),
       headbtn(addNode("headbtn")),
@@ -59,12 +60,12 @@ HabitView::HabitView(AppShell& appShell, Habits& owner)
       habitplace(addNode("habitplace")),
       dotplace(addNode("dotplace")),
       slide(addNode("slide")),
-      l(slide.make<HabitRecordList>(appShell, owner, *this, "l", -480.f, habit_reply::Column::Left)),
+      l(slide.make<HabitRecordList>(given, owner, *this, "l", -480.f, habit_reply::Column::Left)),
       c(slide.addNode("c")),
-      r(slide.make<HabitRecordList>(appShell, owner, *this, "r", 20.f, habit_reply::Column::Right)),
+      r(slide.make<HabitRecordList>(given, owner, *this, "r", 20.f, habit_reply::Column::Right)),
       listclip(addNode("listclip")),
       habitlistplace(listclip.addNode("habitlistplace")),
-      app(appShell),
+      services(given),
       habits(owner) {
   drawArtwork();
   visible = false;
@@ -120,29 +121,29 @@ void HabitView::INI(int type, const std::string& val, const std::vector<std::str
 
   const int n = semesterCount();
   if (habits.habiton == -1 || habits.habiton >= n) habits.habiton = n - 1;
-  app.tween.kill(habitplace);
+  services.tween.kill(habitplace);
   habitplace.x = -kStripPitch * static_cast<float>(std::max(habits.habiton, 0));
   tmpon = habits.habiton;
   Showhabiton();
   showDots();
   CloseAllLight();
-  art::showLanguage(*this, app.LANG);
+  art::showLanguage(*this, services.state.LANG);
 }
 
 void HabitView::showHeader(const std::vector<std::string>& entry) {
   using habit_reply::fieldAt;
   HABITPF(fieldAt(entry, 1), fieldAt(entry, 3));
-  const Layout& lay = app.layout;
+  const Layout& lay = services.layout;
   const float minPt = lay.pt(theme::kMinPt);
-  art::fitText(amtxt, app.stage, fieldAt(entry, 2), lay.pt(theme::kBodyPt), minPt);
-  art::fitText(nametxt, app.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kHeadingPt), minPt);
-  art::fitText(idtxt, app.stage, fieldAt(entry, 1), lay.pt(theme::kSmallPt), minPt);
+  art::fitText(amtxt, services.stage, fieldAt(entry, 2), lay.pt(theme::kBodyPt), minPt);
+  art::fitText(nametxt, services.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kHeadingPt), minPt);
+  art::fitText(idtxt, services.stage, fieldAt(entry, 1), lay.pt(theme::kSmallPt), minPt);
 }
 
 void HabitView::HABITPF(const std::string& id, const std::string& kind) {
   if (id.empty()) return;
-  app.images.showCardPhoto(pf, static_cast<int>(habit_reply::number(kind, -1)), id, kHeaderPhotoBox.w,
-                           kHeaderPhotoBox.h);
+  services.images.showCardPhoto(pf, static_cast<int>(habit_reply::number(kind, -1)), id, kHeaderPhotoBox.w,
+                                kHeaderPhotoBox.h);
 }
 
 void HabitView::showDots() {
@@ -167,52 +168,52 @@ void HabitView::Showhabiton() {
   auto fillColumn = [this, teacher, silent, in](HabitRecordList& column, long long counter) {
     column.fill(HABITSORT, teacher, silent);
     column.showCounter(counter);
-    tweenThen(app.tween, column, in, To().x(0), ui::Ease::QuintOut, {});
+    tweenThen(services.tween, column, in, To().x(0), ui::Ease::QuintOut, {});
   };
-  tweenThen(app.tween, l, out, To().x(-kColumnOut), ui::Ease::QuintOut,
+  tweenThen(services.tween, l, out, To().x(-kColumnOut), ui::Ease::QuintOut,
             [this, fillColumn, count] { fillColumn(l, count.left); });
-  tweenThen(app.tween, r, out, To().x(kColumnOut), ui::Ease::QuintOut,
+  tweenThen(services.tween, r, out, To().x(kColumnOut), ui::Ease::QuintOut,
             [this, fillColumn, count] { fillColumn(r, count.right > 0 ? count.right : 0); });
   showBadge(teacher, head.score, count.right, badge, in);
 }
 
 void HabitView::showBadge(bool teacher, const std::string& score, long long right, int frames, int fadeFrames) {
   ui::Node& text = badgeText();
-  app.tween.kill(text);
+  services.tween.kill(text);
   text.alpha = 0;
-  if (teacher) addbtn().setFace(app.LANG + 1);
+  if (teacher) addbtn().setFace(services.state.LANG + 1);
   addbtn().visible = teacher;
-  art::fitText(text, app.stage, teacher ? "" : score, app.layout.pt(theme::kTitlePt) * 1.4f,
-               app.layout.pt(theme::kMinPt));
-  tweenThen(app.tween, text, fadeFrames, To().alpha(1), ui::Ease::QuintOut, {});
+  art::fitText(text, services.stage, teacher ? "" : score, services.layout.pt(theme::kTitlePt) * 1.4f,
+               services.layout.pt(theme::kMinPt));
+  tweenThen(services.tween, text, fadeFrames, To().alpha(1), ui::Ease::QuintOut, {});
 
   const float height = right > 0 && !teacher ? 58 + 4 * static_cast<float>(std::min(right, 100000LL)) : 58;
-  tweenThen(app.tween, c, frames, To().scale(0), ui::Ease::BackIn, [this, height, fadeFrames] {
+  tweenThen(services.tween, c, frames, To().scale(0), ui::Ease::BackIn, [this, height, fadeFrames] {
     ui::Node& fill = badgeFill();
     fill.scaleY = 1;
     fill.setHeight(height);
-    tweenThen(app.tween, c, fadeFrames, To().scale(1), ui::Ease::QuintOut, {});
+    tweenThen(services.tween, c, fadeFrames, To().scale(1), ui::Ease::QuintOut, {});
   });
 }
 
 void HabitView::HABITdown(ui::PointerEvent& event, int index) {
-  app.tween.kill(habitplace);
+  services.tween.kill(habitplace);
   tmpMouseX = event.stageX;
   itemse = index;
   const float n = static_cast<float>(semesterCount());
   const float low = 800 - kStripPitch * n;
-  app.stage.startDrag(habitplace, {low, habitplace.y, 400 - low, 0});
-  app.stage.addReleaseListener(this, [this](ui::PointerEvent&) { HABITup(); });
+  services.stage.startDrag(habitplace, {low, habitplace.y, 400 - low, 0});
+  services.stage.addReleaseListener(this, [this](ui::PointerEvent&) { HABITup(); });
 }
 
 void HabitView::HABITup() {
-  app.stage.removeReleaseListener(this);
-  if (app.stage.dragging() == &habitplace) app.stage.stopDrag();
-  app.overlays.Vibrate(0);
-  const float travel = std::abs(app.stage.pointerX() - tmpMouseX);
-  if (travel <= app.CLICKLIMIT) {
+  services.stage.removeReleaseListener(this);
+  if (services.stage.dragging() == &habitplace) services.stage.stopDrag();
+  services.overlays.Vibrate(0);
+  const float travel = std::abs(services.stage.pointerX() - tmpMouseX);
+  if (travel <= services.state.CLICKLIMIT) {
     if (itemse >= 0)
-      app.tween.to(habitplace, 30, To().x(-kStripPitch * static_cast<float>(itemse)), ui::Ease::QuintOut);
+      services.tween.to(habitplace, 30, To().x(-kStripPitch * static_cast<float>(itemse)), ui::Ease::QuintOut);
     return;
   }
   HABITresize();
@@ -222,12 +223,12 @@ void HabitView::HABITresize() {
   CloseAllLight();
   const int n = semesterCount();
   const float x = habitplace.x;
-  const float d = std::abs(app.stage.pointerX() - tmpMouseX) / stageScale();
-  ui::Tweener& tw = app.tween;
+  const float d = std::abs(services.stage.pointerX() - tmpMouseX) / stageScale();
+  ui::Tweener& tw = services.tween;
   if (n <= 1) {
     tw.to(habitplace, 30, To().x(0), ui::Ease::BackOut);
     habits.habiton = 0;
-  } else if (app.stage.pointerX() > tmpMouseX) {
+  } else if (services.stage.pointerX() > tmpMouseX) {
     const int k = static_cast<int>(std::ceil((x + d) / kStripPitch));
     if (kStripPitch * static_cast<float>(k) <= 0) {
       tw.to(habitplace, 30, To().x(kStripPitch * static_cast<float>(k)), ui::Ease::QuintOut);
@@ -263,18 +264,18 @@ void HabitView::toggleList() {
     closeList();
     return;
   }
-  app.tween.to(habitlistplace, 30, To().y(kListTop), ui::Ease::QuintOut);
+  services.tween.to(habitlistplace, 30, To().y(kListTop), ui::Ease::QuintOut);
   liststa.setFace(2);
 }
 
 void HabitView::closeList() {
-  app.tween.to(habitlistplace, 30, To().y(kListTop - listHeight()), ui::Ease::QuintOut);
+  services.tween.to(habitlistplace, 30, To().y(kListTop - listHeight()), ui::Ease::QuintOut);
   liststa.setFace(1);
 }
 
 void HabitView::pressAnimation() {
   headbtn.setFace(2);
-  app.tween.delayedCall(headbtn, kPressFrames, [this] { headbtn.setFace(1); });
+  services.tween.delayedCall(headbtn, kPressFrames, [this] { headbtn.setFace(1); });
 }
 
 }  // namespace kelo

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "habits/habits_services.h"
 #include "platform/display/node.h"
 
 namespace kelo {
 
-class AppShell;
 class Habits;
 class HabitRecordList;
 
@@ -27,7 +27,7 @@ class HabitPiece : public ui::Node {
 
 class HabitView : public ui::Node {
  public:
-  HabitView(AppShell& app, Habits& habits);
+  HabitView(const HabitsServices& services, Habits& habits);
   std::string_view className() const override { return "HabitView"; }
 
   // Design geometry of the body (origin: the middle of its top edge).
@@ -121,7 +121,7 @@ class HabitView : public ui::Node {
   void showBadge(bool teacher, const std::string& score, long long right, int frames, int fadeFrames);
   float stageScale() const;
 
-  AppShell& app;
+  HabitsServices services;
   Habits& habits;
 };
 

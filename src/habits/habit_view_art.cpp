@@ -8,7 +8,7 @@
 #include "habits/habits.h"
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/text_art.h"
 #include "shell/theme.h"
@@ -120,7 +120,7 @@ void HabitView::drawArtwork() {
 }
 
 void HabitView::applyTypeScale() {
-  const Layout& lay = app.layout;
+  const Layout& lay = services.layout;
   setSize(nocard, lay.pt(theme::kBodyPt));
   // The empty state's action under its line, as tall as the device's smallest press area.
   const float linkH = std::max(kLinkButtonHeight, lay.minTarget());
@@ -144,7 +144,7 @@ void HabitView::applyTypeScale() {
 
 ui::Node& HabitView::addListRow(int index, const std::vector<std::string>& entry) {
   using habit_reply::fieldAt;
-  const Layout& lay = app.layout;
+  const Layout& lay = services.layout;
   ui::Node& row = habitlistplace.make<HabitPiece>("row" + std::to_string(index), "habitlist");
   row.y = kListPitch * static_cast<float>(index);
   row.addRect({-kHW, 0, 2 * kHW, kListPitch}, theme::kCard);
@@ -157,12 +157,12 @@ ui::Node& HabitView::addListRow(int index, const std::vector<std::string>& entry
   const float minPt = lay.pt(theme::kMinPt);
   art::fitText(art::body(art::textNode(row, "nametxt", "", {-kHW + 150, 10, 520, 76}, 1, theme::kText, ui::Align::Left,
                                        ui::FontRole::Bold)),
-               app.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kBodyPt), minPt);
-  art::fitText(art::textNode(row, "idtxt", "", {-kHW + 150, 84, 520, 56}, 1, theme::kTextMuted), app.stage,
+               services.stage, habit_reply::shownName(fieldAt(entry, 0)), lay.pt(theme::kBodyPt), minPt);
+  art::fitText(art::textNode(row, "idtxt", "", {-kHW + 150, 84, 520, 56}, 1, theme::kTextMuted), services.stage,
                fieldAt(entry, 1), lay.pt(theme::kSmallPt), minPt);
   art::fitText(art::textNode(row, "amtxt", "", {140, 0, kHW - 164, kListPitch}, 1, theme::kPrimary, ui::Align::Right,
                              ui::FontRole::Bold),
-               app.stage, fieldAt(entry, 2), lay.pt(theme::kSmallPt), minPt);
+               services.stage, fieldAt(entry, 2), lay.pt(theme::kSmallPt), minPt);
   // A finger's height at least; the next row, drawn above, takes the overlap.
   row.addNode("area").addRect({-kHW, 0, 2 * kHW, std::max(kListPitch, lay.minTarget())}, kClear);
   ui::Node& light = row.addNode("l");
@@ -189,10 +189,10 @@ void HabitView::finishList() {
 }
 
 void HabitView::buildStrip() {
-  app.tween.kill(habitplace);
+  services.tween.kill(habitplace);
   habitplace.removeChildren();
   dotplace.removeChildren();
-  const Layout& lay = app.layout;
+  const Layout& lay = services.layout;
   const int n = semesterCount();
   for (int i = 0; i < n; ++i) {
     const habit_reply::Header head = habit_reply::header(VAL[static_cast<size_t>(i)]);
@@ -203,10 +203,10 @@ void HabitView::buildStrip() {
     const ui::Rect box{-450, 0, 900, kCardH};
     ui::Node& en = art::textNode(page, "t1", "", box, 1, theme::kText, ui::Align::Center, ui::FontRole::Bold);
     ui::Node& th = art::textNode(page, "t2", "", box, 1, theme::kText, ui::Align::Center, ui::FontRole::Bold);
-    art::fitText(en, app.stage, habit_reply::semesterEn(head), lay.pt(theme::kHeadingPt), lay.pt(theme::kMinPt));
-    art::fitText(th, app.stage, habit_reply::semesterTh(head), lay.pt(theme::kHeadingPt), lay.pt(theme::kMinPt));
-    en.visible = app.LANG == 0;
-    th.visible = app.LANG == 1;
+    art::fitText(en, services.stage, habit_reply::semesterEn(head), lay.pt(theme::kHeadingPt), lay.pt(theme::kMinPt));
+    art::fitText(th, services.stage, habit_reply::semesterTh(head), lay.pt(theme::kHeadingPt), lay.pt(theme::kMinPt));
+    en.visible = services.state.LANG == 0;
+    th.visible = services.state.LANG == 1;
     page.onPress = [this, i](ui::PointerEvent& e) { HABITdown(e, i); };
 
     ui::Node& dot = dotplace.make<HabitPiece>("dot", "dot");

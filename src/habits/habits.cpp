@@ -29,8 +29,13 @@ namespace {
 // Where the panel lies among the screens' panels: the deeper is drawn over the shallower.
 constexpr int kPanelDepth = 40;
 
+// What the screen's panels and the give-habit panel use.
+HabitsServices panelServices(AppShell& app) {
+  return {app, app.platform, app.stage, app.tween, app.layout, app.images, app.overlays, app.link, app.ops};
+}
+
 HabitView& placeBody(AppShell& app, Habits& habits) {
-  auto body = std::make_unique<HabitView>(app, habits);
+  auto body = std::make_unique<HabitView>(panelServices(app), habits);
   HabitView& ref = *body;
   app.placePanel(std::move(body), kPanelDepth);
   return ref;
@@ -73,7 +78,7 @@ Habits::Habits(AppShell& appShell) : habit(placeBody(appShell, *this)), app(appS
                                    }});
 
   give = &static_cast<GiveHabitPopup&>(
-      app.overlays.addPopContent(kGiveHabitPopup, std::make_unique<GiveHabitPopup>(app, *this)));
+      app.overlays.addPopContent(kGiveHabitPopup, std::make_unique<GiveHabitPopup>(panelServices(app), *this)));
 
   app.ops.add("HABITINI", [this] { HABITINI(); });
   app.ops.add("HABITFILE", [this] { HABITFILE(); });

@@ -6,12 +6,13 @@
 
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/tween_props.h"
 
 namespace kelo {
 
-RowStrip::RowStrip(AppShell& appShell, ui::Node& holder, Params params) : app(appShell), holder_(holder), p_(params) {}
+RowStrip::RowStrip(const AppState& appState, ui::Stage& appStage, ui::Tweener& tweener, ui::Node& holder, Params params)
+    : state(appState), stage(appStage), tween(tweener), holder_(holder), p_(params) {}
 
 RowStrip::~RowStrip() = default;
 
@@ -20,7 +21,7 @@ float RowStrip::position() const { return p_.horizontal ? holder_.x : holder_.y;
 float RowStrip::farEnd() const { return p_.rest - p_.pitch * static_cast<float>(std::max(count - p_.inView, 0)); }
 
 void RowStrip::press(const ui::PointerEvent& event, int index, ui::Node* element) {
-  app.tween.kill(holder_);
+  tween.kill(holder_);
   index_ = index;
   element_ = element;
   grab_ = {event.stageX, event.stageY};
@@ -28,27 +29,27 @@ void RowStrip::press(const ui::PointerEvent& event, int index, ui::Node* element
   const float hi = p_.rest + p_.pull;
   if (p_.horizontal) {
     holder_.y = p_.across;
-    app.stage.startDrag(holder_, {lo, p_.across, hi - lo, 0});
+    stage.startDrag(holder_, {lo, p_.across, hi - lo, 0});
   } else {
     holder_.x = p_.across;
-    app.stage.startDrag(holder_, {p_.across, lo, 0, hi - lo});
+    stage.startDrag(holder_, {p_.across, lo, 0, hi - lo});
   }
-  app.stage.addReleaseListener(&holder_, [this](ui::PointerEvent&) { release(); });
+  stage.addReleaseListener(&holder_, [this](ui::PointerEvent&) { release(); });
 }
 
 void RowStrip::release() {
-  app.stage.removeReleaseListener(&holder_);
-  app.stage.stopDrag();
+  stage.removeReleaseListener(&holder_);
+  stage.stopDrag();
   const ui::Node* parent = holder_.parent();
   const ui::Point from = parent ? parent->toLocal(grab_) : grab_;
-  const ui::Point now = parent ? parent->toLocal({app.stage.pointerX(), app.stage.pointerY()})
-                               : ui::Point{app.stage.pointerX(), app.stage.pointerY()};
+  const ui::Point now =
+      parent ? parent->toLocal({stage.pointerX(), stage.pointerY()}) : ui::Point{stage.pointerX(), stage.pointerY()};
   travel_ = p_.horizontal ? now.x - from.x : now.y - from.y;
-  const float dx = app.stage.pointerX() - grab_.x, dy = app.stage.pointerY() - grab_.y;
-  if (std::hypot(dx, dy) > app.CLICKLIMIT) {
+  const float dx = stage.pointerX() - grab_.x, dy = stage.pointerY() - grab_.y;
+  if (std::hypot(dx, dy) > state.CLICKLIMIT) {
     settle();
   } else if (index_ >= 0 && onTap) {
-    app.tween.kill(holder_);
+    tween.kill(holder_);
     onTap(index_, element_);
   }
   index_ = -1;
@@ -57,13 +58,13 @@ void RowStrip::release() {
 }
 
 void RowStrip::glide(float to, bool spring) {
-  app.tween.kill(holder_);
+  tween.kill(holder_);
   To props = p_.horizontal ? To().x(to) : To().y(to);
-  app.tween.to(holder_, 30, props, spring ? ui::Ease::BackOut : ui::Ease::QuintOut);
+  tween.to(holder_, 30, props, spring ? ui::Ease::BackOut : ui::Ease::QuintOut);
 }
 
 void RowStrip::reset() {
-  app.tween.kill(holder_);
+  tween.kill(holder_);
   holder_.x = p_.horizontal ? p_.rest : p_.across;
   holder_.y = p_.horizontal ? p_.across : p_.rest;
 }

@@ -7,9 +7,13 @@
 
 #include "platform/display/node.h"
 
+namespace ui {
+class Tweener;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
 
 class RowStrip {
  public:
@@ -23,7 +27,7 @@ class RowStrip {
   };
 
   // The release listener is keyed by the holder, so it goes with the holder.
-  RowStrip(AppShell& app, ui::Node& holder, Params params);
+  RowStrip(const AppState& state, ui::Stage& stage, ui::Tweener& tween, ui::Node& holder, Params params);
   ~RowStrip();
   RowStrip(const RowStrip&) = delete;
   RowStrip& operator=(const RowStrip&) = delete;
@@ -49,7 +53,9 @@ class RowStrip {
   float farEnd() const;  // the holder's position with its last rows in view
   void glide(float to, bool spring);
 
-  AppShell& app;
+  const AppState& state;
+  ui::Stage& stage;
+  ui::Tweener& tween;
   ui::Node& holder_;
   Params p_;
   ui::Point grab_;

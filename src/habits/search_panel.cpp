@@ -6,7 +6,7 @@
 #include "platform/display/stage.h"
 #include "platform/platform.h"
 #include "server/link.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/load_anim.h"
 #include "shell/overlays.h"
@@ -28,7 +28,7 @@ bool within(const ui::Node* node, const ui::Node& outer) {
 
 }  // namespace
 
-SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::string name)
+SearchPanel::SearchPanel(const HabitsServices& given, GiveHabitPopup& giveHabit, std::string name)
     : ui::Node(std::move(name)),
       bg(addNode("bg")),
       txt(addNode("txt")),
@@ -39,20 +39,20 @@ SearchPanel::SearchPanel(AppShell& appShell, GiveHabitPopup& giveHabit, std::str
       noinfo(addNode("noinfo")),
       nonet(addNode("nonet")),
       hint(addNode("hint")),
-      app(appShell),
+      services(given),
       give(giveHabit) {
   ui::Text style;
   style.color = theme::kText;
   txt.makeField(style);
   bg.onPress = [this](ui::PointerEvent&) {
-    app.stage.addReleaseListener(&bg, [this](ui::PointerEvent& e) {
-      app.stage.removeReleaseListener(&bg);
+    services.stage.addReleaseListener(&bg, [this](ui::PointerEvent& e) {
+      services.stage.removeReleaseListener(&bg);
       ddo(e);
     });
   };
   txt.onPress = [this](ui::PointerEvent&) {
-    app.stage.addReleaseListener(&txt, [this](ui::PointerEvent& e) {
-      app.stage.removeReleaseListener(&txt);
+    services.stage.addReleaseListener(&txt, [this](ui::PointerEvent& e) {
+      services.stage.removeReleaseListener(&txt);
       ddo(e);
     });
   };
@@ -65,11 +65,11 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
   using namespace give_art;
   bg.addRect({-kHalfW, -560, 2 * kHalfW, kBottom + 560}, theme::kBackground, theme::kCornerRadius);
   const ui::Rect field{-kHalfW + 16, kFieldTop, fieldRight + kHalfW - 16, kFieldH};
-  txt.addRect(pressArea(app, field), ui::Color::rgb(0xFFFFFF, 0));
+  txt.addRect(pressArea(services.layout, field), ui::Color::rgb(0xFFFFFF, 0));
   txt.addRect(field, theme::kCard, kFieldH / 2);
   ui::TextField& f = *txt.field();
   f.style.box = {-kHalfW + 56, kFieldTop, fieldRight + kHalfW - 96, kFieldH};
-  f.style.size = app.layout.pt(theme::kBodyPt);
+  f.style.size = services.layout.pt(theme::kBodyPt);
   f.maxChars = 100;
   f.onKey = [this](ui::Key key) { keyup(key); };
   // Typing only shows or hides the search lock; it never searches.
@@ -81,15 +81,16 @@ void SearchPanel::drawCommon(float fieldRight, float listTop, float listBottom, 
     return m;
   }());
   noinfo.y = (listTop + listBottom) / 2 - 60;
-  notice(app, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, none.en, none.th);
+  notice(services.layout, noinfo, {-kHalfW, 0, 2 * kHalfW, 120}, none.en, none.th);
   noinfo.visible = false;
   nonet.y = noinfo.y;
-  notice(app, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
+  notice(services.layout, nonet, {-kHalfW, 0, 2 * kHalfW, 120}, "Could not search. Please try again.",
          "ค้นหาไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
   nonet.visible = false;
   hint.y = noinfo.y;
-  notice(app, hint, {-kHalfW, 0, 2 * kHalfW, 120}, hintText.en, hintText.th);
-  auto& spin = static_cast<LoadAnim&>(loading.add(std::make_unique<LoadAnim>(app.platform.timers, theme::kSpinner)));
+  notice(services.layout, hint, {-kHalfW, 0, 2 * kHalfW, 120}, hintText.en, hintText.th);
+  auto& spin =
+      static_cast<LoadAnim&>(loading.add(std::make_unique<LoadAnim>(services.platform.timers, theme::kSpinner)));
   spin.name = "spin";
   loading.y = (listTop + listBottom) / 2;
   loading.visible = false;
@@ -108,7 +109,7 @@ void SearchPanel::setRows(float pitch, int perLine, int linesInView) {
   p.rest = listTop_ + 10;
   p.pitch = pitch;
   p.inView = linesInView;
-  strip_ = std::make_unique<RowStrip>(app, boxplace, p);
+  strip_ = std::make_unique<RowStrip>(services.state, services.stage, services.tween, boxplace, p);
   strip_->onTap = [this](int index, ui::Node*) { tapRow(index); };
   strip_->onRelease = [this] { ClearBtn(); };
 }
@@ -133,12 +134,12 @@ void SearchPanel::INI() {
     drawArtwork();
     drawn_ = true;
   }
-  art::showLanguage(*this, app.LANG);
+  art::showLanguage(*this, services.state.LANG);
   loading.visible = false;
   noinfo.visible = false;
-  noinfo.setFace(app.LANG + 1);
+  noinfo.setFace(services.state.LANG + 1);
   nonet.visible = false;
-  hint.setFace(app.LANG + 1);
+  hint.setFace(services.state.LANG + 1);
   hint.visible = true;
   searching_ = false;
   added_ = false;
@@ -157,7 +158,7 @@ void SearchPanel::INI() {
 
 void SearchPanel::stopKeys() {
   txt.field()->onKey = nullptr;
-  if (app.stage.focused() == &txt) app.stage.focus(nullptr);
+  if (services.stage.focused() == &txt) services.stage.focus(nullptr);
 }
 
 void SearchPanel::ClearBtn() {
@@ -176,13 +177,13 @@ void SearchPanel::ClearBtn() {
 void SearchPanel::cdown(int number) {
   ClearBtn();
   cobj = &button(number);
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   if (ui::Node* l = cobj->child("l")) l->alpha = 0.2f;
-  app.stage.addReleaseListener(this, [this, number](ui::PointerEvent& e) {
-    app.stage.removeReleaseListener(this);
+  services.stage.addReleaseListener(this, [this, number](ui::PointerEvent& e) {
+    services.stage.removeReleaseListener(this);
     ui::Node* pressed = cobj;
     cobj = nullptr;
-    if (pressed && within(app.stage.hitTest(e.stageX, e.stageY), *pressed)) {
+    if (pressed && within(services.stage.hitTest(e.stageX, e.stageY), *pressed)) {
       cdo(number);
     } else {
       ddo(e);
@@ -191,7 +192,7 @@ void SearchPanel::cdown(int number) {
 }
 
 void SearchPanel::cdo(int number) {
-  app.overlays.Vibrate(1);
+  services.overlays.Vibrate(1);
   if (ui::Node* l = button(number).child("l")) l->alpha = 0;
   if (number == searchButton_ && searching_) return;
   act(number);
@@ -199,7 +200,7 @@ void SearchPanel::cdo(int number) {
 }
 
 void SearchPanel::ddo(const ui::PointerEvent& event) {
-  if (within(app.stage.hitTest(event.stageX, event.stageY), txt) && tmptext && text() == *tmptext) setText("");
+  if (within(services.stage.hitTest(event.stageX, event.stageY), txt) && tmptext && text() == *tmptext) setText("");
   keydo();
   ClearBtn();
 }
@@ -225,15 +226,15 @@ void SearchPanel::searchonline() {
   loading.visible = true;
   if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->startAnim();
   noinfo.visible = false;
-  noinfo.setFace(app.LANG + 1);
+  noinfo.setFace(services.state.LANG + 1);
   nonet.visible = false;
   hint.visible = false;
   tmptext = text();
   val.clear();
   searching_ = true;
   CheckSubmit();
-  app.link.NETCheck();
-  app.link.postCore(
+  services.link.NETCheck();
+  services.link.postCore(
       searchMode(), {{"val", searchValue()}}, [this](const wire::Form& reply) { searchcomplete(reply); },
       [this](int) { searchfailed(); });
 }
@@ -242,9 +243,9 @@ void SearchPanel::searchfailed() {
   loading.visible = false;
   if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->stopAnim();
   searching_ = false;
-  app.overlays.ReloadHide();
+  services.overlays.ReloadHide();
   tmptext.reset();
-  nonet.setFace(app.LANG + 1);
+  nonet.setFace(services.state.LANG + 1);
   nonet.visible = true;
   ClearBtn();
 }
@@ -253,7 +254,7 @@ void SearchPanel::searchcomplete(const wire::Form& reply) {
   loading.visible = false;
   if (auto* spin = dynamic_cast<LoadAnim*>(loading.child("spin"))) spin->stopAnim();
   searching_ = false;
-  app.link.NETUncheck();
+  services.link.NETUncheck();
   val = reply["ret"];
   boxplace.removeChildren();
   const bool any = val != "-1" && boxbuild(val);
@@ -264,7 +265,7 @@ void SearchPanel::searchcomplete(const wire::Form& reply) {
 }
 
 void SearchPanel::Boxdown(ui::PointerEvent& event, int index) {
-  app.overlays.Vibrate(0);
+  services.overlays.Vibrate(0);
   ClearBtn();
   const std::vector<ui::Node*> all = rows();
   if (index >= 0 && index < static_cast<int>(all.size())) {
@@ -278,7 +279,7 @@ void SearchPanel::tapRow(int index) {
   const std::vector<ui::Node*> all = rows();
   if (index < 0 || index >= static_cast<int>(all.size())) return;
   if (ui::Node* se = all[index]->child("se")) se->visible = !se->visible;
-  app.overlays.Vibrate(1);
+  services.overlays.Vibrate(1);
   CheckSubmit();
 }
 
@@ -292,8 +293,8 @@ void SearchPanel::CheckSubmit() {
   fcountValue = 0;
   for (ui::Node* row : rows()) fcountValue += ticked(*row) ? 1 : 0;
   if (addLock_) addLock_->visible = fcountValue == 0 || added_;
-  art::fitText(fcount, app.stage, std::to_string(fcountValue), app.layout.pt(theme::kBodyPt),
-               app.layout.pt(theme::kMinPt));
+  art::fitText(fcount, services.stage, std::to_string(fcountValue), services.layout.pt(theme::kBodyPt),
+               services.layout.pt(theme::kMinPt));
 }
 
 }  // namespace kelo

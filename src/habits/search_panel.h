@@ -9,18 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "habits/habits_services.h"
 #include "habits/row_strip.h"
 #include "platform/display/node.h"
 #include "wire/form.h"
 
 namespace kelo {
 
-class AppShell;
 class GiveHabitPopup;
 
 class SearchPanel : public ui::Node {
  public:
-  SearchPanel(AppShell& app, GiveHabitPopup& give, std::string name);
+  SearchPanel(const HabitsServices& services, GiveHabitPopup& give, std::string name);
   ~SearchPanel() override;
 
   // Each opening: results, text, counter and locks reset.
@@ -95,7 +95,7 @@ class SearchPanel : public ui::Node {
   // Registers a button `c<number>` with its press handler.
   void armButton(int number);
 
-  AppShell& app;
+  HabitsServices services;
   GiveHabitPopup& give;
   std::unique_ptr<RowStrip> strip_;
   int perLine_ = 1;

@@ -8,7 +8,7 @@ namespace kelo {
 
 class StudentSearchPanel : public SearchPanel {
  public:
-  StudentSearchPanel(AppShell& app, GiveHabitPopup& give);
+  StudentSearchPanel(const HabitsServices& services, GiveHabitPopup& give);
   std::string_view className() const override { return "StudentSearchPanel"; }
 
   void SubmitDo() override;

@@ -8,6 +8,7 @@
 
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
+#include "platform/platform.h"
 #include "profile/profile_panel.h"
 #include "server/caches.h"
 #include "server/images.h"
@@ -35,7 +36,8 @@ constexpr int kPanelDepth = 60;
 
 // The profile's own panel, placed on the stage.
 ProfilePanel& placeView(AppShell& app) {
-  return static_cast<ProfilePanel&>(app.placePanel(std::make_unique<ProfilePanel>(app), kPanelDepth));
+  return static_cast<ProfilePanel&>(
+      app.placePanel(std::make_unique<ProfilePanel>(app, app.platform.timers), kPanelDepth));
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ ProfileScreen::ProfileScreen(AppShell& appShell)
     tilt_->settle(offset / (view_.scaleY > 0 ? view_.scaleY : 1), frames, ease);
   };
   drag_ = std::make_unique<DragScroll>(app, std::move(p));
-  tilt_ = std::make_unique<TiltParallax>(app, code(), view_.pb, [this] { return offsetUnits(); });
+  tilt_ = std::make_unique<TiltParallax>(app.tilt, app.tween, code(), view_.pb, [this] { return offsetUnits(); });
   wireTaps();
 
   app.describeField("profilereload", [this] { return wire::jsonNumber(profilereload); });

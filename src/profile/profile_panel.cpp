@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "profile/profile_art.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/chrome_art.h"
 #include "shell/load_anim.h"
 #include "shell/text_art.h"
@@ -39,14 +39,14 @@ ui::Node& spinner(ui::Node& parent, platform::Timers& timers) {
 
 }  // namespace
 
-ProfilePanel::ProfilePanel(AppShell& appShell)
+ProfilePanel::ProfilePanel(AppState& appState, platform::Timers& appTimers)
     : ui::Node("profile"),
       darea(addNode("darea")),
       header(addNode("header")),
       pb(header.addNode("pb")),
       pbImgplace(pb.addNode("imgplace")),
       pbImgplacetmp(pb.addNode("imgplacetmp")),
-      loadshow(spinner(*this, appShell.platform.timers)),
+      loadshow(spinner(*this, appTimers)),
       card(addNode("card")),
       ring(addNode("ring")),
       pf(addNode("pf")),
@@ -59,7 +59,8 @@ ProfilePanel::ProfilePanel(AppShell& appShell)
       ftxt(addNode("ftxt")),
       pbbtn(addNode("pbbtn")),
       btn(addNode("btn")),
-      app(appShell) {
+      state(appState),
+      timers(appTimers) {
   visible = false;
   header.touchable = false;
   card.touchable = false;
@@ -67,7 +68,7 @@ ProfilePanel::ProfilePanel(AppShell& appShell)
   pb.x = 0;
   pb.y = 270;
   pb.touchable = false;
-  art::drawPicture(pf, kPictureBox, true, app.platform.timers, 4);
+  art::drawPicture(pf, kPictureBox, true, timers, 4);
   pf.x = kPictureX;
   pf.y = kPictureY;
   ring.addEllipse(
@@ -81,7 +82,7 @@ ProfilePanel::ProfilePanel(AppShell& appShell)
 }
 
 void ProfilePanel::layout(const Type& type) {
-  const float stageHalf = std::max(kHalfWidth, app.W / (app.MUL > 0 ? app.MUL : 1) / 2);
+  const float stageHalf = std::max(kHalfWidth, state.W / (state.MUL > 0 ? state.MUL : 1) / 2);
   // The background picture shows across the whole screen width, down into the card.
   auto clip = std::make_unique<ui::Node>("m");
   clip->addRect({-stageHalf, 0, 2 * stageHalf, kHeaderH}, theme::kCard);
@@ -107,8 +108,8 @@ void ProfilePanel::layout(const Type& type) {
     if (shown) y += h;
   };
   line(t1, type.title, 1.5f, true);
-  line(t2, type.body, 1.6f, !app.Uname.empty() || !app.Ulname.empty());
-  line(t3, type.small, 1.7f, !app.LINEDISPLAY.empty());
+  line(t2, type.body, 1.6f, !state.Uname.empty() || !state.Ulname.empty());
+  line(t3, type.small, 1.7f, !state.LINEDISPLAY.empty());
   line(t4, type.small, 1.7f, true);
 
   // Counts: following on the left half, followers on the right.
@@ -125,14 +126,14 @@ void ProfilePanel::layout(const Type& type) {
   y += countH;
   const float labelH = type.small * 1.7f;
   profile_art::drawCountLabels(ftxt, left, left + column, y, column, labelH, type.small);
-  if (ui::Node* labels = ftxt.child("labels")) labels->setFace(app.LANG + 1);
+  if (ui::Node* labels = ftxt.child("labels")) labels->setFace(state.LANG + 1);
   y += labelH + 2 * kGap;
 
   const float btnH = std::max(type.target, type.body * 2.2f);
   profile_art::drawRemovalButton(btn, width, btnH, type.body);
   btn.x = left;
   btn.y = y;
-  if (ui::Node* label = btn.child("label")) label->setFace(app.LANG + 1);
+  if (ui::Node* label = btn.child("label")) label->setFace(state.LANG + 1);
   y += btnH + 3 * kGap;
 
   bottom_ = y;

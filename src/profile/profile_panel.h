@@ -6,13 +6,17 @@
 
 #include "platform/display/node.h"
 
+namespace platform {
+class Timers;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
 
 class ProfilePanel : public ui::Node {
  public:
-  explicit ProfilePanel(AppShell& app);
+  ProfilePanel(AppState& state, platform::Timers& timers);
   std::string_view className() const override { return "ProfilePanel"; }
 
   // Sizes of one build: the type scale and press area of this device, in panel units.
@@ -54,7 +58,8 @@ class ProfilePanel : public ui::Node {
   ui::Node& btn;
 
  private:
-  AppShell& app;
+  AppState& state;
+  platform::Timers& timers;
   float bottom_ = 1400;
 };
 

@@ -34,7 +34,10 @@ std::string plain(const std::string& op) { return "0" + std::string(wire::kSecti
 }  // namespace
 
 ProfilePictures::ProfilePictures(AppShell& appShell, ProfilePanel& panel)
-    : app(appShell), panel_(panel), viewer_(appShell, appShell.images) {
+    : app(appShell),
+      panel_(panel),
+      viewer_(appShell, appShell.stage, appShell.tween, appShell.layout, appShell.overlays, appShell.pf,
+              appShell.images) {
   if (ui::Node* pic = app.menu.menuitem().child("pf")) {
     pic->onPress = [this](ui::PointerEvent&) { mmpfdown(); };
     pic->onRelease = [this](ui::PointerEvent&) {

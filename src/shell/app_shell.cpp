@@ -70,7 +70,7 @@ AppShell::AppShell(platform::Platform& platformPorts, ui::Stage& displayStage, B
       caches(own(caches_, *this, platform, ops, link)),
       images(own(images_, *this, platform, stage, ops)),
       config(own(config_, *this, platform, tween, ops, overlays, layout, menu, link, caches, images, firstscreen)),
-      tilt(own(tilt_, *this)) {
+      tilt(own(tilt_, *this, ops)) {
   stage.fieldOfView = 15;
   stage.projectionCenter = {540, 960};
   ops.add("CLEARINI", [this] { CLEARINI(); });

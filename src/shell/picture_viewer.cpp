@@ -5,7 +5,7 @@
 
 #include "platform/display/stage.h"
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/overlays.h"
 #include "shell/picture_loads.h"
@@ -26,7 +26,15 @@ constexpr int kFadeFrames = 20;
 
 }  // namespace
 
-PictureViewer::PictureViewer(AppShell& appShell, PictureLoads& loads) : app(appShell), loads_(loads) {}
+PictureViewer::PictureViewer(AppState& appState, ui::Stage& appStage, ui::Tweener& tweener, Layout& shellLayout,
+                             Overlays& shellOverlays, ui::Node& pfButton, PictureLoads& loads)
+    : state(appState),
+      stage(appStage),
+      tween(tweener),
+      layout(shellLayout),
+      overlays(shellOverlays),
+      pf(pfButton),
+      loads_(loads) {}
 
 PictureViewer::~PictureViewer() { release(); }
 
@@ -54,8 +62,8 @@ void PictureViewer::open(std::initializer_list<const ui::Node*> boxes, const Tex
   texts_ = texts;
   build();
   node_->alpha = 0;
-  app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
-  app.stage.markDirty();
+  tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
+  stage.markDirty();
   if (waiting_) {
     loads_.whenSettled(*coming, [this, coming, opening = opening_] {
       if (opening != opening_ || !isOpen()) return;
@@ -70,9 +78,9 @@ void PictureViewer::close() {
   if (!node_ || closing_) return;
   closing_ = true;
   ++opening_;
-  app.overlays.Vibrate(1);
-  app.tween.kill(*node_);
-  app.tween.to(*node_, kFadeFrames, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { release(); });
+  overlays.Vibrate(1);
+  tween.kill(*node_);
+  tween.to(*node_, kFadeFrames, To().alpha(0.0f), ui::Ease::QuintIn, 0, [this] { release(); });
 }
 
 void PictureViewer::relay() {
@@ -81,7 +89,7 @@ void PictureViewer::relay() {
   release();
   build();
   node_->alpha = alpha;
-  if (alpha < 1) app.tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
+  if (alpha < 1) tween.to(*node_, kFadeFrames, To().alpha(1.0f), ui::Ease::QuintOut);
 }
 
 void PictureViewer::release() {
@@ -89,32 +97,32 @@ void PictureViewer::release() {
   if (!node_) return;
   ui::Node* gone = node_;
   node_ = nullptr;
-  app.tween.kill(*gone);
+  tween.kill(*gone);
   if (ui::Node* parent = gone->parent()) parent->remove(*gone);
-  app.stage.markDirty();
+  stage.markDirty();
 }
 
 void PictureViewer::build() {
   const platform::ImagePtr& picture = picture_;
   const Texts& texts = texts_;
-  const bool th = app.LANG == 1;
-  const float mul = app.MUL > 0 ? app.MUL : 1;
-  node_ = &app.stage.root().addNode("picview");
+  const bool th = state.LANG == 1;
+  const float mul = state.MUL > 0 ? state.MUL : 1;
+  node_ = &stage.root().addNode("picview");
   // The backdrop takes every press, so nothing under the viewer moves.
   ui::Node& back = node_->addNode("back");
-  back.addRect({0, 0, app.W, app.H}, kBackdrop);
+  back.addRect({0, 0, state.W, state.H}, kBackdrop);
   back.onPress = [](ui::PointerEvent&) {};
 
   // The rest in design units.
   ui::Node& frame = node_->addNode("frame");
   frame.scaleX = frame.scaleY = mul;
-  const float w = app.W / mul;
-  const float h = app.H / mul;
-  const float target = app.layout.minTarget();
-  const float body = app.layout.pt(theme::kBodyPt);
+  const float w = state.W / mul;
+  const float h = state.H / mul;
+  const float target = layout.minTarget();
+  const float body = layout.pt(theme::kBodyPt);
   // The top row lines up with the top bar's picture button, below any notch.
-  const ui::Rect button = app.pf.stageBounds();
-  const float rowY = std::max((button.h > 0 ? button.y + button.h / 2 : app.pf.y) / mul, kMargin + target / 2);
+  const ui::Rect button = pf.stageBounds();
+  const float rowY = std::max((button.h > 0 ? button.y + button.h / 2 : pf.y) / mul, kMargin + target / 2);
 
   const float closeW = std::max(target, body * 5.5f);
   ui::Node& close = frame.addNode("close");
@@ -123,15 +131,15 @@ void PictureViewer::build() {
   close.addRect({0, 0, closeW, target}, kButton, target / 2);
   close.addText(th ? "ปิด" : "Close", {0, 0, closeW, target}, body, kOnBackdrop, ui::Align::Center, ui::FontRole::Bold);
   close.onPress = [this, &close](ui::PointerEvent&) {
-    app.overlays.Vibrate(0);
+    overlays.Vibrate(0);
     std::get<ui::Shape>(close.content.front()).fill = kButtonDown;
-    app.stage.markDirty();
+    stage.markDirty();
   };
   close.onRelease = [this](ui::PointerEvent&) { this->close(); };
 
   const float titleLeft = kMargin;
   art::textNode(frame, "title", th ? texts.titleTh : texts.titleEn,
-                {titleLeft, rowY - target / 2, close.x - kMargin - titleLeft, target}, app.layout.pt(theme::kHeadingPt),
+                {titleLeft, rowY - target / 2, close.x - kMargin - titleLeft, target}, layout.pt(theme::kHeadingPt),
                 kOnBackdrop, ui::Align::Left, ui::FontRole::Bold);
 
   const ui::Rect area{0, rowY + target / 2 + kMargin, w, h - (rowY + target / 2 + kMargin) - kMargin};

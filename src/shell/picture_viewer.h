@@ -11,9 +11,17 @@
 #include "platform/display/node.h"
 #include "platform/image.h"
 
+namespace ui {
+class Stage;
+class Tweener;
+}  // namespace ui
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Layout;
+class Overlays;
+
 class PictureLoads;
 
 class PictureViewer {
@@ -24,7 +32,8 @@ class PictureViewer {
   };
 
   // `loads` tells whether a box's picture is still coming.
-  PictureViewer(AppShell& app, PictureLoads& loads);
+  PictureViewer(AppState& state, ui::Stage& stage, ui::Tweener& tween, Layout& layout, Overlays& overlays, ui::Node& pf,
+                PictureLoads& loads);
   ~PictureViewer();
   PictureViewer(const PictureViewer&) = delete;
   PictureViewer& operator=(const PictureViewer&) = delete;
@@ -45,7 +54,12 @@ class PictureViewer {
   void build();
   void release();
 
-  AppShell& app;
+  AppState& state;
+  ui::Stage& stage;
+  ui::Tweener& tween;
+  Layout& layout;
+  Overlays& overlays;
+  ui::Node& pf;  // the chrome's pf button, which the sheet's row lines up with
   PictureLoads& loads_;
   ui::Node* node_ = nullptr;  // "picview" below the stage root while open
   bool closing_ = false;

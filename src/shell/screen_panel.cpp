@@ -2,7 +2,7 @@
 #include "shell/screen_panel.h"
 
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/theme.h"
 #include "shell/tween_props.h"
@@ -31,24 +31,11 @@ void draw(ui::Node& screen, const std::string& en, const std::string& th) {
   screen.visible = false;
 }
 
-void enter(AppShell& app, ui::Node& screen) {
-  screen.setFace(app.LANG + 1);
-  app.tween.kill(screen);
-  if (!screen.visible) screen.y = app.layout.restLine() + app.H;
-  screen.visible = true;
-  app.tween.to(screen, 60, To().y(app.layout.restLine()), ui::Ease::QuintOut);
-}
-
-void leave(AppShell& app, ui::Node& screen) {
+void leave(const AppState& state, ui::Tweener& tween, const Layout& layout, ui::Node& screen) {
   if (!screen.visible) return;
-  app.tween.kill(screen);
-  app.tween.to(screen, 60, To().y(app.layout.restLine() + app.H), ui::Ease::QuintOut, 0,
-               [&screen] { screen.visible = false; });
-}
-
-void settle(AppShell& app, ui::Node& screen) {
-  if (!screen.visible) return;
-  app.tween.to(screen, 30, To().y(app.layout.restLine()), ui::Ease::QuintOut);
+  tween.kill(screen);
+  tween.to(screen, 60, To().y(layout.restLine() + state.H), ui::Ease::QuintOut, 0,
+           [&screen] { screen.visible = false; });
 }
 
 }  // namespace kelo::screen_panel

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "platform/display/tweener.h"
-#include "shell/app_shell.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "wire/number_text.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -32,18 +33,18 @@ bool landscape(int orientation) { return orientation == 2 || orientation == 3; }
 
 }  // namespace
 
-TiltFeed::TiltFeed(AppShell& appShell) : app(appShell) {
-  app.ops.add("gylo", [this](const std::string& reading) { gylo(reading); });
+TiltFeed::TiltFeed(const AppState& appState, Operations& ops) : state(appState) {
+  ops.add("gylo", [this](const std::string& reading) { gylo(reading); });
 }
 
 void TiltFeed::gylo(const std::string& reading) {
   const std::vector<std::string> f = wire::split(reading, wire::kField);
   const double pitch = number(f[0]);
   const double roll = f.size() > 1 ? number(f[1]) : 0;
-  const bool turned = landscape(app.ORI);
+  const bool turned = landscape(state.ORI);
   GYLO_roll = std::clamp(turned ? pitch : roll, -kMaxRoll, kMaxRoll);
   GYLO_pitch = std::clamp(turned ? roll : pitch, -kMaxPitch, kMaxPitch);
-  const auto it = subscribers_.find(app.nowM);
+  const auto it = subscribers_.find(state.nowM);
   if (it != subscribers_.end() && it->second) it->second();
 }
 
@@ -53,14 +54,15 @@ void TiltFeed::subscribe(int screenCode, std::function<void()> onReading) {
 
 void TiltFeed::unsubscribe(int screenCode) { subscribers_.erase(screenCode); }
 
-TiltParallax::TiltParallax(AppShell& appShell, int screenCode, ui::Node& picture, std::function<float()> offset)
-    : app(appShell), code_(screenCode), picture_(picture), offset_(std::move(offset)) {
-  app.tilt.subscribe(code_, [this] {
+TiltParallax::TiltParallax(TiltFeed& tiltFeed, ui::Tweener& tweener, int screenCode, ui::Node& picture,
+                           std::function<float()> offset)
+    : feed(tiltFeed), tween(tweener), code_(screenCode), picture_(picture), offset_(std::move(offset)) {
+  feed.subscribe(code_, [this] {
     if (ready == 1) glide(offset_ ? offset_() : 0);
   });
 }
 
-TiltParallax::~TiltParallax() { app.tilt.unsubscribe(code_); }
+TiltParallax::~TiltParallax() { feed.unsubscribe(code_); }
 
 TiltParallax::Aim TiltParallax::followAim(double pitch, double roll, float offset) {
   const double p = std::floor(std::clamp(pitch, -kMaxPitch, kMaxPitch));
@@ -89,12 +91,12 @@ void TiltParallax::apply(const Aim& aim, int frames, ui::Ease ease, std::functio
   to.rotationY = aim.rotationY;
   to.x = aim.x;
   to.y = aim.y;
-  app.tween.to(picture_, frames, to, ease, 0, std::move(done));
+  tween.to(picture_, frames, to, ease, 0, std::move(done));
 }
 
 void TiltParallax::follow(float offset) {
-  app.tween.kill(picture_);
-  const Aim a = followAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset);
+  tween.kill(picture_);
+  const Aim a = followAim(feed.GYLO_pitch, feed.GYLO_roll, offset);
   picture_.rotationX = a.rotationX;
   picture_.rotationY = a.rotationY;
   picture_.x = a.x;
@@ -102,17 +104,17 @@ void TiltParallax::follow(float offset) {
 }
 
 void TiltParallax::glide(float offset) {
-  apply(followAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset), 30, ui::Ease::QuintOut);
+  apply(followAim(feed.GYLO_pitch, feed.GYLO_roll, offset), 30, ui::Ease::QuintOut);
 }
 
 void TiltParallax::settle(float offset, int frames, ui::Ease ease) {
   ready = 0;
-  apply(settleAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset), frames, ease, [this] { ready = 1; });
+  apply(settleAim(feed.GYLO_pitch, feed.GYLO_roll, offset), frames, ease, [this] { ready = 1; });
 }
 
 void TiltParallax::enter(float offset) {
-  const Aim a = settleAim(app.tilt.GYLO_pitch, app.tilt.GYLO_roll, offset);
-  app.tween.kill(picture_);
+  const Aim a = settleAim(feed.GYLO_pitch, feed.GYLO_roll, offset);
+  tween.kill(picture_);
   picture_.y = a.y - kEnterRise;
   apply(a, 60, ui::Ease::QuintOut);
 }

@@ -9,15 +9,20 @@
 #include "platform/display/ease.h"
 #include "platform/display/node.h"
 
+namespace ui {
+class Tweener;
+}
+
 namespace kelo {
 
-class AppShell;
+struct AppState;
+class Operations;
 
 // Keeps GYLO_pitch and GYLO_roll and hands each reading to the tilting picture of the current
 // screen (nowM). Each screen with such a picture subscribes under its screen code.
 class TiltFeed {
  public:
-  explicit TiltFeed(AppShell& app);
+  TiltFeed(const AppState& state, Operations& ops);
 
   // A reading "pitch|roll" in degrees as the sensor gives it. In the two landscape
   // orientations the sensor's pitch is the screen's roll and its roll the screen's pitch.
@@ -30,7 +35,7 @@ class TiltFeed {
   double GYLO_roll = 0;
 
  private:
-  AppShell& app;
+  const AppState& state;
   std::map<int, std::function<void()>> subscribers_;
 };
 
@@ -46,7 +51,7 @@ class TiltParallax {
   };
   // `offset` gives the panel's offset now; the picture follows readings while `ready` is 1
   // and `screenCode` is the current screen.
-  TiltParallax(AppShell& app, int screenCode, ui::Node& picture, std::function<float()> offset);
+  TiltParallax(TiltFeed& feed, ui::Tweener& tween, int screenCode, ui::Node& picture, std::function<float()> offset);
   ~TiltParallax();
   TiltParallax(const TiltParallax&) = delete;
   TiltParallax& operator=(const TiltParallax&) = delete;
@@ -70,7 +75,8 @@ class TiltParallax {
  private:
   void apply(const Aim& aim, int frames, ui::Ease ease, std::function<void()> done = {});
 
-  AppShell& app;
+  TiltFeed& feed;
+  ui::Tweener& tween;
   int code_;
   ui::Node& picture_;
   std::function<float()> offset_;

@@ -9,6 +9,7 @@
 
 #include "cards/card_face.h"
 #include "platform/display/stage.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -87,7 +88,8 @@ TEST(CardQrCode, DrawnFaceCodesReadBackAtPhoneScales) {
       screen.x = 400;
       screen.y = 600;
       screen.scaleX = screen.scaleY = mul;
-      cardselectinside& face = screen.make<cardselectinside>(*a.app);
+      cardselectinside& face = screen.make<cardselectinside>(
+          CardServices{*a.app, a.app->platform, a.stage, a.app->tween, a.app->layout, a.app->images});
       face.carduser = c.id;
       face.setFace(c.type + 1);
       ui::Node* qr = face.child("qrplace");

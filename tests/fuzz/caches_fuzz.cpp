@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::vector<std::string> kCaches = {"config", "pf", "dash"};
   const std::vector<std::string> contents = kelo::fuzz::parts(kelo::fuzz::bytes(data, size), kCaches.size());
   kelo::test::Harness h;
-  for (std::size_t i = 0; i < kCaches.size(); ++i) h.fake.files.write(h.app->caches.cachePath(kCaches[i]), contents[i]);
+  for (std::size_t i = 0; i < kCaches.size(); ++i) h.fake.files.write(h.caches().cachePath(kCaches[i]), contents[i]);
   h.fake.reachability.online = false;
   h.start();
   h.run(3000);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/app_shell.h"
 #include "shell/screens.h"
 #include "support/harness.h"
 #include "support/main_screens.h"

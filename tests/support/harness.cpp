@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/app_shell.h"
+
 namespace kelo::test {
 
 BuildSettings Harness::testBuild() {
@@ -31,6 +33,19 @@ Harness::Harness(DeviceProfile profile, BuildSettings build) {
 }
 
 Harness::~Harness() { kelo.reset(); }
+
+AppState& Harness::state() const { return *app; }
+Operations& Harness::ops() const { return app->ops; }
+ui::Tweener& Harness::tween() const { return app->tween; }
+Layout& Harness::layout() const { return app->layout; }
+Overlays& Harness::overlays() const { return app->overlays; }
+Menu& Harness::menu() const { return app->menu; }
+Screens& Harness::screens() const { return app->screens; }
+Link& Harness::link() const { return app->link; }
+Caches& Harness::caches() const { return app->caches; }
+Images& Harness::images() const { return app->images; }
+Config& Harness::config() const { return app->config; }
+TiltFeed& Harness::tilt() const { return app->tilt; }
 
 void Harness::start() {
   kelo->start();

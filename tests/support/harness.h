@@ -7,8 +7,26 @@
 
 #include "app/kelo_app.h"
 #include "platform/display/stage.h"
-#include "shell/app_shell.h"
 #include "support/fake_platform.h"
+
+namespace ui {
+class Tweener;
+}
+
+namespace kelo {
+class AppShell;
+struct AppState;
+class Caches;
+class Config;
+class Images;
+class Layout;
+class Link;
+class Menu;
+class Operations;
+class Overlays;
+class Screens;
+class TiltFeed;
+}  // namespace kelo
 
 namespace kelo::test {
 
@@ -46,6 +64,20 @@ class Harness {
   // The app with every area; `app` is its shell.
   std::unique_ptr<KeloApp> kelo;
   AppShell* app = nullptr;
+
+  // The shell's state and services, for the tests that read or drive one of them.
+  AppState& state() const;
+  Operations& ops() const;
+  ui::Tweener& tween() const;
+  Layout& layout() const;
+  Overlays& overlays() const;
+  Menu& menu() const;
+  Screens& screens() const;
+  Link& link() const;
+  Caches& caches() const;
+  Images& images() const;
+  Config& config() const;
+  TiltFeed& tilt() const;
 
   // A node by path from the stage ("dash/holder/tile3"); fails the test when missing.
   ui::Node& at(const std::string& path);

@@ -1,6 +1,9 @@
 // The app at rest on the main screens.
 #include "support/main_screens.h"
+
+#include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "shell/screens.h"
 
 namespace kelo::test {
@@ -20,5 +23,7 @@ void restOnMainScreens(AppShell& a, float width, float height, int screen, int o
   a.firstscreen.visible = false;
   for (Screen* s : a.screens.all()) s->panel().x = width / 2;
 }
+
+void cacheReply(AppShell& app, const std::string& name, const std::string& reply) { app.caches.SAVECACHE(name, reply); }
 
 }  // namespace kelo::test

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "account/biometric.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "support/harness.h"
 
@@ -13,11 +15,11 @@ using Kind = test::FakeDialogs::Shown::Kind;
 class BiometricTest : public ::testing::Test {
  protected:
   BiometricTest() {
-    h.app->ops.add("CARDDEL", [this](const std::string& id) { removed.push_back(id); });
+    h.ops().add("CARDDEL", [this](const std::string& id) { removed.push_back(id); });
   }
   void ask(int action, const std::string& para = "512") {
-    h.app->FACEIDAfter = action;
-    h.app->FACEIDPARA = para;
+    h.state().FACEIDAfter = action;
+    h.state().FACEIDPARA = para;
     h.kelo->biometric.FACEID();
     h.deliver();
   }
@@ -39,7 +41,7 @@ TEST_F(BiometricTest, WithoutBiometricsTheSheetShowsAtOnce) {
   ASSERT_EQ(d.options.size(), 1u);
   EXPECT_EQ(d.options[0].label, "Confirm to remove");
   EXPECT_EQ(d.options[0].style, platform::OptionStyle::Destructive);
-  EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→T00123¦");
+  EXPECT_EQ(h.overlays().DIALOG_FUNC, "1→CARDDEL→T00123¦");
   h.fake.dialogs.choose(1);
   EXPECT_EQ(removed, std::vector<std::string>{"T00123"});
 }
@@ -97,7 +99,7 @@ TEST_F(BiometricTest, EachActionShowsItsDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
-    h.app->overlays.DIALOG_FUNC = "-";
+    h.overlays().DIALOG_FUNC = "-";
     const size_t before = shown();
     ask(c.action);
     h.fake.biometrics.pending(true);
@@ -105,7 +107,7 @@ TEST_F(BiometricTest, EachActionShowsItsDialog) {
     ASSERT_EQ(shown(), before + 1);
     EXPECT_EQ(h.fake.dialogs.shown.back().kind, c.kind);
     EXPECT_EQ(h.fake.dialogs.shown.back().title, c.title);
-    EXPECT_EQ(h.app->overlays.DIALOG_FUNC, c.func);
+    EXPECT_EQ(h.overlays().DIALOG_FUNC, c.func);
     h.fake.dialogs.cancel();
   }
   // Any other action shows nothing.
@@ -118,7 +120,7 @@ TEST_F(BiometricTest, EachActionShowsItsDialog) {
 }
 
 TEST_F(BiometricTest, ThaiTexts) {
-  h.app->LANG = 1;
+  h.state().LANG = 1;
   ask(5);
   EXPECT_EQ(h.fake.biometrics.reasons.back(), "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้");
   h.fake.biometrics.pending(true);

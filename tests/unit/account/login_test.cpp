@@ -8,8 +8,10 @@
 
 #include "account/login.h"
 #include "account/login_form.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -21,7 +23,7 @@ class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     h.start();
-    app.ops.add("PROFILELOAD", [this] { calls.push_back("PROFILELOAD"); });
+    h.ops().add("PROFILELOAD", [this] { calls.push_back("PROFILELOAD"); });
     h.kelo->login.UserLogin();
     h.frames(60);
   }
@@ -50,7 +52,7 @@ class LoginTest : public ::testing::Test {
   }
 
   test::Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   std::vector<std::string> calls;
 };
 
@@ -306,7 +308,7 @@ TEST(LoginFit, FieldsAndPlaceholdersReadAtBodySizeOnEveryScreen) {
       h.start();
       h.kelo->login.UserLogin();
       h.frames(60);
-      const float pointPx = h.app->layout.pointPx();
+      const float pointPx = h.layout().pointPx();
       auto expectBody = [&](const ui::Node& n, const ui::Text& run) {
         const float points = run.size * std::abs(n.stageTransform().a) / pointPx;
         EXPECT_TRUE(run.body) << n.name;
@@ -328,7 +330,7 @@ TEST(LoginFit, FieldsAndPlaceholdersReadAtBodySizeOnEveryScreen) {
 // A device that skipped the sign-in uses the main screens and signs in from the drop-down menu.
 TEST(LoginFromMenu, ClosesTheMenuHidesEveryScreenAndOpensTheDashboard) {
   test::Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   int configs = 0;
   h.fake.http.responder = [&](const test::HttpRequest& r) -> std::optional<platform::HttpResult> {
     if (r.endpoint() == "App_Core.php" && r.field("mode") == "0" && configs++ == 0) {
@@ -339,15 +341,15 @@ TEST(LoginFromMenu, ClosesTheMenuHidesEveryScreenAndOpensTheDashboard) {
       return platform::HttpResult{200, "dash=&dashvar=", ""};
     return std::nullopt;
   };
-  app.ops.add("PROFILELOAD", [] {});
+  h.ops().add("PROFILELOAD", [] {});
   h.start();
   h.run(2000);
   ASSERT_EQ(app.INI, 1);
-  ASSERT_FALSE(app.firstscreen.visible);
-  ASSERT_TRUE(app.node("dash").visible);
-  app.menu.PFtoggle();
+  ASSERT_FALSE(h.at("firstscreen").visible);
+  ASSERT_TRUE(h.at("dash").visible);
+  h.menu().PFtoggle();
   h.frames(60);
-  ASSERT_EQ(app.menu.PFon, 1);
+  ASSERT_EQ(h.menu().PFon, 1);
 
   h.kelo->login.UserLogin();
   h.frames(60);
@@ -357,9 +359,9 @@ TEST(LoginFromMenu, ClosesTheMenuHidesEveryScreenAndOpensTheDashboard) {
   h.type("secret");
   h.tap("account/LoginForm/b1");
   h.frames(60);
-  EXPECT_EQ(app.menu.PFon, 0);
+  EXPECT_EQ(h.menu().PFon, 0);
   for (const char* s : {"dash", "card", "time", "habit", "classroom", "profile", "setting"}) {
-    EXPECT_FALSE(app.node(s).visible) << s;
+    EXPECT_FALSE(h.at(s).visible) << s;
   }
   // The configuration reply opens the dashboard.
   std::optional<std::size_t> reconfig;
@@ -371,8 +373,8 @@ TEST(LoginFromMenu, ClosesTheMenuHidesEveryScreenAndOpensTheDashboard) {
   h.run(2000);
   EXPECT_EQ(app.USERN, "somchai");
   EXPECT_EQ(app.nowM, 1);
-  EXPECT_TRUE(app.node("dash").visible);
-  EXPECT_FALSE(app.firstscreen.visible);
+  EXPECT_TRUE(h.at("dash").visible);
+  EXPECT_FALSE(h.at("firstscreen").visible);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "account/push_registration.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -14,14 +16,14 @@ namespace {
 TEST(PushTokenMessage, SendsTheTokenWithTheDeviceAndIdentityFieldsInOrder) {
   test::Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   app.FBID = "fb-77";
   app.USERN = "somchai";
   app.LINEUID = "U123";
   app.NOTITOKEN = "tok:abc/1";
   app.NOTITYPE = 2;
   const std::size_t before = h.fake.http.requests.size();
-  app.call("SAVENOTI");
+  h.ops().call("SAVENOTI");
   ASSERT_EQ(h.fake.http.requests.size(), before + 1);
   const test::HttpRequest& r = h.fake.http.requests.back();
   EXPECT_EQ(r.kind, test::HttpRequest::Kind::Post);
@@ -38,7 +40,7 @@ TEST(PushTokenMessage, SendsTheTokenWithTheDeviceAndIdentityFieldsInOrder) {
 TEST(PushTokenMessage, EachCallSendsAFreshMessageAndNoReplyIsNeeded) {
   test::Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   const std::size_t before = h.fake.http.requests.size();
   h.kelo->push.SAVENOTI();
   h.fake.http.reply(before, "");  // an empty reply is ignored
@@ -68,7 +70,7 @@ TEST(PushRegistration, AppleAsksFirstAndRegistersOnlyAfterTheUserAllows) {
     test::Harness h;
     h.fake.push.status = PushAuthorisation::NotDetermined;
     h.start();
-    EXPECT_EQ(h.app->NOTITYPE, 1);
+    EXPECT_EQ(h.state().NOTITYPE, 1);
     EXPECT_EQ(h.fake.push.prompts, 1);
     EXPECT_EQ(h.fake.push.registrations, 0);
     h.fake.push.answer(c.answer);
@@ -108,7 +110,7 @@ TEST(PushRegistration, AndroidRegistersAtOnceAndReportsTheTokenOnceTheMainScreen
   h.fake.push.impl = "Android";
   h.fake.permissions.current = platform::PermissionStatus::Granted;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   EXPECT_EQ(app.NOTITYPE, 2);
   EXPECT_EQ(h.fake.push.prompts, 0);
   ASSERT_TRUE(h.fake.push.tokenHandler);
@@ -129,7 +131,7 @@ TEST(PushRegistration, AnEarlyTokenRidesWithTheRegistrationAfterTheConfiguration
   ASSERT_TRUE(h.fake.push.tokenHandler);
   h.fake.push.tokenHandler("apns-0011");
   h.deliver();
-  EXPECT_EQ(h.app->NOTITOKEN, "apns-0011");
+  EXPECT_EQ(h.state().NOTITOKEN, "apns-0011");
   ASSERT_EQ(h.fake.http.requests.size(), 1u);  // only the configuration: no token message yet
   h.fake.http.reply(0, wire::encodeForm({{"mlist", "1"}, {"usern", "nok"}}));
   const test::HttpRequest& reg = h.fake.http.requests.back();

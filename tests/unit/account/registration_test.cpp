@@ -3,6 +3,8 @@
 
 #include "account/social.h"
 #include "server/caches.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 #include "wire/form.h"
 
@@ -40,7 +42,7 @@ struct Registration : ::testing::Test {
     return n;
   }
   Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
 };
 
 TEST_F(Registration, CarriesEveryFieldInOrder) {
@@ -68,17 +70,17 @@ TEST_F(Registration, CarriesEveryFieldInOrder) {
 TEST_F(Registration, ReplyWritesThePfCacheAndOnAnOrdinaryStartFetchesNothing) {
   const size_t before = h.fake.http.requests.size();
   h.fake.http.reply(before - 1, "haspf=0");
-  EXPECT_EQ(app.caches.readCache("pf"), "nok" + kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5" + kBar + kBar);
+  EXPECT_EQ(h.caches().readCache("pf"), "nok" + kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5" + kBar + kBar);
   EXPECT_EQ(h.fake.http.requests.size(), before);  // firstrun 0: no new configuration
 }
 
 TEST_F(Registration, OnAFirstRunTheReplyFetchesTheConfigurationAgain) {
   app.firstrun = 1;
   app.USERN.clear();
-  app.call("AccountUpdate", "0");
+  h.ops().call("AccountUpdate", "0");
   h.fake.http.reply(h.fake.http.requests.size() - 1, "haspf=0");
   EXPECT_EQ(h.fake.http.withMode(0).size(), 2u);
-  EXPECT_EQ(app.caches.readCache("pf"), kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5" + kBar + kBar);
+  EXPECT_EQ(h.caches().readCache("pf"), kBar + "Nok" + kBar + "hi" + kBar + "2" + kBar + "5" + kBar + kBar);
 }
 
 TEST_F(Registration, SocialPictureMessageGoesFirstWhenThereIsAPicture) {

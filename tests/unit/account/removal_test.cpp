@@ -7,6 +7,8 @@
 #include "account/welcome.h"
 #include "server/config.h"
 #include "server/images.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -31,7 +33,7 @@ struct RemovalTest : ::testing::Test {
     h.fake.facebook.open = true;
   }
   void remove() {
-    app.call("REMOVEACCOUNT");
+    h.ops().call("REMOVEACCOUNT");
     h.deliver();
   }
   const test::HttpRequest* removal() const {
@@ -41,7 +43,7 @@ struct RemovalTest : ::testing::Test {
   size_t index(const test::HttpRequest* r) const { return static_cast<size_t>(r - h.fake.http.requests.data()); }
 
   Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
 };
 
 TEST_F(RemovalTest, WipesEveryFileOfTheAppsFolderAndNothingOutsideIt) {
@@ -79,15 +81,15 @@ TEST_F(RemovalTest, TheReplyBringsBackTheWelcomePagesFromPageOneWithTheChromePar
   app.FirstSc = 3;
   remove();
   h.frames(60);
-  EXPECT_FALSE(app.firstscreen.visible);  // until the reply
+  EXPECT_FALSE(h.at("firstscreen").visible);  // until the reply
   for (const char* s : {"dash", "card", "setting", "profile"}) EXPECT_FALSE(h.at(s).visible) << s;
-  EXPECT_FLOAT_EQ(app.mainmenu.y, -500 * app.MUL);
-  EXPECT_FLOAT_EQ(app.bar.y, app.H + 500 * app.MUL);
+  EXPECT_FLOAT_EQ(h.at("mainmenu").y, -500 * app.MUL);
+  EXPECT_FLOAT_EQ(h.at("bar").y, app.H + 500 * app.MUL);
 
   h.fake.http.reply(index(removal()), "ret=1");
   h.frames(300);
-  EXPECT_TRUE(app.firstscreen.visible);
-  EXPECT_FLOAT_EQ(app.firstscreen.alpha, 1);
+  EXPECT_TRUE(h.at("firstscreen").visible);
+  EXPECT_FLOAT_EQ(h.at("firstscreen").alpha, 1);
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
   h.advance(app.NETOUT * 1000);
   EXPECT_TRUE(h.fake.dialogs.shown.empty()) << "answered: no alert later";
@@ -101,11 +103,11 @@ TEST_F(RemovalTest, TheReplyBringsBackTheWelcomePagesFromPageOneWithTheChromePar
 TEST_F(RemovalTest, WithoutAReplyTheWelcomePagesReturnAfterTheTimeOutAndALateReplyChangesNothing) {
   remove();
   h.advance(app.NETOUT * 1000 - 1);
-  EXPECT_FALSE(app.firstscreen.visible);
+  EXPECT_FALSE(h.at("firstscreen").visible);
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
   h.advance(1);
   h.frames(300);
-  EXPECT_TRUE(app.firstscreen.visible);
+  EXPECT_TRUE(h.at("firstscreen").visible);
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(h.fake.dialogs.shown[0].title, "No internet connection");
   EXPECT_EQ(app.FirstSc, 1);
@@ -118,13 +120,13 @@ TEST_F(RemovalTest, WithoutAReplyTheWelcomePagesReturnAfterTheTimeOutAndALateRep
 TEST_F(RemovalTest, TheSheetsConfirmationRunsTheRemoval) {
   h.fake.biometrics.available = false;
   app.FACEIDAfter = 5;
-  app.call("FACEID");
+  h.ops().call("FACEID");
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   h.fake.dialogs.cancel();
   EXPECT_EQ(removal(), nullptr);
   EXPECT_TRUE(h.fake.files.exists("KELO/Caches/dash.cache"));
   app.FACEIDAfter = 5;
-  app.call("FACEID");
+  h.ops().call("FACEID");
   h.fake.dialogs.choose(1);
   h.deliver();
   EXPECT_NE(removal(), nullptr);
@@ -135,10 +137,10 @@ TEST_F(RemovalTest, RepliesAndPicturesOfTheAccountThatArriveLaterWriteNothingAnd
   // A dashboard load, a configuration and a picture of the account are still out.
   app.tmpnowM = -1;
   app.nowM = 1;
-  app.call("callmenu");
-  app.config.RECONFIG();
+  h.ops().call("callmenu");
+  h.config().RECONFIG();
   ui::Node& box = h.at("pf/imgplace");
-  app.images.show(box, PictureKind::StudentPhoto, "12005", 100, 100, LoadStyle::Quiet);
+  h.images().show(box, PictureKind::StudentPhoto, "12005", 100, 100, LoadStyle::Quiet);
   const size_t out = h.fake.http.requests.size();
   remove();
   for (size_t i = 0; i < out; ++i) {
@@ -169,14 +171,14 @@ TEST_F(RemovalTest, ARestartAfterRemovalIsANewDevice) {
   offline.start();
   ASSERT_EQ(offline.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(offline.fake.dialogs.shown[0].title, "No internet connection");
-  EXPECT_EQ(offline.app->INI, 0);
+  EXPECT_EQ(offline.state().INI, 0);
   // Online, a configuration "-1" leads to the welcome pages.
   Harness online;
   online.start();
   online.fake.http.reply(0, "mlist=-1&apple=0");
   online.frames(300);
-  EXPECT_EQ(online.app->welcomeshow, 1);
-  EXPECT_EQ(online.app->FirstSc, 1);
+  EXPECT_EQ(online.state().welcomeshow, 1);
+  EXPECT_EQ(online.state().FirstSc, 1);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include "account/social.h"
 #include "account/welcome.h"
+#include "shell/app_state.h"
 #include "shell/dialog_texts.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 #include "wire/form.h"
 
@@ -50,12 +52,12 @@ struct SocialTest : ::testing::Test {
     return {true, "U4af4980629", "Nok", "Mum of Ploy", "http://line.test/pic/U4af4980629.png", "LINE-ACCESS-1"};
   }
   Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   size_t before = 0;
 };
 
 TEST_F(SocialTest, FacebookSignInRegistersTheProfileAndThenItsEmail) {
-  app.call("FacebookLogin");
+  h.ops().call("FacebookLogin");
   EXPECT_EQ(h.fake.facebook.permissionsAsked, (std::vector<std::string>{"public_profile", "email"}));
   h.fake.facebook.answer(facebook());
   h.deliver();
@@ -102,14 +104,14 @@ TEST_F(SocialTest, FacebookSignInRegistersTheProfileAndThenItsEmail) {
 }
 
 TEST_F(SocialTest, AMiddleNameJoinsTheFirstNameAndTheDisplayName) {
-  app.call("FacebookLogin");
+  h.ops().call("FacebookLogin");
   h.fake.facebook.answer(facebook("Dee"));
   EXPECT_EQ(app.Uname, "Napat Dee");
   EXPECT_EQ(app.DISPLAYNAME, "Napat Dee Wongyai");
 }
 
 TEST_F(SocialTest, AnAccountWithoutEmailRegistersOnceAndKeepsTheEmailEmpty) {
-  app.call("FacebookLogin");
+  h.ops().call("FacebookLogin");
   h.fake.facebook.answer(facebook());
   const size_t n = h.fake.http.requests.size();
   for (const char* body :
@@ -122,30 +124,30 @@ TEST_F(SocialTest, AnAccountWithoutEmailRegistersOnceAndKeepsTheEmailEmpty) {
 }
 
 TEST_F(SocialTest, ACancelledOrFailedFacebookLoginDoesNothing) {
-  app.call("FacebookLogin");
+  h.ops().call("FacebookLogin");
   h.fake.facebook.answer({});
   h.deliver();
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(app.FBID.empty());
   EXPECT_TRUE(h.fake.files.exists("KELO/Caches/dash.cache"));
   EXPECT_FALSE(h.fake.facebook.isOpen());
-  app.call("FacebookLogin");  // and the next press asks again
+  h.ops().call("FacebookLogin");  // and the next press asks again
   EXPECT_EQ(h.fake.facebook.logins, 2);
 }
 
 TEST_F(SocialTest, PressingFacebookWhileALoginIsOpenChangesNothing) {
-  app.call("FacebookLogin");
-  app.call("FacebookLogin");
+  h.ops().call("FacebookLogin");
+  h.ops().call("FacebookLogin");
   EXPECT_EQ(h.fake.facebook.logins, 1);
   h.fake.facebook.answer(facebook());
   const size_t n = h.fake.http.requests.size();
-  app.call("FacebookLogin");
+  h.ops().call("FacebookLogin");
   EXPECT_EQ(h.fake.facebook.logins, 1);
   EXPECT_EQ(h.fake.http.requests.size(), n);
 }
 
 TEST_F(SocialTest, LineSignInRegistersTheLineProfileWithItsToken) {
-  app.call("LineLogin");
+  h.ops().call("LineLogin");
   EXPECT_EQ(h.fake.line.channel, "LINECH");
   h.fake.line.answer(line());
   h.deliver();
@@ -183,7 +185,7 @@ TEST_F(SocialTest, AnAlreadyAuthorisedLineUserRegistersAtOnceAndAgainWhenTheLogi
     return n;
   };
   h.fake.line.profile = line();
-  app.call("LineLogin");
+  h.ops().call("LineLogin");
   EXPECT_EQ(app.LINEUID, "U4af4980629");
   EXPECT_EQ(registrations(), 1u);
   h.fake.line.answer(line());
@@ -191,7 +193,7 @@ TEST_F(SocialTest, AnAlreadyAuthorisedLineUserRegistersAtOnceAndAgainWhenTheLogi
 }
 
 TEST_F(SocialTest, ACancelledOrFailedLineLoginDoesNothing) {
-  app.call("LineLogin");
+  h.ops().call("LineLogin");
   h.fake.line.answer({});
   h.deliver();
   EXPECT_TRUE(sent().empty());
@@ -211,15 +213,15 @@ TEST_F(SocialTest, ARefusedSocialSignInSaysWhyAndKeepsNothingOfIt) {
     g.start();
     g.fake.http.reply(0, "mlist=-1&apple=0");
     g.frames(300);
-    AppShell& a = *g.app;
+    AppState& a = g.state();
     a.LANG = c.lang;
     a.INI = c.fromMainScreens ? 1 : 0;
     const bool facebook = std::string(c.service) == "Facebook";
     if (facebook) {
-      a.call("FacebookLogin");
+      g.ops().call("FacebookLogin");
       g.fake.facebook.answer(SocialTest::facebook());
     } else {
-      a.call("LineLogin");
+      g.ops().call("LineLogin");
       g.fake.line.answer(SocialTest::line());
     }
     g.deliver();
@@ -259,10 +261,10 @@ TEST_F(SocialTest, TheWelcomeButtonsStartLineAndFacebook) {
 TEST_F(SocialTest, ASocialSignInFromTheMainScreensClosesTheMenuAndReturnsToTheDashboard) {
   app.MList = {"1", "2"};
   app.INI = 1;
-  app.firstscreen.visible = false;
+  h.at("firstscreen").visible = false;
   app.nowM = 2;
   app.tmpnowM = 2;
-  app.menu.PFtoggle();
+  h.menu().PFtoggle();
   h.frames(60);
   h.tap("mainmenu/menuitem/signin/b2");
   h.fake.line.answer(line());
@@ -274,7 +276,7 @@ TEST_F(SocialTest, ASocialSignInFromTheMainScreensClosesTheMenuAndReturnsToTheDa
   ASSERT_EQ(h.fake.http.withMode(0).size(), reconfig + 1);
   h.fake.http.reply(h.fake.http.requests.size() - 1, "mlist=1%C2%A62&lineuid=U4af4980629&displayname=Nok");
   h.frames(120);
-  EXPECT_EQ(app.menu.PFon, 0);
+  EXPECT_EQ(h.menu().PFon, 0);
   EXPECT_EQ(app.tmpnowM, 1);
   EXPECT_EQ(h.fake.http.withMode(1).size(), 1u);  // the dashboard loads
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "account/welcome.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "support/harness.h"
 
@@ -67,7 +69,7 @@ class WelcomeTest : public ::testing::Test {
   }
 
   test::Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
 };
 
 TEST_F(WelcomeTest, EntryBringsInPageOneDotsAndButtonList) {
@@ -196,8 +198,8 @@ class SignInButtonTest : public WelcomeTest {
  protected:
   void SetUp() override {
     WelcomeTest::SetUp();
-    app.ops.add("LineLogin", [this] { calls.push_back("LineLogin"); });
-    app.ops.add("FacebookLogin", [this] { calls.push_back("FacebookLogin"); });
+    h.ops().add("LineLogin", [this] { calls.push_back("LineLogin"); });
+    h.ops().add("FacebookLogin", [this] { calls.push_back("FacebookLogin"); });
   }
 
   // Press the button, slide far away and release there.
@@ -219,7 +221,7 @@ TEST_F(SignInButtonTest, EachButtonStartsItsSignInWhereverTheFingerLifts) {
   EXPECT_EQ(h.kelo->welcome.Welcomese, 1);
   EXPECT_EQ(app.accounton, 1);
   EXPECT_TRUE(h.at("account/LoginForm").visible);
-  app.overlays.CoverAllOff();  // closes the panel with the cover
+  h.overlays().CoverAllOff();  // closes the panel with the cover
   h.frames(30);
 
   pressAndReleaseElsewhere("firstscreen/btnlist/b2");
@@ -231,7 +233,7 @@ TEST_F(SignInButtonTest, EachButtonStartsItsSignInWhereverTheFingerLifts) {
 
 TEST_F(SignInButtonTest, SkipAsksFirstAndCancelLeavesTheScreenAsItWas) {
   pressAndReleaseElsewhere("firstscreen/btnlist/b4");
-  EXPECT_EQ(app.overlays.DIALOG_FUNC, "0→SKIPDO¦");
+  EXPECT_EQ(h.overlays().DIALOG_FUNC, "0→SKIPDO¦");
   auto* dialog = h.fake.dialogs.open();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->kind, test::FakeDialogs::Shown::Kind::OptionAlert);
@@ -285,7 +287,7 @@ TEST_F(SignInButtonTest, AlternativePanelCoversTheButtonsAndOpensThePasswordForm
 TEST(WelcomeStart, StartStateHidesPagesAndListAndMarksTheFirstDot) {
   test::Harness h;
   h.start();
-  EXPECT_EQ(h.app->FirstSc, 0);
+  EXPECT_EQ(h.state().FirstSc, 0);
   EXPECT_EQ(h.kelo->welcome.Welcomese, -1);
   EXPECT_FALSE(h.at("firstscreen/pages").visible);
   EXPECT_FALSE(h.at("firstscreen/btnlist").visible);
@@ -304,7 +306,7 @@ TEST(WelcomeLanguage, ThaiDeviceShowsThaiFaces) {
   thai.language = "th";
   test::Harness h(thai);
   toWelcome(h);
-  EXPECT_EQ(h.app->LANG, 1);
+  EXPECT_EQ(h.state().LANG, 1);
   EXPECT_EQ(h.at("firstscreen/pages/page2/t1").face(), 2);
   EXPECT_EQ(h.at("firstscreen/btnlist/labels").face(), 2);
   EXPECT_EQ(h.at("firstscreen/pages/page2/t1").shownFace()->textContent(), "สำหรับนักเรียน");
@@ -326,7 +328,7 @@ TEST(WelcomeFit, PagesLieBetweenTheLogoAndTheButtonListOnEveryScreen) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
     test::Harness h(s);
     toWelcome(h);
-    ASSERT_EQ(h.app->FirstSc, 1);
+    ASSERT_EQ(h.state().FirstSc, 1);
     const float top = h.at("firstscreen/logo").stageBounds().bottom();
     const float bottom = h.at("firstscreen/btnlist").stageBounds().y;
     std::vector<std::string> parts = {"page1/pic", "dot1", "dot3"};
@@ -344,7 +346,7 @@ TEST(WelcomeFit, TheTextsUnderTheTitlesAreBodyTextOfBodySizeOnEveryScreen) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
     test::Harness h(s);
     toWelcome(h);
-    const float pointPx = h.app->layout.pointPx();
+    const float pointPx = h.layout().pointPx();
     for (int i = 2; i <= 6; ++i) {
       const ui::Node& t = h.at("firstscreen/pages/page1/t" + std::to_string(i));
       for (int face = 1; face <= 2; ++face) {
@@ -365,7 +367,7 @@ TEST(DropDownFit, TheMenuFitsTheScreenAndItsSignInEntriesTakeAPressAreaEach) {
     SCOPED_TRACE(testing::Message() << s.brand << " " << s.width << "x" << s.height);
     test::Harness h(s);
     toWelcome(h);
-    const float least = (s.brand == "Apple" ? 44 : 48) * h.app->layout.pointPx();
+    const float least = (s.brand == "Apple" ? 44 : 48) * h.layout().pointPx();
     float previousBottom = -1e9f;
     for (int k = 1; k <= 3; ++k) {
       const ui::Rect r = h.at("mainmenu/menuitem/signin/b" + std::to_string(k)).stageBounds();
@@ -376,7 +378,7 @@ TEST(DropDownFit, TheMenuFitsTheScreenAndItsSignInEntriesTakeAPressAreaEach) {
     for (const char* part : {"pfring", "pf", "info", "signin"}) {
       const ui::Rect r = h.at(std::string("mainmenu/menuitem/") + part).stageBounds();
       EXPECT_GE(r.x, 0) << part;
-      EXPECT_LE(r.right(), h.app->W) << part;
+      EXPECT_LE(r.right(), h.state().W) << part;
     }
   }
 }

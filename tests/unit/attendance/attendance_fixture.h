@@ -73,7 +73,7 @@ class AttendanceFixture : public ::testing::Test {
   void open() {
     h.kelo->attendance.TIMEINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("time");
+    const std::string cache = h.caches().cachePath("time");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }

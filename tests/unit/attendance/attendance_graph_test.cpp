@@ -1,6 +1,7 @@
 // The arrival graph on the screen: bars, the best and own markers, the automatic scroll and
 // dragging the strip.
 #include "attendance_fixture.h"
+#include "shell/app_state.h"
 
 namespace kelo {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(AttendanceGraphTest, OwnTimeFromEightMarksItsLateBarNotTheBestTime) {
 }
 
 TEST_F(AttendanceGraphTest, ThaiOwnMark) {
-  h.app->LANG = 1;
+  h.state().LANG = 1;
   serveOne("06:12", "3", "05:38:10 Lalita", "06:12|1||");
   open();
   EXPECT_EQ(graph().marker({2, 13}).child("gyou")->child("txt")->textContent(), "คุณ อันดับ 3");

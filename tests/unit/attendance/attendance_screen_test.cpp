@@ -7,6 +7,7 @@
 #include "attendance/attendance.h"
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 
 namespace kelo {
@@ -34,12 +35,12 @@ TEST_F(AttendanceScreen, OpensFromTheServerAndWritesTheCache) {
   threeCards();
   open();
   ASSERT_EQ(h.fake.http.withMode(4).size(), 1u);
-  EXPECT_EQ(h.app->link.RunLatest, "TIMEFILE");
-  const auto cache = h.fake.files.read(h.app->caches.cachePath("time"));
+  EXPECT_EQ(h.link().RunLatest, "TIMEFILE");
+  const auto cache = h.fake.files.read(h.caches().cachePath("time"));
   ASSERT_TRUE(cache.has_value());
   EXPECT_EQ(*cache, timelist() + "→" + timevar());
   EXPECT_TRUE(h.at("time").visible);
-  EXPECT_FLOAT_EQ(h.at("time").y, (h.app->TOPGAP + h.app->mainmenu.y) * h.app->MUL);
+  EXPECT_FLOAT_EQ(h.at("time").y, (h.state().TOPGAP + h.at("mainmenu").y) * h.state().MUL);
 
   // The reply's element 0 selects the second card, with its last (only) term.
   EXPECT_EQ(screen().nowsetime, 1);
@@ -99,12 +100,12 @@ TEST_F(AttendanceScreen, SelectionSurvivesVisitsTheTermResetsAndParaPreselects) 
   EXPECT_EQ(screen().timeon, 1);  // the last term again
   EXPECT_EQ(view().nametxt.textContent(), "Mali Kaewmanee");
 
-  h.app->PARA = "2";
+  h.state().PARA = "2";
   open();
   EXPECT_EQ(screen().nowsetime, 2);
-  EXPECT_EQ(h.app->PARA, "");
+  EXPECT_EQ(h.state().PARA, "");
   // An index that names no card selects the first.
-  h.app->PARA = "7";
+  h.state().PARA = "7";
   open();
   EXPECT_EQ(screen().nowsetime, 0);
 }
@@ -144,7 +145,7 @@ TEST_F(AttendanceScreen, LatenessMarkInBothLanguages) {
   first = "2";  // arrived late today
   for (int lang : {0, 1}) {
     SCOPED_TRACE(lang);
-    h.app->LANG = lang;
+    h.state().LANG = lang;
     open();
     EXPECT_TRUE(view().late.visible);
     EXPECT_EQ(view().late.face(), lang + 1);
@@ -178,7 +179,7 @@ TEST_F(AttendanceScreen, LeavingSlidesDownAndHides) {
   EXPECT_TRUE(h.at("time").visible);
   h.frames(2);
   EXPECT_FALSE(h.at("time").visible);
-  EXPECT_FLOAT_EQ(h.at("time").y, h.app->TOPH + h.app->GAPTOP + h.app->H);
+  EXPECT_FLOAT_EQ(h.at("time").y, h.state().TOPH + h.state().GAPTOP + h.state().H);
 }
 
 TEST_F(AttendanceScreen, NoLinkedCardShowsTheEmptyState) {
@@ -213,21 +214,21 @@ TEST_F(AttendanceScreen, OfflineDrawsTheCacheWithTheBanner) {
   threeCards();
   open();
   h.fake.timers.advance(3600'000);
-  h.app->OFFLINE = 1;
+  h.state().OFFLINE = 1;
   answer = false;
   open();
   EXPECT_EQ(h.fake.http.withMode(4).size(), 1u);
-  EXPECT_TRUE(h.app->link.bannerShown());
+  EXPECT_TRUE(h.link().bannerShown());
   EXPECT_EQ(view().nametxt.textContent(), "Chai Dee");
 }
 
 TEST_F(AttendanceScreen, BypassAsksTheServerEvenWithAYoungCache) {
   threeCards();
   open();
-  h.app->caches.LoadBYPASS = 1;
+  h.caches().LoadBYPASS = 1;
   open();
   EXPECT_EQ(h.fake.http.withMode(4).size(), 2u);
-  EXPECT_EQ(h.app->caches.LoadBYPASS, 0);
+  EXPECT_EQ(h.caches().LoadBYPASS, 0);
 }
 
 }  // namespace

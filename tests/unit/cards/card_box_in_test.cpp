@@ -12,7 +12,7 @@ namespace {
 
 TEST(CardBoxIn, CostMarkShowsItsTextOnlyOnTheCostFace) {
   test::Harness h;
-  cardboxin& line = h.at("card").make<cardboxin>(*h.app);
+  cardboxin& line = h.at("card").make<cardboxin>(h.images());
   ASSERT_NE(line.find("cost/txt"), nullptr);
   EXPECT_EQ(line.cost.face(), 1);
   EXPECT_FALSE(line.find("cost/txt")->visible);
@@ -33,7 +33,7 @@ TEST(CardBoxIn, NameAndTimeNeverOverlap) {
   for (const Case c : {Case{34, 28, true}, Case{46, 36, false}, Case{60, 44, false}}) {
     SCOPED_TRACE(c.nameSize);
     test::Harness h;
-    cardboxin& line = h.at("card").make<cardboxin>(*h.app);
+    cardboxin& line = h.at("card").make<cardboxin>(h.images());
     art::fitText(line.txt1, h.stage, "Mango sticky rice with coconut cream", c.nameSize, c.nameSize);
     art::fitText(line.txt2, h.stage, "10:42", c.timeSize, c.timeSize);
     line.arrangeTexts(h.stage);

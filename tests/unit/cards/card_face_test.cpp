@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "cards/card_face.h"
+#include "platform/display/tweener.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -17,8 +19,11 @@ struct FaceCase {
 
 class CardFace : public ::testing::Test {
  protected:
-  CardFace() { h.app->SERVERPATH = "http://school.test/"; }
-  cardselectinside& makeFace() { return h.at("card").make<cardselectinside>(*h.app); }
+  CardFace() { h.state().SERVERPATH = "http://school.test/"; }
+  cardselectinside& makeFace() {
+    return h.at("card").make<cardselectinside>(
+        CardServices{h.state(), h.fake.ports, h.stage, h.tween(), h.layout(), h.images()});
+  }
   std::vector<std::string> gets() const {
     std::vector<std::string> urls;
     for (const auto& r : h.fake.http.requests) {
@@ -146,7 +151,7 @@ TEST_F(CardFace, OddIdsGiveEmptyPartsInsteadOfFailing) {
 
 TEST_F(CardFace, LabelsFollowTheLanguage) {
   for (int lang : {0, 1}) {
-    h.app->LANG = lang;
+    h.state().LANG = lang;
     cardselectinside& f = makeFace();
     fill(f, "512");
     f.setFace(3);

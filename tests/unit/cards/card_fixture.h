@@ -13,6 +13,7 @@
 #include "cards/card_view.h"
 #include "cards/cards.h"
 #include "server/caches.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 #include "support/main_screens.h"
 #include "wire/form.h"
@@ -41,9 +42,9 @@ inline const std::string kDecember =
 class CardFixture : public ::testing::Test {
  protected:
   explicit CardFixture(DeviceProfile profile = {}) : h(profile) {
-    AppShell& a = *h.app;
+    AppState& a = h.state();
     a.UID = "TEST-DEVICE-0001";
-    restOnMainScreens(a, static_cast<float>(profile.width), static_cast<float>(profile.height), 2);
+    restOnMainScreens(*h.app, static_cast<float>(profile.width), static_cast<float>(profile.height), 2);
     a.MList = {"1", "2", "4", "5"};
     h.fake.biometrics.available = false;
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
@@ -71,10 +72,10 @@ class CardFixture : public ::testing::Test {
   }
   // Opens the card screen and lets it come to rest.
   void open() {
-    h.app->nowM = 2;
+    h.state().nowM = 2;
     h.kelo->cards.CARDINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("card");
+    const std::string cache = h.caches().cachePath("card");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }

@@ -4,8 +4,10 @@
 
 #include "platform/display/stage.h"
 #include "server/caches.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "shell/theme.h"
 
@@ -27,7 +29,7 @@ TEST_F(CardScreen, OneCardShowsItsFaceTextsAndLastPage) {
   open();
   ASSERT_EQ(requests(2), 1u);
   EXPECT_TRUE(cards().panel().visible);
-  EXPECT_FLOAT_EQ(cards().panel().y, h.app->layout.restLine());
+  EXPECT_FLOAT_EQ(cards().panel().y, h.layout().restLine());
   EXPECT_EQ(text(view().updatetxt), "Updated today 10:15");
   EXPECT_EQ(cards().cardlist, std::vector<std::string>{kSuda});
   cardselectinside& face = view().bigcard.inside;
@@ -67,8 +69,8 @@ TEST_F(CardScreen, AListRowsNameEndsBeforeItsAmount) {
   const ui::Text& amount = std::get<ui::Text>(rows()[0]->amtxt.content.front());
   EXPECT_EQ(amount.text, "123,456,789.5");
   // The drawn name and the drawn amount share no pixel: apart side by side or one line under the other.
-  const float nameRight = name.box.x + h.app->stage.textWidth(name);
-  const float amountLeft = amount.box.right() - h.app->stage.textWidth(amount);
+  const float nameRight = name.box.x + h.stage.textWidth(name);
+  const float amountLeft = amount.box.right() - h.stage.textWidth(amount);
   EXPECT_TRUE(nameRight < amountLeft || name.box.bottom() <= amount.box.y);
   EXPECT_TRUE(name.body) << "the row's name is its reading text";
 }
@@ -126,7 +128,7 @@ TEST_F(CardScreen, DayItemsFillBoxesBarsLabelsAndTheAverageLine) {
 
 TEST_F(CardScreen, RevealStartsOneFrameLaterForEachDay) {
   serve("0", {{kSuda, {kNovember}}});
-  h.app->nowM = 2;
+  h.state().nowM = 2;
   cards().CARDINI();
   h.deliver();
   cardgraph& g = shownPage();
@@ -174,7 +176,7 @@ TEST_F(CardScreen, PageStripSettlesOnAPageOrSpringsAtTheEnds) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> pages(static_cast<size_t>(c.pages), kNovember);
     serve("0", {{kSuda, pages}});
-    h.app->caches.LoadBYPASS = 1;
+    h.caches().LoadBYPASS = 1;
     open();
     for (float dx : c.before) swipePages(dx);
     swipePages(c.dx);
@@ -187,11 +189,11 @@ TEST_F(CardScreen, PageStripSettlesOnAPageOrSpringsAtTheEnds) {
 
 TEST_F(CardScreen, ParaIsTakenOnceAndTheSelectionIsKeptBetweenVisits) {
   serve("0", {{kSuda, {kNovember}}, {kChai, {kDecember}}, {kUser, {kNovember}}});
-  h.app->PARA = "2";
+  h.state().PARA = "2";
   open();
   EXPECT_EQ(cards().nowsecard, 2);
   EXPECT_EQ(view().bigcard.inside.face(), 6);
-  EXPECT_EQ(h.app->PARA, "");
+  EXPECT_EQ(h.state().PARA, "");
   // Leaving and coming back (from the cache): the same card.
   cards().CARDout();
   h.frames(61);
@@ -253,7 +255,7 @@ TEST_F(CardScreen, PullingFarRefreshesKeepingCardAndPage) {
   h.release();
   h.frames(31);
   EXPECT_EQ(requests(2), 1u);
-  EXPECT_FLOAT_EQ(cards().panel().y, h.app->layout.restLine());
+  EXPECT_FLOAT_EQ(cards().panel().y, h.layout().restLine());
   // Beyond 60 percent of a quarter screen: refresh.
   h.press(p.x, p.y);
   for (int i = 1; i <= 8; ++i) h.move(p.x, p.y + 60.f * i);
@@ -275,14 +277,14 @@ TEST_F(CardScreen, RemovalAsksTheBiometricCheckThenRemovesAndRefreshes) {
     SCOPED_TRACE(c.ret);
     serve("0", {{kSuda, {kNovember}}, {kChai, {kDecember}}});
     replies["2001"] = {{"ret", c.ret}, {"removed", "512"}};
-    h.app->caches.LoadBYPASS = 1;
-    h.app->nowM = 2;
+    h.caches().LoadBYPASS = 1;
+    h.state().nowM = 2;
     open();
     h.fake.dialogs.shown.clear();
     h.tap(*view().lastbtn.child("lastb1"));
     ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.fake.dialogs.shown[0].title, "Remove linked card");
-    EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→512¦");
+    EXPECT_EQ(h.overlays().DIALOG_FUNC, "1→CARDDEL→512¦");
     h.fake.dialogs.choose(1);
     h.deliver();
     ASSERT_EQ(requests(2001), 1u);
@@ -292,20 +294,20 @@ TEST_F(CardScreen, RemovalAsksTheBiometricCheckThenRemovesAndRefreshes) {
     EXPECT_EQ(h.fake.dialogs.shown[1].title, "Card Removed");
     EXPECT_EQ(h.fake.dialogs.shown[1].message, "Card 512 removed.");
     EXPECT_EQ(h.fake.dialogs.shown[1].cancelLabel, "Close");
-    EXPECT_EQ(h.app->menu.backfunc, 1);
-    EXPECT_EQ(h.app->menu.backfuncpara, c.para);
-    EXPECT_EQ(h.app->nowM, c.nowM);
+    EXPECT_EQ(h.menu().backfunc, 1);
+    EXPECT_EQ(h.menu().backfuncpara, c.para);
+    EXPECT_EQ(h.state().nowM, c.nowM);
     EXPECT_EQ(requests(0), 1u);  // the configuration refresh
     h.fake.http.requests.clear();
   }
 }
 
 TEST_F(CardScreen, ThaiRemovalAlert) {
-  h.app->LANG = 1;
+  h.state().LANG = 1;
   serve("0", {{kSuda, {kNovember}}});
   replies["2001"] = {{"ret", "-1"}, {"removed", "512"}};
   open();
-  h.app->call("CARDDEL", "512");
+  h.ops().call("CARDDEL", "512");
   h.deliver();
   ASSERT_FALSE(h.fake.dialogs.shown.empty());
   EXPECT_EQ(h.fake.dialogs.shown.back().title, "ลบบัตรเรียบร้อย");
@@ -330,20 +332,20 @@ TEST_F(CardScreen, ARefusedRemovalIsNotReportedAsDone) {
              "Card 512 could not be removed. Please try again."},
         Case{1, {{"ret", "-1"}}, "ลบบัตรไม่สำเร็จ", "ไม่สามารถลบบัตรรหัส 512 ได้ กรุณาลองใหม่อีกครั้ง"}}) {
     SCOPED_TRACE(c.title);
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     serve("0", {{kSuda, {kNovember}}});
     replies["2001"] = c.reply;
-    h.app->caches.LoadBYPASS = 1;
+    h.caches().LoadBYPASS = 1;
     open();
     h.fake.dialogs.shown.clear();
     h.fake.http.requests.clear();
-    h.app->call("CARDDEL", "512");
+    h.ops().call("CARDDEL", "512");
     h.deliver();
     ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.fake.dialogs.shown[0].title, c.title);
     EXPECT_EQ(h.fake.dialogs.shown[0].message, c.message);
-    EXPECT_EQ(h.app->menu.backfunc, 0);
-    EXPECT_EQ(h.app->nowM, 2);
+    EXPECT_EQ(h.menu().backfunc, 0);
+    EXPECT_EQ(h.state().nowM, 2);
     EXPECT_EQ(requests(0), 0u);
   }
 }
@@ -352,11 +354,11 @@ TEST_F(CardScreen, ARefusedRemovalIsNotReportedAsDone) {
 TEST_F(CardScreen, ARemovalWithoutAReplySaysItWasNotSaved) {
   const std::pair<int, std::string> languages[] = {{0, "Not saved — no connection"}, {1, "ไม่ได้บันทึก — ไม่มีการเชื่อมต่อ"}};
   serve("0", {{kSuda, {kNovember}}, {kChai, {kDecember}}});
-  h.app->caches.LoadBYPASS = 1;
+  h.caches().LoadBYPASS = 1;
   open();
   for (const auto& [lang, title] : languages) {
     SCOPED_TRACE(lang);
-    h.app->LANG = lang;
+    h.state().LANG = lang;
     h.fake.dialogs.shown.clear();
     h.fake.http.requests.clear();
     h.tap(*view().lastbtn.child("lastb1"));
@@ -368,8 +370,8 @@ TEST_F(CardScreen, ARemovalWithoutAReplySaysItWasNotSaved) {
     ASSERT_EQ(h.fake.dialogs.shown.size(), 2u);
     EXPECT_EQ(h.fake.dialogs.shown[1].title, title);
     EXPECT_EQ(h.fake.dialogs.shown[1].cancelLabel, lang == 1 ? "ปิด" : "Close");
-    EXPECT_EQ(h.app->menu.backfunc, 0);
-    EXPECT_EQ(h.app->nowM, 2);
+    EXPECT_EQ(h.menu().backfunc, 0);
+    EXPECT_EQ(h.state().nowM, 2);
     EXPECT_EQ(requests(0), 0u);  // no configuration refresh: nothing changed
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_EQ(view().bigcard.inside.carduser, "512");
@@ -379,7 +381,7 @@ TEST_F(CardScreen, ARemovalWithoutAReplySaysItWasNotSaved) {
 // Report lost and Top up are not open: they say so at once, before any biometric check.
 TEST_F(CardScreen, OtherBottomButtonsLeadToTheNotYetOpenAlert) {
   h.fake.biometrics.available = true;
-  h.app->FACEIDON = 1;
+  h.state().FACEIDON = 1;
   serve("0", {{kSuda, {kNovember}}});
   open();
   for (const char* b : {"lastb2", "lastb3"}) {
@@ -410,9 +412,9 @@ TEST_F(CardScreen, NoLinkedCardShowsTheEmptyStateAndTheBlankCardScans) {
   ASSERT_TRUE(view().linkbtn.visible);
   for (const ui::Text* t : test::shownTexts(view().empty)) {
     EXPECT_LE(t->box.y + t->box.h, view().linkbtn.y) << t->text;
-    EXPECT_GE(t->size, h.app->layout.pt(theme::kMinPt) - 0.01f);
+    EXPECT_GE(t->size, h.layout().pt(theme::kMinPt) - 0.01f);
   }
-  EXPECT_GE(view().linkbtn.bounds().h, h.app->layout.minTarget() - 0.01f);
+  EXPECT_GE(view().linkbtn.bounds().h, h.layout().minTarget() - 0.01f);
   h.tap(view().linkbtn);
   EXPECT_EQ(h.fake.scanner.scans, 2);
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
@@ -433,8 +435,8 @@ TEST_F(CardScreen, OfflineTheCacheIsDrawn) {
   cards().CARDout();
   h.frames(61);
   // Stale, but the app counts itself offline: the cache, no request.
-  h.fake.files.setModifiedMs(h.app->caches.cachePath("card"), h.fake.timers.nowMs() - 120000);
-  h.app->OFFLINE = 1;
+  h.fake.files.setModifiedMs(h.caches().cachePath("card"), h.fake.timers.nowMs() - 120000);
+  h.state().OFFLINE = 1;
   open();
   EXPECT_EQ(requests(2), 1u);
   EXPECT_TRUE(cards().panel().visible);
@@ -451,7 +453,7 @@ void PrintTo(const Phone& p, std::ostream* os) { *os << p.name; }
 
 class CardScreenOnAPhone : public test::CardFixture, public ::testing::WithParamInterface<Phone> {
  protected:
-  CardScreenOnAPhone() : CardFixture(GetParam().profile) { h.app->MUL = GetParam().mul; }
+  CardScreenOnAPhone() : CardFixture(GetParam().profile) { h.state().MUL = GetParam().mul; }
 };
 
 // The large card's face reads at its size and its code takes its smallest side; the texts
@@ -460,18 +462,18 @@ TEST_P(CardScreenOnAPhone, TheLargeCardReadsAndItsTextsDoNotOverlap) {
   for (const std::string& record : {kSuda, kChai, kUser}) {
     SCOPED_TRACE(record);
     serve("0", {{record, {kNovember}}});
-    h.app->caches.LoadBYPASS = 1;
+    h.caches().LoadBYPASS = 1;
     open();
     CardView& v = view();
     const float scale = v.card.scaleX;
     for (const ui::Text* t : test::shownTexts(*v.bigcard.inside.shownFace())) {
       if (t->text != "K") {
-        EXPECT_GE(t->size * scale, h.app->layout.pt(theme::kMinPt) - 0.01f) << t->text;
+        EXPECT_GE(t->size * scale, h.layout().pt(theme::kMinPt) - 0.01f) << t->text;
       }
     }
     const ui::Node* code = v.bigcard.inside.child("qrplace");
     if (code && !code->content.empty()) {
-      EXPECT_GE(code->bounds().w * scale * h.app->MUL, cardselectinside::kCodeMinPx - 0.01f);
+      EXPECT_GE(code->bounds().w * scale * h.state().MUL, cardselectinside::kCodeMinPx - 0.01f);
     }
     float bottom = 0;
     for (ui::Node* n : {&v.nametxt, &v.idtxt, &v.amtxt, &v.updatetxt}) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "cards/card_select.h"
+#include "platform/display/tweener.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -20,7 +22,9 @@ struct Frame {
 class CardFlip : public ::testing::Test {
  protected:
   cardselect& card() {
-    if (!card_) card_ = &h.at("dash").make<cardselect>(*h.app);
+    if (!card_)
+      card_ = &h.at("dash").make<cardselect>(
+          CardServices{h.state(), h.fake.ports, h.stage, h.tween(), h.layout(), h.images()});
     return *card_;
   }
   // Steps frames until the card rests (at most `limit`), recording each.

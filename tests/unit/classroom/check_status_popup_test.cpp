@@ -1,5 +1,6 @@
 // The check-in status popup: opening for a row, the press and release rules, confirm and clear.
 #include "classroom_fixture.h"
+#include "shell/app_state.h"
 #include "shell/overlays.h"
 
 namespace kelo {
@@ -35,7 +36,7 @@ class StatusPopup : public ClassroomFixture {
 
 TEST_F(StatusPopup, OpensWithTheRecordsStatusChosenAndItsTime) {
   openPopup(0);
-  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(h.overlays().popon, 1);
   EXPECT_TRUE(popup().visible);
   EXPECT_EQ(popup().nameshow.textContent(), "Mali1 Kaewmanee");
   EXPECT_EQ(popup().idshow.textContent(), "41001 No.1");
@@ -71,9 +72,9 @@ TEST_F(StatusPopup, AReleaseOnAnotherButtonOnlyClears) {
   EXPECT_TRUE(popup().ls.visible);
   // A release on the dimming cover clears too and keeps the popup up.
   h.press("pop/checkstatus/b1");
-  h.app->overlays.coverallcup();
+  h.overlays().coverallcup();
   EXPECT_EQ(popup().b(1).alpha, 0);
-  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(h.overlays().popon, 1);
 }
 
 TEST_F(StatusPopup, ChoosingAndConfirmingSendsTheStatus) {
@@ -87,16 +88,16 @@ TEST_F(StatusPopup, ChoosingAndConfirmingSendsTheStatus) {
   const auto sent = h.fake.http.withMode(7001);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]->field("val"), "41001|" + kToday + "|1");
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   h.frames(31);
-  EXPECT_FALSE(h.app->pop.visible);
+  EXPECT_FALSE(h.at("pop").visible);
 }
 
 TEST_F(StatusPopup, ConfirmWithoutAChoiceSendsNothingAndClearSendsMinusOne) {
   openPopup(1);
   tapPopup("c1");
   EXPECT_TRUE(h.fake.http.withMode(7001).empty());
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   h.frames(31);
   openPopup(0);
   tapPopup("c2");
@@ -128,7 +129,7 @@ TEST_F(StatusPopup, AnUnchangedStatusSendsNothing) {
     const size_t before = h.fake.http.withMode(7001).size();
     openPopup(c.row);
     for (const std::string& tap : c.taps) tapPopup(tap);
-    EXPECT_EQ(h.app->overlays.popon, 0);
+    EXPECT_EQ(h.overlays().popon, 0);
     std::vector<std::string> sent;
     const auto all = h.fake.http.withMode(7001);
     for (size_t i = before; i < all.size(); ++i) sent.push_back(all[i]->field("val"));
@@ -146,7 +147,7 @@ TEST_F(StatusPopup, AChangeThatNeverReachedTheServerSaysSoAndLeavesTheBadge) {
     return serve(r);
   };
   for (const auto& [lang, title] : languages) {
-    h.app->LANG = lang;
+    h.state().LANG = lang;
     const size_t loads = requests(7);
     openPopup(0);
     tapPopup("b1");
@@ -186,7 +187,7 @@ TEST_F(StatusPopup, TextsAreInTheScreensLanguageAndLongNamesKeepToTheirBoxes) {
       {1, "นักเรียน 2 คน", longTh + " " + longTh, "41009876543 เลขที่ 2"},
   };
   for (const auto& c : cases) {
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     serveOne(
         {studentRecord("41001", "1", {}), wire::join({"41009876543", "2", longTh, longEn, longTh, longEn, ""}, "]")});
     room().classroomreload = 2;
@@ -196,7 +197,7 @@ TEST_F(StatusPopup, TextsAreInTheScreensLanguageAndLongNamesKeepToTheirBoxes) {
     for (ui::Node* text : {&row(1).t2, &row(1).t3, &row(1).t4, &row(1).t5}) {
       const ui::Node& shown = *text;
       const auto& run = std::get<ui::Text>(shown.content[0]);
-      EXPECT_LE(h.app->stage.textWidth(run), run.box.w + 0.5f) << text->name << " " << c.lang;
+      EXPECT_LE(h.stage.textWidth(run), run.box.w + 0.5f) << text->name << " " << c.lang;
     }
     openPopup(1);
     EXPECT_EQ(popup().nameshow.textContent(), c.name);
@@ -220,8 +221,8 @@ class ThaiStatusPopup : public ClassroomFixture {
 };
 
 TEST_F(ThaiStatusPopup, TheCalendarShowsBuddhistYearsWhileTheDayStaysGregorian) {
-  h.app->LANG = 1;
-  h.app->YEARTHAI = 1;
+  h.state().LANG = 1;
+  h.state().YEARTHAI = 1;
   serveOne({studentRecord("41001", "1", {dayRecord(kYesterday, "07:42", "2")})});
   open();
   h.tap("classroom/listplace/list/calbtn");

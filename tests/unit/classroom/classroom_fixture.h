@@ -10,6 +10,7 @@
 #include "classroom/classroom_view.h"
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 #include "wire/form.h"
 #include "wire/split.h"
@@ -39,7 +40,7 @@ inline std::string roomRecord(const std::string& key, const std::string& name, i
 class ClassroomFixture : public ::testing::Test {
  protected:
   explicit ClassroomFixture(DeviceProfile profile = {}) : h(profile) {
-    AppShell& a = *h.app;
+    AppState& a = h.state();
     a.SERVERPATH = "http://school.test/";
     a.W = static_cast<float>(profile.width);
     a.H = static_cast<float>(profile.height);
@@ -50,16 +51,16 @@ class ClassroomFixture : public ::testing::Test {
     a.OFFLINE = 0;
     a.nowM = 7;
     a.tmpnowM = 7;
-    a.link.prepareCore();
+    h.link().prepareCore();
     // Start-up's month names.
     a.MONTH = {"January", "February", "March",     "April",   "May",      "June",
                "July",    "August",   "September", "October", "November", "December"};
     a.MONTHTH = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน", "พฤษภาคม",  "มิถุนายน",
                  "กรกฎาคม", "สิงหาคม",  "กันยายน", "ตุลาคม",  "พฤศจิกายน", "ธันวาคม"};
-    a.firstscreen.visible = false;
+    h.at("firstscreen").visible = false;
     h.kelo->classroom.panel().x = a.W / 2;
-    a.pop.x = a.W / 2;
-    a.pop.y = a.H / 2;
+    h.at("pop").x = a.W / 2;
+    h.at("pop").y = a.H / 2;
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       if (r.field("mode") == "7" && answer)
         return platform::HttpResult{200,
@@ -82,7 +83,7 @@ class ClassroomFixture : public ::testing::Test {
   void open() {
     h.kelo->classroom.CRINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("classroom");
+    const std::string cache = h.caches().cachePath("classroom");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(160);
   }

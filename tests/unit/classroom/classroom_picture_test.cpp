@@ -2,6 +2,7 @@
 // the removal.
 #include "classroom_fixture.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 
 namespace kelo {
 namespace {
@@ -13,7 +14,7 @@ class ClassroomPictureTest : public ClassroomFixture {
  protected:
   ClassroomPictureTest() {
     h.fake.imageCodec.files = &h.fake.files;
-    h.app->link.prepareUpload();
+    h.link().prepareUpload();
     serveOne({test::studentRecord("41001", "1", {})});
     open();
   }
@@ -71,7 +72,7 @@ TEST_F(ClassroomPictureTest, TheViewChoiceShowsTheHeaderPictureFullScreen) {
   ASSERT_NE(shown, nullptr);
   const ui::Rect b = shown->stageBounds();
   EXPECT_NEAR(b.h / b.w, 2.0, 0.01);
-  EXPECT_LE(b.y + b.h, h.app->H);
+  EXPECT_LE(b.y + b.h, h.state().H);
   EXPECT_EQ(h.stage.root().find("picview/frame/title")->textContent(), "Your background picture");
   h.tap("picview/frame/close");
   h.frames(20);

@@ -9,8 +9,10 @@
 #include "platform/display/tweener.h"
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "shell/tilt_parallax.h"
 
@@ -56,7 +58,7 @@ TEST_F(ClassroomRegister, OneClassroomFillsHeaderStaffAndRows) {
   EXPECT_EQ(row(1).shownStatus(), -1);  // no record at all: no mark
   EXPECT_FALSE(view().swbtn.visible);
   // The cache holds the three reply values joined by the section separator.
-  const auto cache = h.app->caches.readCache("classroom");
+  const auto cache = h.caches().readCache("classroom");
   ASSERT_TRUE(cache.has_value());
   EXPECT_EQ(wire::split(*cache, "→").size(), 3u);
   EXPECT_EQ(wire::split(*cache, "→")[0], rooms[0]);
@@ -175,7 +177,7 @@ TEST_F(ClassroomRegister, ActionButtonsDimWhilePressedAndTheSecondOnlyGivesItsHa
   h.release();
   EXPECT_FLOAT_EQ(row(0).addon.aob2.child("in")->alpha, 1);
   EXPECT_EQ(h.fake.haptics.count("impact"), impacts + 1);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   EXPECT_EQ(posts(), 1u);
 }
 
@@ -205,7 +207,7 @@ TEST_F(ClassroomRegister, AStatusChangeRebuildsInPlaceKeepingDayScrollAndClassro
   EXPECT_EQ(room().CRinval, kYesterday);
   EXPECT_EQ(room().CRmode, 0);
   EXPECT_FLOAT_EQ(view().y, y);
-  EXPECT_FALSE(h.app->tween.isTweening(list()));
+  EXPECT_FALSE(h.tween().isTweening(list()));
   EXPECT_EQ(list().y, 0);
   EXPECT_EQ(row(2).shownStatus(), 5);
 }
@@ -232,7 +234,7 @@ TEST_F(ClassroomRegister, ATeacherOfTwoClassroomsSwitchesBetweenThem) {
   EXPECT_EQ(room().CRinval, kToday);  // a classroom shown anew starts on today
   EXPECT_EQ(room().CRseDRF, "2026-12-1-00-00");
   EXPECT_EQ(row(0).shownStatus(), 4);
-  EXPECT_TRUE(h.app->tween.isTweening(list()));  // its list drops in
+  EXPECT_TRUE(h.tween().isTweening(list()));  // its list drops in
 }
 
 TEST_F(ClassroomRegister, NoClassroomAndNoStudentsShowClearEmptyStates) {
@@ -260,7 +262,7 @@ TEST_F(ClassroomRegister, ThePanelEntersLeavesAndLetsThePictureFollowTheTilt) {
   EXPECT_EQ(room().tilt().ready, 0);
   h.frames(61);
   EXPECT_EQ(room().tilt().ready, 1);
-  EXPECT_FLOAT_EQ(view().y, h.app->layout.restLine());
+  EXPECT_FLOAT_EQ(view().y, h.layout().restLine());
   room().CRout();
   EXPECT_EQ(room().tilt().ready, 0);
   h.frames(61);
@@ -286,10 +288,10 @@ TEST_F(ClassroomRegister, ALateReplyAfterLeavingLeavesThePanelHiddenAndTheBackgr
   answer = false;
   room().CRINI();
   h.deliver();
-  h.app->nowM = 1;
+  h.state().nowM = 1;
   room().CRout();
   bool dashboardDrag = false;
-  h.app->overlays.BGDOWN([&](ui::PointerEvent&) { dashboardDrag = true; });
+  h.overlays().BGDOWN([&](ui::PointerEvent&) { dashboardDrag = true; });
   h.fake.http.reply(
       h.fake.http.requests.size() - 1,
       wire::encodeForm({{"classroomlist", rooms[0]}, {"classroomvar", lists[0]}, {"classroomrange", ranges[0]}}));
@@ -297,7 +299,7 @@ TEST_F(ClassroomRegister, ALateReplyAfterLeavingLeavesThePanelHiddenAndTheBackgr
   h.frames(61);
   EXPECT_FALSE(view().visible);
   ui::PointerEvent press;
-  h.app->bg.onPress(press);
+  h.at("bg").onPress(press);
   EXPECT_TRUE(dashboardDrag);
 }
 
@@ -305,23 +307,23 @@ TEST_F(ClassroomRegister, PushedToTheEndTheLastRowRestsWhollyAboveTheMenu) {
   std::vector<std::string> students;
   for (int i = 1; i <= 30; ++i) students.push_back(studentRecord(std::to_string(41000 + i), std::to_string(i), {}));
   serveOne(students);
-  h.app->bar.y = h.app->H;  // the bottom menu in, as on a tall phone
+  h.at("bar").y = h.state().H;  // the bottom menu in, as on a tall phone
   open();
-  const float menuTop = h.app->H - room().drag().visibleBar();
-  ASSERT_LT(menuTop, h.app->H);
+  const float menuTop = h.state().H - room().drag().visibleBar();
+  ASSERT_LT(menuTop, h.state().H);
   // Flicks up until the register stops moving: it springs back onto its end.
   float before = 1;
   for (int flick = 0; flick < 20 && std::abs(room().drag().offset() - before) > 0.5f; ++flick) {
     before = room().drag().offset();
-    const float x = h.app->W / 2, y = h.app->H * 2 / 3;
+    const float x = h.state().W / 2, y = h.state().H * 2 / 3;
     h.press(x, y);
-    for (int step = 1; step <= 6; ++step) h.move(x, y - h.app->H / 3 * step / 6);
+    for (int step = 1; step <= 6; ++step) h.move(x, y - h.state().H / 3 * step / 6);
     h.release();
     h.frames(61);
   }
   const ui::Rect last = row(29).cdarea.stageBounds();
   EXPECT_LE(last.y + last.h, menuTop);
-  EXPECT_GE(last.y, h.app->TOPH);
+  EXPECT_GE(last.y, h.state().TOPH);
   // The last student's actions open from there.
   h.tap(rowPath(29) + "/cdarea");
   h.frames(20);
@@ -351,16 +353,16 @@ TEST_F(ClassroomRegister, APullRefreshesAndSpringsBack) {
 TEST_F(ClassroomRegister, OfflineTheCachedRegisterShowsWithTheBanner) {
   serveOne({studentRecord("41001", "1", {dayRecord(kToday, "07:42", "6")})});
   open();
-  h.app->OFFLINE = 1;
-  h.fake.files.setModifiedMs(h.app->caches.cachePath("classroom"), h.fake.timers.nowMs() - 3 * 86400 * 1000LL);
+  h.state().OFFLINE = 1;
+  h.fake.files.setModifiedMs(h.caches().cachePath("classroom"), h.fake.timers.nowMs() - 3 * 86400 * 1000LL);
   room().CRout();
   h.frames(61);
   const size_t before = requests(7);
   room().CRINI();
   h.frames(61);
   EXPECT_EQ(requests(7), before);
-  EXPECT_TRUE(h.app->nonet.visible);
-  EXPECT_EQ(h.app->link.RunLatest, "CRFILE");
+  EXPECT_TRUE(h.at("nonet").visible);
+  EXPECT_EQ(h.link().RunLatest, "CRFILE");
   EXPECT_TRUE(view().visible);
   EXPECT_EQ(row(0).shownStatus(), 6);
 }
@@ -370,7 +372,7 @@ TEST_F(ClassroomRegister, WhileDraggingTheHeaderPictureFollowsThePanel) {
   for (int i = 1; i <= 20; ++i) students.push_back(studentRecord(std::to_string(41000 + i), std::to_string(i), {}));
   serveOne(students);
   open();
-  h.app->call("gylo", "40|10");
+  h.ops().call("gylo", "40|10");
   h.press(rowPath(1) + "/cdarea");
   h.moveBy(0, -150);
   h.moveBy(0, -150);

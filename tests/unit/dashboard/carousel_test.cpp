@@ -7,6 +7,7 @@
 
 #include "dashboard/qr_sheet.h"
 #include "server/caches.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/overlays.h"
 #include "shell/theme.h"
@@ -100,7 +101,7 @@ TEST_F(Carousel, SwipesSettleOnASlotOrSpringAtTheEnds) {
     for (int i = 0; i < c.cards; ++i) cards.push_back(i % 2 ? test::kStaff : test::kStudent);
     serveCards(cards);
     board().holder.dashsecard = 0;
-    h.app->caches.LoadBYPASS = 1;
+    h.caches().LoadBYPASS = 1;
     open();
     for (float dx : c.swipes) swipeAndSettle(dx);
     swipeAndSettle(c.dx);
@@ -200,7 +201,7 @@ TEST_F(Carousel, APressHeldOnTheCodeShowsItLargeAndATapClosesIt) {
   const ui::Node* code = card.inside.child("qrplace");
   ASSERT_TRUE(code && !code->content.empty());
   const ui::Point at = h.centre(*code);
-  const ui::Node* sheet = h.app->overlays.popContent(QrSheet::kPopId);
+  const ui::Node* sheet = h.overlays().popContent(QrSheet::kPopId);
   ASSERT_NE(sheet, nullptr);
 
   // Released before the hold time: a plain tap, the card flips.
@@ -208,7 +209,7 @@ TEST_F(Carousel, APressHeldOnTheCodeShowsItLargeAndATapClosesIt) {
   h.advance(QrSheet::kHoldMs - 100);
   h.release(at.x, at.y);
   EXPECT_EQ(card.state(), State::FlipToBack);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   h.frames(31);
   tapCard(0);  // back to the front
   h.frames(31);
@@ -218,19 +219,19 @@ TEST_F(Carousel, APressHeldOnTheCodeShowsItLargeAndATapClosesIt) {
   h.press(at.x, at.y);
   h.advance(QrSheet::kHoldMs);
   h.release(at.x, at.y);
-  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(h.overlays().popon, 1);
   EXPECT_EQ(card.state(), State::FrontAtRest);
   h.frames(61);
   const ui::Rect onStage = sheet->find("code")->stageBounds();
   // Four fifths of the screen's shorter side, whole pixels a module.
   const float modules = static_cast<float>(std::get<ui::Bitmap>(code->content.front()).image->width);
-  EXPECT_GT(onStage.w, 0.8f * std::min(h.app->W, h.app->H) - modules);
+  EXPECT_GT(onStage.w, 0.8f * std::min(h.state().W, h.state().H) - modules);
   EXPECT_NEAR(std::fmod(onStage.w + 0.5f, modules), 0.5f, 0.6f);
-  EXPECT_GE(sheet->stageBounds().w, h.app->W - 1);  // the sheet covers the screen
+  EXPECT_GE(sheet->stageBounds().w, h.state().W - 1);  // the sheet covers the screen
   // A tap anywhere closes it.
   h.press(10, 10);
   h.release(10, 10);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   EXPECT_EQ(card.state(), State::FrontAtRest);
 }
 
@@ -242,7 +243,7 @@ TEST_F(Carousel, AHeldPressThatMovesSwipesInstead) {
   h.move(at.x - 200, at.y);
   h.advance(QrSheet::kHoldMs);
   h.release(at.x - 200, at.y);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
 }
 
 TEST_F(Carousel, TappingTheCardUnderTheFingerMakesItCurrent) {
@@ -300,7 +301,7 @@ TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
     SCOPED_TRACE(c.button);
     serveCards({test::kStudent, test::kStaff});
     board().holder.dashsecard = c.slot;
-    h.app->caches.LoadBYPASS = 1;
+    h.caches().LoadBYPASS = 1;
     open();
     tapCard(c.slot);
     h.frames(30);
@@ -312,14 +313,14 @@ TEST_F(Carousel, BackSideButtonsAskForTheBiometricCheck) {
     EXPECT_EQ(h.fake.biometrics.reasons.size(), asked);
     h.release(p.x, p.y + 300);  // released anywhere, with no swipe across
     EXPECT_EQ(button.child("l")->alpha, 0);
-    EXPECT_EQ(h.app->FACEIDAfter, c.action);
-    EXPECT_EQ(h.app->FACEIDPARA, c.card);
+    EXPECT_EQ(h.state().FACEIDAfter, c.action);
+    EXPECT_EQ(h.state().FACEIDPARA, c.card);
     ASSERT_EQ(h.fake.biometrics.reasons.size(), asked + 1);
     EXPECT_EQ(h.fake.biometrics.reasons.back(), "Confirm Authentication to continue");
   }
   // The last check (button 4) leads to the not-yet-open alert, which has no function list.
   h.fake.biometrics.pending(true);
-  EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "");  // the last case was button 4: not yet open
+  EXPECT_EQ(h.overlays().DIALOG_FUNC, "");  // the last case was button 4: not yet open
 }
 
 TEST_F(Carousel, ASwipeStartingOnABackButtonTurnsTheCarouselAndAsksNothing) {
@@ -348,7 +349,7 @@ TEST_F(Carousel, RemoveButtonSetsTheRemovalFunctionList) {
   h.tap(*wide().slots()[0]->inside.cover.child("b1"));
   ASSERT_TRUE(h.fake.biometrics.pending);
   h.fake.biometrics.pending(true);
-  EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→CARDDEL→512¦");
+  EXPECT_EQ(h.overlays().DIALOG_FUNC, "1→CARDDEL→512¦");
 }
 
 TEST_F(Carousel, ConfirmedRemovalRemovesTheCardAndReopensTheDashboard) {
@@ -370,7 +371,7 @@ TEST_F(Carousel, ConfirmedRemovalRemovesTheCardAndReopensTheDashboard) {
   h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"mlist", "1¦2"}}));
   h.deliver();
   EXPECT_EQ(modeOneRequests(), before + 1);
-  EXPECT_EQ(h.app->nowM, 1);
+  EXPECT_EQ(h.state().nowM, 1);
 }
 
 // A phone as the device runtime describes it: its density, brand and the scale MUL.
@@ -384,7 +385,7 @@ void PrintTo(const Phone& p, std::ostream* os) { *os << p.name; }
 
 class CarouselOnAPhone : public test::DashFixture, public ::testing::WithParamInterface<Phone> {
  protected:
-  CarouselOnAPhone() : DashFixture(GetParam().profile) { h.app->MUL = GetParam().mul; }
+  CarouselOnAPhone() : DashFixture(GetParam().profile) { h.state().MUL = GetParam().mul; }
 };
 
 // Every text of a card's face and back measures the type scale's smallest, every back
@@ -392,7 +393,7 @@ class CarouselOnAPhone : public test::DashFixture, public ::testing::WithParamIn
 TEST_P(CarouselOnAPhone, CardFacesReadAndTheirButtonsTakeAFinger) {
   serveCards({test::kStudent, test::kStaff});
   open();
-  const Layout& layout = h.app->layout;
+  const Layout& layout = h.layout();
   for (cardselect* card : wide().slots()) {
     const float scale = card->scaleX;
     cardselectinside& f = card->inside;
@@ -412,7 +413,7 @@ TEST_P(CarouselOnAPhone, CardFacesReadAndTheirButtonsTakeAFinger) {
     }
     const ui::Node* code = f.child("qrplace");
     if (code && !code->content.empty()) {
-      EXPECT_GE(code->bounds().w * scale * h.app->MUL, cardselectinside::kCodeMinPx - 0.01f) << card->name;
+      EXPECT_GE(code->bounds().w * scale * h.state().MUL, cardselectinside::kCodeMinPx - 0.01f) << card->name;
     }
   }
 }

@@ -50,7 +50,7 @@ class DashFixture : public ::testing::Test {
   void open() {
     h.kelo->dashboard.DASHINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("dash");
+    const std::string cache = h.caches().cachePath("dash");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(61);
   }

@@ -4,6 +4,7 @@
 #include "dashboard/dashboard.h"
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
 
@@ -29,7 +30,7 @@ TEST_F(DashGrid, TilesFollowTheGridAtEachWidth) {
   open();
   for (const GridCase& c : cases) {
     SCOPED_TRACE("width " + std::to_string(c.width));
-    h.app->W = static_cast<float>(c.width);
+    h.state().W = static_cast<float>(c.width);
     board().DASHcreate();
     EXPECT_EQ(wide().y, 0);
     EXPECT_EQ(wide().x + dashboxmain::kCentre, 0);  // the carousel on the centre line
@@ -45,7 +46,7 @@ TEST_F(DashGrid, TilesFollowTheGridAtEachWidth) {
 }
 
 TEST_F(DashGrid, LinesOfThreeAtMostAndCodesWithoutATile) {
-  h.app->W = 1400;  // room for four, but a line is never wider than the wide tile
+  h.state().W = 1400;  // room for four, but a line is never wider than the wide tile
   serve({"1", "2", "3", "4", "5", "0", "abc", "100", "6"}, {"a", "b", "c", "d", "e", "", "", "", "f"});
   open();
   const std::vector<dashbox*> tiles = smallTiles();
@@ -79,10 +80,10 @@ TEST_F(DashGrid, NoLinkedCardTitleSaysSoAndTheBlankCardLinksOne) {
   };
   for (const Case& c : {Case{0, "No linked card yet"}, Case{1, "ยังไม่มีบัตรที่เชื่อมต่อ"}}) {
     SCOPED_TRACE(c.title);
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     serveCards({});
     board().dashreload = 0;
-    h.app->caches.LoadBYPASS = 1;
+    h.caches().LoadBYPASS = 1;
     open();
     EXPECT_EQ(wide().txt1.textContent(), c.title);
     EXPECT_EQ(wide().txt3.textContent(), "");
@@ -102,7 +103,7 @@ TEST_F(DashLoad, FetchesOnceThenDrawsTheYoungCache) {
   serveCards({test::kStudent, test::kStaff});
   open();
   ASSERT_EQ(modeOneRequests(), 1u);
-  const auto cached = h.app->caches.readCache("dash");
+  const auto cached = h.caches().readCache("dash");
   ASSERT_TRUE(cached.has_value());
   EXPECT_EQ(*cached, dash + "→" + dashvar);
   EXPECT_EQ(board().dashall, 5);
@@ -116,13 +117,13 @@ TEST_F(DashLoad, FetchesOnceThenDrawsTheYoungCache) {
   open();
   EXPECT_EQ(modeOneRequests(), 1u);
   EXPECT_EQ(smallTiles().size(), 4u);
-  EXPECT_EQ(h.app->link.RunLatest, "DASHFILE");
+  EXPECT_EQ(h.link().RunLatest, "DASHFILE");
 
   // A card change asks the server again even with a young cache.
-  h.app->caches.LoadBYPASS = 1;
+  h.caches().LoadBYPASS = 1;
   open();
   EXPECT_EQ(modeOneRequests(), 2u);
-  EXPECT_EQ(h.app->caches.LoadBYPASS, 0);
+  EXPECT_EQ(h.caches().LoadBYPASS, 0);
 }
 
 TEST_F(DashLoad, EntersFromBelowTheScreen) {
@@ -151,7 +152,7 @@ TEST_F(DashLoad, PullPastSixtyPercentRefreshesAndSettlesBack) {
   ASSERT_EQ(modeOneRequests(), 2u);
   h.frames(30);
   EXPECT_FLOAT_EQ(board().drag().offset(), 200);
-  EXPECT_EQ(h.app->nowM, 1);  // a drag is no tap
+  EXPECT_EQ(h.state().nowM, 1);  // a drag is no tap
 
   const test::HttpRequest* pending = h.fake.http.withMode(1).back();
   h.fake.http.reply(static_cast<size_t>(pending - h.fake.http.requests.data()),
@@ -191,7 +192,7 @@ TEST_F(DashTaps, SmallTileOpensItsScreen) {
   EXPECT_EQ(board().dashse, 3);
   EXPECT_FLOAT_EQ(l.alpha, 0.1f);
   h.release(p.x + 5, p.y + 5);
-  EXPECT_EQ(h.app->nowM, 4);
+  EXPECT_EQ(h.state().nowM, 4);
   // The dashboard slides down out of sight.
   h.frames(61);
   EXPECT_FALSE(board().dash.visible);
@@ -205,14 +206,14 @@ TEST_F(DashTaps, MovingBeyondTheToleranceScrollsInstead) {
   h.press(p.x, p.y);
   h.move(p.x, p.y - 25);
   h.release(p.x, p.y - 25);
-  EXPECT_EQ(h.app->nowM, 1);
+  EXPECT_EQ(h.state().nowM, 1);
   // A press outside a tap target (the add-card hint drags) forgets the pressed tile.
   EXPECT_EQ(board().dashse, 3);
   const ui::Point hint = h.centre(wide().addinfo);
   h.press(hint.x, hint.y);
   EXPECT_EQ(board().dashse, -1);
   h.release(hint.x, hint.y);
-  EXPECT_EQ(h.app->nowM, 1);
+  EXPECT_EQ(h.state().nowM, 1);
 }
 
 TEST_F(DashTaps, WideTileOpensTheCardScreenOnTheCurrentCard) {
@@ -228,8 +229,8 @@ TEST_F(DashTaps, WideTileOpensTheCardScreenOnTheCurrentCard) {
   h.press(r.x + r.w / 2, r.y + r.h - 80);
   EXPECT_EQ(board().dashse, 1001);
   h.release(r.x + r.w / 2, r.y + r.h - 80);
-  EXPECT_EQ(h.app->nowM, 2);
-  EXPECT_EQ(h.app->PARA, "2");
+  EXPECT_EQ(h.state().nowM, 2);
+  EXPECT_EQ(h.state().PARA, "2");
 }
 
 TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
@@ -241,8 +242,8 @@ TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
     ASSERT_EQ(h.fake.dialogs.shown.size(), before + 1);
     EXPECT_EQ(h.fake.dialogs.shown.back().title, "Sorry, this feature is not available for your account yet");
     h.fake.dialogs.cancel();
-    EXPECT_EQ(h.app->nowM, 1);
-    EXPECT_EQ(h.app->PARA, "");
+    EXPECT_EQ(h.state().nowM, 1);
+    EXPECT_EQ(h.state().PARA, "");
     EXPECT_EQ(t->l.alpha, 0);
   }
   h.frames(61);
@@ -252,12 +253,12 @@ TEST_F(DashTaps, TilesOfScreensNotYetOpenKeepTheDashboard) {
 TEST_F(DashTaps, ResizeRebuildsTheTilesWhileTheDashboardIsCurrent) {
   serveCards({test::kStudent});
   open();
-  h.app->W = 750;
-  h.app->layout.relayDashTiles();
+  h.state().W = 750;
+  h.layout().relayDashTiles();
   EXPECT_FLOAT_EQ(smallTiles()[0]->x, -183);
-  h.app->nowM = 4;
-  h.app->W = 1125;
-  h.app->layout.resize();
+  h.state().nowM = 4;
+  h.state().W = 1125;
+  h.layout().resize();
   EXPECT_FLOAT_EQ(smallTiles()[0]->x, -183);
 }
 

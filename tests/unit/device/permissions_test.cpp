@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/permissions.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -22,7 +23,7 @@ test::DeviceProfile android() {
 TEST(Permissions, NeverGrantedSendsNothingAndKeepsTheLogo) {
   Harness h(android());
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   EXPECT_EQ(h.fake.permissions.declared,
             (std::vector<std::string>{"android.permission.CAMERA", "android.permission.WRITE_EXTERNAL_STORAGE",
                                       "android.permission.READ_EXTERNAL_STORAGE", "android.permission.GET_ACCOUNTS"}));

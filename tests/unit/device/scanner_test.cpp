@@ -1,7 +1,9 @@
 // QR scanning: the scan and its options, routing of the code, every verification outcome,
 // the move of a main link, and the return to the card screen on the new card.
 #include "device/scanner.h"
+#include "shell/app_state.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "unit/cards/card_fixture.h"
 
@@ -13,7 +15,7 @@ using Kind = test::FakeDialogs::Shown::Kind;
 class Scanning : public test::CardFixture {
  protected:
   void scan(const std::string& code) {
-    h.app->call("callqr");
+    h.ops().call("callqr");
     h.fake.scanner.read(code);
     h.deliver();
   }
@@ -32,10 +34,10 @@ TEST_F(Scanning, OptionsAndOverlayByStageWidthAndLanguage) {
                         {768, 1, "overlay_1024th", "ยกเลิก"},
                         {1125, 1, "overlayth", "ยกเลิก"}};
   for (const Case& c : cases) {
-    h.app->W = c.width;
-    h.app->LANG = c.lang;
-    h.app->firstscreen.visible = true;
-    h.app->call("callqr");
+    h.state().W = c.width;
+    h.state().LANG = c.lang;
+    h.at("firstscreen").visible = true;
+    h.ops().call("callqr");
     const platform::ScanOptions& o = h.fake.scanner.lastOptions;
     EXPECT_EQ(o.overlay, c.overlay);
     EXPECT_EQ(o.cancelLabel, c.cancel);
@@ -45,7 +47,7 @@ TEST_F(Scanning, OptionsAndOverlayByStageWidthAndLanguage) {
     EXPECT_EQ(o.accentColour, 0xB53C3Cu);
     EXPECT_EQ(o.textColour, 0xFFFFFFu);
     EXPECT_TRUE(o.codeTypes.empty());
-    EXPECT_FALSE(h.app->firstscreen.visible);
+    EXPECT_FALSE(h.at("firstscreen").visible);
     h.fake.scanner.cancel();
   }
   EXPECT_EQ(h.fake.scanner.accessRequests, 4);
@@ -53,7 +55,7 @@ TEST_F(Scanning, OptionsAndOverlayByStageWidthAndLanguage) {
 
 TEST_F(Scanning, TopBarButtonGivesAnImpactAndScans) {
   h.fake.haptics.log.clear();
-  h.app->call("callqrz");
+  h.ops().call("callqrz");
   EXPECT_EQ(h.fake.haptics.log, std::vector<std::string>{"impact"});
   EXPECT_TRUE(h.fake.scanner.scanning);
 }
@@ -67,7 +69,7 @@ TEST_F(Scanning, LinkingCodeSendsTheTokenAlone) {
 }
 
 TEST_F(Scanning, StudentCodeOutsideTheGiveHabitPanelIsUnrecognisedAndSendsNothing) {
-  h.app->nowM = 2;
+  h.state().nowM = 2;
   scan("512");
   EXPECT_TRUE(h.fake.http.requests.empty());
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
@@ -85,18 +87,18 @@ class GiveHabitStandIn : public PopContent {
 
 TEST_F(Scanning, StudentCodeWhileTheGiveHabitPanelIsOpenGoesToThatPanel) {
   std::vector<std::string> handed;
-  h.app->overlays.addPopContent(2, std::make_unique<GiveHabitStandIn>());
-  h.app->ops.add("habitqrcomplete", [&](const std::string& reply) { handed.push_back(reply); });
+  h.overlays().addPopContent(2, std::make_unique<GiveHabitStandIn>());
+  h.ops().add("habitqrcomplete", [&](const std::string& reply) { handed.push_back(reply); });
   replies["5003"] = {{"student", "512]Suda Rakdee]M.3/2"}};
-  h.app->nowM = 5;
-  h.app->overlays.PopOn(2);
+  h.state().nowM = 5;
+  h.overlays().PopOn(2);
   scan("512");
   ASSERT_EQ(requests(5003), 1u);
   EXPECT_EQ(h.fake.http.withMode(5003)[0]->field("val"), "512");
   EXPECT_EQ(handed, std::vector<std::string>{wire::encodeForm({{"student", "512]Suda Rakdee]M.3/2"}})});
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
   // The same code on the habit screen with the popup closed: unrecognised, nothing sent.
-  h.app->overlays.PopOff();
+  h.overlays().PopOff();
   scan("512");
   EXPECT_EQ(requests(5003), 1u);
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
@@ -104,7 +106,7 @@ TEST_F(Scanning, StudentCodeWhileTheGiveHabitPanelIsOpenGoesToThatPanel) {
 }
 
 TEST_F(Scanning, CancelledScanSendsNothing) {
-  h.app->call("callqr");
+  h.ops().call("callqr");
   h.fake.scanner.cancel();
   h.deliver();
   EXPECT_TRUE(h.fake.http.requests.empty());
@@ -140,7 +142,7 @@ TEST_F(Scanning, EveryOutcomeInBothLanguages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qr + " " + std::to_string(c.lang));
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     replies["2000"] = {{"QR", c.qr}, {"QRUser", "41002"}};
     h.fake.dialogs.shown.clear();
     h.fake.haptics.log.clear();
@@ -156,7 +158,7 @@ TEST_F(Scanning, EveryOutcomeInBothLanguages) {
       ASSERT_EQ(d.options.size(), 1u);
       EXPECT_EQ(d.options[0].label, c.lang == 1 ? "ยืนยันที่จะเพิ่มบัตรนี้แทนที่เครื่องอื่น" : "Confirm to replace");
       EXPECT_EQ(d.options[0].style, platform::OptionStyle::Destructive);
-      EXPECT_EQ(h.app->overlays.DIALOG_FUNC, "1→REPLACEACCOUNT→41002¦");
+      EXPECT_EQ(h.overlays().DIALOG_FUNC, "1→REPLACEACCOUNT→41002¦");
       h.fake.dialogs.cancel();
     }
     // Only a success refreshes the configuration.
@@ -200,23 +202,23 @@ TEST_F(Scanning, ReplaceMovesTheMainLinkAndEndsLikeASuccess) {
 
 TEST_F(Scanning, RefusedReplaceIsNotShownAsASuccess) {
   replies["2010"] = {{"res", "-1"}};
-  h.app->call("REPLACEACCOUNT", "T00123");
+  h.ops().call("REPLACEACCOUNT", "T00123");
   h.deliver();
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(lastDialog().title, "Sorry! Unrecognised QR code.");
   EXPECT_EQ(requests(0), 0u);
-  EXPECT_EQ(h.app->menu.backfunc, 0);
+  EXPECT_EQ(h.menu().backfunc, 0);
 }
 
 TEST_F(Scanning, AMoveWithoutAReplySaysItWasNotSaved) {
-  h.app->call("REPLACEACCOUNT", "T00123");
+  h.ops().call("REPLACEACCOUNT", "T00123");
   ASSERT_EQ(requests(2010), 1u);
   h.fake.http.fail(h.fake.http.requests.size() - 1, "network unreachable");
   h.deliver();
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(lastDialog().title, "Not saved — no connection");
   EXPECT_EQ(requests(0), 0u);
-  EXPECT_EQ(h.app->menu.backfunc, 0);
+  EXPECT_EQ(h.menu().backfunc, 0);
 }
 
 TEST_F(Scanning, SecondScanWhileAVerificationIsPending) {

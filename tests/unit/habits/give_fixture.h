@@ -6,6 +6,7 @@
 #include "habits/give_habit_popup.h"
 #include "habits/habit_search_panel.h"
 #include "habits/student_search_panel.h"
+#include "shell/app_state.h"
 
 namespace kelo::test {
 
@@ -41,7 +42,7 @@ class GiveFixture : public HabitFixture {
 
   // The teacher's card on the habit screen, then its add button.
   void openPanel() {
-    h.app->PARA = "1";
+    h.state().PARA = "1";
     open();
     h.tap(view().addLight());
     h.frames(70);

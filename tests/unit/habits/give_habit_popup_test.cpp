@@ -2,6 +2,8 @@
 // student.
 #include "give_fixture.h"
 #include "habits/row_delete_action.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 
 namespace kelo {
@@ -13,7 +15,7 @@ class GivePanel : public GiveFixture {};
 
 TEST_F(GivePanel, OpensEmptyWithBothLocks) {
   openPanel();
-  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(h.overlays().popon, 1);
   EXPECT_TRUE(give().shown());
   EXPECT_TRUE(give().noinfo.visible);
   EXPECT_TRUE(give().la.visible);
@@ -113,7 +115,7 @@ TEST_F(GivePanel, SendPostsEveryEntryInOneRequestThenClosesAndRefreshesSilently)
   sent->done(platform::HttpResult{200, wire::encodeForm({{"ret", "4"}}), {}});
   h.deliver();
   EXPECT_EQ(progress(), nullptr);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   EXPECT_EQ(requests(5), loads + 1);
   EXPECT_EQ(view().REFRESHMODE, 1);
 }
@@ -126,7 +128,7 @@ TEST_F(GivePanel, ARefusedSendKeepsThePanelOpenWithItsEntries) {
   const size_t loads = requests(5);
   h.tap(give().button(1));
   h.deliver();
-  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(h.overlays().popon, 1);
   EXPECT_EQ(progress(), nullptr);
   EXPECT_EQ(give().AddList.size(), 4u);
   EXPECT_FALSE(give().ls.visible);  // the teacher may send again
@@ -146,7 +148,7 @@ TEST_F(GivePanel, ASendThatGetsNoReplyKeepsTheEntriesAndTheRetrySucceeds) {
   sent->done(platform::HttpResult{0, "", "Connection refused"});
   h.deliver();
   EXPECT_EQ(progress(), nullptr);
-  EXPECT_EQ(h.app->overlays.popon, 1);
+  EXPECT_EQ(h.overlays().popon, 1);
   EXPECT_EQ(give().AddList.size(), 4u);
   EXPECT_FALSE(give().ls.visible);
   ASSERT_NE(lastAlert(), nullptr);
@@ -156,7 +158,7 @@ TEST_F(GivePanel, ASendThatGetsNoReplyKeepsTheEntriesAndTheRetrySucceeds) {
   h.deliver();
   ASSERT_EQ(requests(5010), 2u);
   EXPECT_EQ(sentValues(5010)[1], sentValues(5010)[0]);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
 }
 
 TEST_F(GivePanel, ScannedStudentOutcomes) {
@@ -174,7 +176,7 @@ TEST_F(GivePanel, ScannedStudentOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     const int vibrations = h.fake.haptics.count("vibrate");
-    h.app->call("habitqrcomplete", wire::encodeForm({{"QR", c.qr}}));
+    h.ops().call("habitqrcomplete", wire::encodeForm({{"QR", c.qr}}));
     EXPECT_EQ(h.fake.haptics.count("vibrate"), vibrations + 1);
     ASSERT_NE(lastAlert(), nullptr);
     EXPECT_EQ(lastAlert()->title, c.title);
@@ -186,9 +188,9 @@ TEST_F(GivePanel, ScannedStudentOutcomes) {
 }
 
 TEST_F(GivePanel, ScannedStudentInThai) {
-  h.app->LANG = 1;
+  h.state().LANG = 1;
   openPanel();
-  h.app->call("habitqrcomplete", wire::encodeForm({{"QR", "41009]4]ชูใจ]Chujai]ดีเด่น]Deeden]ป.4]2"}}));
+  h.ops().call("habitqrcomplete", wire::encodeForm({{"QR", "41009]4]ชูใจ]Chujai]ดีเด่น]Deeden]ป.4]2"}}));
   ASSERT_NE(lastAlert(), nullptr);
   EXPECT_EQ(lastAlert()->title, "เพิ่มรหัส 41009 สำเร็จแล้ว!");
   EXPECT_EQ(lastAlert()->message, "ชูใจ ดีเด่น เลขที่ 4 ป.4/2");
@@ -227,12 +229,12 @@ TEST_F(GivePanel, PendingEntriesShowTheirCountTimesAndAScrollCue) {
     EXPECT_EQ(ask->cancelLabel, "Keep editing");
     h.fake.dialogs.cancel();
     h.frames(40);
-    EXPECT_EQ(h.app->overlays.popon, 1);
+    EXPECT_EQ(h.overlays().popon, 1);
     EXPECT_EQ(give().t3.textContent(), c.count);
     h.tap(give().button(0));
     h.fake.dialogs.choose(1);
     h.frames(40);
-    EXPECT_EQ(h.app->overlays.popon, 0);
+    EXPECT_EQ(h.overlays().popon, 0);
   }
 }
 
@@ -241,7 +243,7 @@ TEST_F(GivePanel, ReopeningEmptiesTheLists) {
   chooseTwoByTwo();
   h.tap(give().button(0));
   h.frames(40);
-  EXPECT_EQ(h.app->overlays.popon, 0);
+  EXPECT_EQ(h.overlays().popon, 0);
   h.tap(view().addLight());
   h.frames(70);
   EXPECT_TRUE(give().HList.empty());

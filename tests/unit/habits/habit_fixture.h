@@ -101,7 +101,7 @@ class HabitFixture : public ::testing::Test {
   void open() {
     h.kelo->habits.HABITINI();
     h.deliver();
-    const std::string cache = h.app->caches.cachePath("habit");
+    const std::string cache = h.caches().cachePath("habit");
     if (h.fake.files.exists(cache)) h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
     h.frames(100);
   }

@@ -1,5 +1,6 @@
 // Record columns: rows and their scroll, the delete action's rules, removal and its refresh.
 #include "habit_fixture.h"
+#include "shell/app_state.h"
 
 namespace kelo {
 namespace {
@@ -11,7 +12,7 @@ using State = RowDeleteAction::State;
 class RecordList : public HabitFixture {
  protected:
   void openTeacher() {
-    h.app->PARA = "1";
+    h.state().PARA = "1";
     open();
   }
   // Drags the column's row `index` by dy and lets it settle.
@@ -159,7 +160,7 @@ TEST_F(RecordList, ARefusedRemovalLeavesTheListAsItWas) {
 }
 
 TEST_F(RecordList, TheRemovalTextsFollowTheLanguage) {
-  h.app->LANG = 1;
+  h.state().LANG = 1;
   openTeacher();
   answer = false;
   left().DELHABIT("801");

@@ -3,6 +3,7 @@
 
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
 
@@ -35,7 +36,7 @@ TEST_F(HabitScreen, StudentViewShowsScoreCountersAndFill) {
   EXPECT_EQ(left().x, 0);
   EXPECT_EQ(right().x, 0);
   EXPECT_EQ(view().c.scaleX, 1);
-  EXPECT_FLOAT_EQ(view().y, h.app->TOPH + h.app->GAPTOP);
+  EXPECT_FLOAT_EQ(view().y, h.state().TOPH + h.state().GAPTOP);
 }
 
 TEST_F(HabitScreen, RowPictureAndDateTextFollowTheView) {
@@ -53,8 +54,8 @@ TEST_F(HabitScreen, RowPictureAndDateTextFollowTheView) {
   for (const Case& c : cases) {
     SCOPED_TRACE("card " + std::to_string(c.card) + " " + c.student);
     if (!c.student.empty()) cards[1].semesters[1].records[0] += "," + c.student;
-    h.app->PARA = std::to_string(c.card);
-    h.app->caches.LoadBYPASS = 1;
+    h.state().PARA = std::to_string(c.card);
+    h.caches().LoadBYPASS = 1;
     open();
     habitbox& row = *left().rows().at(0);
     EXPECT_EQ(row.pf.visible, c.photo);
@@ -69,9 +70,9 @@ TEST_F(HabitScreen, RowPictureAndDateTextFollowTheView) {
 }
 
 TEST_F(HabitScreen, TeacherViewShowsTheAddButtonAndNoScore) {
-  h.app->PARA = "1";
+  h.state().PARA = "1";
   open();
-  EXPECT_TRUE(h.app->PARA.empty());
+  EXPECT_TRUE(h.state().PARA.empty());
   EXPECT_EQ(screen().nowsehabit, 1);
   EXPECT_TRUE(view().teacherView());
   EXPECT_EQ(view().badgeText().textContent(), "");
@@ -90,8 +91,8 @@ TEST_F(HabitScreen, ASemesterWithoutRecordsShowsTheNoticeInTheUsersLanguage) {
   cards[0].semesters[1].records.clear();
   for (int lang : {0, 1}) {
     SCOPED_TRACE("LANG " + std::to_string(lang));
-    h.app->LANG = lang;
-    h.app->caches.LoadBYPASS = 1;
+    h.state().LANG = lang;
+    h.caches().LoadBYPASS = 1;
     open();
     for (HabitRecordList* column : {&left(), &right()}) {
       EXPECT_TRUE(column->noinfo.visible);
@@ -186,7 +187,7 @@ TEST_F(HabitScreen, ADeviceWithoutCardsShowsTheEmptyNotice) {
   EXPECT_FALSE(view().updatetxt.visible);
   ASSERT_TRUE(view().linkbtn.visible);
   for (const ui::Text* t : test::shownTexts(view().nocard)) EXPECT_LE(t->box.y + t->box.h, view().linkbtn.y);
-  EXPECT_GE(view().linkbtn.bounds().h, h.app->layout.minTarget() - 0.01f);
+  EXPECT_GE(view().linkbtn.bounds().h, h.layout().minTarget() - 0.01f);
   h.tap(view().linkbtn);
   EXPECT_EQ(h.fake.scanner.scans, 1);
 }
@@ -200,7 +201,7 @@ TEST_F(HabitScreen, AnIndexBeyondTheCardsShowsTheFirstCard) {
 
 TEST_F(HabitScreen, PullingPastSixtyPercentRefreshesAndTheReplySettles) {
   open();
-  const float a = h.app->H / 4;
+  const float a = h.state().H / 4;
   const ui::Point p = h.centre(view().updatetxt);
   h.press(p.x, p.y);
   for (int i = 1; i <= 8; ++i) h.move(p.x, p.y + 0.7f * a * i / 8);
@@ -215,11 +216,11 @@ TEST_F(HabitScreen, OfflineTheOldCacheIsDrawnAndTheTimeOutRerunsTheFileStep) {
   open();
   h.fake.timers.advance(5 * 86400 * 1000LL);
   answer = false;
-  h.app->caches.LoadBYPASS = 0;
+  h.caches().LoadBYPASS = 0;
   open();
   EXPECT_EQ(requests(5), 2u);
   h.advance(5000);
-  EXPECT_EQ(h.app->link.RunLatest, "HABITFILE");
+  EXPECT_EQ(h.link().RunLatest, "HABITFILE");
   h.frames(10);
   EXPECT_EQ(view().badgeText().textContent(), "12");
 }
@@ -229,7 +230,7 @@ TEST_F(HabitScreen, LeavingSlidesTheBodyOutAndHidesIt) {
   screen().HABITout();
   h.frames(61);
   EXPECT_FALSE(view().visible);
-  EXPECT_FLOAT_EQ(view().y, h.app->TOPH + h.app->GAPTOP + h.app->H);
+  EXPECT_FLOAT_EQ(view().y, h.state().TOPH + h.state().GAPTOP + h.state().H);
 }
 
 test::DeviceProfile tablet() {
@@ -248,7 +249,7 @@ class HabitRowsOnATablet : public HabitFixture {
 };
 
 void expectRowsReadable(test::Harness& h, HabitRecordList& column, bool body) {
-  const float pointPx = h.app->layout.pointPx();
+  const float pointPx = h.layout().pointPx();
   for (habitbox* row : column.rows()) {
     const ui::Text& date = std::get<ui::Text>(row->dt.child("t")->content.front());
     const ui::Text& text = std::get<ui::Text>(row->t.content.front());
@@ -267,8 +268,8 @@ void expectRowsReadable(test::Harness& h, HabitRecordList& column, bool body) {
 TEST_F(HabitRowsOnATablet, RecordTextsReadAtBodySizeOnTwoLinesInBothViews) {
   for (const char* card : {"0", "1"}) {
     SCOPED_TRACE(std::string("card ") + card);
-    h.app->PARA = card;
-    h.app->caches.LoadBYPASS = 1;
+    h.state().PARA = card;
+    h.caches().LoadBYPASS = 1;
     open();
     expectRowsReadable(h, left(), true);
     expectRowsReadable(h, right(), true);

@@ -1,6 +1,8 @@
 // The student and habit pickers: searching only on submit, texts sent exactly, ticks, the
 // counter, categories and the date-time carried by every habit.
 #include "give_fixture.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 #include "wire/number_format.h"
 
 namespace kelo {
@@ -86,7 +88,7 @@ TEST_F(Pickers, StudentRowsTickAllUntickAllAndTheCounter) {
 }
 
 TEST_F(Pickers, TickAllThenAddAddsEveryStudentNotYetChosen) {
-  h.app->call("habitqrcomplete", wire::encodeForm({{"QR", "41002]5]อรุณ]Arun]ใจดี]Jaidee]ม.2]3"}}));
+  h.ops().call("habitqrcomplete", wire::encodeForm({{"QR", "41002]5]อรุณ]Arun]ใจดี]Jaidee]ม.2]3"}}));
   ASSERT_EQ(give().UList.size(), 1u);
   openPicker(4);
   search(students(), "a");
@@ -104,7 +106,7 @@ TEST_F(Pickers, TickAllThenAddAddsEveryStudentNotYetChosen) {
 TEST_F(Pickers, ASearchWithoutResultShowsTheNoticeInTheUsersLanguage) {
   studentRet = "";
   for (int lang : {0, 1}) {
-    h.app->LANG = lang;
+    h.state().LANG = lang;
     openPicker(4);
     search(students(), "zz" + std::to_string(lang));
     EXPECT_TRUE(students().noinfo.visible);
@@ -126,7 +128,7 @@ TEST_F(Pickers, AFailedSearchSaysSoAndThePickerStaysUsable) {
   for (const Case& c : cases) {
     for (int lang : {0, 1}) {
       SCOPED_TRACE(c.mode * 10 + lang);
-      h.app->LANG = lang;
+      h.state().LANG = lang;
       openPicker(c.button);
       SearchPanel& picker = (this->*c.picker)();
       const size_t before = requests(c.mode);
@@ -197,7 +199,7 @@ TEST_F(Pickers, CategoryTilesCarryTheirNames) {
     const char* first;
   } cases[] = {{0, "All", "On time"}, {1, "ทั้งหมด", "ตรงเวลา"}};
   for (const auto& c : cases) {
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     openPicker(3);
     EXPECT_EQ(habitPicker().hplace.find("h0/inside/name")->textContent(), c.all);
     EXPECT_EQ(habitPicker().hplace.find("h1/inside/name")->textContent(), c.first);
@@ -309,8 +311,8 @@ TEST_F(Pickers, TheLatestMomentIsAlwaysNowAndANewPanelStartsAtNow) {
 }
 
 TEST_F(Pickers, BuddhistYearsInThai) {
-  h.app->LANG = 1;
-  h.app->YEARTHAI = 1;
+  h.state().LANG = 1;
+  h.state().YEARTHAI = 1;
   openPicker(3);
   h.tap(*habitPicker().child("c2"));
   const test::FakeDialogs::Shown* picker = h.fake.dialogs.open();

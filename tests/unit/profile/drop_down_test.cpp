@@ -1,7 +1,9 @@
 // The account section of the drop-down menu: the server's texts fit their boxes.
 #include <gtest/gtest.h>
 
+#include "shell/app_state.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/theme.h"
 #include "support/harness.h"
 
@@ -14,15 +16,15 @@ TEST(DropDownTexts, LongServerTextsFitTheirBoxes) {
   for (int lang : {0, 1}) {
     test::Harness h;
     h.start();
-    AppShell& app = *h.app;
+    AppState& app = h.state();
     app.LANG = lang;
     app.USERN = "a.very.long.username.from.the.school.directory";
     app.DISPLAYNAME = lang == 0 ? "Somchai Jaidee-Prasertsuk Wongsawat na Ayutthaya of the Kelo School"
                                 : "สมชาย ใจดีประเสริฐสุข วงศ์สวัสดิ์ ณ อยุธยา โรงเรียนเคโลวิทยาคม";
     app.pfing = 123456;
     app.pfer = 7890123;
-    app.call("PROFILESHOW");
-    const float minSize = app.layout.pt(theme::kMinPt);
+    h.ops().call("PROFILESHOW");
+    const float minSize = h.layout().pt(theme::kMinPt);
     const std::pair<const char*, float> texts[] = {
         {"txt1", theme::kTitleSize}, {"txt2", theme::kBodySize}, {"txt3", theme::kSmallSize}};
     for (const auto& [name, designSize] : texts) {
@@ -38,7 +40,7 @@ TEST(DropDownTexts, LongServerTextsFitTheirBoxes) {
 
     // A short name afterwards shows whole, at the full size again.
     app.DISPLAYNAME = "Suda";
-    app.call("PROFILESHOW");
+    h.ops().call("PROFILESHOW");
     EXPECT_EQ(run(h.at("mainmenu/menuitem/info/txt1")).text, "Suda");
     EXPECT_FLOAT_EQ(run(h.at("mainmenu/menuitem/info/txt1")).size, theme::kTitleSize);
   }

@@ -7,6 +7,7 @@
 #include "profile/profile.h"
 #include "profile/profile_panel.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "support/harness.h"
 
 namespace kelo::test {
@@ -14,7 +15,7 @@ namespace kelo::test {
 class ProfileFixture : public ::testing::Test {
  protected:
   ProfileFixture() {
-    AppShell& a = *h.app;
+    AppState& a = h.state();
     a.SERVERPATH = "http://school.test/";
     a.W = 1080;
     a.H = 1920;
@@ -22,9 +23,9 @@ class ProfileFixture : public ::testing::Test {
     a.OFFLINE = 0;
     a.UID = "device-1";
     a.USERN = "Somchai";
-    a.link.prepareCore();
-    a.link.prepareUpload();
-    a.firstscreen.visible = false;
+    h.link().prepareCore();
+    h.link().prepareUpload();
+    h.at("firstscreen").visible = false;
     h.fake.imageCodec.files = &h.fake.files;
     h.fake.http.responder = [this](const HttpRequest& r) -> std::optional<platform::HttpResult> {
       if (r.kind == HttpRequest::Kind::Upload) {

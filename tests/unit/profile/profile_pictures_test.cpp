@@ -3,8 +3,10 @@
 
 #include "profile_fixture.h"
 #include "server/images.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 
 namespace kelo::test {
 namespace {
@@ -58,7 +60,7 @@ TEST_F(ProfilePicturesTest, AnExifTurnedCameraPhotoPreviewsUprightAndCentredOnTh
   EXPECT_NEAR(p->bounds().w, 2038, 0.5);
   EXPECT_NEAR(p->bounds().h, 2038.f * 800 / 600, 0.5);
   EXPECT_NEAR(p->bounds().x, -p->bounds().w / 2, 0.5);
-  EXPECT_EQ(h.app->CAMFILE, std::vector<std::string>{file});
+  EXPECT_EQ(h.state().CAMFILE, std::vector<std::string>{file});
   choose(1);
   ASSERT_EQ(uploads().size(), 1u);
   EXPECT_EQ(uploads()[0]->field("mode"), "2");
@@ -111,9 +113,9 @@ TEST_F(ProfilePicturesTest, RemovalFromTheMenuEntryEmptiesEveryPlaceAndTellsTheS
   // A picture shown in the profile screen's box and kept in the image cache.
   ui::Node& box = *view().pf.child("imgplace");
   box.addBitmap(FakeImageCodec::decodeNow(FakeImageCodec::pngBytes(10, 10)), {0, 0, 10, 10});
-  const std::string cached = h.app->images.cachedFile(PictureKind::ProfilePicture, "");
+  const std::string cached = h.images().cachedFile(PictureKind::ProfilePicture, "");
   h.fake.files.write(cached, FakeImageCodec::pngBytes(10, 10));
-  h.app->menu.PFtoggle();
+  h.menu().PFtoggle();
   h.frames(60);
   h.tap("mainmenu/menuitem/pf");
   EXPECT_EQ(openTitle(), "Your profile picture");
@@ -137,7 +139,7 @@ TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompl
   const std::string picked = photo("picked.png", 400, 400);
   h.fake.photos.pending({{true, picked, 1}});
   h.deliver();
-  EXPECT_EQ(h.app->CAMFILE, std::vector<std::string>{picked});
+  EXPECT_EQ(h.state().CAMFILE, std::vector<std::string>{picked});
   auto gets = [&] {
     size_t n = 0;
     for (const HttpRequest& r : h.fake.http.requests) n += r.kind == HttpRequest::Kind::Get ? 1 : 0;
@@ -148,7 +150,7 @@ TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompl
   const size_t afterFirst = gets();
   EXPECT_GT(afterFirst, before);
   // A second upload of the same pick: its completion fetches once more.
-  h.app->call("mmpfupload");
+  h.ops().call("mmpfupload");
   h.deliver();
   EXPECT_GT(gets(), afterFirst);
   ASSERT_EQ(uploads().size(), 2u);
@@ -170,13 +172,13 @@ TEST_F(ProfilePicturesTest, ClosingTheConfirmationWithoutAChoiceDropsThePreview)
                {"background, Thai", Place::Background, 1, "ปิด"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     ui::Node* holder = &profilePreview();
     if (c.place == Place::MenuEntry) {
-      h.app->menu.PFtoggle();
+      h.menu().PFtoggle();
       h.frames(60);
       h.tap("mainmenu/menuitem/pf");
-      holder = h.app->menu.menuitem().find("pf/imgplacetmp");
+      holder = h.menu().menuitem().find("pf/imgplacetmp");
     } else if (c.place == Place::Background) {
       h.tap("profile/pbbtn");
       holder = &view().pbImgplacetmp;
@@ -199,7 +201,7 @@ TEST_F(ProfilePicturesTest, ClosingTheConfirmationWithoutAChoiceDropsThePreview)
     EXPECT_EQ(h.fake.dialogs.open(), nullptr);
     EXPECT_TRUE(uploads().empty());
     if (c.place == Place::MenuEntry) {
-      h.app->menu.PFtoggle();
+      h.menu().PFtoggle();
       h.frames(60);
     }
   }
@@ -219,7 +221,7 @@ TEST_F(ProfilePicturesTest, AnUnreadablePictureSaysSoAndLeavesNothingToUpload) {
                {"profile from the camera", "profile/pf", 3, 1, "ไม่สามารถเปิดรูปภาพได้"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    h.app->LANG = c.lang;
+    h.state().LANG = c.lang;
     h.tap(c.button);
     choose(c.option);
     const std::string broken = "Photos/broken.jpg";
@@ -234,7 +236,7 @@ TEST_F(ProfilePicturesTest, AnUnreadablePictureSaysSoAndLeavesNothingToUpload) {
     h.deliver();
     EXPECT_EQ(shownPreview(profilePreview()), nullptr);
     EXPECT_EQ(shownPreview(view().pbImgplacetmp), nullptr);
-    EXPECT_TRUE(h.app->CAMFILE.empty());
+    EXPECT_TRUE(h.state().CAMFILE.empty());
     auto* alert = h.fake.dialogs.open();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->kind, FakeDialogs::Shown::Kind::Alert);
@@ -278,14 +280,14 @@ TEST_F(ProfilePicturesTest, TheViewChoicesShowThePictureFullScreenUntilClosed) {
       ASSERT_NE(shown, nullptr);
       const ui::Rect b = shown->stageBounds();
       EXPECT_NEAR(b.w / b.h, 2.0, 0.01);  // proportions kept
-      EXPECT_NEAR(b.w, h.app->W, 1);      // as wide as the screen
+      EXPECT_NEAR(b.w, h.state().W, 1);   // as wide as the screen
       EXPECT_EQ(viewer->find("frame/empty"), nullptr);
     } else {
       EXPECT_EQ(shown, nullptr);
       EXPECT_EQ(viewer->find("frame/empty")->textContent(), c.empty);
     }
     // Presses on the picture reach nothing below it.
-    EXPECT_EQ(h.stage.root().hitTest({h.app->W / 2, h.app->H / 2})->name, c.withPicture ? "picture" : "empty");
+    EXPECT_EQ(h.stage.root().hitTest({h.state().W / 2, h.state().H / 2})->name, c.withPicture ? "picture" : "empty");
     h.tap("picview/frame/close");
     h.frames(20);
     EXPECT_EQ(h.stage.root().child("picview"), nullptr);
@@ -299,8 +301,8 @@ TEST_F(ProfilePicturesTest, TheViewWaitsForAPictureOnItsWay) {
   for (const bool arrives : {true, false}) {
     SCOPED_TRACE(arrives ? "arrives" : "fails");
     view().pbImgplace.clearContent();
-    h.app->images.DELPROFILEPB();  // not from the file the first round stored
-    h.app->images.PBLoad();
+    h.images().DELPROFILEPB();  // not from the file the first round stored
+    h.images().PBLoad();
     HttpRequest* get = h.fake.http.nextPending();
     ASSERT_NE(get, nullptr);
     ASSERT_EQ(get->kind, HttpRequest::Kind::Get);
@@ -341,9 +343,9 @@ TEST_F(ProfilePicturesTest, AnOpenViewFollowsARotation) {
   h.tap("profile/pbbtn");
   choose(2);  // "View background picture"
   h.frames(20);
-  h.app->INI = 1;
+  h.state().INI = 1;
   h.stage.resize(1920, 1080);
-  h.app->layout.orientationChanging(static_cast<int>(platform::Orientation::LandscapeLeft));
+  h.layout().orientationChanging(static_cast<int>(platform::Orientation::LandscapeLeft));
   h.frames(20);
   ui::Node* viewer = h.stage.root().child("picview");
   ASSERT_NE(viewer, nullptr);

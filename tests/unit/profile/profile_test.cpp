@@ -7,8 +7,10 @@
 #include "profile/profile.h"
 #include "profile_fixture.h"
 #include "server/caches.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
+#include "shell/operations.h"
 #include "shell/theme.h"
 #include "shell/tilt_parallax.h"
 
@@ -20,7 +22,7 @@ using ProfileTest = ProfileFixture;
 const ui::Text& run(const ui::Node& n) { return std::get<ui::Text>(n.content.front()); }
 
 TEST_F(ProfileTest, TextsAndCountsShowTheAccount) {
-  AppShell& a = *h.app;
+  AppState& a = h.state();
   a.USERN = "SomChai";
   a.DISPLAYNAME = "Somchai J.";
   a.Uname = "Somchai";
@@ -28,7 +30,7 @@ TEST_F(ProfileTest, TextsAndCountsShowTheAccount) {
   a.LINEDISPLAY = "somchai.line";
   a.pfing = 1234;
   a.pfer = 56;
-  a.call("PROFILESHOW");
+  h.ops().call("PROFILESHOW");
   EXPECT_EQ(run(view().t1).text, "Somchai J.");
   EXPECT_EQ(run(view().t2).text, "Somchai Jaidee");
   EXPECT_EQ(run(view().t3).text, "somchai.line");
@@ -40,14 +42,14 @@ TEST_F(ProfileTest, TextsAndCountsShowTheAccount) {
 }
 
 TEST_F(ProfileTest, LongThaiNamesFitTheirBoxesAtTheTypeScale) {
-  AppShell& a = *h.app;
+  AppState& a = h.state();
   a.LANG = 1;
   a.DISPLAYNAME = "สมชาย ใจดีประเสริฐสุข วงศ์สวัสดิ์ ณ อยุธยา โรงเรียนเคโลวิทยาคม";
   a.Uname = "สมชายชาตรีประเสริฐวงศ์";
   a.Ulname = "ใจดีประเสริฐสุขวงศ์สวัสดิ์ณอยุธยา";
   a.LINEDISPLAY = "น้องสมชาย ผู้ใจดี ประจำห้องประถมศึกษาปีที่สี่";
   h.kelo->profile.PROFILEcreate();
-  const float minSize = a.layout.pt(theme::kMinPt);
+  const float minSize = h.layout().pt(theme::kMinPt);
   for (ui::Node* n : {&view().t1, &view().t2, &view().t3}) {
     SCOPED_TRACE(n->name);
     const ui::Text& t = run(*n);
@@ -62,7 +64,7 @@ TEST_F(ProfileTest, LongThaiNamesFitTheirBoxesAtTheTypeScale) {
 }
 
 TEST_F(ProfileTest, TiltAimsTheBackgroundWithinItsBounds) {
-  AppShell& a = *h.app;
+  AppState& a = h.state();
   struct Case {
     int orientation;
     const char* reading;  // sensor pitch|roll
@@ -77,7 +79,7 @@ TEST_F(ProfileTest, TiltAimsTheBackgroundWithinItsBounds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reading);
     a.ORI = c.orientation;
-    a.call("gylo", c.reading);
+    h.ops().call("gylo", c.reading);
     h.frames(31);
     const TiltParallax::Aim aim = TiltParallax::followAim(c.pitch, c.roll, 0);
     EXPECT_NEAR(view().pb.rotationX, std::floor(c.pitch) / 180 / 3 * 150, 0.01);
@@ -90,15 +92,15 @@ TEST_F(ProfileTest, TiltAimsTheBackgroundWithinItsBounds) {
 
 TEST_F(ProfileTest, TheRemovalButtonAsksForTheBiometricConfirmationOfTheAccountRemoval) {
   h.tap("profile/btn");
-  EXPECT_EQ(h.app->FACEIDAfter, 5);
+  EXPECT_EQ(h.state().FACEIDAfter, 5);
   EXPECT_EQ(h.fake.biometrics.reasons.size(), 1u);
   EXPECT_FLOAT_EQ(view().btn.child("l")->alpha, 0);
 }
 
 TEST_F(ProfileTest, AFreshCacheDrawsWithoutARequestAndOfflineFallsBackToIt) {
-  AppShell& a = *h.app;
+  AppState& a = h.state();
   ASSERT_EQ(h.fake.http.withMode(100).size(), 1u);
-  const std::string cache = a.caches.cachePath("profile");
+  const std::string cache = h.caches().cachePath("profile");
   ASSERT_TRUE(h.fake.files.exists(cache));
   h.fake.files.setModifiedMs(cache, h.fake.timers.nowMs());
   struct Case {
@@ -108,7 +110,7 @@ TEST_F(ProfileTest, AFreshCacheDrawsWithoutARequestAndOfflineFallsBackToIt) {
   } cases[] = {{"fresh", 0, 0}, {"old but offline", 120000, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    a.call("ALLOUT");
+    h.ops().call("ALLOUT");
     h.frames(61);
     h.advance(c.age);
     a.OFFLINE = c.offline;

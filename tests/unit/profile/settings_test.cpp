@@ -4,8 +4,10 @@
 #include <string>
 
 #include "profile/settings.h"
+#include "shell/app_state.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "support/harness.h"
 
@@ -22,18 +24,18 @@ struct SettingsTest : ::testing::Test {
     app.MList = {"1", "2"};
     app.USERN = "nok";
     app.INI = 1;
-    app.firstscreen.visible = false;
-    app.menu.configaction();
-    app.layout.resize();
+    h.at("firstscreen").visible = false;
+    h.menu().configaction();
+    h.layout().resize();
     h.frames(60);
-    app.call("SETTINGINI");
+    h.ops().call("SETTINGINI");
     h.frames(60);
     requestsBefore = h.fake.http.requests.size();
     h.fake.haptics.log.clear();
   }
   std::string row(int k) const { return "setting/inside/b" + std::to_string(k); }
   test::Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   size_t requestsBefore = 0;
 };
 
@@ -42,9 +44,9 @@ TEST_F(SettingsTest, OpensAtTheRestLineWithSevenRowsThatAreEachAPressAreaTall) {
   EXPECT_EQ(app.nowM, 10);
   EXPECT_EQ(app.tmpnowM, 10);
   EXPECT_TRUE(h.at("setting").visible);
-  EXPECT_FLOAT_EQ(h.at("setting").y, app.layout.restLine());
+  EXPECT_FLOAT_EQ(h.at("setting").y, h.layout().restLine());
   EXPECT_FLOAT_EQ(h.kelo->settings.h, h.kelo->settings.parts().height);
-  const float least = app.layout.minTarget() * app.MUL;
+  const float least = h.layout().minTarget() * app.MUL;
   for (int k = 1; k <= 7; ++k) {
     const ui::Rect r = h.at(row(k)).stageBounds();
     EXPECT_GE(r.h, least - 0.01f) << "row " << k;
@@ -64,7 +66,7 @@ TEST_F(SettingsTest, TheRowTextsFollowTheAppsLanguage) {
   for (const auto& c : cases) {
     app.LANG = c.lang;
     app.tmpnowM = -1;
-    app.call("SETTINGINI");
+    h.ops().call("SETTINGINI");
     ui::Node& bg = h.at("setting/inside/bg");
     EXPECT_EQ(bg.face(), c.lang + 1);
     ASSERT_NE(bg.shownFace(), nullptr);
@@ -91,7 +93,7 @@ TEST_F(SettingsTest, RowThreeAsksTheBiometricCheckAndThenTheRemovalQuestion) {
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(h.fake.dialogs.shown[0].kind, Kind::ActionSheet);
   EXPECT_EQ(h.fake.dialogs.shown[0].title, "Deactivate and remove your account");
-  EXPECT_EQ(app.overlays.DIALOG_FUNC, "0→REMOVEACCOUNT→¦");
+  EXPECT_EQ(h.overlays().DIALOG_FUNC, "0→REMOVEACCOUNT→¦");
   EXPECT_EQ(h.fake.http.requests.size(), requestsBefore);
 }
 
@@ -141,7 +143,7 @@ TEST_F(SettingsTest, RowFourShowsWhetherNotificationsAreOffAndLeadsToTurningThem
     h.fake.push.status = c.status;
     app.LANG = c.lang;
     app.tmpnowM = -1;
-    app.call("SETTINGINI");
+    h.ops().call("SETTINGINI");
     auto line = [&] {
       const ui::Node* face = h.at("setting/inside/bg").shownFace();
       return face ? std::get<ui::Text>(face->content[h.kelo->settings.parts().notificationsLine]).text : "";
@@ -173,15 +175,15 @@ TEST_F(SettingsTest, OtherRowsOnlyScroll) {
 TEST_F(SettingsTest, PullingDownShowsNoSpinnerSendsNothingAndSpringsBack) {
   open();
   h.drag("setting/inside/b1", 0, app.H / 3, 10);
-  EXPECT_EQ(app.overlays.ReloadTmpAmount, -1);
+  EXPECT_EQ(h.overlays().ReloadTmpAmount, -1);
   EXPECT_EQ(h.fake.http.requests.size(), requestsBefore);
   h.frames(60);
-  EXPECT_NEAR(h.at("setting").y, app.layout.restLine(), 0.5f);
+  EXPECT_NEAR(h.at("setting").y, h.layout().restLine(), 0.5f);
 }
 
 TEST_F(SettingsTest, LeavingSlidesThePanelDownAndHidesIt) {
   open();
-  app.call("SETTINGout");
+  h.ops().call("SETTINGout");
   h.frames(60);
   EXPECT_FALSE(h.at("setting").visible);
 }

@@ -3,6 +3,7 @@
 
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "support/harness.h"
 #include "wire/form.h"
 

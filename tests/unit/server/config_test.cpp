@@ -5,7 +5,9 @@
 #include "server/caches.h"
 #include "server/config.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "shell/menu.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 #include "wire/form.h"
 
@@ -44,13 +46,13 @@ std::vector<const test::HttpRequest*> registrations(const Harness& h) {
 TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
   Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);
   EXPECT_EQ(app.OFFLINE, 0);
   h.fake.http.reply(0, accountReply());
 
   EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
-  EXPECT_EQ(app.caches.readCache("config"), "1" + kBar + "2" + kBar + "4\u2192");
+  EXPECT_EQ(h.caches().readCache("config"), "1" + kBar + "2" + kBar + "4\u2192");
   EXPECT_EQ(app.FBID, "FB1");
   EXPECT_EQ(app.DISPLAYNAME, "Somchai J.");
   EXPECT_EQ(app.DISPLAYMSG, "Hello");
@@ -65,14 +67,14 @@ TEST(ConfigOnline, AccountReplyOpensTheMainScreens) {
   EXPECT_EQ(app.INI, 1);
   EXPECT_EQ(registrations(h).size(), 1u);  // the registration message, without picture update
   EXPECT_EQ(h.kelo->social.imgupdate, 0);
-  EXPECT_EQ(app.link.ReloadIntv, 0u);  // the start-up time-out is cancelled
+  EXPECT_EQ(h.link().ReloadIntv, 0u);  // the start-up time-out is cancelled
 
   // The first screen fades out over 60 frames, then hides.
-  EXPECT_TRUE(app.firstscreen.visible);
+  EXPECT_TRUE(h.at("firstscreen").visible);
   h.frames(60);
-  EXPECT_FALSE(app.firstscreen.visible);
+  EXPECT_FALSE(h.at("firstscreen").visible);
   // Then the bottom menu of three entries and the dashboard.
-  for (int k = 1; k <= 10; ++k) EXPECT_EQ(app.menuButton(k).visible, k <= 3) << k;
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(h.at("m" + std::to_string(k)).visible, k <= 3) << k;
   EXPECT_EQ(app.tmpnowM, 1);
   EXPECT_EQ(h.fake.http.withMode(1).size(), 1u);  // the dashboard asks for its data
 }
@@ -106,7 +108,7 @@ TEST(ConfigOnline, PercentEncodedMenuListDecodesToTwoEntries) {
   Harness h;
   h.start();
   h.fake.http.reply(0, "mlist=1%C2%A62&usern=");
-  EXPECT_EQ(h.app->MList, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(h.state().MList, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST(ConfigOnline, MenuListIsCappedAtTheTenButtons) {
@@ -115,8 +117,8 @@ TEST(ConfigOnline, MenuListIsCappedAtTheTenButtons) {
   std::string twelve = "1";
   for (int i = 2; i <= 12; ++i) twelve += kBar + std::to_string(i);
   h.fake.http.reply(0, accountReply(twelve));
-  EXPECT_EQ(h.app->MList.size(), 10u);
-  EXPECT_EQ(h.app->MList.back(), "10");
+  EXPECT_EQ(h.state().MList.size(), 10u);
+  EXPECT_EQ(h.state().MList.back(), "10");
 }
 
 TEST(ConfigOnline, NoAccountLeadsToTheWelcomePages) {
@@ -129,21 +131,21 @@ TEST(ConfigOnline, NoAccountLeadsToTheWelcomePages) {
     SCOPED_TRACE(c.mlist + " apple " + c.apple);
     Harness h;
     h.start();
-    AppShell& app = *h.app;
+    AppState& app = h.state();
     ui::Node& logo = h.at("firstscreen/logo");
     h.fake.http.reply(0, wire::encodeForm({{"mlist", c.mlist}, {"apple", c.apple}}));
     EXPECT_EQ(app.welcomeshow, 1);
     EXPECT_EQ(app.firstrun, 1);
     EXPECT_EQ(app.INI, 0);
     EXPECT_TRUE(app.MList.empty());
-    EXPECT_EQ(app.caches.readCache("config"), std::nullopt);
+    EXPECT_EQ(h.caches().readCache("config"), std::nullopt);
     EXPECT_TRUE(registrations(h).empty());
     EXPECT_EQ(h.at("firstscreen/btnlist/over").visible, c.alternative);
     EXPECT_EQ(app.FirstSc, 0);
     h.frames(100);
     EXPECT_FLOAT_EQ(logo.y, app.H / 10 + logo.height() / 2);
     EXPECT_EQ(logo.alpha, 1);  // portrait: the logo stays
-    EXPECT_TRUE(app.firstscreen.visible);
+    EXPECT_TRUE(h.at("firstscreen").visible);
     EXPECT_EQ(app.FirstSc, 1);  // the welcome pages start when the logo has moved
     EXPECT_TRUE(h.at("firstscreen/pages").visible);
   }
@@ -163,7 +165,7 @@ TEST(ConfigOnline, NoAccountInLandscapeFadesTheLogo) {
 TEST(ConfigOnline, NoReplyWithinTheTimeOutOpensTheMainScreensOffline) {
   Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   h.advance(4999);
   EXPECT_EQ(app.INI, 0);
   h.advance(1);
@@ -171,7 +173,7 @@ TEST(ConfigOnline, NoReplyWithinTheTimeOutOpensTheMainScreensOffline) {
   EXPECT_EQ(app.INI, 1);
   EXPECT_TRUE(app.MList.empty());
   h.frames(60);
-  EXPECT_FALSE(app.firstscreen.visible);
+  EXPECT_FALSE(h.at("firstscreen").visible);
 
   EXPECT_EQ(app.tmpnowM, 1);
   const size_t dashboardLoads = h.fake.http.withMode(1).size();
@@ -192,18 +194,18 @@ TEST(ConfigOnline, ATimeOutOpensTheMainScreensWithTheCachedMenu) {
   h.fake.files.write("KELO/Caches/config.cache", "1" + kBar + "2" + kBar + "4\u2192");
   h.fake.files.write("KELO/Caches/pf.cache", "somchai" + kBar + "Somchai" + kBar + "Hi" + kBar + "1" + kBar + "2");
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   h.advance(5000);
   h.frames(60);
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.MList, (std::vector<std::string>{"1", "2", "4"}));
   EXPECT_EQ(app.DISPLAYNAME, "Somchai");
   EXPECT_FALSE(h.at("pf/loadshow").visible);
-  EXPECT_FALSE(app.firstscreen.visible);
-  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(app.menuButton(k).visible) << k;
-  EXPECT_FALSE(app.menuButton(4).visible);
+  EXPECT_FALSE(h.at("firstscreen").visible);
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(h.at("m" + std::to_string(k)).visible) << k;
+  EXPECT_FALSE(h.at("m4").visible);
   // The menu leads somewhere: the card screen opens from it.
-  h.tap(app.menuButton(2));
+  h.tap(h.at("m2"));
   h.frames(60);
   EXPECT_EQ(app.nowM, 2);
   EXPECT_EQ(app.tmpnowM, 2);
@@ -215,7 +217,7 @@ TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   h.fake.files.write("KELO/Caches/config.cache", "1" + kBar + "2" + kBar + "4\u2192");
   h.fake.files.write("KELO/Caches/pf.cache", "somchai" + kBar + "Somchai" + kBar + "Hi" + kBar + "1" + kBar + "2");
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   EXPECT_TRUE(h.fake.http.withMode(0).empty());
   EXPECT_TRUE(registrations(h).empty());
   EXPECT_EQ(app.OFFLINE, 1);
@@ -226,7 +228,7 @@ TEST(ConfigOffline, StartsFromTheCachedMenuList) {
   EXPECT_FALSE(h.at("mainmenu/menuitem/pf/loadshow").visible);
   EXPECT_EQ(app.DISPLAYNAME, "Somchai");
   h.frames(60);
-  EXPECT_FALSE(app.firstscreen.visible);
+  EXPECT_FALSE(h.at("firstscreen").visible);
 }
 
 TEST(ConfigOffline, ASocialOnlyAccountStartsSignedInFromTheCache) {
@@ -253,10 +255,10 @@ TEST(ConfigOffline, ASocialOnlyAccountStartsSignedInFromTheCache) {
     h.fake.files.write("KELO/Caches/config.cache", config);
     h.fake.files.write("KELO/Caches/pf.cache", pf);
     h.start();
-    AppShell& app = *h.app;
+    AppState& app = h.state();
     h.frames(60);
     EXPECT_EQ(std::string(c.idName) == "fbid" ? app.FBID : app.LINEUID, "ID-7");
-    app.menu.PFtoggle();
+    h.menu().PFtoggle();
     h.frames(60);
     EXPECT_TRUE(h.at("mainmenu/menuitem/setting").visible) << "Settings hidden";
     EXPECT_FALSE(h.at("mainmenu/menuitem/signin").visible) << "the sign-in buttons show";
@@ -268,7 +270,7 @@ TEST(ConfigOffline, WithoutACacheStaysOnTheLogo) {
   Harness h;
   h.fake.reachability.online = false;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
   const test::FakeDialogs::Shown& alert = h.fake.dialogs.shown[0];
   EXPECT_EQ(alert.kind, test::FakeDialogs::Shown::Kind::Alert);
@@ -281,25 +283,25 @@ TEST(ConfigOffline, WithoutACacheStaysOnTheLogo) {
   EXPECT_EQ(h.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.INI, 0);
-  EXPECT_TRUE(app.firstscreen.visible);
+  EXPECT_TRUE(h.at("firstscreen").visible);
   EXPECT_TRUE(h.at("firstscreen/logo").visible);
-  EXPECT_GE(app.bar.y, app.H);  // the chrome stays parked
+  EXPECT_GE(h.at("bar").y, app.H);  // the chrome stays parked
 }
 
 TEST(Reconfig, MenuReplyEntersTheMainScreensAndNoneChangesNothing) {
   Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   h.fake.http.reply(0, "mlist=-1");
   ASSERT_EQ(app.welcomeshow, 1);
 
-  app.call("RECONFIG");
+  h.ops().call("RECONFIG");
   ASSERT_EQ(h.fake.http.withMode(0).size(), 2u);
   h.fake.http.reply(1, "mlist=-1");
   EXPECT_EQ(app.welcomeshow, 1);
   EXPECT_EQ(app.INI, 0);
 
-  app.call("RECONFIG");
+  h.ops().call("RECONFIG");
   h.advance(10'000);  // no time-out of its own
   EXPECT_EQ(app.INI, 0);
   h.fake.http.reply(2, accountReply("1" + kBar + "5"));
@@ -307,17 +309,17 @@ TEST(Reconfig, MenuReplyEntersTheMainScreensAndNoneChangesNothing) {
   EXPECT_EQ(app.welcomeshow, 0);
   EXPECT_EQ(app.INI, 1);
   EXPECT_EQ(app.USERN, "somchai");
-  EXPECT_EQ(app.caches.readCache("config"), "1" + kBar + "5\u2192");
+  EXPECT_EQ(h.caches().readCache("config"), "1" + kBar + "5\u2192");
 }
 
 TEST(UpdateMenu, ReplyRefreshesTheMenuAndAccountNames) {
   Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   h.fake.http.reply(0, accountReply());
   app.pfing = 7;
   app.OFFLINE = 1;
-  app.call("UPDATEMENU");
+  h.ops().call("UPDATEMENU");
   const size_t i = h.fake.http.requests.size() - 1;
   EXPECT_EQ(h.fake.http.requests[i].field("mode"), "0");
   h.fake.http.reply(i, wire::encodeForm({{"mlist", "1" + kBar + "2"}, {"usern", "new"}, {"pfing", "99"}}));
@@ -330,10 +332,10 @@ TEST(UpdateMenu, ReplyRefreshesTheMenuAndAccountNames) {
 TEST(UpdateMenu, NoReplyRunsTheStartUpTimeOutStep) {
   Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   h.fake.http.reply(0, accountReply());
   h.frames(60);
-  app.call("UPDATEMENU");
+  h.ops().call("UPDATEMENU");
   h.advance(5000);
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(app.tmpnowM, -1);

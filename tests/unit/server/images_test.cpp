@@ -7,7 +7,9 @@
 
 #include "server/caches.h"
 #include "server/images.h"
+#include "shell/app_state.h"
 #include "shell/load_anim.h"
+#include "shell/operations.h"
 #include "support/harness.h"
 
 namespace kelo {
@@ -59,8 +61,8 @@ class ImagesTest : public ::testing::Test {
     };
   }
 
-  AppShell& app() { return *h.app; }
-  Images& images() { return h.app->images; }
+  AppState& app() { return h.state(); }
+  Images& images() { return h.images(); }
   std::vector<std::string> gets() const {
     std::vector<std::string> out;
     for (const test::HttpRequest& r : h.fake.http.requests) {
@@ -384,7 +386,7 @@ TEST_F(ImagesTest, ASharedLoadFailsForEveryBoxAndWritesForAnyThatWould) {
 TEST_F(ImagesTest, APictureDeletedWhileOnItsWayIsFetchedAfreshForTheNextShowing) {
   const std::string digest = h.fake.md5.hex("DEVICE-1");
   ASSERT_TRUE(h.fake.files.write("KELO/CachesImg/Profile/pf.img", FakeImageCodec::pngBytes(300, 300)));
-  ui::Node& topBox = placeAt(app().pf, "imgplace");
+  ui::Node& topBox = placeAt(h.at("pf"), "imgplace");
   images().PFLoad();  // reads the old file
   images().DELPROFILEPIC();
   served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(320, 320);
@@ -420,8 +422,8 @@ TEST_F(ImagesTest, PFLoadFillsTheRegisteredPlacesAndSkipsMissingOnes) {
   served[std::string(kBase) + "AppProfile/PF-" + digest + ".img"] = FakeImageCodec::pngBytes(500, 500);
 
   // The top bar's button found by its path; the menu picture registered.
-  ui::Node& topBox = placeAt(app().pf, "imgplace");
-  ui::Node& topMark = placeAt(app().pf, "loadshow");
+  ui::Node& topBox = placeAt(h.at("pf"), "imgplace");
+  ui::Node& topMark = placeAt(h.at("pf"), "loadshow");
   Row menu = makeRow("menupicture");
   ui::Node& menuPreview = menu.row.addNode("imgplacetmp");
   menuPreview.addRect({0, 0, 10, 10}, ui::Color::rgb(0xFF0000));
@@ -543,7 +545,7 @@ TEST_F(ImagesTest, AnUndecodablePictureIsNotDownloadedAgainUntilItsTimeStampChan
   // refusal, fetched again once it is.
   const std::string url = std::string(kBase) + "AppProfile/PF-" + h.fake.md5.hex("DEVICE-1") + ".img";
   served[url] = "not a picture either";
-  ui::Node& topBox = placeAt(app().pf, "imgplace");
+  ui::Node& topBox = placeAt(h.at("pf"), "imgplace");
   auto configReply = [&](std::int64_t stampSeconds) {
     if (images().stale(PictureKind::ProfilePicture, std::to_string(stampSeconds))) images().DELPROFILEPIC();
     images().PFLoad();
@@ -574,8 +576,8 @@ TEST_F(ImagesTest, DeletingCachedPicturesIgnoresMissingFiles) {
   images().DELPROFILEPIC();
   images().DELPROFILEPB();
   images().DELCRPB();  // no classroom shown yet
-  app().call("DELPROFILEPIC");
-  app().call("PFLoad");
+  h.ops().call("DELPROFILEPIC");
+  h.ops().call("PFLoad");
   EXPECT_TRUE(allFiles().empty());
 }
 

@@ -3,7 +3,9 @@
 
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_state.h"
 #include "shell/dialog_texts.h"
+#include "shell/operations.h"
 #include "shell/overlays.h"
 #include "support/harness.h"
 #include "wire/form.h"
@@ -24,7 +26,7 @@ struct Online : ::testing::Test {
     h.frames(60);  // the first screen fades and the dashboard opens
   }
   Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
 };
 
 TEST_F(Online, CoreRequestsKeepEarlierFieldsOnTheSharedSet) {
@@ -32,8 +34,8 @@ TEST_F(Online, CoreRequestsKeepEarlierFieldsOnTheSharedSet) {
   EXPECT_EQ(config.url, "http://school.test/App_Core.php");
   EXPECT_EQ(config.fields, (wire::Fields{{"mode", "0"}, {"uid", app.UID}, {"lang", "0"}}));
 
-  app.link.postCore(2001, "C-77", nullptr);
-  app.link.postCore(7, nullptr);
+  h.link().postCore(2001, "C-77", nullptr);
+  h.link().postCore(7, nullptr);
   const test::HttpRequest& later = h.fake.http.requests.back();
   EXPECT_EQ(later.field("mode"), "7");
   EXPECT_EQ(later.field("val"), "C-77");
@@ -42,15 +44,15 @@ TEST_F(Online, CoreRequestsKeepEarlierFieldsOnTheSharedSet) {
 }
 
 TEST_F(Online, ASentRequestIsNotChangedByTheNextOne) {
-  app.link.postCore(5001, "first", nullptr);
+  h.link().postCore(5001, "first", nullptr);
   const size_t first = h.fake.http.requests.size() - 1;
-  app.link.postCore(5002, "second", nullptr);
+  h.link().postCore(5002, "second", nullptr);
   EXPECT_EQ(h.fake.http.requests[first].field("val"), "first");
   EXPECT_EQ(h.fake.http.requests[first].field("mode"), "5001");
 }
 
 TEST_F(Online, UploadAndRegistrationUseTheirOwnVariableSets) {
-  app.link.postUpload(1, {{"uid", app.UID}, {"lang", "0"}}, "KELO/tmp/pic.png", nullptr);
+  h.link().postUpload(1, {{"uid", app.UID}, {"lang", "0"}}, "KELO/tmp/pic.png", nullptr);
   const test::HttpRequest& up = h.fake.http.requests.back();
   EXPECT_EQ(up.kind, test::HttpRequest::Kind::Upload);
   EXPECT_EQ(up.url, "http://school.test/App_Upload.php");
@@ -59,10 +61,10 @@ TEST_F(Online, UploadAndRegistrationUseTheirOwnVariableSets) {
   EXPECT_EQ(up.field("mode"), "1");
   EXPECT_EQ(up.field("val"), "");  // the core set's fields stay on the core set
 
-  app.link.postUpload(2, "KELO/tmp/pb.png", nullptr);
+  h.link().postUpload(2, "KELO/tmp/pb.png", nullptr);
   EXPECT_EQ(h.fake.http.requests.back().field("uid"), app.UID);  // sticky on the upload set
 
-  app.link.postReg({{"UID", "x"}}, nullptr);
+  h.link().postReg({{"UID", "x"}}, nullptr);
   const test::HttpRequest& reg = h.fake.http.requests.back();
   EXPECT_EQ(reg.url, "http://school.test/APP_Reg.php");
   EXPECT_EQ(reg.fields, (wire::Fields{{"UID", "x"}}));
@@ -87,7 +89,7 @@ TEST_F(Online, OnlyADecodableReplyRunsTheHandler) {
     app.OFFLINE = 1;
     int runs = 0;
     std::string missing = "unset";
-    app.link.postCore(1, [&](const wire::Form& reply) {
+    h.link().postCore(1, [&](const wire::Form& reply) {
       ++runs;
       missing = reply["nothere"];
     });
@@ -126,9 +128,9 @@ TEST_F(Online, AFailedRequestClosesItsProgressDialogAndSaysSo) {
     SCOPED_TRACE(c.what);
     h.fake.dialogs.shown.clear();
     app.LANG = c.lang;
-    app.overlays.DIALOG_LOADING("Saving", "Please wait");
+    h.overlays().DIALOG_LOADING("Saving", "Please wait");
     int runs = 0;
-    app.link.postCore(5010, "entries", [&](const wire::Form&) { ++runs; });
+    h.link().postCore(5010, "entries", [&](const wire::Form&) { ++runs; });
     const size_t i = h.fake.http.requests.size() - 1;
     if (c.status == 0) {
       h.fake.http.fail(i);
@@ -136,7 +138,7 @@ TEST_F(Online, AFailedRequestClosesItsProgressDialogAndSaysSo) {
       h.fake.http.reply(i, c.body, c.status);
     }
     EXPECT_EQ(runs, 0);
-    EXPECT_FALSE(app.overlays.DIALOG_LOADINGVIEW);
+    EXPECT_FALSE(h.overlays().DIALOG_LOADINGVIEW);
     ASSERT_EQ(h.fake.dialogs.shown.size(), 2u);
     EXPECT_EQ(h.fake.dialogs.shown[0].kind, Kind::Progress);
     EXPECT_FALSE(h.fake.dialogs.shown[0].open);
@@ -149,15 +151,15 @@ TEST_F(Online, AFailedRequestClosesItsProgressDialogAndSaysSo) {
   }
   // Without a progress dialog a failure says nothing: screen loads have their time-out.
   h.fake.dialogs.shown.clear();
-  app.link.postCore(1, nullptr);
+  h.link().postCore(1, nullptr);
   h.fake.http.fail(h.fake.http.requests.size() - 1);
   EXPECT_TRUE(h.fake.dialogs.shown.empty());
 }
 
 TEST_F(Online, HandlersRunInReplyOrder) {
   std::vector<std::string> order;
-  app.link.postCore(1, [&](const wire::Form& r) { order.push_back("dash " + r["v"]); });
-  app.link.postCore(2, [&](const wire::Form& r) { order.push_back("card " + r["v"]); });
+  h.link().postCore(1, [&](const wire::Form& r) { order.push_back("dash " + r["v"]); });
+  h.link().postCore(2, [&](const wire::Form& r) { order.push_back("card " + r["v"]); });
   const size_t n = h.fake.http.requests.size();
   h.fake.http.reply(n - 1, "v=b");
   h.fake.http.reply(n - 2, "v=a");
@@ -173,15 +175,15 @@ TEST(OfflineStart, EveryLaterRequestCarriesTheDeviceAndLanguage) {
   h.fake.files.write("KELO/Caches/config.cache", "1\u00A62\u2192");
   h.fake.files.write("KELO/Caches/dash.cache", "1\u2192Card list");
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   ASSERT_TRUE(h.fake.http.withMode(0).empty());
   ASSERT_FALSE(app.UID.empty());
 
   // The network is back: the user pulls the dashboard, then uploads a picture.
   h.fake.reachability.online = true;
   const size_t before = h.fake.http.requests.size();
-  app.link.postCore(1, nullptr);
-  app.link.postUpload(1, "KELO/tmp/pic.png", nullptr);
+  h.link().postCore(1, nullptr);
+  h.link().postUpload(1, "KELO/tmp/pic.png", nullptr);
   const auto& sent = h.fake.http.requests;
   ASSERT_EQ(sent.size(), before + 2);
   for (size_t i = before; i < sent.size(); ++i) {
@@ -195,20 +197,20 @@ TEST(OfflineStart, EveryLaterRequestCarriesTheDeviceAndLanguage) {
 // A screen of the test: cache "test", file step "TESTFILE", mode 4.
 struct TimeOutCycle : Online {
   TimeOutCycle() {
-    app.ops.add("TESTFILE", [this] {
+    h.ops().add("TESTFILE", [this] {
       FileStep step;
       step.cache = "test";
       step.name = "TESTFILE";
       step.honoursBypass = true;
       step.request = [this] {
-        app.link.load("TESTFILE", 4, {{"val", "x"}}, [this](const wire::Form& r) {
-          app.caches.saveSections("test", {r["timelist"], r["timevar"]});
+        h.link().load("TESTFILE", 4, {{"val", "x"}}, [this](const wire::Form& r) {
+          h.caches().saveSections("test", {r["timelist"], r["timevar"]});
           drawn.push_back("reply:" + r["timelist"]);
         });
       };
       step.sections = 2;
       step.draw = [this](const std::vector<std::string>& s) { drawn.push_back("cache:" + s[0]); };
-      app.caches.fileStep(step);
+      h.caches().fileStep(step);
     });
   }
   size_t mode4() const { return h.fake.http.withMode(4).size(); }
@@ -216,18 +218,18 @@ struct TimeOutCycle : Online {
 };
 
 TEST_F(TimeOutCycle, LateReplyAfterTheBannerRedrawsAndEndsTheOfflineState) {
-  app.caches.SAVECACHE("test", "old\u2192v");
-  h.fake.files.setModifiedMs(app.caches.cachePath("test"), h.fake.timers.nowMs() - 120'000);
+  h.caches().SAVECACHE("test", "old\u2192v");
+  h.fake.files.setModifiedMs(h.caches().cachePath("test"), h.fake.timers.nowMs() - 120'000);
 
-  app.call("TESTFILE");
+  h.ops().call("TESTFILE");
   ASSERT_EQ(mode4(), 1u);
   EXPECT_TRUE(drawn.empty());
-  EXPECT_EQ(app.link.RunLatest, "TESTFILE");
+  EXPECT_EQ(h.link().RunLatest, "TESTFILE");
 
   h.advance(4999);
-  EXPECT_FALSE(app.nonet.visible);
+  EXPECT_FALSE(h.at("nonet").visible);
   h.advance(1);
-  EXPECT_TRUE(app.nonet.visible);
+  EXPECT_TRUE(h.at("nonet").visible);
   EXPECT_EQ(app.OFFLINE, 1);
   EXPECT_EQ(drawn, (std::vector<std::string>{"cache:old"}));  // the re-run drew the old cache
   EXPECT_EQ(mode4(), 1u);                                     // and sent nothing
@@ -235,26 +237,26 @@ TEST_F(TimeOutCycle, LateReplyAfterTheBannerRedrawsAndEndsTheOfflineState) {
   h.fake.http.reply(h.fake.http.requests.size() - 1, wire::encodeForm({{"timelist", "new"}, {"timevar", "v2"}}));
   EXPECT_EQ(drawn.back(), "reply:new");
   EXPECT_EQ(app.OFFLINE, 0);
-  EXPECT_EQ(*app.caches.readCache("test"), "new\u2192v2");
+  EXPECT_EQ(*h.caches().readCache("test"), "new\u2192v2");
 
   // The banner stays 3000 ms, then slides away over 60 frames and hides.
   h.advance(3000);
-  EXPECT_TRUE(app.nonet.visible);
+  EXPECT_TRUE(h.at("nonet").visible);
   h.frames(60);
-  EXPECT_FALSE(app.nonet.visible);
+  EXPECT_FALSE(h.at("nonet").visible);
 }
 
 TEST_F(TimeOutCycle, WithoutACacheTheRequestIsSentAgainEveryTimeOut) {
-  app.call("TESTFILE");
+  h.ops().call("TESTFILE");
   for (size_t round = 1; round <= 3; ++round) {
     EXPECT_EQ(mode4(), round);
     h.run(5000);
-    EXPECT_TRUE(app.nonet.visible) << round;
+    EXPECT_TRUE(h.at("nonet").visible) << round;
     EXPECT_EQ(app.OFFLINE, 1);
   }
   EXPECT_TRUE(drawn.empty());
   // Any reply, even of another request, ends the offline state.
-  app.link.postCore(100, nullptr);
+  h.link().postCore(100, nullptr);
   h.fake.http.reply(h.fake.http.requests.size() - 1, "ok=1");
   EXPECT_EQ(app.OFFLINE, 0);
 }
@@ -262,46 +264,46 @@ TEST_F(TimeOutCycle, WithoutACacheTheRequestIsSentAgainEveryTimeOut) {
 TEST_F(TimeOutCycle, BannerSlidesDownToTophAndShowsTheLanguageFace) {
   app.TOPH = 350;
   app.LANG = 1;
-  app.call("OfflineShow");
-  EXPECT_TRUE(app.nonet.visible);
-  EXPECT_EQ(app.nonet.face(), 2);
-  EXPECT_LT(app.nonet.y, 350);
-  EXPECT_FLOAT_EQ(app.nonet.y, 350 - app.nonet.height());
+  h.ops().call("OfflineShow");
+  EXPECT_TRUE(h.at("nonet").visible);
+  EXPECT_EQ(h.at("nonet").face(), 2);
+  EXPECT_LT(h.at("nonet").y, 350);
+  EXPECT_FLOAT_EQ(h.at("nonet").y, 350 - h.at("nonet").height());
   h.frames(60);
-  EXPECT_FLOAT_EQ(app.nonet.y, 350);
-  EXPECT_EQ(app.nonet.faceNode(1)->textContent(), "No internet connection");
-  EXPECT_EQ(app.nonet.faceNode(2)->textContent(), "ไม่มีการเชื่อมต่ออินเทอร์เน็ต");
+  EXPECT_FLOAT_EQ(h.at("nonet").y, 350);
+  EXPECT_EQ(h.at("nonet").faceNode(1)->textContent(), "No internet connection");
+  EXPECT_EQ(h.at("nonet").faceNode(2)->textContent(), "ไม่มีการเชื่อมต่ออินเทอร์เน็ต");
 }
 
 TEST_F(TimeOutCycle, ARequestTimeOutReplacesTheEarlierOne) {
-  app.link.NETCheck();
-  const platform::TimerId first = app.link.ReloadIntv;
+  h.link().NETCheck();
+  const platform::TimerId first = h.link().ReloadIntv;
   h.advance(3000);
-  app.link.NETCheck();
+  h.link().NETCheck();
   EXPECT_FALSE(h.fake.timers.pending(first));
   h.advance(2500);
-  EXPECT_FALSE(app.nonet.visible);
+  EXPECT_FALSE(h.at("nonet").visible);
   h.advance(2500);
-  EXPECT_TRUE(app.nonet.visible);
+  EXPECT_TRUE(h.at("nonet").visible);
 }
 
 TEST_F(TimeOutCycle, NetUncheckCancelsTheTimeOut) {
-  app.link.NETCheck();
+  h.link().NETCheck();
   app.OFFLINE = 1;
-  app.link.NETUncheck();
+  h.link().NETUncheck();
   EXPECT_EQ(app.OFFLINE, 0);
   h.advance(10'000);
-  EXPECT_FALSE(app.nonet.visible);
+  EXPECT_FALSE(h.at("nonet").visible);
 }
 
 TEST_F(TimeOutCycle, RunLatestReRunsByNameOnlyWhenSet) {
   int runs = 0;
-  app.ops.add("CARDFILE", [&] { ++runs; });
-  app.link.RunLatest = "";
-  app.call("ASRunLatest");
+  h.ops().add("CARDFILE", [&] { ++runs; });
+  h.link().RunLatest = "";
+  h.ops().call("ASRunLatest");
   EXPECT_EQ(runs, 0);
-  app.link.RunLatest = "CARDFILE";
-  app.call("ASRunLatest");
+  h.link().RunLatest = "CARDFILE";
+  h.ops().call("ASRunLatest");
   EXPECT_EQ(runs, 1);
 }
 

@@ -34,8 +34,8 @@ TEST(AppShell, RootObjectsLieInTheirOrderWithEveryScreenBetweenBackgroundAndBar)
                                       "qr",  "firstscreen", "reload", "nonet", "coverall",  "account",  "pop"}));
   // The screens' panels between them, in the order they have always had.
   std::vector<std::string> panels(names.begin() + 1, bar);
-  EXPECT_EQ(panels.size(), h.app->screens.all().size());
-  for (const Screen* screen : h.app->screens.all()) {
+  EXPECT_EQ(panels.size(), h.screens().all().size());
+  for (const Screen* screen : h.screens().all()) {
     EXPECT_NE(std::find(panels.begin(), panels.end(), screen->panel().name), panels.end()) << screen->panel().name;
   }
   const std::vector<std::string> known = {"dash", "card", "time", "habit", "classroom", "profile", "setting"};

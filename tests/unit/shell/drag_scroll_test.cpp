@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/drag_scroll.h"
 #include "shell/load_anim.h"
 #include "support/harness.h"
@@ -50,7 +52,7 @@ struct Rig {
         p.contentHeight = [this] { return panel->stageBounds().h; };
         p.refreshes = true;
         p.hideSpinnerOnRelease = true;
-        p.active = [this] { return h.app->nowM == 1 && h.app->tmpnowM != -1; };
+        p.active = [this] { return h.state().nowM == 1 && h.state().tmpnowM != -1; };
         a.nowM = 1;
         a.tmpnowM = 1;
         break;
@@ -184,7 +186,7 @@ TEST_F(DragScrollTest, UpwardGesturePastTheEndBoundStopsOnItOrGaptopBeyondAboveT
     EXPECT_FLOAT_EQ(t.drag->offset(), r.end);
     // At rest the end of the content, its last row, lies wholly above the visible bar.
     const ui::Rect content = t.holder->stageBounds();
-    EXPECT_LE(content.y + content.h, t.h.app->H - t.drag->visibleBar() - t.h.app->H / 10 + 0.5f);
+    EXPECT_LE(content.y + content.h, t.h.state().H - t.drag->visibleBar() - t.h.state().H / 10 + 0.5f);
   }
 
   // An upward repeat that stays inside the bound glides on, a whole panel GAPTOP further.
@@ -304,7 +306,7 @@ TEST_F(DragScrollTest, TheRefreshingPullIsTheSamePhysicalDistanceOnEveryProfile)
 
 // The spinner drawn in the `reload` holder, or null.
 LoadAnim* spinner(Rig& r) {
-  const auto& kids = r.h.app->reload.children();
+  const auto& kids = r.h.at("reload").children();
   return kids.empty() ? nullptr : dynamic_cast<LoadAnim*>(kids.back().get());
 }
 
@@ -405,7 +407,7 @@ TEST_F(DragScrollTest, ReleaseWithinClickLimitIsATapOfTheRememberedElement) {
     t.h.press(at.x, at.y);
     EXPECT_EQ(t.drag->pressedElement(), t.tile);
     EXPECT_FLOAT_EQ(t.tile->alpha, 0.1f);
-    EXPECT_FLOAT_EQ(t.h.app->tmpMouseY, at.y);
+    EXPECT_FLOAT_EQ(t.h.state().tmpMouseY, at.y);
     t.h.move(at.x, at.y + r.travel);
     t.h.release();
     EXPECT_EQ(t.taps, r.tap ? 1 : 0);
@@ -424,7 +426,7 @@ TEST_F(DragScrollTest, ReleaseWithinClickLimitIsATapOfTheRememberedElement) {
 
 TEST_F(DragScrollTest, DashboardActsOnlyOnItsOwnScreenAfterAnOpen) {
   build(Screen::Dashboard);
-  h.app->nowM = 4;
+  h.state().nowM = 4;
   h.press(700, 1000);
   h.move(700, 1400);
   EXPECT_EQ(drag->spokes(), -1);
@@ -433,12 +435,12 @@ TEST_F(DragScrollTest, DashboardActsOnlyOnItsOwnScreenAfterAnOpen) {
   EXPECT_TRUE(settles.empty());
   EXPECT_EQ(h.stage.dragging(), nullptr);
 
-  h.app->nowM = 1;
-  h.app->tmpnowM = -1;
+  h.state().nowM = 1;
+  h.state().tmpnowM = -1;
   h.tap("screen/holder/tile");
   EXPECT_EQ(taps, 0);
 
-  h.app->tmpnowM = 1;
+  h.state().tmpnowM = 1;
   gesture(400);
   EXPECT_EQ(refreshes, 1);
 }
@@ -460,7 +462,7 @@ TEST_F(DragScrollTest, PressDuringAnAnimationStopsItWhereItStands) {
 TEST_F(DragScrollTest, SettleWithoutTravelKeepsTheContentWhereItIsInsideTheBounds) {
   build(Screen::Profile);
   drag->setOffset(-500);
-  h.app->tmpMouseY = h.stage.pointerY();
+  h.state().tmpMouseY = h.stage.pointerY();
   drag->settle();  // no travel: a resize or a reply after a tap
   h.frames(60);
   EXPECT_FLOAT_EQ(drag->offset(), -500);
@@ -472,8 +474,8 @@ TEST_F(DragScrollTest, SettleWithoutTravelKeepsTheContentWhereItIsInsideTheBound
 }
 
 TEST_F(DragScrollTest, TileHolderInAScaledPanelWorksInScreenPixels) {
-  h.app->MUL = 0.5f;
-  h.app->CLICKLIMIT = 10;
+  h.state().MUL = 0.5f;
+  h.state().CLICKLIMIT = 10;
   build(Screen::Dashboard);
   panel->scaleX = panel->scaleY = 0.5f;
   EXPECT_FLOAT_EQ(drag->pullAllowance(), 400);  // physical: MUL does not change it

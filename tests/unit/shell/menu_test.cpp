@@ -5,6 +5,7 @@
 #include "profile/profile.h"
 #include "server/caches.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "shell/overlays.h"
@@ -396,7 +397,7 @@ namespace {
 
 TEST(BottomMenu, EveryScreenCodeHasAPlainAndASelectedIcon) {
   test::Harness h;
-  ui::Node& icon = *h.app->menuButton(1).child("icon");
+  ui::Node& icon = *h.at("m1").child("icon");
   ASSERT_EQ(icon.faceCount(), 100);
   for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 10, 100}) {
     ui::Node& face = *icon.faceNode(code);

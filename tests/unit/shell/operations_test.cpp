@@ -1,6 +1,7 @@
 // Operations called by name, and the harness building the app.
 #include <gtest/gtest.h>
 
+#include "shell/app_state.h"
 #include "shell/operations.h"
 #include "support/harness.h"
 
@@ -40,13 +41,13 @@ TEST(AppShellRoot, PlacesTheRootObjectsOnTheStage) {
 
 TEST(AppShellRoot, ClearIniResetsTheUserState) {
   test::Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   app.MList = {"1", "2"};
   app.firstrun = 0;
   app.nowM = 5;
   app.USERN = "someone";
   app.tmpnowM = 4;
-  app.call("CLEARINI");
+  h.ops().call("CLEARINI");
   EXPECT_TRUE(app.MList.empty());
   EXPECT_EQ(app.firstrun, 1);
   EXPECT_EQ(app.nowM, 1);

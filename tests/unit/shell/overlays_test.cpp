@@ -3,6 +3,7 @@
 
 #include "account/login.h"
 #include "server/link.h"
+#include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
 #include "shell/layout.h"
 #include "shell/load_anim.h"

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "server/link.h"
+#include "shell/app_shell.h"
+#include "shell/app_state.h"
 #include "shell/tilt_parallax.h"
 #include "support/harness.h"
 
@@ -38,14 +40,14 @@ TEST(StartUp, DensityCorrectionGivesTheScaleFactor) {
   for (const Case& c : cases) {
     Harness h(c.profile);
     h.start();
-    EXPECT_NEAR(h.app->MUL, c.mul, 1e-5) << c.what;
-    EXPECT_NEAR(h.app->CLICKLIMIT, 20 * c.mul, 1e-4) << c.what;
-    EXPECT_EQ(h.app->realw, std::min(c.profile.width, c.profile.height)) << c.what;
+    EXPECT_NEAR(h.state().MUL, c.mul, 1e-5) << c.what;
+    EXPECT_NEAR(h.state().CLICKLIMIT, 20 * c.mul, 1e-4) << c.what;
+    EXPECT_EQ(h.state().realw, std::min(c.profile.width, c.profile.height)) << c.what;
   }
   Harness small(screen(320, 720, 1280, "samsung"));
   small.start();
-  EXPECT_NEAR(small.app->CLICKLIMIT, 11.1, 0.02);
-  EXPECT_NEAR(small.app->DPI, 320 / 1.8, 1e-9);
+  EXPECT_NEAR(small.state().CLICKLIMIT, 11.1, 0.02);
+  EXPECT_NEAR(small.state().DPI, 320 / 1.8, 1e-9);
 }
 
 TEST(StartUp, LanguageAndBuddhistCalendarFollowTheLocale) {
@@ -69,8 +71,8 @@ TEST(StartUp, LanguageAndBuddhistCalendarFollowTheLocale) {
     p.localeId = c.localeId;
     Harness h(p);
     h.start();
-    EXPECT_EQ(h.app->LANG, c.lang) << c.language << " " << c.localeId;
-    EXPECT_EQ(h.app->YEARTHAI, c.yearThai) << c.localeId;
+    EXPECT_EQ(h.state().LANG, c.lang) << c.language << " " << c.localeId;
+    EXPECT_EQ(h.state().YEARTHAI, c.yearThai) << c.localeId;
     EXPECT_EQ(h.fake.http.requests.at(0).field("lang"), std::to_string(c.lang));
   }
 }
@@ -124,9 +126,9 @@ TEST(StartUp, SandboxUsesTheFixedIdentityAndFetchesOnAnyDevice) {
   h.fake.push.impl = "FCM";
   h.fake.permissions.current = platform::PermissionStatus::Granted;
   h.start();
-  EXPECT_EQ(h.app->SANDBOX, 1);
-  EXPECT_EQ(h.app->UID, "SANDBOX-UID");
-  EXPECT_EQ(h.app->NOTITYPE, 2);                  // not the Apple service
+  EXPECT_EQ(h.state().SANDBOX, 1);
+  EXPECT_EQ(h.state().UID, "SANDBOX-UID");
+  EXPECT_EQ(h.state().NOTITYPE, 2);               // not the Apple service
   ASSERT_EQ(h.fake.http.withMode(0).size(), 1u);  // granted permissions start no second fetch
   EXPECT_EQ(h.fake.http.requests[0].field("uid"), "SANDBOX-UID");
 }

@@ -1,5 +1,7 @@
 // Tilt parallax: the sensor's readings mapped to the screen and the aim of a tilting picture.
 #include "shell/tilt_parallax.h"
+#include "shell/app_state.h"
+#include "shell/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +15,10 @@ using test::Harness;
 
 TEST(TiltFeed, ReadingsReachOnlyTheCurrentScreenTurnedAndLimited) {
   Harness h;
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   int profile = 0, other = 0;
-  app.tilt.subscribe(100, [&] { ++profile; });
-  app.tilt.subscribe(42, [&] { ++other; });
+  h.tilt().subscribe(100, [&] { ++profile; });
+  h.tilt().subscribe(42, [&] { ++other; });
   struct Case {
     int orientation;
     std::string reading;
@@ -31,14 +33,14 @@ TEST(TiltFeed, ReadingsReachOnlyTheCurrentScreenTurnedAndLimited) {
   app.nowM = 100;
   for (const Case& c : cases) {
     app.ORI = c.orientation;
-    app.call("gylo", c.reading);
-    EXPECT_DOUBLE_EQ(app.tilt.GYLO_pitch, c.pitch) << c.reading;
-    EXPECT_DOUBLE_EQ(app.tilt.GYLO_roll, c.roll) << c.reading;
+    h.ops().call("gylo", c.reading);
+    EXPECT_DOUBLE_EQ(h.tilt().GYLO_pitch, c.pitch) << c.reading;
+    EXPECT_DOUBLE_EQ(h.tilt().GYLO_roll, c.roll) << c.reading;
   }
   EXPECT_EQ(profile, 4);
   EXPECT_EQ(other, 0);
   app.nowM = 1;
-  app.call("gylo", "1|2");
+  h.ops().call("gylo", "1|2");
   EXPECT_EQ(profile, 4);
 }
 
@@ -61,16 +63,16 @@ TEST(TiltParallax, AimsFollowTheRule) {
 
 TEST(TiltParallax, APictureGlidesOnReadingsOnlyWhileReadyAndFollowsADragAtOnce) {
   Harness h;
-  AppShell& app = *h.app;
-  ui::Node& picture = app.stage.root().addNode("picture");
+  AppState& app = h.state();
+  ui::Node& picture = h.stage.root().addNode("picture");
   float offset = 0;
-  TiltParallax tilt(app, 100, picture, [&] { return offset; });
+  TiltParallax tilt(h.tilt(), h.tween(), 100, picture, [&] { return offset; });
   app.nowM = 100;
-  app.call("gylo", "40|10");
+  h.ops().call("gylo", "40|10");
   h.frames(31);
   EXPECT_EQ(picture.x, 0);  // not ready: the reading is kept, the picture stays
   tilt.ready = 1;
-  app.call("gylo", "40|10");
+  h.ops().call("gylo", "40|10");
   h.frames(30);
   EXPECT_FLOAT_EQ(picture.x, TiltParallax::followAim(40, 10, 0).x);
   offset = 120;
