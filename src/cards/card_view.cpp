@@ -41,7 +41,6 @@ constexpr float kLinkButtonHeight = 124;
 constexpr float kDotsY = 1085;
 constexpr float kTotalsY = 1105;
 constexpr float kTotalsHeight = 62;
-constexpr float kBarHeight = CardView::kBarHeight;
 constexpr int kStripFrames = 30;
 // An item line holds two texts in 94 units: the item a point under the body size.
 constexpr float kLineTextPt = theme::kBodyPt - 1;

@@ -11,7 +11,6 @@ namespace kelo {
 namespace {
 
 constexpr float kL = -dashbox::kWidth / 2;
-constexpr float kR = dashbox::kWidth / 2;
 constexpr float kIconY = 190;  // centre of the icon disc
 constexpr float kRadius = 32;
 constexpr ui::Color kWhite = ui::Color::rgb(0xFFFFFF);
