@@ -224,8 +224,8 @@ def retry_after_failure(args, work):
     the network gone leaves the entry and Send, and the retry once it is back stores it."""
     with SchoolServer(args.school_server, work) as server:
         teacher = server.demo_device("teacher")
-        for device, lang, extra in (("iphone-8", "en", []), ("android-hd", "th", ["--grant-permissions"]),
-                                    ("ipad", "en", [])):
+        for device, lang in ((d, l) for d in ("iphone-8", "android-hd", "ipad") for l in ("en", "th")):
+            extra = ["--grant-permissions"] if device.startswith("android") else []
             lines = [
                 "until m1 visible 30000", "frames 60", "tap m4",
                 "until **/habit/slide/c/addbtn visible 20000", "frames 100",
@@ -254,7 +254,7 @@ def retry_after_failure(args, work):
             ]
             # The device's clock starts two minutes behind the school's, so that once moved on it
             # still names no moment the school has not reached: the server takes no future record.
-            dumps, events = Client(args.kelo, work, "retry-" + device).run(
+            dumps, events = Client(args.kelo, work, "retry-%s-%s" % (device, lang)).run(
                 teacher, lines, server.url, extra=["--device", device, "--lang", lang] + extra,
                 now=two_minutes_before(server.now))
             first = dumps["picker1.json"]["dialog"]["max"]
