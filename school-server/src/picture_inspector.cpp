@@ -82,7 +82,7 @@ bool pngWithinLimits(std::string_view b, const PngHeader& h, const PictureLimits
   const uint64_t most = pngRowBytes(h) + limits.maxSurplusInflated;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
-  std::array<unsigned char, 64 * 1024> scratch;
+  std::array<unsigned char, 8 * 1024> scratch;
   uint64_t inflated = 0;
   bool ended = false, ok = true;
   size_t at = 8;
