@@ -416,6 +416,7 @@ void BM_UploadBombService(benchmark::State& state) {
 void BM_NormalClientBesideUploadBombs(benchmark::State& state) {
   const int bombers = static_cast<int>(state.range(0));
   const std::string body = modeOne(3);
+  const std::string& bomb = uploadBomb();  // made before the clock runs
   std::atomic<bool> on{true};
   std::vector<std::thread> threads;
   for (int i = 0; i < bombers; ++i) {
@@ -423,7 +424,7 @@ void BM_NormalClientBesideUploadBombs(benchmark::State& state) {
       httplib::Client client("127.0.0.1", server().port);
       const httplib::MultipartFormDataItems items = {{"mode", "1", "", ""},
                                                      {"uid", "DEMO-PARENT-02", "", ""},
-                                                     {"Filedata", uploadBomb(), "bomb.png", "image/png"}};
+                                                     {"Filedata", bomb, "bomb.png", "image/png"}};
       while (on) (void)client.Post("/App_Upload.php", items);
     });
   }
