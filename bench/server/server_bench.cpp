@@ -403,7 +403,8 @@ const std::string& uploadBomb() {
 // before the picture is looked at) and from a parent's (refused from its stream).
 void BM_UploadBombService(benchmark::State& state) {
   school::SchoolService& service = *server().service;
-  const wire::Form fields({{"mode", "1"}, {"uid", state.range(0) ? "DEMO-PARENT-02" : "NO-SUCH-DEVICE"}, {"lang", "0"}});
+  const wire::Form fields(
+      {{"mode", "1"}, {"uid", state.range(0) ? "DEMO-PARENT-02" : "NO-SUCH-DEVICE"}, {"lang", "0"}});
   const std::string& bomb = uploadBomb();
   for (auto _ : state) {
     const school::Answer a = service.upload(fields, &bomb);
@@ -422,9 +423,8 @@ void BM_NormalClientBesideUploadBombs(benchmark::State& state) {
   for (int i = 0; i < bombers; ++i) {
     threads.emplace_back([&] {
       httplib::Client client("127.0.0.1", server().port);
-      const httplib::MultipartFormDataItems items = {{"mode", "1", "", ""},
-                                                     {"uid", "DEMO-PARENT-02", "", ""},
-                                                     {"Filedata", bomb, "bomb.png", "image/png"}};
+      const httplib::MultipartFormDataItems items = {
+          {"mode", "1", "", ""}, {"uid", "DEMO-PARENT-02", "", ""}, {"Filedata", bomb, "bomb.png", "image/png"}};
       while (on) (void)client.Post("/App_Upload.php", items);
     });
   }

@@ -278,12 +278,11 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
   // A trivial answer: the benchmark's baseline.
   server_->Post("/health",
                 [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
-  server_->Get(
-      R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
-      [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_header("X-Content-Type-Options", "nosniff");
-        send(res, service_.picture(req.matches[1]));
-      });
+  server_->Get(R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                 res.set_header("X-Content-Type-Options", "nosniff");
+                 send(res, service_.picture(req.matches[1]));
+               });
 }
 
 HttpServer::~HttpServer() {

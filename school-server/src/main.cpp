@@ -77,8 +77,9 @@ int serve(const Options& o) {
   const auto port = numberOption(o, "port", 8780, 0, 65535);
   const auto threads = numberOption(o, "threads", school::HttpLimits{}.threads, 1, 256);
   const auto drainSeconds = numberOption(o, "drain-seconds", 10, 0, 3600);
-  const auto share = numberOption(o, "client-connections", static_cast<long long>(school::HttpLimits{}.maxConnectionsPerClient), 1,
-                                  static_cast<long long>(school::HttpLimits{}.maxConnections));
+  const auto share =
+      numberOption(o, "client-connections", static_cast<long long>(school::HttpLimits{}.maxConnectionsPerClient), 1,
+                   static_cast<long long>(school::HttpLimits{}.maxConnections));
   if (!port || !threads || !drainSeconds || !share) return 2;
   school::HttpLimits limits;
   limits.threads = static_cast<int>(*threads);

@@ -42,15 +42,10 @@ std::optional<PngHeader> pngHeader(std::string_view b) {
   h.width = bigEndian32(b, 16);
   h.height = bigEndian32(b, 20);
   const int depth = byteAt(b, 24);
-  int channels = 0;
-  switch (byteAt(b, 25)) {
-    case 0: channels = 1; break;
-    case 2: channels = 3; break;
-    case 3: channels = depth <= 8 ? 1 : 0; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: break;
-  }
+  // Channels of each colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+  constexpr std::array<int, 7> kChannels{1, 0, 3, 1, 2, 0, 4};
+  const uint8_t colourType = byteAt(b, 25);
+  const int channels = colourType < kChannels.size() && !(colourType == 3 && depth > 8) ? kChannels[colourType] : 0;
   const bool depthKnown = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
   if (!channels || !depthKnown || byteAt(b, 26) != 0 || byteAt(b, 27) != 0 || byteAt(b, 28) > 1) return std::nullopt;
   if (h.width == 0 || h.height == 0 || h.width > 0x7fffffffu || h.height > 0x7fffffffu) return std::nullopt;
@@ -67,8 +62,8 @@ uint64_t pngRowBytes(const PngHeader& h) {
   };
   if (!h.interlaced) return rows(h.width, h.height);
   // Adam7: each pass's first column and row, and its steps.
-  constexpr std::array<std::array<uint64_t, 4>, 7> passes{{
-      {0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
+  constexpr std::array<std::array<uint64_t, 4>, 7> passes{
+      {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
   uint64_t total = 0;
   for (const auto& [x0, y0, dx, dy] : passes) {
     const uint64_t w = h.width > x0 ? (h.width - x0 + dx - 1) / dx : 0;
@@ -155,8 +150,8 @@ bool walkJpeg(std::string_view b, ImageInfo& info, int* scans, Clock::time_point
     if (!framed) return false;
     if (++seen > *scans) return false;
     // Entropy-coded data up to the next marker that is neither a stuffed byte nor a restart.
-    while (at + 1 < b.size() &&
-           !(byteAt(b, at) == 0xFF && byteAt(b, at + 1) != 0 && (byteAt(b, at + 1) < 0xD0 || byteAt(b, at + 1) > 0xD7))) {
+    while (at + 1 < b.size() && !(byteAt(b, at) == 0xFF && byteAt(b, at + 1) != 0 &&
+                                  (byteAt(b, at + 1) < 0xD0 || byteAt(b, at + 1) > 0xD7))) {
       ++at;
     }
     if (Clock::now() > deadline) return false;

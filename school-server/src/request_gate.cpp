@@ -1,8 +1,8 @@
 // The request gate: one epoll loop over every connection, a pool of workers for whole requests.
 #include "request_gate.h"
 
-#include <fcntl.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -49,8 +49,8 @@ const char* reasonOf(int status) {
 std::string plainResponse(int status) {
   const std::string body = reasonOf(status);
   return "HTTP/1.1 " + std::to_string(status) + " " + body + "\r\nContent-Type: text/plain\r\n" +
-         (status == 503 ? "Retry-After: 1\r\n" : "") + "Connection: close\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
+         (status == 503 ? "Retry-After: 1\r\n" : "") +
+         "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // The numeric address of the socket's peer; empty when it has none.

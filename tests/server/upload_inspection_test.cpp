@@ -36,7 +36,8 @@ std::string greyPng(uint32_t width, uint32_t height, const std::string& raw, boo
   appendChunk(png, "IHDR", header);
   uLongf size = compressBound(raw.size());
   std::string deflated(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
+  compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
+            9);
   deflated.resize(size);
   appendChunk(png, "IDAT", deflated);
   appendChunk(png, "IEND", "");
@@ -143,8 +144,8 @@ TEST_F(UploadInspectionTest, ServedPicturesCarryTheTypeTheyReadAsAndNoSniffing) 
     std::string path;
     const char* type;
   };
-  for (const Case& c : {Case{path, "image/png"}, Case{"/" + PictureStore::backgroundPath("DEMO-PARENT-02"),
-                                                      "application/octet-stream"}}) {
+  for (const Case& c : {Case{path, "image/png"},
+                        Case{"/" + PictureStore::backgroundPath("DEMO-PARENT-02"), "application/octet-stream"}}) {
     auto res = client_->Get(c.path.c_str());
     ASSERT_TRUE(res) << c.path;
     EXPECT_EQ(res->status, 200) << c.path;
