@@ -117,7 +117,13 @@ TEST_F(UploadInspectionTest, TheUploadBombIsRefusedForAnyDeviceAndStoresNothing)
       EXPECT_EQ(res->body, "ret=-1") << c.uid;
     }
   }
-  auto res = upload("72", "DEMO-TEACHER-02", jpegSkeleton(65535, 65535, 1, 0xC0), "P4-1");
+  // The device is known before the file is looked at: to an unknown one, even a file that is
+  // no picture at all is only "ret=-1".
+  auto res = upload("1", "NO-SUCH-DEVICE", "GIF89a not a picture");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, "ret=-1");
+  res = upload("72", "DEMO-TEACHER-02", jpegSkeleton(65535, 65535, 1, 0xC0), "P4-1");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 413);
   EXPECT_EQ(dump(), before);
