@@ -386,8 +386,15 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
 }
 
 void RequestGate::dispatch(Connection& c) {
-  std::string request = c.in.substr(0, c.need);
-  c.in.erase(0, c.need);
+  // Most requests come alone: their bytes are handed over rather than copied.
+  std::string request;
+  if (c.in.size() == c.need) {
+    request = std::move(c.in);
+    c.in.clear();
+  } else {
+    request = c.in.substr(0, c.need);
+    c.in.erase(0, c.need);
+  }
   c.state = Connection::State::Working;
   ++c.served;
   const bool last = c.served >= limits_.keepAliveRequests || draining_;
