@@ -173,6 +173,16 @@ def main():
         table.append(("server mode 1 beside 64 idle and 64 slow connections", beside, "req/s",
                       f">= 0.5 x alone ({0.5 * alone:.0f})", beside >= 0.5 * alone))
 
+    for known, label in ((0, "an unknown device"), (1, "a parent")):
+        cpu = need(f"BM_UploadBombService/known_device:{known}", "cpu_time")
+        if cpu is not None:
+            table.append((f"upload bomb refused, from {label}: server CPU", cpu, "us", "< 1000", cpu < 1000))
+    bombed = "BM_NormalClientBesideUploadBombs/bombers:{}/iterations:5/real_time"
+    quiet, beside_bombs = need(bombed.format(0), "p99_ms"), need(bombed.format(8), "p99_ms")
+    if quiet is not None and beside_bombs is not None:
+        table.append(("normal client's p99 beside 8 bomb uploaders", beside_bombs, "ms",
+                      f"<= 2 x alone ({2 * quiet:.2f})", beside_bombs <= 2 * quiet))
+
     width = max(len(r[0]) for r in table) if table else 20
     print(f"{'figure':<{width}}  {'value':>10}  {'unit':<5}  goal")
     failed = 0

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,7 +48,10 @@ struct BenchServer {
     school::seedDemoSchool(*store, clock, dir / "data");
     linkManyCards();
     service = std::make_unique<school::SchoolService>(*store, clock, dir / "data");
-    http = std::make_unique<school::HttpServer>(*service);
+    // Every client here connects from 127.0.0.1, as through a proxy: no share per address.
+    school::HttpLimits limits;
+    limits.maxConnectionsPerClient = limits.maxConnections;
+    http = std::make_unique<school::HttpServer>(*service, limits);
     port = http->bind("127.0.0.1", 0);
     thread = std::thread([this] { http->run(); });
     httplib::Client probe("127.0.0.1", port);
@@ -362,6 +366,86 @@ void BM_DashboardMode1BesideIdleAndSlowConnections(benchmark::State& state) {
   state.counters["requests_per_second"] = median(rates);
 }
 
+void appendBigEndian(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+  appendBigEndian(png, static_cast<uint32_t>(data.size()));
+  const std::string typed = type + data;
+  png += typed;
+  appendBigEndian(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+}
+
+// The upload bomb: a PNG of one grey pixel whose image data is 100 MB of zeros, about 100 KB
+// deflated.
+const std::string& uploadBomb() {
+  static const std::string bomb = [] {
+    std::string png("\x89PNG\r\n\x1a\n", 8), header;
+    appendBigEndian(header, 1);
+    appendBigEndian(header, 1);
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    appendChunk(png, "IHDR", header);
+    const std::string zeros(100'000'000, '\0');
+    uLongf size = compressBound(zeros.size());
+    std::string deflated(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(zeros.data()),
+              zeros.size(), 9);
+    deflated.resize(size);
+    appendChunk(png, "IDAT", deflated);
+    appendChunk(png, "IEND", "");
+    return png;
+  }();
+  return bomb;
+}
+
+// The server's CPU time for one bomb upload, without HTTP: from an unknown device (refused
+// before the picture is looked at) and from a parent's (refused from its stream).
+void BM_UploadBombService(benchmark::State& state) {
+  school::SchoolService& service = *server().service;
+  const wire::Form fields(
+      {{"mode", "1"}, {"uid", state.range(0) ? "DEMO-PARENT-02" : "NO-SUCH-DEVICE"}, {"lang", "0"}});
+  const std::string& bomb = uploadBomb();
+  for (auto _ : state) {
+    const school::Answer a = service.upload(fields, &bomb);
+    if (a.body != "ret=-1") state.SkipWithError("the bomb was taken");
+  }
+}
+
+// A normal client's mode 1 latency, p99 of kRequestsARound requests one after another, alone
+// and while `bombers` clients upload the bomb as a parent over and over.
+void BM_NormalClientBesideUploadBombs(benchmark::State& state) {
+  const int bombers = static_cast<int>(state.range(0));
+  const std::string body = modeOne(3);
+  const std::string& bomb = uploadBomb();  // made before the clock runs
+  std::atomic<bool> on{true};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < bombers; ++i) {
+    threads.emplace_back([&] {
+      httplib::Client client("127.0.0.1", server().port);
+      const httplib::MultipartFormDataItems items = {
+          {"mode", "1", "", ""}, {"uid", "DEMO-PARENT-02", "", ""}, {"Filedata", bomb, "bomb.png", "image/png"}};
+      while (on) (void)client.Post("/App_Upload.php", items);
+    });
+  }
+  httplib::Client normal("127.0.0.1", server().port);
+  std::vector<double> p99s;
+  for (auto _ : state) {
+    std::vector<double> millis;
+    for (long i = 0; i < kRequestsARound; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      auto res = normal.Post("/App_Core.php", body, "application/x-www-form-urlencoded");
+      millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (!res || res->status != 200) state.SkipWithError("request failed");
+    }
+    std::sort(millis.begin(), millis.end());
+    p99s.push_back(millis[millis.size() * 99 / 100]);
+  }
+  on = false;
+  for (auto& t : threads) t.join();
+  state.counters["p99_ms"] = median(p99s);
+}
+
 BENCHMARK(BM_ModeOneAgainstTrivial)
     ->ArgNames({"clients", "cards"})
     ->ArgsProduct({{1, 4, 16, 64}, {3}})
@@ -372,5 +456,8 @@ BENCHMARK(BM_DashboardMode1Service)->ArgName("cards")->Arg(3)->Arg(BenchServer::
 BENCHMARK(BM_DashboardMode1BesideIdleAndSlowConnections)->Iterations(7)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK(BM_UploadBombService)->ArgName("known_device")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NormalClientBesideUploadBombs)->ArgName("bombers")->Arg(0)->Arg(8)->Iterations(5)->UseRealTime();
 
 BENCHMARK_MAIN();

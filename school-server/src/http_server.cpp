@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "crypto.h"
+#include "repeated_fields.h"
 
 namespace school {
 namespace {
@@ -231,6 +232,14 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
       res.set_content("ret=-1", "application/x-www-form-urlencoded");
       return;
     }
+    std::vector<std::string> names;
+    for (const auto& entry : req.files) names.push_back(entry.first);
+    if (repeatedNameOf(names)) {
+      std::fprintf(stderr, "refused App_Upload.php: a field is repeated\n");
+      res.status = 400;
+      res.set_content("ret=-1", "application/x-www-form-urlencoded");
+      return;
+    }
     wire::Form fields;
     const std::string* file = nullptr;
     for (const auto& [name, part] : req.files) {
@@ -269,9 +278,11 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
   // A trivial answer: the benchmark's baseline.
   server_->Post("/health",
                 [](const httplib::Request&, httplib::Response& res) { res.set_content("ok=1", "text/plain"); });
-  server_->Get(
-      R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
-      [this](const httplib::Request& req, httplib::Response& res) { send(res, service_.picture(req.matches[1])); });
+  server_->Get(R"(/((?:stdPic|emPic|userPic|AppIcon|AppProfile)/.+))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                 res.set_header("X-Content-Type-Options", "nosniff");
+                 send(res, service_.picture(req.matches[1]));
+               });
 }
 
 HttpServer::~HttpServer() {

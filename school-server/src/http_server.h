@@ -43,6 +43,8 @@ class HttpServer {
   // closes what is left and returns.
   void drain(std::chrono::milliseconds within);
   bool running() const;
+  // Answers one whole request that came on no connection (a fuzz target's), as a worker does.
+  RequestGate::Answer answerWhole(const std::string& request) { return answer(request, -1, true); }
 
  private:
   class Front;

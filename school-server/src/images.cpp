@@ -276,14 +276,4 @@ bool showableOnDevices(const ImageInfo& info) {
          static_cast<int64_t>(info.width) * info.height <= kMaxShownPixels;
 }
 
-std::string contentTypeOf(std::string_view bytes) {
-  if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0) {
-    return "image/png";
-  }
-  if (bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xD8) {
-    return "image/jpeg";
-  }
-  return "application/octet-stream";
-}
-
 }  // namespace school

@@ -56,7 +56,4 @@ std::optional<ImageInfo> inspectImage(std::string_view bytes);
 // converted copy fits too.
 bool showableOnDevices(const ImageInfo& info);
 
-// Content type for served picture bytes, by their signature.
-std::string contentTypeOf(std::string_view bytes);
-
 }  // namespace school

@@ -78,9 +78,14 @@ int serve(const Options& o) {
   const auto port = numberOption(o, "port", 8780, 0, 65535);
   const auto threads = numberOption(o, "threads", school::HttpLimits{}.threads, 1, 256);
   const auto drainSeconds = numberOption(o, "drain-seconds", 10, 0, 3600);
-  if (!port || !threads || !drainSeconds) return 2;
+  const auto share =
+      numberOption(o, "client-connections", static_cast<long long>(school::HttpLimits{}.maxConnectionsPerClient), 1,
+                   static_cast<long long>(school::HttpLimits{}.maxConnections));
+  if (!port || !threads || !drainSeconds || !share) return 2;
   school::HttpLimits limits;
   limits.threads = static_cast<int>(*threads);
+  limits.maxConnectionsPerClient = static_cast<size_t>(*share);
+  if (o.count("trusted-proxy")) limits.trustedProxy = o.at("trusted-proxy");
   if (o.count("seed") && o.at("seed") != "demo") {
     std::fprintf(stderr, "unknown seed %s (only: demo)\n", o.at("seed").c_str());
     return 2;
@@ -221,6 +226,8 @@ const std::vector<school::Command>& commands() {
         {"social-pictures", "PREFIX,...", "where social pictures may be fetched from"},
         {"timezone", "ZONE", "a new school's time zone (default Asia/Bangkok)"},
         {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp},
+        {"client-connections", "N", "connections one client address may hold open (default 64 of 512)"},
+        {"trusted-proxy", "ADDRESS", "the proxy in front whose X-Forwarded-For names the client (default: none)"},
         {"drain-seconds", "S", "on SIGTERM, how long requests under way may take to finish (default 10)"},
         {"access-log", "FILE", "where the JSON access log goes (default stderr)"},
         {"app", "DIR", "the web app's folder, served at /app/ (default: the installed or built one)"}},

@@ -20,6 +20,23 @@ namespace school {
 PictureStore::PictureStore(const fs::path& root) : root_(root) {
   fs::create_directories(root_);
   canonicalRoot_ = fs::canonical(root_);
+  removeStaleTemporaries();
+}
+
+void PictureStore::removeStaleTemporaries() {
+  // Another process on the same folder may be writing one now: only those older than any write.
+  const auto staleBefore = fs::file_time_type::clock::now() - kStaleTemporary;
+  static const std::regex temporary(R"(.*\.tmp-[0-9a-f]{12})");
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root_, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || !std::regex_match(it->path().filename().string(), temporary)) continue;
+    if (it->last_write_time(ignored) >= staleBefore || ignored) continue;
+    if (fs::remove(it->path(), ignored)) {
+      std::fprintf(stderr, "removed %s, left by an interrupted write\n", it->path().string().c_str());
+    }
+  }
 }
 
 std::string PictureStore::profilePath(const std::string& uid) { return "AppProfile/PF-" + md5Hex(uid) + ".img"; }

@@ -2,6 +2,7 @@
 // for GET that never leave the folder.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,7 +12,10 @@ namespace school {
 
 class PictureStore {
  public:
-  // Creates the folder when missing.
+  // A temporary file of a write older than this was left by a process that stopped mid-write.
+  static constexpr std::chrono::minutes kStaleTemporary{10};
+
+  // Creates the folder when missing, and removes stale temporary files of interrupted writes.
   explicit PictureStore(const std::filesystem::path& root);
 
   const std::filesystem::path& root() const { return root_; }
@@ -35,6 +39,7 @@ class PictureStore {
   std::optional<std::string> readServed(const std::string& urlPath) const;
 
  private:
+  void removeStaleTemporaries();
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;
 };

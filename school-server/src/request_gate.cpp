@@ -1,6 +1,7 @@
 // The request gate: one epoll loop over every connection, a pool of workers for whole requests.
 #include "request_gate.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -44,11 +45,26 @@ const char* reasonOf(int status) {
   }
 }
 
+// A 503 says when to come back: the slots free up within a request's time.
 std::string plainResponse(int status) {
   const std::string body = reasonOf(status);
-  return "HTTP/1.1 " + std::to_string(status) + " " + body +
-         "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
+  return "HTTP/1.1 " + std::to_string(status) + " " + body + "\r\nContent-Type: text/plain\r\n" +
+         (status == 503 ? "Retry-After: 1\r\n" : "") +
+         "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The numeric address of the socket's peer; empty when it has none.
+std::string peerAddressOf(int fd) {
+  sockaddr_storage addr{};
+  socklen_t length = sizeof addr;
+  char host[INET6_ADDRSTRLEN] = {};
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) return "";
+  if (addr.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(addr).sin_addr, host, sizeof host);
+  } else if (addr.ss_family == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(addr).sin6_addr, host, sizeof host);
+  }
+  return host;
 }
 
 // One attempt to send a short text on a non-blocking socket.
@@ -59,6 +75,10 @@ void sendNow(int fd, const std::string& text) { (void)::send(fd, text.data(), te
 struct RequestGate::Connection {
   enum class State { Reading, Working, Writing, Draining };
   int fd = -1;
+  // The client address whose share this connection takes; empty for the trusted proxy's.
+  std::string client;
+  // For the proxy's connections: the client whose share the request under way takes.
+  std::string relayedFor;
   State state = State::Reading;
   std::string in;  // received and not yet served
   std::optional<RequestHead> head;
@@ -134,6 +154,7 @@ void RequestGate::stop() {
     if (c->fd >= 0) ::close(c->fd);
   }
   open_.clear();
+  shares_.clear();
   openCount_ = 0;
   std::lock_guard lock(mutex_);
   for (int fd : admitted_) ::close(fd);
@@ -262,8 +283,16 @@ void RequestGate::takeInbox(Clock::time_point now) {
     watch(*a.connection);
   }
   for (int fd : admitted) {
-    if (open_.size() >= limits_.maxConnections) {
-      std::fprintf(stderr, "refused a connection, %zu are open: HTTP 503\n", open_.size());
+    std::string client = peerAddressOf(fd);
+    if (!limits_.trustedProxy.empty() && client == limits_.trustedProxy) client.clear();
+    const bool full = open_.size() >= limits_.maxConnections;
+    if (full || (!client.empty() && !takeShare(client))) {
+      if (full) {
+        std::fprintf(stderr, "refused a connection, %zu are open: HTTP 503\n", open_.size());
+      } else {
+        std::fprintf(stderr, "refused a connection, its client holds its share of %zu: HTTP 503\n",
+                     limits_.maxConnectionsPerClient);
+      }
       refused_("", 503);
       sendNow(fd, plainResponse(503));
       ::close(fd);
@@ -275,6 +304,7 @@ void RequestGate::takeInbox(Clock::time_point now) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto c = std::make_unique<Connection>();
     c->fd = fd;
+    c->client = std::move(client);
     c->deadline = now + limits_.keepAliveIdle;
     watch(*c);
     open_.push_back(std::move(c));
@@ -334,6 +364,13 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
       head->headLength -= head->expectEnd - head->expectBegin;
       if (c.in.size() < head->headLength + head->bodyLength) sendNow(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
     }
+    if (c.client.empty() && !head->forwardedFor.empty()) {
+      if (!takeShare(head->forwardedFor)) {
+        refuse(c, 503, head->path, refusalLine(head->method, head->path, 503) + ", its client holds its share", now);
+        return;
+      }
+      c.relayedFor = head->forwardedFor;
+    }
     const size_t need = head->headLength + head->bodyLength;
     if (held_ + need > limits_.maxHeldBytes) {
       refuse(c, 503, head->path, refusalLine(head->method, head->path, 503), now);
@@ -349,8 +386,15 @@ void RequestGate::advance(Connection& c, Clock::time_point now) {
 }
 
 void RequestGate::dispatch(Connection& c) {
-  std::string request = c.in.substr(0, c.need);
-  c.in.erase(0, c.need);
+  // Most requests come alone: their bytes are handed over rather than copied.
+  std::string request;
+  if (c.in.size() == c.need) {
+    request = std::move(c.in);
+    c.in.clear();
+  } else {
+    request = c.in.substr(0, c.need);
+    c.in.erase(0, c.need);
+  }
   c.state = Connection::State::Working;
   ++c.served;
   const bool last = c.served >= limits_.keepAliveRequests || draining_;
@@ -378,6 +422,8 @@ void RequestGate::dispatch(Connection& c) {
 }
 
 void RequestGate::answer(Connection& c, std::string bytes, size_t sent, bool close, Clock::time_point now) {
+  giveShare(c.relayedFor);
+  c.relayedFor.clear();
   held_ -= c.held;
   c.held = bytes.size();
   held_ += c.held;
@@ -436,7 +482,27 @@ void RequestGate::expire(Connection& c, Clock::time_point now) {
          now);
 }
 
+bool RequestGate::takeShare(const std::string& client) {
+  size_t& held = shares_[client];
+  if (held >= limits_.maxConnectionsPerClient) {
+    if (held == 0) shares_.erase(client);
+    return false;
+  }
+  ++held;
+  return true;
+}
+
+void RequestGate::giveShare(const std::string& client) {
+  if (client.empty()) return;
+  const auto it = shares_.find(client);
+  if (it != shares_.end() && --it->second == 0) shares_.erase(it);
+}
+
 void RequestGate::close(Connection& c) {
+  giveShare(c.client);
+  giveShare(c.relayedFor);
+  c.client.clear();
+  c.relayedFor.clear();
   held_ -= c.held;
   c.held = 0;
   // Out of the poller first: closing a descriptor that another process also holds (a child's

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "http_limits.h"
@@ -65,6 +66,9 @@ class RequestGate {
   void onWritable(Connection& c, Clock::time_point now);
   void expire(Connection& c, Clock::time_point now);
   void close(Connection& c);
+  // Counts one more slot against `client`'s share; false when it holds the whole share.
+  bool takeShare(const std::string& client);
+  void giveShare(const std::string& client);
   // Tells the poller what `c` waits for in its state.
   void watch(Connection& c);
   void wake();
@@ -79,6 +83,7 @@ class RequestGate {
   int poller_ = -1;  // epoll: its work grows with the connections that are ready, not all
   size_t held_ = 0;  // gate thread only
   std::vector<std::unique_ptr<Connection>> open_;
+  std::unordered_map<std::string, size_t> shares_;  // slots held per client address; gate thread only
 
   std::mutex mutex_;  // guards the two inboxes, wakePending_ and stopping_
   std::vector<int> admitted_;

@@ -91,6 +91,10 @@ std::optional<RequestHead> parseRequestHead(std::string_view bytes) {
       length = value;
     } else if (sameName(name, "Transfer-Encoding")) {
       transferCoded = true;
+    } else if (sameName(name, "X-Forwarded-For")) {
+      // A proxy appends the address it took the request from: the last entry is its own.
+      const size_t comma = value.rfind(',');
+      head.forwardedFor = trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1));
     } else if (sameName(name, "Expect") && sameName(value, "100-continue")) {
       head.expectBegin = at;
       head.expectEnd = end + kLineEnd.size();

@@ -17,6 +17,8 @@ struct RequestHead {
   size_t bodyLength = 0;  // from Content-Length; 0 without one
   std::string method;
   std::string path;  // without the query
+  // The last address of X-Forwarded-For: the client as the proxy in front saw it; empty without.
+  std::string forwardedFor;
   // The "Expect: 100-continue" line within the head, answered by the gate: [begin, end).
   size_t expectBegin = 0, expectEnd = 0;
   // The HTTP status refusing the request; 0 when it is taken.

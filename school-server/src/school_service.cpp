@@ -9,7 +9,9 @@
 #include "demo_pictures.h"
 #include "images.h"
 #include "modes.h"
+#include "picture_inspector.h"
 #include "registration.h"
+#include "repeated_fields.h"
 #include "texts.h"
 #include "time_zone.h"
 #include "wire/json_text.h"
@@ -52,6 +54,7 @@ SchoolCalendar SchoolService::calendar() {
 Answer SchoolService::core(const std::string& body) {
   const auto form = wire::decodeForm(body);
   if (!form) return transportFault("App_Core.php", "body is not a form");
+  if (repeatedFieldOf(body)) return transportFault("App_Core.php", "a field is repeated");
   const SchoolCalendar calendar = this->calendar();
   ModeContext c{store_, calendar, pictures_, *form, "App_Core.php", form->get("uid"), form->get("lang") == "1", {}, {}};
   const std::string& modeText = form->get("mode");
@@ -99,21 +102,44 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
     c.refuse("no file in field Filedata");
     return formAnswer({{"ret", "-1"}}, 400);
   }
-  const auto info = inspectImage(*file);
-  if (!info) {
+  const bool classroomPicture = mode == "72";
+  const Reach reach = classroomPicture ? Reach::Teacher : Reach::Account;
+  // The device and its right to upload are known before any work on the picture.
+  try {
+    bool allowed = false;
+    store_.asOneTransaction([&] {
+      identify(c);
+      allowed = c.access.allows(reach);
+    });
+    if (!allowed) {
+      c.refuse(c.access.refusal());
+      return formAnswer({{"ret", "-1"}});
+    }
+  } catch (const std::exception& e) {
+    c.refuse(std::string("internal error: ") + e.what());
+    return formAnswer({{"ret", "-1"}}, 500);
+  }
+  const auto header = readPictureHeader(*file);
+  if (!header) {
     c.refuse("file is not a JPEG or PNG picture");
     return formAnswer({{"ret", "-1"}}, 415);
   }
-  if (!showableOnDevices(*info)) {
+  if (!showableOnDevices(*header)) {
     c.refuse("picture too large for the devices to show");
     return formAnswer({{"ret", "-1"}}, 413);
+  }
+  if (!withinDecodeLimits(*file, *header, PictureLimits{}) || !inspectImage(*file)) {
+    c.refuse("file is not a JPEG or PNG picture within the decoding limits");
+    return formAnswer({{"ret", "-1"}}, 415);
   }
   try {
     Reply reply = {{"ret", "1"}};
     store_.asOneTransaction([&] {
+      // Again in the transaction that writes: the device may have been revoked meanwhile.
+      c.device = {};
+      c.account = {};
       identify(c);
-      const bool classroomPicture = mode == "72";
-      if (!c.access.allows(classroomPicture ? Reach::Teacher : Reach::Account)) {
+      if (!c.access.allows(reach)) {
         c.refuse(c.access.refusal());
         reply = {{"ret", "-1"}};
         return;
@@ -142,6 +168,7 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
 Answer SchoolService::registration(const std::string& body) {
   const auto form = wire::decodeForm(body);
   if (!form) return transportFault("APP_Reg.php", "body is not a form");
+  if (repeatedFieldOf(body)) return transportFault("APP_Reg.php", "a field is repeated");
   const SchoolCalendar calendar = this->calendar();
   ModeContext c{store_, calendar, pictures_, *form, "APP_Reg.php", form->get("UID"), false, {}, {}};
   if (!isToken(c.uid, kMaxUid)) {
@@ -164,7 +191,10 @@ Answer SchoolService::registration(const std::string& body) {
 Answer SchoolService::picture(const std::string& path) {
   const auto bytes = pictures_.readServed(path);
   if (!bytes) return Answer{404, "not found", "text/plain"};
-  return Answer{200, *bytes, contentTypeOf(*bytes)};
+  // The type the bytes read as, never a guess the browser could make into a page.
+  const auto header = readPictureHeader(*bytes);
+  const char* type = !header ? "application/octet-stream" : header->kind == ImageKind::Png ? "image/png" : "image/jpeg";
+  return Answer{200, *bytes, type};
 }
 
 Answer SchoolService::health() {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "images.h"
+#include "picture_inspector.h"
 
 namespace school {
 
@@ -30,6 +31,11 @@ std::optional<std::string> SocialPictures::fetch(const std::string& url) const {
   if (!allowed(url)) return std::nullopt;
   auto bytes = fetch_(url, kMaxBytes);
   if (!bytes || bytes->size() > kMaxBytes) return std::nullopt;
+  // What the header claims is checked before any decode, as for an upload.
+  const auto header = readPictureHeader(*bytes);
+  if (!header || !showableOnDevices(*header) || !withinDecodeLimits(*bytes, *header, PictureLimits{})) {
+    return std::nullopt;
+  }
   const auto info = inspectImage(*bytes);
   if (!info || !showableOnDevices(*info)) return std::nullopt;
   return bytes;

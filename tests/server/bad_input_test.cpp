@@ -19,6 +19,31 @@ class BadInputTest : public SchoolServerTest {
   }
 };
 
+// A field the protocol gives one value, sent twice, is answered for neither value.
+TEST_F(BadInputTest, RepeatedFieldsAreRefusedAndChangeNothing) {
+  const std::string before = dump();
+  struct Case {
+    const char* path;
+    const char* body;
+  };
+  for (const Case& c : {Case{"/App_Core.php", "mode=1&uid=DEMO-PARENT-01&mode=2003"},
+                        Case{"/App_Core.php", "mode=1&uid=DEMO-PARENT-01&u%69d=DEMO-PARENT-02"},
+                        Case{"/APP_Reg.php", "mode=1&UID=NEW-PHONE-07&UID=NEW-PHONE-08"}}) {
+    auto res = post(c.path, c.body);
+    ASSERT_TRUE(res) << c.body;
+    EXPECT_EQ(res->status, 400) << c.body;
+    EXPECT_EQ(res->body, "ret=-1") << c.body;
+  }
+  httplib::MultipartFormDataItems items = {{"mode", "1", "", ""},
+                                           {"mode", "2", "", ""},
+                                           {"uid", "DEMO-PARENT-02", "", ""},
+                                           {"Filedata", "x", "photo.jpg", "image/jpeg"}};
+  auto res = client_->Post("/App_Upload.php", items);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+  EXPECT_EQ(dump(), before);
+}
+
 TEST_F(BadInputTest, RefusedRequestsGetMinusOneAndChangeNothing) {
   const std::string before = dump();
   struct Case {

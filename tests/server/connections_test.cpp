@@ -201,6 +201,72 @@ TEST_F(ConnectionsTest, TooManyConnectionsAreTurnedAwayAndTheOthersStillAnswered
   });
 }
 
+// One client holding hundreds of idle sockets gets its share of the slots; the rest of its
+// sockets are refused with a time to retry, and every other client is still served.
+TEST_F(ConnectionsTest, OneClientHoldingManySocketsLeavesOthersTheirSlots) {
+  HttpLimits limits;
+  limits.keepAliveIdle = 120s;  // the hog's accepted sockets stay open all through the test
+  withServer(limits, [&](int port) {
+    std::vector<std::unique_ptr<RawConnection>> hog;
+    for (int i = 0; i < 600; ++i) hog.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
+    for (size_t i = limits.maxConnectionsPerClient; i < hog.size(); ++i) {
+      ASSERT_TRUE(hog[i]->receiveUntilClosed()) << i;
+      EXPECT_EQ(hog[i]->statuses(), std::vector<int>{503}) << i;
+      EXPECT_NE(hog[i]->received().find("\r\nRetry-After: 1\r\n"), std::string::npos) << i;
+    }
+    int refused = 0;
+    for (int i = 0; i < 50; ++i) {
+      RawConnection normal(port);
+      ASSERT_TRUE(normal.send(kHealth));
+      normal.receiveUntil("\r\n\r\n");
+      if (normal.statuses() != std::vector<int>{200}) ++refused;
+    }
+    EXPECT_EQ(refused, 0);
+  });
+}
+
+// Behind the trusted proxy each client its X-Forwarded-For names has its own share of requests
+// under way; another peer's X-Forwarded-For is not believed.
+TEST_F(ConnectionsTest, OnlyTheTrustedProxyNamesTheClientWhoseShareARequestTakes) {
+  HttpLimits limits;
+  limits.maxConnectionsPerClient = 2;
+  limits.trustedProxy = "127.0.0.1";
+  const auto relayed = [](const std::string& forwardedFor, const std::string& body) {
+    return "POST /health HTTP/1.1\r\nHost: school\r\nX-Forwarded-For: " + forwardedFor +
+           "\r\nContent-Length: 4\r\n\r\n" + body;
+  };
+  withServer(limits, [&](int port) {
+    // Two requests of one phone under way through the proxy, their bodies not yet complete.
+    RawConnection first(port), second(port);
+    ASSERT_TRUE(first.send(relayed("203.0.113.9, 198.51.100.7", "ok")));
+    ASSERT_TRUE(second.send(relayed("198.51.100.7", "ok")));
+    // Another phone is served; by its answer the gate has read the two heads sent before.
+    RawConnection other(port);
+    ASSERT_TRUE(other.send(relayed("198.51.100.8", "ok=1")));
+    ASSERT_TRUE(other.receiveUntil("\r\n\r\nok=1"));
+    RawConnection third(port);
+    ASSERT_TRUE(third.send(relayed("198.51.100.7", "ok=1")));
+    ASSERT_TRUE(third.receiveUntilClosed());
+    EXPECT_EQ(third.statuses(), std::vector<int>{503});
+    EXPECT_NE(third.received().find("\r\nRetry-After: 1\r\n"), std::string::npos);
+    // An answered request gives its share back.
+    ASSERT_TRUE(first.send("=1"));
+    ASSERT_TRUE(first.receiveUntil("\r\n\r\nok=1"));
+    RawConnection again(port);
+    ASSERT_TRUE(again.send(relayed("198.51.100.7", "ok=1")));
+    ASSERT_TRUE(again.receiveUntil("\r\n\r\nok=1"));
+
+    // A peer that is not the proxy is counted by its own address, whatever it forwards.
+    RawConnection a(port, "127.0.0.2"), b(port, "127.0.0.2");
+    ASSERT_TRUE(a.send(relayed("192.0.2.1", "ok")));
+    ASSERT_TRUE(b.send(relayed("192.0.2.2", "ok")));
+    RawConnection c(port, "127.0.0.2");
+    c.send(relayed("192.0.2.3", "ok=1"));  // refused as it connects: the send may meet a closed socket
+    ASSERT_TRUE(c.receiveUntilClosed());
+    EXPECT_EQ(c.statuses(), std::vector<int>{503});
+  });
+}
+
 TEST_F(ConnectionsTest, RequestFramingTheServerCannotTrustIsRefused) {
   const std::string body = "mode=0&uid=DEMO-PARENT-01";
   const std::string head =

@@ -212,6 +212,33 @@ TEST_F(PicturesTest, NonPicturesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(std::filesystem::exists(dataDir_ / PictureStore::profilePath("DEMO-PARENT-02")));
 }
 
+// A process killed mid-write leaves its temporary file; the next start removes it, and only
+// those older than any write under way.
+TEST_F(PicturesTest, StaleTemporariesOfInterruptedWritesAreRemovedAtStart) {
+  namespace fs = std::filesystem;
+  const fs::path folder = dataDir_ / "AppProfile";
+  fs::create_directories(folder);
+  const auto now = fs::file_time_type::clock::now();
+  struct Case {
+    const char* name;
+    fs::file_time_type written;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"PF-0123.img.tmp-0123456789ab", now - std::chrono::hours(30), false},
+      {"PB-0123.img.tmp-ba9876543210", now - PictureStore::kStaleTemporary - std::chrono::minutes(1), false},
+      {"CR-0123.img.tmp-00112233aabb", now, true},  // another process may be writing it
+      {"PF-0123.img", now - std::chrono::hours(30), true},
+      {"notes.tmp-later", now - std::chrono::hours(30), true},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / c.name) << "part";
+    fs::last_write_time(folder / c.name, c.written);
+  }
+  PictureStore restarted(dataDir_);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.kept) << c.name;
+}
+
 TEST_F(PicturesTest, DemoPicturesAreServedAtTheirPaths) {
   for (const char* path : {"/stdPic/41001.jpg", "/emPic/10231.jpg", "/userPic/G70001.jpg", "/AppIcon/PC1.jpg",
                            "/AppIcon/HB8.png", "/AppIcon/HBPB3.png"}) {

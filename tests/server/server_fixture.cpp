@@ -25,8 +25,14 @@ namespace {
 constexpr std::chrono::milliseconds kSafetyLimit{20'000};
 }  // namespace
 
-RawConnection::RawConnection(int port) {
+RawConnection::RawConnection(int port, const char* from) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) closed_ = true;
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -142,6 +148,9 @@ void SchoolServerTest::SetUp() {
   service_ = std::make_unique<SchoolService>(*store_, *clock_, dataDir_);
   HttpLimits limits;
   limits.maxUploadBody = 1024 * 1024;
+  // Every client of these tests comes from 127.0.0.1; the share per address is tested on
+  // servers of its own.
+  limits.maxConnectionsPerClient = limits.maxConnections;
   http_ = std::make_unique<HttpServer>(*service_, limits);
   port_ = http_->bind("127.0.0.1", 0);
   ASSERT_GT(port_, 0);

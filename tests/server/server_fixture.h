@@ -31,7 +31,8 @@ inline constexpr int64_t kOffset = 7 * 3600;
 // give up after a safety limit far beyond any answer's time.
 class RawConnection {
  public:
-  explicit RawConnection(int port);
+  // Connects from the loopback address `from` (such as "127.0.0.2") when given.
+  explicit RawConnection(int port, const char* from = nullptr);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
