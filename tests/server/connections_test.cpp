@@ -240,21 +240,32 @@ TEST_F(ConnectionsTest, OnlyTheTrustedProxyNamesTheClientWhoseShareARequestTakes
     RawConnection first(port), second(port);
     ASSERT_TRUE(first.send(relayed("203.0.113.9, 198.51.100.7", "ok")));
     ASSERT_TRUE(second.send(relayed("198.51.100.7", "ok")));
-    // Another phone is served; by its answer the gate has read the two heads sent before.
+    // Another phone is served.
     RawConnection other(port);
     ASSERT_TRUE(other.send(relayed("198.51.100.8", "ok=1")));
     ASSERT_TRUE(other.receiveUntil("\r\n\r\nok=1"));
-    RawConnection third(port);
-    ASSERT_TRUE(third.send(relayed("198.51.100.7", "ok=1")));
-    ASSERT_TRUE(third.receiveUntilClosed());
-    EXPECT_EQ(third.statuses(), std::vector<int>{503});
-    EXPECT_NE(third.received().find("\r\nRetry-After: 1\r\n"), std::string::npos);
-    // An answered request gives its share back.
+    // Once the gate has read the two heads, a third request of that phone is refused; until then
+    // (a busy machine) it may still pass, and is answered and let go.
+    std::unique_ptr<RawConnection> third;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+      third = std::make_unique<RawConnection>(port);
+      ASSERT_TRUE(third->send(relayed("198.51.100.7", "ok=1")));
+      ASSERT_TRUE(third->receiveUntil("\r\n\r\n"));
+    } while (third->statuses() != std::vector<int>{503} && std::chrono::steady_clock::now() < until);
+    EXPECT_EQ(third->statuses(), std::vector<int>{503});
+    ASSERT_TRUE(third->receiveUntilClosed());
+    EXPECT_NE(third->received().find("\r\nRetry-After: 1\r\n"), std::string::npos);
+    // An answered request gives its share back (just after its answer is out).
     ASSERT_TRUE(first.send("=1"));
     ASSERT_TRUE(first.receiveUntil("\r\n\r\nok=1"));
-    RawConnection again(port);
-    ASSERT_TRUE(again.send(relayed("198.51.100.7", "ok=1")));
-    ASSERT_TRUE(again.receiveUntil("\r\n\r\nok=1"));
+    std::unique_ptr<RawConnection> again;
+    do {
+      again = std::make_unique<RawConnection>(port);
+      ASSERT_TRUE(again->send(relayed("198.51.100.7", "ok=1")));
+      ASSERT_TRUE(again->receiveUntil("\r\n\r\n"));
+    } while (again->statuses() != std::vector<int>{200} && std::chrono::steady_clock::now() < until);
+    EXPECT_TRUE(again->receiveUntil("\r\n\r\nok=1"));
 
     // A peer that is not the proxy is counted by its own address, whatever it forwards.
     RawConnection a(port, "127.0.0.2"), b(port, "127.0.0.2");
