@@ -362,6 +362,8 @@ void HttpServer::stop() {
 
 void HttpServer::drain(std::chrono::milliseconds within) {
   drainMillis_ = within.count();
+  // Requests answered between the listener's close and the drain's start close too.
+  gate_->closeAfterEveryAnswer();
   server_->stop();
 }
 

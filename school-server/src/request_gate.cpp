@@ -397,7 +397,7 @@ void RequestGate::dispatch(Connection& c) {
   }
   c.state = Connection::State::Working;
   ++c.served;
-  const bool last = c.served >= limits_.keepAliveRequests || draining_;
+  const bool last = c.served >= limits_.keepAliveRequests || draining_ || closeEveryAnswer_;
   Connection* connection = &c;
   const int fd = c.fd;
   workers_.enqueue([this, connection, fd, last, request = std::move(request)] {

@@ -46,6 +46,8 @@ class RequestGate {
   // answered (with "Connection: close"). Returns once every connection has closed, or at
   // `deadline`; stop() then closes the rest.
   void drain(std::chrono::steady_clock::time_point deadline);
+  // From now on every answer closes its connection: the server is about to drain.
+  void closeAfterEveryAnswer() { closeEveryAnswer_ = true; }
   // Closes every connection; answers under way are finished first.
   void stop();
   // Connections open now (any thread).
@@ -98,6 +100,7 @@ class RequestGate {
   bool wakePending_ = false;
   bool stopping_ = false;
   std::atomic<bool> draining_{false};
+  std::atomic<bool> closeEveryAnswer_{false};
   Clock::time_point drainDeadline_;
   bool drained_ = false;  // the loop has ended its drain
   std::condition_variable drainedSignal_;
