@@ -231,10 +231,16 @@ void Images::draw(Load& load, const platform::ImagePtr& image) {
   // The new picture replaces the old ones, so that a transparent icon does not show the
   // previous one through it.
   removePictures(box);
-  const ui::Rect rect = centredKind(load.kind) ? ui::Rect{-w / 2, -h / 2, w, h} : ui::Rect{0, 0, w, h};
+  // Fitted at its own proportions, never stretched, and centred in the box: a picture sent
+  // from the device was cut to its box's frame and fills it exactly; any other keeps its
+  // shape with margins rather than spilling over the neighbours of a box that does not clip.
+  const float scale = std::min(load.size.w / w, load.size.h / h);
+  const ui::Rect rect = centredKind(load.kind)
+                            ? ui::Rect{-w / 2, -h / 2, w, h}
+                            : ui::Rect{(load.size.w / scale - w) / 2, (load.size.h / scale - h) / 2, w, h};
   box.addBitmap(image, rect).smoothing = true;
-  box.scaleX = load.size.w / w;
-  box.scaleY = load.size.h / h;
+  box.scaleX = scale;
+  box.scaleY = scale;
   if (load.preview) {
     load.preview->clearContent();
     load.preview->removeChildren();
@@ -412,9 +418,11 @@ void Images::DELPROFILEPIC() { forget(PictureKind::ProfilePicture, {}); }
 
 void Images::DELPROFILEPB() { forget(PictureKind::BackgroundPicture, {}); }
 
-void Images::DELCRPB() {
-  if (classroomName_.empty()) return;
-  forget(PictureKind::ClassroomPicture, platform.md5.hex(classroomName_));
+void Images::DELCRPB() { forgetClassroomPicture(classroomName_); }
+
+void Images::forgetClassroomPicture(const std::string& classroomName) {
+  if (classroomName.empty()) return;
+  forget(PictureKind::ClassroomPicture, platform.md5.hex(classroomName));
 }
 
 }  // namespace kelo

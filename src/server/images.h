@@ -57,9 +57,9 @@ enum class ProfileBox { TopBar, Menu, ProfileScreen, Background };
 //   app.images.show(row.imgplace, PictureKind::StudentPhoto, id, kStudentRowPhotoBox.w,
 //                   kStudentRowPhotoBox.h, LoadStyle::Indicator, &row.loadshow);
 // The call returns at once; the picture arrives later on the app thread. The box should
-// hold only pictures: it is scaled so that its picture measures exactly the box size
-// (aspect ratio not kept), and a wide picture (background, classroom) is centred on the box
-// origin. A box or indicator destroyed before its load finishes is simply skipped; the load
+// hold only pictures: it is scaled evenly so that its picture fits the box size at the
+// picture's own proportions, centred in the box; a wide picture (background, classroom) is
+// centred on the box origin. A box or indicator destroyed before its load finishes is simply skipped; the load
 // still completes and writes its file. When a box is given a new load before the previous
 // one finished, only the newest load draws into it.
 class Images : public ui::NodeObserver, public PictureLoads {
@@ -129,6 +129,8 @@ class Images : public ui::NodeObserver, public PictureLoads {
   void DELPROFILEPIC();
   void DELPROFILEPB();
   void DELCRPB();  // the classroom last given to showClassroomPicture
+  // The cached picture of the classroom keyed `classroomName`, whichever is on show.
+  void forgetClassroomPicture(const std::string& classroomName);
 
   // Drops every load in flight: none of them draws or stores its picture (account removal).
   void forgetLoads();
