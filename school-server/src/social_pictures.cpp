@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "images.h"
+#include "picture_reencode.h"
 
 namespace school {
 
@@ -32,7 +33,7 @@ std::optional<std::string> SocialPictures::fetch(const std::string& url) const {
   if (!bytes || bytes->size() > kMaxBytes) return std::nullopt;
   const auto info = inspectImage(*bytes);
   if (!info || !showableOnDevices(*info)) return std::nullopt;
-  return bytes;
+  return reencodePicture(*bytes);
 }
 
 std::optional<std::string> httpGet(const std::string& url, size_t maxBytes) {
