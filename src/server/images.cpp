@@ -36,7 +36,8 @@ constexpr const char* kUndecodable = ".undecodable";
 constexpr const char* kStamp = ".stamp";
 
 bool stampedKind(PictureKind kind) {
-  return kind == PictureKind::ProfilePicture || kind == PictureKind::BackgroundPicture;
+  return kind == PictureKind::ProfilePicture || kind == PictureKind::BackgroundPicture ||
+         kind == PictureKind::ClassroomPicture;
 }
 
 std::optional<double> roundedStamp(const std::string& text) {
@@ -400,8 +401,8 @@ void Images::forget(PictureKind kind, const std::string& key) {
   reading_.erase(file);
 }
 
-bool Images::stale(PictureKind kind, const std::string& stamp) {
-  const std::string file = cachedFile(kind, {});
+bool Images::stale(PictureKind kind, const std::string& stamp, const std::string& key) {
+  const std::string file = cachedFile(kind, key);
   stamps_[file] = stamp;
   const std::string undecodable = file + kUndecodable;
   const bool refused = platform.files.exists(undecodable);

@@ -118,11 +118,12 @@ class Images : public ui::NodeObserver, public PictureLoads {
   // downloaded again until its time-stamp changes (profile and background pictures, see
   // stale) or the picture is deleted below.
   //
-  // The configuration's time-stamp `stamp` of the profile or background picture: true when
-  // the cached picture is missing, or was kept with an older stamp or none. The stamp is
+  // The server's time-stamp `stamp` of the profile or background picture (from the
+  // configuration) or of the classroom picture keyed `key` (from the classroom reply): true
+  // when the cached picture is missing, or was kept with an older stamp or none. The stamp is
   // remembered and kept beside the picture that the next fetch stores (in "pf.img.stamp"),
   // so the server's stamps are compared with each other, never with the device's file times.
-  bool stale(PictureKind kind, const std::string& stamp);
+  bool stale(PictureKind kind, const std::string& stamp, const std::string& key = {});
 
   // Delete one cached file each, and the memory of an undecodable picture; failures and
   // missing files are ignored.

@@ -11,6 +11,8 @@
 #include "images.h"
 #include "picture_store.h"
 #include "server_fixture.h"
+#include "wire/separators.h"
+#include "wire/split.h"
 
 namespace school::testing {
 namespace {
@@ -285,6 +287,41 @@ TEST_F(PicturesTest, ClassroomPictureOnlyForItsTeacher) {
   EXPECT_EQ(client_->Get(("/" + PictureStore::classroomPath("P4-1")).c_str())->status, 200);
   EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-TEACHER-02"}, {"val", "M1-2"}})["ret"], "1");
   EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-PARENT-01"}, {"val", "P4-1"}})["ret"], "-1");
+}
+
+// The classroom reply carries each classroom's picture stamp, which an upload or removal by
+// either teacher moves forward, so the other teacher's devices see the change.
+TEST_F(PicturesTest, TheClassroomReplyCarriesEachClassroomsPictureStamp) {
+  auto stampOf = [&](const std::string& uid, const std::string& key) -> std::string {
+    const wire::Form reply = core({{"mode", "7"}, {"uid", uid}, {"val", "0"}});
+    const std::vector<std::string> rooms = wire::split(reply["classroomlist"], wire::kRecord);
+    const std::vector<std::string> stamps = wire::split(reply["classroompic"], wire::kRecord);
+    EXPECT_EQ(stamps.size(), rooms.size());
+    for (size_t i = 0; i < rooms.size() && i < stamps.size(); ++i) {
+      if (rooms[i].starts_with(key + "|")) return stamps[i];
+    }
+    return "";
+  };
+  const std::string before = stampOf("DEMO-TEACHER-01", "P4-1");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(stampOf("DEMO-TEACHER-02", "P4-1"), before) << "both teachers read one stamp";
+  clock_->advance(100);
+  ASSERT_EQ(upload("72", "DEMO-TEACHER-02", png(100, 50), "P4-1")->body, "ret=1");  // the assistant
+  const std::string uploaded = stampOf("DEMO-TEACHER-01", "P4-1");
+  EXPECT_GT(std::stoll(uploaded), std::stoll(before));
+  EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-TEACHER-01"}, {"val", "P4-1"}})["ret"], "1");
+  EXPECT_GT(std::stoll(stampOf("DEMO-TEACHER-02", "P4-1")), std::stoll(uploaded));
+}
+
+// The profile reply carries the picture stamps as the configuration does.
+TEST_F(PicturesTest, TheProfileReplyCarriesThePictureStamps) {
+  clock_->advance(100);
+  ASSERT_EQ(upload("1", "DEMO-PARENT-02", png(64, 48))->body, "ret=1");
+  const wire::Form config = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}});
+  const wire::Form profile = core({{"mode", "100"}, {"uid", "DEMO-PARENT-02"}});
+  EXPECT_EQ(profile["pf"], config["pf"]);
+  EXPECT_EQ(profile["pb"], config["pb"]);
+  EXPECT_FALSE(profile["pf"].empty());
 }
 
 TEST_F(PicturesTest, NonPicturesAreRefusedAndChangeNothing) {

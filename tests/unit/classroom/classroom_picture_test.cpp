@@ -1,6 +1,7 @@
 // The classroom picture: the header button's choices, the upload keyed by the classroom and
 // the removal.
 #include "classroom_fixture.h"
+#include "server/caches.h"
 #include "server/images.h"
 #include "server/link.h"
 
@@ -109,6 +110,39 @@ TEST_F(ClassroomPictureTest, AnUploadsReplyRenewsTheClassroomItWasSentForAfterAS
   room().CRSELECT(0);
   h.deliver();
   EXPECT_EQ(fetchesOf("M1-2"), 1u);  // its first fetch: it was cached before
+}
+
+// The classroom reply's picture stamp renews a picture the other teacher changed; the same
+// stamp keeps the cached one.
+TEST_F(ClassroomPictureTest, TheServersPictureStampRenewsTheCachedClassroomPicture) {
+  const std::string cached = h.app->images.cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex("P4-1"));
+  auto fetches = [&] {
+    size_t n = 0;
+    for (const HttpRequest& r : h.fake.http.requests) {
+      n += r.kind == HttpRequest::Kind::Get && r.url.ends_with("CR-" + h.fake.md5.hex("P4-1") + ".img") ? 1 : 0;
+    }
+    return n;
+  };
+  auto reopen = [&](const std::string& stamp) {
+    pictureStamps = {stamp};
+    h.fake.files.remove(h.app->caches.cachePath("classroom"));
+    open();
+    for (size_t i = 0; i < h.fake.http.requests.size(); ++i) {
+      const HttpRequest& r = h.fake.http.requests[i];
+      if (r.kind == HttpRequest::Kind::Get && !r.answered && r.url.ends_with(".img")) {
+        h.fake.http.reply(i, test::FakeImageCodec::pngBytes(2038, 1082));
+      }
+    }
+    h.deliver();
+  };
+  reopen("1800000000");
+  const size_t first = fetches();
+  EXPECT_TRUE(h.fake.files.exists(cached));
+  reopen("1800000000");
+  EXPECT_EQ(fetches(), first) << "the same stamp keeps the cached picture";
+  reopen("1800000600");
+  EXPECT_EQ(fetches(), first + 1) << "a newer stamp fetches the picture again";
+  EXPECT_TRUE(h.fake.files.exists(cached));
 }
 
 TEST_F(ClassroomPictureTest, TheViewChoiceShowsTheHeaderPictureFullScreen) {
