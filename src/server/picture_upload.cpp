@@ -40,8 +40,9 @@ void send(platform::Platform& platform, Link& link, const AppState& state, int m
   static unsigned next = 0;
   const std::string prepared = state.PREFIX + "/Upload/picture-" + std::to_string(++next) + ".jpg";
   const int turn = state.capturedTurn;
-  // Read large enough that the part still has `maxSide` pixels along its longer side.
-  const double fraction = std::max(part.w, part.h);
+  // Read large enough that the part still has `maxSide` pixels along its longer side (its
+  // shorter share of the picture decides; the cut is scaled down to `maxSide` after).
+  const double fraction = std::min(part.w, part.h);
   const int readSide = fraction > 0 ? std::min(kMostRead, static_cast<int>(std::ceil(maxSide / fraction))) : 0;
 
   auto fail = std::make_shared<std::function<void(int)>>(std::move(refused));

@@ -40,7 +40,8 @@ TEST_F(ProfilePicturesTest, LibraryPickOfTheProfilePictureUploadsTheFileAndFetch
   // middle third of the height) and encoded as a JPEG of its own.
   EXPECT_EQ(up.filePath.rfind("KELO/Upload/", 0), 0u);
   EXPECT_TRUE(up.filePath.ends_with(".jpg"));
-  EXPECT_EQ(h.fake.imageCodec.fittedSides.back(), 1536);
+  // Read at 1536 / (2 / 3) on its longer side, so that the cut keeps 1536 pixels.
+  EXPECT_NEAR(h.fake.imageCodec.fittedSides.back(), 2304, 8);  // the thumbnail rounds its frame
   ASSERT_FALSE(h.fake.imageCodec.crops.empty());
   const platform::CropPart& cut = h.fake.imageCodec.crops.back();
   EXPECT_NEAR(cut.x, 0, 0.01);
