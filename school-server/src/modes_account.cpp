@@ -59,7 +59,12 @@ Reply modeProfile(ModeContext& c) {
     cards.push_back(plain(l.card.id) + "|" + plain(c.tr(l.card.nameEn, l.card.nameTh)) + "|" +
                     std::to_string(l.card.type));
   }
-  return {{"profilevar", var}, {"profilelist", wire::join(cards, r)}};
+  // The picture stamps as the configuration has them: a pull to refresh renews pictures that
+  // another device of the account changed.
+  return {{"profilevar", var},
+          {"profilelist", wire::join(cards, r)},
+          {"pf", std::to_string(c.device->pfTime)},
+          {"pb", std::to_string(c.device->pbTime)}};
 }
 
 Reply modeSignIn(ModeContext& c) {

@@ -49,8 +49,9 @@ Reply modeClassroom(ModeContext& c) {
   // The academic year is the terms' year, which the calendar year passes in January.
   const auto term = c.access.currentTerm();
   const int academicYear = term ? term->yearBe : civilFromDays(c.calendar.civilToday()).year + 543;
-  std::vector<std::string> lists, vars, ranges;
+  std::vector<std::string> lists, vars, ranges, pictureStamps;
   for (const Classroom& r : c.access.classrooms()) {
+    pictureStamps.push_back(std::to_string(r.picTime));
     const auto students = c.store.students(r.id);
     std::map<std::string, std::vector<std::string>> days;
     for (const ClassroomDay& d : c.store.classroomDays(r.id, termStart)) {
@@ -61,8 +62,8 @@ Reply modeClassroom(ModeContext& c) {
     const std::string teacher = staffField(c, r.teacherId, "Homeroom teacher", "ครูประจำชั้น");
     const std::string assistant = staffField(c, r.assistantId, "Assistant teacher", "ครูผู้ช่วย");
     lists.push_back(plain(r.key) + "|" + plain(c.tr(r.nameEn, r.nameTh)) + "|" + c.tr("Academic year ", "ปีการศึกษา ") +
-                    std::to_string(academicYear) + "|" +
-                    std::to_string(students.size()) + (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
+                    std::to_string(academicYear) + "|" + std::to_string(students.size()) +
+                    (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
                     (assistant.empty() ? "" : "|" + assistant));
     std::vector<std::string> rows;
     for (const Student& s : students) {
@@ -75,7 +76,8 @@ Reply modeClassroom(ModeContext& c) {
   }
   return {{"classroomlist", wire::join(lists, wire::kRecord)},
           {"classroomvar", wire::join(vars, wire::kRecord)},
-          {"classroomrange", wire::join(ranges, wire::kRecord)}};
+          {"classroomrange", wire::join(ranges, wire::kRecord)},
+          {"classroompic", wire::join(pictureStamps, wire::kRecord)}};
 }
 
 Reply modeSetCheckIn(ModeContext& c) {

@@ -10,6 +10,7 @@
 #include "images.h"
 #include "modes.h"
 #include "picture_inspector.h"
+#include "picture_reencode.h"
 #include "registration.h"
 #include "repeated_fields.h"
 #include "texts.h"
@@ -132,6 +133,12 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
     c.refuse("file is not a JPEG or PNG picture within the decoding limits");
     return formAnswer({{"ret", "-1"}}, 415);
   }
+  // Only the server's own encoding of the pixels is stored: no metadata of the file passes.
+  const std::optional<std::string> picture = reencodePicture(*file);
+  if (!picture) {
+    c.refuse("picture does not decode");
+    return formAnswer({{"ret", "-1"}}, 415);
+  }
   try {
     Reply reply = {{"ret", "1"}};
     store_.asOneTransaction([&] {
@@ -152,10 +159,10 @@ Answer SchoolService::upload(const wire::Form& fields, const std::string* file) 
           reply = {{"ret", "-1"}};
           return;
         }
-        pictures_.write(PictureStore::classroomPath(room->key), *file);
+        pictures_.write(PictureStore::classroomPath(room->key), *picture);
         store_.advanceClassroomPictureTime(room->id, now);
       } else {
-        replaceAccountPicture(c, mode == "1" ? PictureSlot::Profile : PictureSlot::Background, *file);
+        replaceAccountPicture(c, mode == "1" ? PictureSlot::Profile : PictureSlot::Background, *picture);
       }
     });
     return formAnswer(reply);

@@ -5,6 +5,7 @@
 
 #include "images.h"
 #include "picture_inspector.h"
+#include "picture_reencode.h"
 
 namespace school {
 
@@ -38,7 +39,7 @@ std::optional<std::string> SocialPictures::fetch(const std::string& url) const {
   }
   const auto info = inspectImage(*bytes);
   if (!info || !showableOnDevices(*info)) return std::nullopt;
-  return bytes;
+  return reencodePicture(*bytes);
 }
 
 std::optional<std::string> httpGet(const std::string& url, size_t maxBytes) {

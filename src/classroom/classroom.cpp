@@ -127,6 +127,7 @@ void Classroom::CRFILE() {
   step.sections = 3;
   step.request = [this] { CRonline(); };
   step.draw = [this](const std::vector<std::string>& sections) {
+    pictureStamps.clear();
     classroomlist = wire::split(sections[0], wire::kRecord);
     classroomvar = wire::split(sections[1], wire::kRecord);
     classroomrange = wire::split(sections[2], wire::kRecord);
@@ -144,6 +145,7 @@ void Classroom::CRcomplete(const wire::Form& reply) {
   classroomvar = wire::split(reply["classroomvar"], wire::kRecord);
   classroomlist = wire::split(reply["classroomlist"], wire::kRecord);
   classroomrange = wire::split(reply["classroomrange"], wire::kRecord);
+  pictureStamps = wire::split(reply["classroompic"], wire::kRecord);
   app.caches.saveSections("classroom", {reply["classroomlist"], reply["classroomvar"], reply["classroomrange"]});
   CRRUN();
 }
@@ -206,6 +208,11 @@ void Classroom::CRresize() {
 }
 
 void Classroom::CRPBLoad() {
+  // A picture the server renewed since it was cached (another teacher's upload) is fetched again.
+  const std::string& stamp = reg::at(pictureStamps, static_cast<size_t>(CRmode));
+  if (!stamp.empty() && app.images.stale(PictureKind::ClassroomPicture, stamp, app.platform.md5.hex(classroomname))) {
+    app.images.forgetClassroomPicture(classroomname);
+  }
   app.images.showClassroomPicture(view_.imgplace, classroomname, &view_.loadshow, &view_.imgplacetmp);
 }
 

@@ -70,6 +70,9 @@ class Classroom : public Screen {
   std::vector<std::string> classroomlist;
   std::vector<std::string> classroomvar;
   std::vector<std::string> classroomrange;
+  // The server's time-stamps of the classrooms' pictures (reply `classroompic`, in the order of
+  // classroomlist); empty when the lists came from the cache file.
+  std::vector<std::string> pictureStamps;
   std::string classroomname;
   int CRmode = 0;
   std::string CRval;

@@ -6,6 +6,7 @@
 #include "platform/display/stage.h"
 #include "server/images.h"
 #include "server/link.h"
+#include "server/picture_upload.h"
 #include "shell/app_shell.h"
 #include "shell/picture_flow.h"
 
@@ -54,17 +55,24 @@ void ClassroomPicture::crpbupload() {
 }
 
 void ClassroomPicture::crpbuploadDo(const std::string& file) {
-  app.link.postUpload(
-      72, {{"val", screen_.classroomname}}, file, [this](const wire::Form&) { crpbuploadComplete(); },
-      [this](int status) {
-        crpbuploadc();
+  // The reply belongs to the classroom the picture was sent for, whichever is on show by then.
+  const std::string sentFor = screen_.classroomname;
+  const platform::CropPart part =
+      picture_upload::shownPart(screen_.view().imgplacetmp, picture_upload::kWideFrame).value_or(platform::CropPart{});
+  picture_upload::send(
+      app.platform, app.link, app, 72, {{"val", sentFor}}, file, part, picture_upload::kWideSide,
+      [this, sentFor](const wire::Form&) { uploaded(sentFor); },
+      [this, sentFor](int status) {
+        if (screen_.classroomname == sentFor) crpbuploadc();
         picture_flow::uploadFailed(app, status);
       });
 }
 
-void ClassroomPicture::crpbuploadComplete() {
-  app.images.DELCRPB();
-  screen_.CRPBLoad();
+void ClassroomPicture::crpbuploadComplete() { uploaded(screen_.classroomname); }
+
+void ClassroomPicture::uploaded(const std::string& classroomName) {
+  app.images.forgetClassroomPicture(classroomName);
+  if (screen_.classroomname == classroomName) screen_.CRPBLoad();
 }
 
 void ClassroomPicture::crpbuploadc() {

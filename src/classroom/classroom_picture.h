@@ -31,6 +31,10 @@ class ClassroomPicture {
   void relayViewer() { viewer_.relay(); }
 
  private:
+  // The upload for `classroomName` completed: its cached picture goes, and the header fetches
+  // the new one when that classroom is still on show.
+  void uploaded(const std::string& classroomName);
+
   AppShell& app;
   Classroom& screen_;
   PictureViewer viewer_;

@@ -76,6 +76,7 @@ void CameraCapture::CAMUI_OK(const platform::CapturedPicture& taken) {
   if (!taken.success || taken.path.empty()) return;
   CAMC = taken.orientation;
   state.CAMFILE = {taken.path};
+  state.capturedTurn = turnOf(CAMC);
   const unsigned capture = capture_;
   platform.imageCodec.decodeFileFitted(taken.path, kFullSide, [this, capture](platform::ImagePtr picture) {
     if (capture == capture_) CAMUICHK(std::move(picture));
@@ -117,7 +118,10 @@ void CameraCapture::CAMROLLSELECT(const std::vector<platform::CapturedPicture>& 
   state.CAMFILE.clear();
   CAMR_Ori = -1;
   for (const platform::CapturedPicture& item : items) {
-    if (CAMRC == 0) CAMR_Ori = item.orientation;
+    if (CAMRC == 0) {
+      CAMR_Ori = item.orientation;
+      state.capturedTurn = turnOf(CAMR_Ori);
+    }
     // The library hands each item's file with the selection.
     if (!item.path.empty()) state.CAMFILE.push_back(item.path);
     ++CAMRC;

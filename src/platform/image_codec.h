@@ -1,4 +1,4 @@
-// ImageCodec port: decode JPEG and PNG, encode PNG, turn a picture about its centre.
+// ImageCodec port: decode JPEG and PNG, encode PNG and JPEG, turn and crop a picture.
 // Work may happen off the app thread; callbacks come back on it.
 #pragma once
 
@@ -12,6 +12,14 @@ namespace platform {
 using ImageDone = std::function<void(ImagePtr)>;     // null when decoding failed
 using BytesDone = std::function<void(std::string)>;  // empty when encoding failed
 using StoreDone = std::function<void(bool)>;         // false when encoding or writing failed
+
+// A part of a picture in fractions of its width and height (0..1 from the top-left corner).
+struct CropPart {
+  double x = 0;
+  double y = 0;
+  double w = 1;
+  double h = 1;
+};
 
 class ImageCodec {
  public:
@@ -31,6 +39,13 @@ class ImageCodec {
   virtual void encodePngFile(ImagePtr image, const std::string& path, StoreDone done) = 0;
   // The picture turned by `degrees` (a multiple of 90) about its centre.
   virtual void rotate(ImagePtr image, int degrees, ImageDone done) = 0;
+  // The part of the picture inside `part` (fractions of its width and height, clipped to the
+  // picture), scaled down with smoothing so that its longer side is at most `maxSide` pixels
+  // (0: kept). Null when nothing of the picture is left.
+  virtual void crop(ImagePtr image, const CropPart& part, int maxSide, ImageDone done) = 0;
+  // Encodes a baseline JPEG that carries no metadata block (no EXIF, XMP, ICC profile or
+  // comment) and writes it whole to `path` (below the documents directory, atomically).
+  virtual void encodeJpegFile(ImagePtr image, const std::string& path, StoreDone done) = 0;
 };
 
 }  // namespace platform

@@ -153,6 +153,15 @@ void ProfileScreen::profilecomplete(const wire::Form& reply) {
   profilevar = wire::split(reply["profilevar"], wire::kRecord);
   profilelist = wire::split(reply["profilelist"], wire::kRecord);
   app.caches.saveSections("profile", {reply["profilevar"], reply["profilelist"]});
+  // Pictures another device of the account changed since they were cached are fetched again.
+  if (!reply["pf"].empty() && app.images.stale(PictureKind::ProfilePicture, reply["pf"])) {
+    app.images.DELPROFILEPIC();
+    app.images.PFLoad();
+  }
+  if (!reply["pb"].empty() && app.images.stale(PictureKind::BackgroundPicture, reply["pb"])) {
+    app.images.DELPROFILEPB();
+    app.images.PBLoad();
+  }
   PROFILERUN();
 }
 

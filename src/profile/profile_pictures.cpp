@@ -5,6 +5,7 @@
 #include "profile/profile_panel.h"
 #include "server/images.h"
 #include "server/link.h"
+#include "server/picture_upload.h"
 #include "shell/app_shell.h"
 #include "shell/dialog_texts.h"
 #include "shell/menu.h"
@@ -165,11 +166,13 @@ void profileConfirmation(AppShell& app, const std::string& drop) {
 }  // namespace
 
 void ProfilePictures::mmpfupconfirm() {
+  confirmedInMenu_ = true;
   if (ui::Node* holder = menuPreview()) picture_flow::coverSquare(*holder);
   profileConfirmation(app, "mmpfuploadc");
 }
 
 void ProfilePictures::pfpfupconfirm() {
+  confirmedInMenu_ = false;
   if (ui::Node* holder = panel_.pf.child("imgplacetmp")) picture_flow::coverSquare(*holder);
   profileConfirmation(app, "pfpfuploadc");
 }
@@ -179,14 +182,25 @@ void ProfilePictures::pfpbupconfirm() {
   picture_flow::backgroundConfirmation(app, "pfpbupload", "pfpbuploadc");
 }
 
+ui::Node* ProfilePictures::confirmedPreview() const {
+  return confirmedInMenu_ ? menuPreview() : panel_.pf.child("imgplacetmp");
+}
+
+platform::CropPart ProfilePictures::confirmedPart(ui::Node* holder, const ui::Rect& frame) const {
+  if (!holder) return {};
+  return picture_upload::shownPart(*holder, frame).value_or(platform::CropPart{});
+}
+
 void ProfilePictures::mmpfupload() {
   PROFILELOAD();
   for (const std::string& file : app.CAMFILE) mmpfuploadDo(file);
 }
 
 void ProfilePictures::mmpfuploadDo(const std::string& file) {
-  app.link.postUpload(
-      1, {}, file, [this](const wire::Form&) { mmpfuploadComplete(); },
+  const platform::CropPart part = confirmedPart(confirmedPreview(), picture_upload::kSquareFrame);
+  picture_upload::send(
+      app.platform, app.link, app, 1, {}, file, part, picture_upload::kProfileSide,
+      [this](const wire::Form&) { mmpfuploadComplete(); },
       [this](int status) {
         // The old picture stays: the preview goes and the user is told.
         mmpfuploadc();
@@ -206,8 +220,10 @@ void ProfilePictures::pfpbupload() {
 }
 
 void ProfilePictures::pfpbuploadDo(const std::string& file) {
-  app.link.postUpload(
-      2, {}, file, [this](const wire::Form&) { pfpbuploadComplete(); },
+  const platform::CropPart part = confirmedPart(&panel_.pbImgplacetmp, picture_upload::kWideFrame);
+  picture_upload::send(
+      app.platform, app.link, app, 2, {}, file, part, picture_upload::kWideSide,
+      [this](const wire::Form&) { pfpbuploadComplete(); },
       [this](int status) {
         pfpbuploadc();
         picture_flow::uploadFailed(app, status);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/node.h"
+#include "platform/image_codec.h"
 #include "shell/picture_viewer.h"
 
 namespace kelo {
@@ -61,10 +62,15 @@ class ProfilePictures {
   // A choice of a profile-picture place: view, camera or library into `holder`.
   void profileChoice(int choice, ui::Node* holder, const std::string& confirm);
   void emptyProfileBoxes();
+  // The preview holder of the profile picture confirmed last (the menu's or the screen's).
+  ui::Node* confirmedPreview() const;
+  // The part of the confirmed preview that its frame showed (all of the picture without one).
+  platform::CropPart confirmedPart(ui::Node* holder, const ui::Rect& frame) const;
 
   AppShell& app;
   ProfilePanel& panel_;
-  bool menuPressed_ = false;  // the menu's picture entry was pressed and not yet released on it
+  bool menuPressed_ = false;      // the menu's picture entry was pressed and not yet released on it
+  bool confirmedInMenu_ = false;  // the last profile-picture confirmation was the menu's
   PictureViewer viewer_;
 };
 

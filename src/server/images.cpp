@@ -36,7 +36,8 @@ constexpr const char* kUndecodable = ".undecodable";
 constexpr const char* kStamp = ".stamp";
 
 bool stampedKind(PictureKind kind) {
-  return kind == PictureKind::ProfilePicture || kind == PictureKind::BackgroundPicture;
+  return kind == PictureKind::ProfilePicture || kind == PictureKind::BackgroundPicture ||
+         kind == PictureKind::ClassroomPicture;
 }
 
 std::optional<double> roundedStamp(const std::string& text) {
@@ -231,10 +232,16 @@ void Images::draw(Load& load, const platform::ImagePtr& image) {
   // The new picture replaces the old ones, so that a transparent icon does not show the
   // previous one through it.
   removePictures(box);
-  const ui::Rect rect = centredKind(load.kind) ? ui::Rect{-w / 2, -h / 2, w, h} : ui::Rect{0, 0, w, h};
+  // Fitted at its own proportions, never stretched, and centred in the box: a picture sent
+  // from the device was cut to its box's frame and fills it exactly; any other keeps its
+  // shape with margins rather than spilling over the neighbours of a box that does not clip.
+  const float scale = std::min(load.size.w / w, load.size.h / h);
+  const ui::Rect rect = centredKind(load.kind)
+                            ? ui::Rect{-w / 2, -h / 2, w, h}
+                            : ui::Rect{(load.size.w / scale - w) / 2, (load.size.h / scale - h) / 2, w, h};
   box.addBitmap(image, rect).smoothing = true;
-  box.scaleX = load.size.w / w;
-  box.scaleY = load.size.h / h;
+  box.scaleX = scale;
+  box.scaleY = scale;
   if (load.preview) {
     load.preview->clearContent();
     load.preview->removeChildren();
@@ -394,8 +401,8 @@ void Images::forget(PictureKind kind, const std::string& key) {
   reading_.erase(file);
 }
 
-bool Images::stale(PictureKind kind, const std::string& stamp) {
-  const std::string file = cachedFile(kind, {});
+bool Images::stale(PictureKind kind, const std::string& stamp, const std::string& key) {
+  const std::string file = cachedFile(kind, key);
   stamps_[file] = stamp;
   const std::string undecodable = file + kUndecodable;
   const bool refused = platform.files.exists(undecodable);
@@ -412,9 +419,11 @@ void Images::DELPROFILEPIC() { forget(PictureKind::ProfilePicture, {}); }
 
 void Images::DELPROFILEPB() { forget(PictureKind::BackgroundPicture, {}); }
 
-void Images::DELCRPB() {
-  if (classroomName_.empty()) return;
-  forget(PictureKind::ClassroomPicture, platform.md5.hex(classroomName_));
+void Images::DELCRPB() { forgetClassroomPicture(classroomName_); }
+
+void Images::forgetClassroomPicture(const std::string& classroomName) {
+  if (classroomName.empty()) return;
+  forget(PictureKind::ClassroomPicture, platform.md5.hex(classroomName));
 }
 
 }  // namespace kelo

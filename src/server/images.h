@@ -57,9 +57,9 @@ enum class ProfileBox { TopBar, Menu, ProfileScreen, Background };
 //   app.images.show(row.imgplace, PictureKind::StudentPhoto, id, kStudentRowPhotoBox.w,
 //                   kStudentRowPhotoBox.h, LoadStyle::Indicator, &row.loadshow);
 // The call returns at once; the picture arrives later on the app thread. The box should
-// hold only pictures: it is scaled so that its picture measures exactly the box size
-// (aspect ratio not kept), and a wide picture (background, classroom) is centred on the box
-// origin. A box or indicator destroyed before its load finishes is simply skipped; the load
+// hold only pictures: it is scaled evenly so that its picture fits the box size at the
+// picture's own proportions, centred in the box; a wide picture (background, classroom) is
+// centred on the box origin. A box or indicator destroyed before its load finishes is simply skipped; the load
 // still completes and writes its file. When a box is given a new load before the previous
 // one finished, only the newest load draws into it.
 class Images : public ui::NodeObserver, public PictureLoads {
@@ -118,17 +118,20 @@ class Images : public ui::NodeObserver, public PictureLoads {
   // downloaded again until its time-stamp changes (profile and background pictures, see
   // stale) or the picture is deleted below.
   //
-  // The configuration's time-stamp `stamp` of the profile or background picture: true when
-  // the cached picture is missing, or was kept with an older stamp or none. The stamp is
+  // The server's time-stamp `stamp` of the profile or background picture (from the
+  // configuration) or of the classroom picture keyed `key` (from the classroom reply): true
+  // when the cached picture is missing, or was kept with an older stamp or none. The stamp is
   // remembered and kept beside the picture that the next fetch stores (in "pf.img.stamp"),
   // so the server's stamps are compared with each other, never with the device's file times.
-  bool stale(PictureKind kind, const std::string& stamp);
+  bool stale(PictureKind kind, const std::string& stamp, const std::string& key = {});
 
   // Delete one cached file each, and the memory of an undecodable picture; failures and
   // missing files are ignored.
   void DELPROFILEPIC();
   void DELPROFILEPB();
   void DELCRPB();  // the classroom last given to showClassroomPicture
+  // The cached picture of the classroom keyed `classroomName`, whichever is on show.
+  void forgetClassroomPicture(const std::string& classroomName);
 
   // Drops every load in flight: none of them draws or stores its picture (account removal).
   void forgetLoads();

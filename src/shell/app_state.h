@@ -78,6 +78,7 @@ struct AppState {
   // The capture step: the files of the last capture or pick, and where its preview goes and
   // which operation confirms it (camera, then library), set by the callers before a start.
   std::vector<std::string> CAMFILE;
+  int capturedTurn = 0;  // clockwise degrees that stand the collected file's picture upright
   ui::Node* CAM_T_adr = nullptr;
   std::string CAM_func;
   ui::Node* CAMR_T_adr = nullptr;

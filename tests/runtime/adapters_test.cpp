@@ -9,6 +9,8 @@
 #include <memory>
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <optional>
 
 #include "app_thread.h"
 #include "demo_photos.h"
@@ -144,6 +146,75 @@ TEST(QtImageCodec, DecodesEncodesAndTurnsOnTheAppThread) {
     EXPECT_FALSE(answerOf([&](platform::ImageDone done) { codec.decode(bad, std::move(done)); })) << bad;
   }
   EXPECT_FALSE(answerOf([&](platform::ImageDone done) { codec.decodeFile("../escape.png", std::move(done)); }));
+}
+
+// The markers of a JPEG's header, up to the start of its scan.
+std::vector<int> jpegHeaderMarkers(const std::string& jpeg) {
+  std::vector<int> markers;
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+    const int marker = static_cast<unsigned char>(jpeg[at + 1]);
+    markers.push_back(marker);
+    if (marker == 0xDA) break;
+    at += 2 + ((static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]));
+  }
+  return markers;
+}
+
+// A photo with EXIF (and a comment) decoded, cut and encoded again: the JPEG written holds the
+// cut pixels and no metadata block at all.
+TEST(QtImageCodec, ACutPictureEncodedAsJpegCarriesNoMetadata) {
+  QTemporaryDir tmp;
+  AppThread thread;
+  QtFiles files(tmp.path());
+  QtImageCodec codec(thread, files);
+  // Left half red, right half blue, with EXIF and a comment in the file.
+  QImage scene(400, 300, QImage::Format_RGB32);
+  scene.fill(QColor(0, 0, 255));
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 200; ++x) scene.setPixel(x, y, qRgb(255, 0, 0));
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPEG");
+  writer.setText("Description", "GPS 13.7563 N 100.5018 E");
+  ASSERT_TRUE(writer.write(scene));
+  ASSERT_TRUE(files.write("Photos/IMG.jpg", withExifOrientation(jpeg, 1).toStdString()));
+
+  const platform::ImagePtr read =
+      answerOf([&](platform::ImageDone done) { codec.decodeFileFitted("Photos/IMG.jpg", 0, std::move(done)); });
+  ASSERT_TRUE(read);
+  // The right half, scaled to at most 100 pixels a side: 100 x 150 becomes 67 x 100.
+  const platform::ImagePtr cut = answerOf([&](platform::ImageDone done) {
+    codec.crop(read, platform::CropPart{0.5, 0, 0.5, 1}, 100, std::move(done));
+  });
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->width, 67);
+  EXPECT_EQ(cut->height, 100);
+  EXPECT_FALSE(answerOf([&](platform::ImageDone done) {
+    codec.crop(read, platform::CropPart{1.2, 0, 0.5, 1}, 100, std::move(done));
+  })) << "a part outside the picture leaves nothing";
+
+  std::optional<bool> written;
+  codec.encodeJpegFile(cut, "Upload/cut.jpg", [&](bool ok) { written = ok; });
+  ASSERT_TRUE(spinUntil([&] { return written.has_value(); }));
+  ASSERT_TRUE(*written);
+  const std::optional<std::string> sent = files.read("Upload/cut.jpg");
+  ASSERT_TRUE(sent);
+  for (int marker : jpegHeaderMarkers(*sent)) {
+    // APP0 is the JFIF header that names the format; every other application block and comment
+    // would be metadata.
+    EXPECT_FALSE(marker > 0xE0 && marker <= 0xEF) << "APP" << (marker - 0xE0) << " block written";
+    EXPECT_NE(marker, 0xFE) << "comment written";
+  }
+  EXPECT_EQ(sent->find("Exif"), std::string::npos);
+  EXPECT_EQ(sent->find("GPS"), std::string::npos);
+  const QImage back = QImage::fromData(QByteArray::fromStdString(*sent), "JPEG");
+  ASSERT_EQ(back.size(), QSize(67, 100));
+  const QColor middle = back.pixelColor(33, 50);
+  EXPECT_LT(middle.red(), 40);
+  EXPECT_GT(middle.blue(), 215);
 }
 
 TEST(QtTimers, RunOnceRepeatAndCancel) {

@@ -5,11 +5,14 @@
 #include <fstream>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "crypto.h"
 #include "images.h"
 #include "picture_store.h"
 #include "server_fixture.h"
+#include "wire/separators.h"
+#include "wire/split.h"
 
 namespace school::testing {
 namespace {
@@ -164,6 +167,98 @@ TEST_F(PicturesTest, JpegUploadsAreTakenAndTruncatedOnesRefused) {
   EXPECT_EQ(info->height, 30);
 }
 
+// An EXIF block as a phone writes it: an orientation and a GPS position.
+std::string exifSegment(int orientation) {
+  std::string tiff("MM\0\x2a\0\0\0\x08", 8);
+  tiff += std::string("\0\x02", 2);
+  tiff += std::string("\x01\x12\0\x03\0\0\0\x01", 8) + static_cast<char>(0) + static_cast<char>(orientation) +
+          std::string(2, '\0');
+  tiff += std::string("\x88\x25\0\x04\0\0\0\x01\0\0\0\x26", 12);
+  tiff += std::string(4, '\0');
+  tiff += std::string("\0\x01", 2) + std::string("\0\x01\0\x02\0\0\0\x02N\0\0\0", 12) + std::string(4, '\0');
+  const std::string body = std::string("Exif\0\0", 6) + tiff;
+  const size_t length = body.size() + 2;
+  return std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + body;
+}
+
+// The JPEG with `segments` placed right after its start marker.
+std::string withSegments(const std::string& jpeg, const std::string& segments) {
+  return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
+
+// The markers of a JPEG's header, up to the start of its scan.
+std::vector<int> headerMarkers(const std::string& jpeg) {
+  std::vector<int> markers;
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF) {
+    const int marker = static_cast<uint8_t>(jpeg[at + 1]);
+    markers.push_back(marker);
+    if (marker == 0xDA) break;
+    at += 2 + ((static_cast<uint8_t>(jpeg[at + 2]) << 8) | static_cast<uint8_t>(jpeg[at + 3]));
+  }
+  return markers;
+}
+
+// The PNG with a text chunk after its header chunk.
+std::string withTextChunk(const std::string& png, const std::string& text) {
+  const std::string type = "tEXt";
+  std::string chunk;
+  for (int shift : {24, 16, 8, 0}) chunk += static_cast<char>((text.size() >> shift) & 0xFF);
+  chunk += type + text;
+  const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                          static_cast<uInt>(type.size() + text.size()));
+  for (int shift : {24, 16, 8, 0}) chunk += static_cast<char>((crc >> shift) & 0xFF);
+  const size_t afterHeader = 8 + 25;
+  return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+}
+
+// What is served is the server's own encoding of the pixels: no block of the sent file
+// passes, a turned photo stands upright, and every upload kind is treated alike.
+TEST_F(PicturesTest, StoredPicturesAreReencodedWithNoMetadataOfTheSentFile) {
+  const std::string comment = std::string("\xFF\xFE\0\x0Bshot here", 13);
+  struct Case {
+    const char* what;
+    std::string mode, uid, val, path;
+    std::string bytes;
+    ImageKind kind;
+    int width, height;
+  } cases[] = {
+      {"profile JPEG with EXIF GPS and a comment", "1", "DEMO-PARENT-02", "",
+       PictureStore::profilePath("DEMO-PARENT-02"), withSegments(jpeg(40, 30), exifSegment(1) + comment),
+       ImageKind::Jpeg, 40, 30},
+      {"background JPEG turned a quarter by EXIF", "2", "DEMO-PARENT-02", "",
+       PictureStore::backgroundPath("DEMO-PARENT-02"), withSegments(jpeg(40, 30), exifSegment(6)), ImageKind::Jpeg, 30,
+       40},
+      {"classroom PNG with a text chunk", "72", "DEMO-TEACHER-02", "P4-1", PictureStore::classroomPath("P4-1"),
+       withTextChunk(png(24, 16), std::string("GPS\0"
+                                              "13.7563 N 100.5018 E",
+                                              24)),
+       ImageKind::Png, 24, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(upload(c.mode, c.uid, c.bytes, c.val)->body, "ret=1");
+    auto served = client_->Get(("/" + c.path).c_str());
+    ASSERT_TRUE(served);
+    const auto info = inspectImage(served->body);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->kind, c.kind);
+    EXPECT_EQ(info->width, c.width);
+    EXPECT_EQ(info->height, c.height);
+    EXPECT_EQ(served->body.find("Exif"), std::string::npos);
+    EXPECT_EQ(served->body.find("GPS"), std::string::npos);
+    EXPECT_EQ(served->body.find("shot here"), std::string::npos);
+    if (c.kind == ImageKind::Jpeg) {
+      for (int marker : headerMarkers(served->body)) {
+        EXPECT_FALSE(marker >= 0xE0 && marker <= 0xEF) << "APP" << (marker - 0xE0) << " block served";
+        EXPECT_NE(marker, 0xFE) << "comment served";
+      }
+    } else {
+      EXPECT_EQ(served->body.find("tEXt"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(PicturesTest, OnlyPicturesTheDevicesCanShowAreTaken) {
   struct Case {
     int width, height, status;
@@ -192,6 +287,41 @@ TEST_F(PicturesTest, ClassroomPictureOnlyForItsTeacher) {
   EXPECT_EQ(client_->Get(("/" + PictureStore::classroomPath("P4-1")).c_str())->status, 200);
   EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-TEACHER-02"}, {"val", "M1-2"}})["ret"], "1");
   EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-PARENT-01"}, {"val", "P4-1"}})["ret"], "-1");
+}
+
+// The classroom reply carries each classroom's picture stamp, which an upload or removal by
+// either teacher moves forward, so the other teacher's devices see the change.
+TEST_F(PicturesTest, TheClassroomReplyCarriesEachClassroomsPictureStamp) {
+  auto stampOf = [&](const std::string& uid, const std::string& key) -> std::string {
+    const wire::Form reply = core({{"mode", "7"}, {"uid", uid}, {"val", "0"}});
+    const std::vector<std::string> rooms = wire::split(reply["classroomlist"], wire::kRecord);
+    const std::vector<std::string> stamps = wire::split(reply["classroompic"], wire::kRecord);
+    EXPECT_EQ(stamps.size(), rooms.size());
+    for (size_t i = 0; i < rooms.size() && i < stamps.size(); ++i) {
+      if (rooms[i].starts_with(key + "|")) return stamps[i];
+    }
+    return "";
+  };
+  const std::string before = stampOf("DEMO-TEACHER-01", "P4-1");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(stampOf("DEMO-TEACHER-02", "P4-1"), before) << "both teachers read one stamp";
+  clock_->advance(100);
+  ASSERT_EQ(upload("72", "DEMO-TEACHER-02", png(100, 50), "P4-1")->body, "ret=1");  // the assistant
+  const std::string uploaded = stampOf("DEMO-TEACHER-01", "P4-1");
+  EXPECT_GT(std::stoll(uploaded), std::stoll(before));
+  EXPECT_EQ(core({{"mode", "2701"}, {"uid", "DEMO-TEACHER-01"}, {"val", "P4-1"}})["ret"], "1");
+  EXPECT_GT(std::stoll(stampOf("DEMO-TEACHER-02", "P4-1")), std::stoll(uploaded));
+}
+
+// The profile reply carries the picture stamps as the configuration does.
+TEST_F(PicturesTest, TheProfileReplyCarriesThePictureStamps) {
+  clock_->advance(100);
+  ASSERT_EQ(upload("1", "DEMO-PARENT-02", png(64, 48))->body, "ret=1");
+  const wire::Form config = core({{"mode", "0"}, {"uid", "DEMO-PARENT-02"}});
+  const wire::Form profile = core({{"mode", "100"}, {"uid", "DEMO-PARENT-02"}});
+  EXPECT_EQ(profile["pf"], config["pf"]);
+  EXPECT_EQ(profile["pb"], config["pb"]);
+  EXPECT_FALSE(profile["pf"].empty());
 }
 
 TEST_F(PicturesTest, NonPicturesAreRefusedAndChangeNothing) {

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/image_crop.h"
 #include "wire/form.h"
 
 namespace kelo::test {
@@ -352,6 +353,32 @@ void FakeImageCodec::rotate(platform::ImagePtr image, int degrees, platform::Ima
     if (((degrees % 180) + 180) % 180 == 90) std::swap(turned->width, turned->height);
     done(turned);
   });
+}
+
+void FakeImageCodec::crop(platform::ImagePtr image, const platform::CropPart& part, int maxSide,
+                          platform::ImageDone done) {
+  crops.push_back(part);
+  events_.post([image, part, maxSide, done = std::move(done)] {
+    done(image ? platform::cropPicture(*image, part, maxSide) : nullptr);
+  });
+}
+
+void FakeImageCodec::encodeJpegFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
+  events_.post([this, image, path, done = std::move(done)] {
+    done(image && files && files->write(path, jpegBytes(image->width, image->height)));
+  });
+}
+
+std::string FakeImageCodec::jpegBytes(int width, int height) {
+  std::string out = "\xFF\xD8\xFF\xC0";
+  out += std::string("\x00\x11\x08", 3);
+  for (int v : {height, width}) {
+    out += static_cast<char>((v >> 8) & 0xFF);
+    out += static_cast<char>(v & 0xFF);
+  }
+  out += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  out += "\xFF\xD9";
+  return out;
 }
 
 // ---- QR, MD5

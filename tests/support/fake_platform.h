@@ -126,11 +126,17 @@ class FakeImageCodec : public platform::ImageCodec {
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
   void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
+  void crop(platform::ImagePtr image, const platform::CropPart& part, int maxSide, platform::ImageDone done) override;
+  // Writes a JPEG header of the picture's size (what decodeNow reads back).
+  void encodeJpegFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
+  std::vector<platform::CropPart> crops;  // each part asked of crop
 
   static platform::ImagePtr decodeNow(const std::string& bytes);
   static std::string encodePngNow(const platform::Image& image);
   // A small valid PNG of the given size, for server replies in tests.
   static std::string pngBytes(int width, int height);
+  // The start of a JPEG file of the given size: enough for decodeNow.
+  static std::string jpegBytes(int width, int height);
 
   platform::Files* files = nullptr;
 

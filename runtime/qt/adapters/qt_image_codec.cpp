@@ -5,11 +5,13 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/image_crop.h"
 #include "qt_image.h"
 
 namespace runtime {
@@ -64,6 +66,31 @@ platform::ImagePtr QtImageCodec::rotateNow(const platform::Image& image, int deg
   const int quarter = ((degrees / 90) % 4 + 4) % 4;
   if (quarter == 0) return imageFromQImage(q);
   return imageFromQImage(q.transformed(QTransform().rotate(quarter * 90)));
+}
+
+platform::ImagePtr QtImageCodec::cropNow(const platform::Image& image, const platform::CropPart& part, int maxSide) {
+  const QImage q = viewOf(image);
+  if (q.isNull()) return nullptr;
+  const platform::PixelRect r = platform::pixelRectOf(part, q.width(), q.height());
+  if (r.w == 0 || r.h == 0) return nullptr;
+  const platform::PixelRect size = platform::fittedSize(r.w, r.h, maxSide);
+  const QImage cut = q.copy(r.x, r.y, r.w, r.h);
+  if (size.w == r.w && size.h == r.h) return imageFromQImage(cut);
+  return imageFromQImage(cut.scaled(size.w, size.h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+std::string QtImageCodec::encodeJpegNow(const platform::Image& image) {
+  // A fresh picture of the pixels alone: no text keys, colour space or other metadata of a
+  // decoded file reaches the writer, which then adds none.
+  const QImage q = viewOf(image).convertToFormat(QImage::Format_RGB888);
+  if (q.isNull()) return {};
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPEG");
+  writer.setQuality(kJpegQuality);
+  if (!writer.write(q)) return {};
+  return out.toStdString();
 }
 
 void QtImageCodec::decode(std::string bytes, platform::ImageDone done) {
@@ -124,6 +151,25 @@ void QtImageCodec::rotate(platform::ImagePtr image, int degrees, platform::Image
   const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
   run<platform::ImagePtr>(
       big, [image, degrees] { return image ? rotateNow(*image, degrees) : nullptr; }, std::move(done));
+}
+
+void QtImageCodec::crop(platform::ImagePtr image, const platform::CropPart& part, int maxSide,
+                        platform::ImageDone done) {
+  const bool big = image && static_cast<size_t>(image->width) * image->height > kSmallWork / 4;
+  run<platform::ImagePtr>(
+      big, [image, part, maxSide] { return image ? cropNow(*image, part, maxSide) : nullptr; }, std::move(done));
+}
+
+void QtImageCodec::encodeJpegFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
+  QtFiles* files = &files_;
+  run<bool>(
+      true,
+      [files, image, path] {
+        if (!image) return false;
+        const std::string jpeg = encodeJpegNow(*image);
+        return !jpeg.empty() && files->write(path, jpeg);
+      },
+      std::move(done));
 }
 
 }  // namespace runtime

@@ -21,13 +21,20 @@ class QtImageCodec : public platform::ImageCodec {
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
   void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
+  void crop(platform::ImagePtr image, const platform::CropPart& part, int maxSide, platform::ImageDone done) override;
+  void encodeJpegFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
 
   // Work on at most this many bytes (or pixels) runs on the app thread.
   static constexpr size_t kSmallWork = 64 * 1024;
+  // Photos to upload: small files, no visible loss at the sizes they are shown.
+  static constexpr int kJpegQuality = 88;
 
   static platform::ImagePtr decodeNow(const std::string& bytes);
   static std::string encodePngNow(const platform::Image& image);
   static platform::ImagePtr rotateNow(const platform::Image& image, int degrees);
+  static platform::ImagePtr cropNow(const platform::Image& image, const platform::CropPart& part, int maxSide);
+  // JPEG bytes with no metadata block; empty on failure.
+  static std::string encodeJpegNow(const platform::Image& image);
 
  private:
   // Runs `work` (here or on the pool) and delivers `finish` on the app thread.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/image_crop.h"
+
 namespace runtime::web {
 namespace {
 
@@ -41,8 +43,10 @@ EM_JS(void, kelo_image_decode, (runtime::web::WebImageCodec* owner, int id, cons
       .catch(fail);
 });
 
-// Straight RGBA pixels to PNG bytes, answered through kelo_image_encoded (empty on failure).
-EM_JS(void, kelo_image_encode, (runtime::web::WebImageCodec* owner, int id, int w, int h, const std::uint8_t* rgba), {
+// Straight RGBA pixels to PNG bytes (JPEG when `jpeg`; the canvas writes no metadata into
+// either), answered through kelo_image_encoded (empty on failure).
+EM_JS(void, kelo_image_encode, (runtime::web::WebImageCodec* owner, int id, int w, int h, const std::uint8_t* rgba,
+                                int jpeg), {
   const answer = (bytes) => {
     const at = Module._malloc(bytes.length + 1);
     HEAPU8.set(bytes, at);
@@ -53,7 +57,7 @@ EM_JS(void, kelo_image_encode, (runtime::web::WebImageCodec* owner, int id, int 
     const canvas = new OffscreenCanvas(w, h);
     const data = new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h);
     canvas.getContext('2d').putImageData(data, 0, 0);
-    canvas.convertToBlob({type: 'image/png'})
+    canvas.convertToBlob(jpeg ? {type: 'image/jpeg', quality: 0.88} : {type: 'image/png'})
         .then((blob) => blob.arrayBuffer())
         .then((buffer) => answer(new Uint8Array(buffer)))
         .catch(() => answer(new Uint8Array(0)));
@@ -105,6 +109,10 @@ void WebImageCodec::decoded(int id, int width, int height, const std::uint8_t* r
 }
 
 void WebImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done) {
+  encode(std::move(image), false, std::move(done));
+}
+
+void WebImageCodec::encode(platform::ImagePtr image, bool jpeg, platform::BytesDone done) {
   if (!image || image->width <= 0 || image->height <= 0) {
     events_.later([done = std::move(done)] { done(std::string()); });
     return;
@@ -118,7 +126,7 @@ void WebImageCodec::encodePng(platform::ImagePtr image, platform::BytesDone done
   }
   const int id = next_++;
   encoding_[id] = std::move(done);
-  kelo_image_encode(this, id, image->width, image->height, straight.data());
+  kelo_image_encode(this, id, image->width, image->height, straight.data(), jpeg ? 1 : 0);
 }
 
 void WebImageCodec::encoded(int id, std::string png) {
@@ -133,6 +141,18 @@ void WebImageCodec::encodePngFile(platform::ImagePtr image, const std::string& p
   encodePng(std::move(image), [this, path, done = std::move(done)](std::string png) {
     done(!png.empty() && files_.write(path, png));
   });
+}
+
+void WebImageCodec::encodeJpegFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) {
+  encode(std::move(image), true, [this, path, done = std::move(done)](std::string jpeg) {
+    done(!jpeg.empty() && files_.write(path, jpeg));
+  });
+}
+
+void WebImageCodec::crop(platform::ImagePtr image, const platform::CropPart& part, int maxSide,
+                         platform::ImageDone done) {
+  platform::ImagePtr out = image ? platform::cropPicture(*image, part, maxSide) : nullptr;
+  events_.later([out, done = std::move(done)] { done(out); });
 }
 
 void WebImageCodec::rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) {

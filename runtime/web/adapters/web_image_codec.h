@@ -21,6 +21,8 @@ class WebImageCodec : public platform::ImageCodec {
   void encodePng(platform::ImagePtr image, platform::BytesDone done) override;
   void encodePngFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
   void rotate(platform::ImagePtr image, int degrees, platform::ImageDone done) override;
+  void crop(platform::ImagePtr image, const platform::CropPart& part, int maxSide, platform::ImageDone done) override;
+  void encodeJpegFile(platform::ImagePtr image, const std::string& path, platform::StoreDone done) override;
 
   // The browser's results (from the page's script): straight RGBA pixels, or PNG bytes.
   void decoded(int id, int width, int height, const std::uint8_t* rgba);
@@ -28,6 +30,7 @@ class WebImageCodec : public platform::ImageCodec {
 
  private:
   void start(std::string bytes, int maxSide, platform::ImageDone done);
+  void encode(platform::ImagePtr image, bool jpeg, platform::BytesDone done);
 
   AppEvents& events_;
   WebFiles& files_;

@@ -97,8 +97,10 @@ TEST_F(CardFace, PhotoArrivesInItsBoxAndIsStored) {
   h.fake.http.reply(0, test::FakeImageCodec::pngBytes(60, 80));
   h.deliver();
   ui::Node& box = *f.child("imgplace");
+  // A 3 : 4 photo keeps its shape: the box's width, centred in its height.
   EXPECT_NEAR(box.bounds().w, 153, 0.01);
-  EXPECT_NEAR(box.bounds().h, 220, 0.01);
+  EXPECT_NEAR(box.bounds().h, 204, 0.01);
+  EXPECT_NEAR(box.bounds().y - box.y, 8, 0.01);
   EXPECT_TRUE(h.fake.files.exists("KELO/CachesImg/stdPic/512.img"));
   // The next showing reads the stored file.
   cardselectinside& again = makeFace();

@@ -66,7 +66,8 @@ class ClassroomFixture : public ::testing::Test {
         return platform::HttpResult{200,
                                     wire::encodeForm({{"classroomlist", wire::join(rooms, "¦")},
                                                       {"classroomvar", wire::join(lists, "¦")},
-                                                      {"classroomrange", wire::join(ranges, "¦")}}),
+                                                      {"classroomrange", wire::join(ranges, "¦")},
+                                                      {"classroompic", wire::join(pictureStamps, "¦")}}),
                                     {}};
       if (r.field("mode") == "7001") return platform::HttpResult{200, "ret=1", {}};
       return std::nullopt;
@@ -112,6 +113,7 @@ class ClassroomFixture : public ::testing::Test {
 
   Harness h;
   std::vector<std::string> rooms, lists, ranges;
+  std::vector<std::string> pictureStamps;  // the classrooms' picture stamps, none by default
   bool answer = true;
 };
 

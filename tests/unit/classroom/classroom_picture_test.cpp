@@ -1,6 +1,8 @@
 // The classroom picture: the header button's choices, the upload keyed by the classroom and
 // the removal.
 #include "classroom_fixture.h"
+#include "server/caches.h"
+#include "server/images.h"
 #include "server/link.h"
 #include "shell/app_state.h"
 
@@ -60,6 +62,88 @@ TEST_F(ClassroomPictureTest, ALibraryPictureUploadsForTheClassroomOnShowAndTheRe
   EXPECT_EQ(h.fake.http.withMode(2701)[0]->field("val"), "P4-1");
   EXPECT_TRUE(view().imgplace.content.empty());
   EXPECT_FALSE(view().loadshow.visible);
+}
+
+// The upload's reply renews the picture of the classroom it was sent for, even when the
+// teacher moved on to another classroom before it came.
+TEST_F(ClassroomPictureTest, AnUploadsReplyRenewsTheClassroomItWasSentForAfterASwitch) {
+  rooms = {test::roomRecord("M1-2", "Matthayom 1/2", 1), test::roomRecord("P4-1", "Prathom 4/1", 1)};
+  lists = {test::studentRecord("41001", "1", {}), test::studentRecord("41002", "1", {})};
+  ranges = {"2026-11-2|2027-1-15", "2026-11-2|2027-1-15"};
+  auto cached = [&](const std::string& key) {
+    return h.app->images.cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex(key));
+  };
+  for (const char* key : {"M1-2", "P4-1"}) h.fake.files.write(cached(key), test::FakeImageCodec::pngBytes(2038, 1082));
+  h.fake.files.remove(h.app->caches.cachePath("classroom"));
+  open();
+  ASSERT_EQ(room().classroomname, "M1-2");
+
+  h.tap("classroom/pbbtn");
+  choose(4);  // "Upload background picture"
+  h.fake.files.write("Photos/room.png", test::FakeImageCodec::pngBytes(800, 600));
+  h.fake.photos.pending({{true, "Photos/room.png", 1}});
+  h.deliver();
+  choose(1);
+  size_t upload = h.fake.http.requests.size();
+  for (size_t i = 0; i < h.fake.http.requests.size(); ++i) {
+    if (h.fake.http.requests[i].kind == HttpRequest::Kind::Upload) upload = i;
+  }
+  ASSERT_LT(upload, h.fake.http.requests.size());
+  EXPECT_EQ(h.fake.http.requests[upload].field("val"), "M1-2");
+
+  auto fetchesOf = [&](const std::string& key) {
+    size_t n = 0;
+    for (const HttpRequest& r : h.fake.http.requests) {
+      n += r.kind == HttpRequest::Kind::Get && r.url.ends_with("CR-" + h.fake.md5.hex(key) + ".img") ? 1 : 0;
+    }
+    return n;
+  };
+  const size_t fetchedBefore = fetchesOf("P4-1");
+  room().CRSELECT(1);
+  h.deliver();
+  ASSERT_EQ(room().classroomname, "P4-1");
+  h.fake.http.reply(upload, "ret=1");
+  h.deliver();
+  EXPECT_FALSE(h.fake.files.exists(cached("M1-2")));
+  EXPECT_TRUE(h.fake.files.exists(cached("P4-1"))) << "the classroom on show keeps its picture";
+  EXPECT_EQ(fetchesOf("P4-1"), fetchedBefore);
+  // Back on M1-2, its new picture is fetched.
+  room().CRSELECT(0);
+  h.deliver();
+  EXPECT_EQ(fetchesOf("M1-2"), 1u);  // its first fetch: it was cached before
+}
+
+// The classroom reply's picture stamp renews a picture the other teacher changed; the same
+// stamp keeps the cached one.
+TEST_F(ClassroomPictureTest, TheServersPictureStampRenewsTheCachedClassroomPicture) {
+  const std::string cached = h.app->images.cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex("P4-1"));
+  auto fetches = [&] {
+    size_t n = 0;
+    for (const HttpRequest& r : h.fake.http.requests) {
+      n += r.kind == HttpRequest::Kind::Get && r.url.ends_with("CR-" + h.fake.md5.hex("P4-1") + ".img") ? 1 : 0;
+    }
+    return n;
+  };
+  auto reopen = [&](const std::string& stamp) {
+    pictureStamps = {stamp};
+    h.fake.files.remove(h.app->caches.cachePath("classroom"));
+    open();
+    for (size_t i = 0; i < h.fake.http.requests.size(); ++i) {
+      const HttpRequest& r = h.fake.http.requests[i];
+      if (r.kind == HttpRequest::Kind::Get && !r.answered && r.url.ends_with(".img")) {
+        h.fake.http.reply(i, test::FakeImageCodec::pngBytes(2038, 1082));
+      }
+    }
+    h.deliver();
+  };
+  reopen("1800000000");
+  const size_t first = fetches();
+  EXPECT_TRUE(h.fake.files.exists(cached));
+  reopen("1800000000");
+  EXPECT_EQ(fetches(), first) << "the same stamp keeps the cached picture";
+  reopen("1800000600");
+  EXPECT_EQ(fetches(), first + 1) << "a newer stamp fetches the picture again";
+  EXPECT_TRUE(h.fake.files.exists(cached));
 }
 
 TEST_F(ClassroomPictureTest, TheViewChoiceShowsTheHeaderPictureFullScreen) {

@@ -32,7 +32,7 @@ class ProfileFixture : public ::testing::Test {
         if (uploadStatus == 0) return std::nullopt;
         return platform::HttpResult{uploadStatus, uploadStatus == 200 ? "ret=1" : "too large", {}};
       }
-      if (r.field("mode") == "100") return platform::HttpResult{200, "profilevar=&profilelist=", {}};
+      if (r.field("mode") == "100") return platform::HttpResult{200, profileReply, {}};
       if (r.field("mode") == "2004" || r.field("mode") == "2005") return platform::HttpResult{200, "ret=1", {}};
       return std::nullopt;
     };
@@ -71,6 +71,7 @@ class ProfileFixture : public ::testing::Test {
 
   Harness h;
   int uploadStatus = 200;
+  std::string profileReply = "profilevar=&profilelist=";
 };
 
 }  // namespace kelo::test

@@ -33,11 +33,23 @@ TEST_F(ProfilePicturesTest, LibraryPickOfTheProfilePictureUploadsTheFileAndFetch
   EXPECT_FALSE(h.fake.imageCodec.fittedSides.empty());  // decoded and scaled by the codec
 
   choose(1);
+  h.deliver();
   ASSERT_EQ(uploads().size(), 1u);
   const HttpRequest& up = *uploads()[0];
   EXPECT_EQ(up.endpoint(), "App_Upload.php");
   EXPECT_EQ(up.fileField, "Filedata");
-  EXPECT_EQ(up.filePath, file);  // the library's own file, not the preview
+  // What is sent is the library's file read again, cut to the square the preview showed (its
+  // middle third of the height) and encoded as a JPEG of its own.
+  EXPECT_EQ(up.filePath.rfind("KELO/Upload/", 0), 0u);
+  EXPECT_TRUE(up.filePath.ends_with(".jpg"));
+  // Read at 1536 / (2 / 3) on its longer side, so that the cut keeps 1536 pixels.
+  EXPECT_NEAR(h.fake.imageCodec.fittedSides.back(), 2304, 8);  // the thumbnail rounds its frame
+  ASSERT_FALSE(h.fake.imageCodec.crops.empty());
+  const platform::CropPart& cut = h.fake.imageCodec.crops.back();
+  EXPECT_NEAR(cut.x, 0, 0.01);
+  EXPECT_NEAR(cut.w, 1, 0.01);
+  EXPECT_NEAR(cut.y, 1.0 / 6, 0.01);
+  EXPECT_NEAR(cut.h, 2.0 / 3, 0.01);
   EXPECT_EQ(up.field("mode"), "1");
   EXPECT_EQ(up.field("uid"), "device-1");
   // The completion fetches the picture again into the three places.
@@ -147,6 +159,7 @@ TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompl
   };
   const size_t before = gets();
   choose(1);
+  h.deliver();
   const size_t afterFirst = gets();
   EXPECT_GT(afterFirst, before);
   // A second upload of the same pick: its completion fetches once more.
@@ -154,7 +167,10 @@ TEST_F(ProfilePicturesTest, APickAfterACameraPhotoUploadsOnlyThePickAndEachCompl
   h.deliver();
   EXPECT_GT(gets(), afterFirst);
   ASSERT_EQ(uploads().size(), 2u);
-  EXPECT_EQ(uploads()[1]->filePath, picked);
+  // Each upload sends a file prepared from the pick (the camera's is not read again), and
+  // drops it once the server answered.
+  EXPECT_NE(uploads()[1]->filePath, uploads()[0]->filePath);
+  EXPECT_FALSE(h.fake.files.exists(uploads()[1]->filePath));
 }
 
 // Each new picture's confirmation sheet has a labelled cancel control; closing the sheet without

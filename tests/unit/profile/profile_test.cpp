@@ -8,6 +8,7 @@
 #include "profile_fixture.h"
 #include "server/caches.h"
 #include "shell/app_state.h"
+#include "server/images.h"
 #include "shell/drag_scroll.h"
 #include "shell/layout.h"
 #include "shell/operations.h"
@@ -121,6 +122,35 @@ TEST_F(ProfileTest, AFreshCacheDrawsWithoutARequestAndOfflineFallsBackToIt) {
     EXPECT_TRUE(view().visible);
     EXPECT_NEAR(view().y, h.kelo->profile.drag().restLine(), 0.5);
   }
+}
+
+// A pull to refresh brings the server's picture stamps: a picture that another device of the
+// account changed is fetched again, one that did not change is kept.
+TEST_F(ProfileTest, APullToRefreshRenewsAPictureAnotherDeviceChanged) {
+  AppShell& a = *h.app;
+  const std::string pf = a.images.cachedFile(PictureKind::ProfilePicture, {});
+  const std::string pb = a.images.cachedFile(PictureKind::BackgroundPicture, {});
+  for (const std::string& file : {pf, pb}) {
+    h.fake.files.write(file, FakeImageCodec::pngBytes(300, 300));
+    h.fake.files.write(file + ".stamp", "1800000000");
+  }
+  auto fetches = [&](const std::string& prefix) {
+    size_t n = 0;
+    for (const HttpRequest& r : h.fake.http.requests) {
+      n += r.kind == HttpRequest::Kind::Get && r.url.find("AppProfile/" + prefix) != std::string::npos ? 1 : 0;
+    }
+    return n;
+  };
+  const size_t pfBefore = fetches("PF-");
+  const size_t pbBefore = fetches("PB-");
+  profileReply = "profilevar=&profilelist=&pf=1800000600&pb=1800000000";
+  h.drag("profile/btn", 0, 700, 10);
+  h.deliver();
+  h.frames(70);
+  EXPECT_EQ(h.fake.http.withMode(100).size(), 2u);
+  EXPECT_GT(fetches("PF-"), pfBefore);
+  EXPECT_EQ(fetches("PB-"), pbBefore);
+  EXPECT_TRUE(h.fake.files.exists(pb));
 }
 
 }  // namespace

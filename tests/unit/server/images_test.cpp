@@ -124,8 +124,10 @@ TEST_F(ImagesTest, FirstShowingFetchesStoresPngAndScalesTheBoxSecondShowingReads
   h.deliver();
   EXPECT_EQ(gets().size(), 1u);
   ASSERT_EQ(pictures(b.box).size(), 1u);
+  // A narrower box: the picture keeps its proportions, fits the width and is centred.
   EXPECT_FLOAT_EQ(b.box.width(), 110);
-  EXPECT_FLOAT_EQ(b.box.height(), 155);
+  EXPECT_NEAR(b.box.height(), 110.f * 770 / 600, 0.01);
+  EXPECT_NEAR(b.box.bounds().y, (155 - 110.f * 770 / 600) / 2, 0.01);
 }
 
 TEST_F(ImagesTest, StaffUserIdUsesTheStaffNumberAndCardTypeChoosesTheKind) {
@@ -143,7 +145,8 @@ TEST_F(ImagesTest, StaffUserIdUsesTheStaffNumberAndCardTypeChoosesTheKind) {
                 LoadStyle::Quiet);
   h.deliver();
   EXPECT_EQ(gets().size(), 1u);
-  EXPECT_FLOAT_EQ(face.box.height(), 457.25f);
+  EXPECT_FLOAT_EQ(face.box.width(), 318);
+  EXPECT_FLOAT_EQ(face.box.height(), 457);
 
   Row student = makeRow("student");
   images().showCardPhoto(student.box, 2, "S9", kCardListPhotoBox.w, kCardListPhotoBox.h);
@@ -165,6 +168,45 @@ TEST_F(ImagesTest, StaffUserIdUsesTheStaffNumberAndCardTypeChoosesTheKind) {
   h.deliver();
   EXPECT_EQ(gets().size(), 3u);  // no request beyond the three photos above
   EXPECT_TRUE(pictures(none.box).empty());
+}
+
+// Every picture is drawn at its own proportions, fitted and centred in its box: never
+// stretched to the box's shape.
+TEST_F(ImagesTest, PicturesKeepTheirOwnProportionsFittedAndCentredInTheirBox) {
+  struct Case {
+    const char* name;
+    PictureKind kind;
+    int w, h;
+    BoxSize box;
+    ui::Rect shown;  // the box's bounds once the picture arrived
+  };
+  const std::string pb = "AppProfile/PB-" + h.fake.md5.hex("DEVICE-1") + ".img";
+  const Case cases[] = {
+      {"S1", PictureKind::StudentPhoto, 400, 400, kCardListPhotoBox, {0, 42.5f, 300, 300}},
+      {"S2", PictureKind::StudentPhoto, 200, 400, kIconBox, {20, 0, 40, 80}},
+      {"S3", PictureKind::StudentPhoto, 306, 440, kStudentCardPhotoBox, {0, 0, 153, 220}},
+      {"", PictureKind::BackgroundPicture, 4000, 3000, kWidePictureBox, {-1443 / 2.f, -541, 1443, 1082}},
+      {"", PictureKind::BackgroundPicture, 1000, 2000, kWidePictureBox, {-270.5f, -541, 541, 1082}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name[0] ? c.name : "background");
+    served[std::string(kBase) + (c.name[0] ? std::string("stdPic/") + c.name + ".jpg" : pb)] = jpegBytes(c.w, c.h);
+    Row r = makeRow(std::string("row") + c.name);
+    if (c.name[0]) {
+      images().show(r.box, c.kind, c.name, c.box.w, c.box.h, LoadStyle::Quiet);
+    } else {
+      images().DELPROFILEPB();
+      images().setProfileBox(ProfileBox::Background, r.box, &r.indicator);
+      images().PBLoad();
+    }
+    h.deliver();
+    const ui::Rect b = r.box.bounds();
+    EXPECT_FLOAT_EQ(r.box.scaleX, r.box.scaleY);
+    EXPECT_NEAR(b.x, c.shown.x, 0.5);
+    EXPECT_NEAR(b.y, c.shown.y, 0.5);
+    EXPECT_NEAR(b.w, c.shown.w, 0.5);
+    EXPECT_NEAR(b.h, c.shown.h, 0.5);
+  }
 }
 
 TEST_F(ImagesTest, QuietRowReusedKeepsTheOldPhotoUntilTheNewOneArrives) {
