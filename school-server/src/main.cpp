@@ -20,6 +20,7 @@
 #include "http_server.h"
 #include "link_codes.h"
 #include "open_store.h"
+#include "push_delivery.h"
 #include "school_service.h"
 #include "service_notify.h"
 #include "shutdown_signals.h"
@@ -77,7 +78,11 @@ int serve(const Options& o) {
   const auto port = numberOption(o, "port", 8780, 0, 65535);
   const auto threads = numberOption(o, "threads", school::HttpLimits{}.threads, 1, 256);
   const auto drainSeconds = numberOption(o, "drain-seconds", 10, 0, 3600);
-  if (!port || !threads || !drainSeconds) return 2;
+  const auto claimSeconds = numberOption(o, "push-claim-seconds", school::PushSettings{}.claimSeconds, 1, 3600);
+  if (!port || !threads || !drainSeconds || !claimSeconds) return 2;
+  school::PushSettings push;
+  push.claimSeconds = static_cast<int>(*claimSeconds);
+  if (o.count("push-subject")) push.subject = o.at("push-subject");
   school::HttpLimits limits;
   limits.threads = static_cast<int>(*threads);
   if (o.count("seed") && o.at("seed") != "demo") {
@@ -131,6 +136,8 @@ int serve(const Options& o) {
   std::printf("kelo-school-server listening on http://%s:%d/\n", host.c_str(), bound);
   std::fflush(stdout);
   // The store is open and the port bound: connections wait in the listening queue from now on.
+  school::PushDelivery delivery(store, clock, push);
+  delivery.start();
   school::notifyServiceManager("READY=1\nSTATUS=listening on " + host + ":" + std::to_string(bound));
   return server.run() ? 0 : 1;
 }
@@ -206,7 +213,10 @@ const std::vector<school::Command>& commands() {
         {"timezone", "ZONE", "a new school's time zone (default Asia/Bangkok)"},
         {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp},
         {"drain-seconds", "S", "on SIGTERM, how long requests under way may take to finish (default 10)"},
-        {"access-log", "FILE", "where the JSON access log goes (default stderr)"}},
+        {"access-log", "FILE", "where the JSON access log goes (default stderr)"},
+        {"push-subject", "mailto:|https:", "how push services reach the school's operator (VAPID subject)"},
+        {"push-claim-seconds", "S",
+         "how long a push message stays with one process before another takes it over (default 60)"}},
        serve},
       {"mint-code",
        "mint a linking code for a card and write its QR picture",

@@ -5,6 +5,7 @@
 
 #include "dates.h"
 #include "modes.h"
+#include "push_notices.h"
 #include "texts.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -61,8 +62,8 @@ Reply modeClassroom(ModeContext& c) {
     const std::string teacher = staffField(c, r.teacherId, "Homeroom teacher", "ครูประจำชั้น");
     const std::string assistant = staffField(c, r.assistantId, "Assistant teacher", "ครูผู้ช่วย");
     lists.push_back(plain(r.key) + "|" + plain(c.tr(r.nameEn, r.nameTh)) + "|" + c.tr("Academic year ", "ปีการศึกษา ") +
-                    std::to_string(academicYear) + "|" +
-                    std::to_string(students.size()) + (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
+                    std::to_string(academicYear) + "|" + std::to_string(students.size()) +
+                    (teacher.empty() && assistant.empty() ? "" : "|" + teacher) +
                     (assistant.empty() ? "" : "|" + assistant));
     std::vector<std::string> rows;
     for (const Student& s : students) {
@@ -98,6 +99,7 @@ Reply modeSetCheckIn(ModeContext& c) {
   } else {
     c.store.setClassroomDay(ClassroomDay{s->id, stored, clockText(c.calendar.secondOfDay(), false), status});
   }
+  notifyStudent(c, s->id, statusNotice(*s, f[1], status < 0));
   return {{"ret", "1"}};
 }
 
