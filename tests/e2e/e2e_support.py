@@ -122,33 +122,57 @@ class Client:
     def run(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=(), now=SCHOOL_DAY):
         """Runs one start of the app, its clock started at `now`; returns (dumps by file name, event
         log lines)."""
-        tag = "%s-%d" % (self.name, len(os.listdir(self.work)))
-        script = os.path.join(self.work, tag + ".kelo")
-        log = os.path.join(self.work, tag + ".log")
-        dumps = {}
+        return self.start(uid, script_lines, server_url, extra, now).finish()
+
+    def start(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=(), now=SCHOOL_DAY):
+        """Starts one run of the app and returns at once; `finish()` on the result waits for it."""
+        return Run(self, uid, script_lines, server_url, extra, now)
+
+
+class Run:
+    """One start of the app under way: its event log can be watched while it runs."""
+
+    def __init__(self, client, uid, script_lines, server_url, extra, now):
+        self.client = client
+        tag = "%s-%d" % (client.name, len(os.listdir(client.work)))
+        script = os.path.join(client.work, tag + ".kelo")
+        self.log = os.path.join(client.work, tag + ".log")
+        self.dumps = {}
         lines = []
         for line in script_lines:
             if line.startswith("dump "):
-                path = os.path.join(self.work, tag + "-" + line[5:].strip())
-                dumps[line[5:].strip()] = path
+                path = os.path.join(client.work, tag + "-" + line[5:].strip())
+                self.dumps[line[5:].strip()] = path
                 line = "dump " + path
             lines.append(line)
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
-        argv = [self.program, "--offscreen", "--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
-                "--server", server_url] + device_clock(now) + list(extra)
-        done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
-        self.stderr = done.stderr
-        check(done.returncode == 0, "kelo exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))
+        argv = [client.program, "--offscreen", "--script", script, "--log", self.log, "--docs", client.docs, "--uid",
+                uid, "--server", server_url] + device_clock(now) + list(extra)
+        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def events(self):
+        """The event log so far."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as f:
+            return [l for l in f.read().splitlines() if l.strip()]
+
+    def finish(self):
+        """Waits for the run to end; (dumps by file name, event log lines)."""
+        try:
+            out, err = self.proc.communicate(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.communicate()
+            raise
+        self.client.stderr = err
+        check(self.proc.returncode == 0, "kelo exited with %d:\n%s%s" % (self.proc.returncode, out, err))
         loaded = {}
-        for name, path in dumps.items():
+        for name, path in self.dumps.items():
             with open(path, encoding="utf-8") as f:
                 loaded[name] = json.load(f)
-        events = []
-        if os.path.exists(log):
-            with open(log, encoding="utf-8") as f:
-                events = [l for l in f.read().splitlines() if l.strip()]
-        return loaded, events
+        return loaded, self.events()
 
 
 def state(dump, name):

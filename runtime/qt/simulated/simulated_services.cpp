@@ -22,6 +22,7 @@ void SimPush::change(platform::PushAuthorisation to) {
 }
 
 std::string SimPush::madeUpToken() const {
+  if (receiver_ && !receiver_->subscription().empty()) return receiver_->subscription();
   // A token of the look of the service's own: 64 hex digits (Apple) or an opaque id.
   const QString hex = QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128);
   return apple_ ? hex.toStdString() : "fcm:" + hex.left(40).toStdString();

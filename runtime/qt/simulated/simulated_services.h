@@ -12,6 +12,7 @@
 #include "platform/social_login.h"
 #include "platform/timers.h"
 #include "system_layer.h"
+#include "web_push_receiver.h"
 #include "wire/social_accounts.h"
 
 namespace runtime {
@@ -42,6 +43,8 @@ class SimPush : public platform::Push {
 
   // A notification that arrives while the app is in the foreground.
   void notify(const std::string& text);
+  // Tokens become the receiver's Web Push subscription, so that a school server can send to it.
+  void useReceiver(const WebPushReceiver* receiver) { receiver_ = receiver; }
 
   // Registrations wait for `deliverToken` instead of getting a token on their own.
   void setManualTokens(bool manual) { manual_ = manual; }
@@ -67,6 +70,7 @@ class SimPush : public platform::Push {
   bool asking_ = false;
   std::function<void(platform::PushAuthorisation)> changed_;
   bool manual_ = false;
+  const WebPushReceiver* receiver_ = nullptr;
   std::string token_;  // the token that arrived, with manual tokens
   std::vector<std::function<void(std::string)>> waiting_;
 };
