@@ -111,6 +111,7 @@ int serve(const Options& o) {
       std::fprintf(stderr, "database already holds a school; seed skipped\n");
   }
   school::SchoolService service(store, clock, o.at("data"));
+  if (o.count("gate-token")) service.setGateToken(o.at("gate-token"));
   school::HttpServer server(service, limits);
   server.setAccessLog(&accessLog);
   const int bound = server.bind(host, static_cast<int>(*port));
@@ -214,6 +215,9 @@ const std::vector<school::Command>& commands() {
         {"now", "YYYY-MM-DDTHH:MM[:SS]", kNowHelp},
         {"drain-seconds", "S", "on SIGTERM, how long requests under way may take to finish (default 10)"},
         {"access-log", "FILE", "where the JSON access log goes (default stderr)"},
+        {"gate-token", "TOKEN",
+         "the secret the school's gate readers send to record arrivals (keep it in the config file or "
+         "KELO_GATE_TOKEN)"},
         {"push-subject", "mailto:|https:", "how push services reach the school's operator (VAPID subject)"},
         {"push-claim-seconds", "S",
          "how long a push message stays with one process before another takes it over (default 60)"}},

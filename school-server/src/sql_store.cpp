@@ -894,6 +894,16 @@ std::vector<Term> SqlStore::terms() {
       });
 }
 
+bool SqlStore::recordArrival(const std::string& cardId, int day, int second, bool late) {
+  Lease c(*this);
+  Transaction tx(*c);
+  if (!Query(*c, "SELECT 1 FROM cards WHERE id = ?", cardId).step()) return false;
+  run(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,0,?)", cardId, day, second,
+      late ? 1 : 0);
+  tx.commit();
+  return true;
+}
+
 std::vector<AttendanceRecord> SqlStore::attendance(const std::string& cardId) {
   Lease c(*this);
   return Query(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second, id",

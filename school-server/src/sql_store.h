@@ -70,6 +70,7 @@ class SqlStore final : public Store {
   std::vector<Term> terms() override;
   std::vector<Holiday> holidays() override;
   std::vector<AttendanceRecord> attendance(const std::string& cardId) override;
+  bool recordArrival(const std::string& cardId, int day, int second, bool late) override;
   std::vector<Arrival> arrivals(int day) override;
 
   std::vector<HabitType> searchHabits(const std::string& text, int category) override;

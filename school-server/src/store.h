@@ -107,6 +107,8 @@ class Store {
   // In day order.
   virtual std::vector<Holiday> holidays() = 0;
   virtual std::vector<AttendanceRecord> attendance(const std::string& cardId) = 0;
+  // A gate reader's arrival of the card; false when the card is unknown.
+  virtual bool recordArrival(const std::string& cardId, int day, int second, bool late) = 0;
   // The first arrival (categories 0 and 1) of every card on `day`, earliest first.
   virtual std::vector<Arrival> arrivals(int day) = 0;
 

@@ -127,6 +127,49 @@ TEST_F(PushDeliveryTest, AClaimThatRanOutIsTakenOverAndAnEnglishDeviceHearsEngli
   EXPECT_EQ(member(got[0], "title"), "Habit recorded");
 }
 
+TEST_F(PushDeliveryTest, AGateArrivalNeedsTheGateTokenAndReachesTheFamilysDevices) {
+  subscribe("DEMO-PARENT-02", "phone");
+  subscribe("DEMO-PARENT-02-TABLET", "tablet");
+  const auto gate = [&](const std::string& authorization, const std::string& card) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Headers headers;
+    if (!authorization.empty()) headers.emplace("Authorization", authorization);
+    const auto r = client.Post("/gate/arrival", headers, "card=" + card, "application/x-www-form-urlencoded");
+    return r ? r->status : -1;
+  };
+  const size_t before = store_->attendance("41003").size();
+  EXPECT_EQ(gate("Bearer gate-secret-1", "41003"), 403) << "no gate token set: the gate is closed";
+  service_->setGateToken("gate-secret-1");
+  const struct {
+    const char* authorization;
+    const char* card;
+    int status;
+  } refused[] = {
+      {"", "41003", 403},
+      {"Bearer gate-secret-2", "41003", 403},
+      {"Bearer gate-secret-", "41003", 403},
+      {"gate-secret-1", "41003", 403},
+      {"Bearer gate-secret-1", "NO-SUCH-CARD", 404},
+      {"Bearer gate-secret-1", "", 400},
+  };
+  for (const auto& r : refused) EXPECT_EQ(gate(r.authorization, r.card), r.status) << r.authorization << " " << r.card;
+  EXPECT_EQ(store_->attendance("41003").size(), before);
+  EXPECT_EQ(store_->queuedPushes(), 0);
+
+  EXPECT_EQ(gate("Bearer gate-secret-1", "41003"), 200);
+  EXPECT_EQ(store_->attendance("41003").size(), before + 1);
+  PushDelivery delivery(*store_, *clock_, settings());
+  EXPECT_EQ(delivery.deliverDue(), 2);
+  const auto got = receiver_.received();
+  ASSERT_EQ(got.size(), 2u);
+  for (const ReceivedPush& p : got) {
+    EXPECT_EQ(member(p, "kind"), "arrival");
+    EXPECT_EQ(member(p, "screen"), "4");
+    EXPECT_EQ(p.urgency, "high");
+    EXPECT_NE(member(p, "body").find("10:01"), std::string::npos) << p.payload;
+  }
+}
+
 TEST_F(PushDeliveryTest, OnlyHttpsOrLoopbackEndpointsAreSentTo) {
   EXPECT_TRUE(deliverableEndpoint("https://push.example.net/send/abc"));
   EXPECT_TRUE(deliverableEndpoint("http://127.0.0.1:8123/push/x"));
