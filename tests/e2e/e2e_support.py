@@ -53,8 +53,9 @@ class SchoolServer:
     """The server on `work`/school.db; `seed` None serves the store as it is (a school already
     loaded into it)."""
 
-    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo"):
+    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo", extra=()):
         self.program = program
+        self.extra = list(extra)
         self.now = now
         self.seed = seed
         self.db = os.path.join(work, "school.db")
@@ -70,7 +71,8 @@ class SchoolServer:
         # output once it listens.
         self.proc = subprocess.Popen(
             [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data] +
-            (["--seed", self.seed] if self.seed else []) + ["--timezone", SCHOOL_ZONE, "--now", self.now],
+            (["--seed", self.seed] if self.seed else []) + ["--timezone", SCHOOL_ZONE, "--now", self.now] +
+            self.extra,
             stdout=self.out, stderr=self.log, preexec_fn=die_with_parent)
         deadline = time.time() + START_TIMEOUT
         while time.time() < deadline:

@@ -4,7 +4,8 @@ offscreen whose simulated push service is a Web Push receiver on loopback.
 
 The parent's device starts, registers its subscription as its push token and waits; a teacher's
 device gives a habit to the parent's child; the server's delivery worker encrypts the message
-for the parent's device, which opens it itself and shows the banner.
+for the parent's device, which opens it itself and shows the banner. A gate reader's arrival,
+sent with the school's gate token, reaches both devices of one family.
 Exit status: 0 passed, 1 failed, 77 skipped (a program is not built).
 """
 
@@ -80,7 +81,33 @@ def habit_reaches_parent(args, work):
           "the banner does not show %r: %r" % (message, shown))
 
 
-SCENARIOS = {f.__name__: f for f in (habit_reaches_parent,)}
+def arrival_reaches_both_devices(args, work):
+    """A gate reader's arrival of card 41003 reaches the phone and the tablet of its family."""
+    gate_token = "e2e-gate-" + os.urandom(8).hex()
+    config = os.path.join(work, "server.conf")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write("gate-token = %s\n" % gate_token)
+    script = MAIN + ['until "event":"message" logged %d' % UNTIL, "until system/banner visible", "dump banner.json"]
+    with SchoolServer(args.school_server, work, extra=["--config", config]) as server:
+        runs = {uid: Client(args.kelo, work, uid.lower()).start(uid, script, server.url,
+                                                                 ["--device", "android-hd", "--grant-permissions"])
+                for uid in ("DEMO-PARENT-02", "DEMO-PARENT-02-TABLET")}
+        for uid, run in runs.items():
+            wait_for("push subscription of %s at the server" % uid, lambda: subscription(server, uid), run)
+        request = urllib.request.Request(server.url + "gate/arrival", b"card=41003",
+                                         {"Authorization": "Bearer " + gate_token})
+        with urllib.request.urlopen(request, timeout=10) as r:
+            check(r.status == 200, "the gate's arrival was refused: %d" % r.status)
+        finished = {uid: run.finish() for uid, run in runs.items()}
+    for uid, (dumps, events) in finished.items():
+        messages = [parsed(e) for e in events if '"event":"message"' in e]
+        check(len(messages) == 1 and messages[0].get("kind") == "arrival" and messages[0].get("screen") == "4",
+              "%s got %r" % (uid, messages))
+        shown = texts(find(dumps["banner.json"]["stage"], "system/banner"))
+        check(any(messages[0]["title"] in t for t in shown), "%s shows no arrival banner: %r" % (uid, shown))
+
+
+SCENARIOS = {f.__name__: f for f in (habit_reaches_parent, arrival_reaches_both_devices)}
 
 
 def main():
