@@ -13,6 +13,7 @@ PushReceiver::PushReceiver() : key_(EcKey::generate()), auth_("0123456789abcdef"
                    req.get_header_value("Content-Encoding"),
                    req.get_header_value("Authorization"),
                    decryptPushPayload(req.body, key_, auth_).value_or("")};
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
     const int status = status_;
     res.status = status;
     std::lock_guard lock(mutex_);

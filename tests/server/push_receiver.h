@@ -32,6 +32,8 @@ class PushReceiver {
   const EcKey& key() const { return key_; }
   // The status the next requests are answered with.
   void answer(int status) { status_ = status; }
+  // How long each answer takes, as a busy push service's does.
+  void delay(std::chrono::milliseconds each) { delayMs_ = static_cast<int>(each.count()); }
   // Waits until at least `count` messages arrived or `limit` passed; what arrived.
   std::vector<ReceivedPush> waitFor(size_t count, std::chrono::seconds limit = std::chrono::seconds(60));
   std::vector<ReceivedPush> received();
@@ -43,6 +45,7 @@ class PushReceiver {
   int port_ = 0;
   std::thread thread_;
   std::atomic<int> status_{201};
+  std::atomic<int> delayMs_{0};
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<ReceivedPush> received_;
