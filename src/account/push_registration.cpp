@@ -1,6 +1,8 @@
 // PushRegistration: push notification registration and the token message.
 #include "account/push_registration.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "server/link.h"
 #include "shell/app_shell.h"
@@ -46,8 +48,16 @@ void PushRegistration::registerSuccessHandler(const std::string& token) {
   if (app.INI == 1) SAVENOTI();
 }
 
+void PushRegistration::notificationOpened(int screen) {
+  const std::string code = std::to_string(screen);
+  if (app.INI != 1 || std::find(app.MList.begin(), app.MList.end(), code) == app.MList.end()) return;
+  app.nowM = screen;
+  app.call("callmenu");
+}
+
 void PushRegistration::start() {
   app.platform.push.showForegroundNotifications(true);
+  app.platform.push.onNotificationOpened([this](int screen) { notificationOpened(screen); });
   if (app.platform.push.implementation() == "iOS") {
     app.NOTITYPE = 1;
     CheckNotiPermission();

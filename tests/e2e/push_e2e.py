@@ -4,7 +4,8 @@ offscreen whose simulated push service is a Web Push receiver on loopback.
 
 The parent's device starts, registers its subscription as its push token and waits; a teacher's
 device gives a habit to the parent's child; the server's delivery worker encrypts the message
-for the parent's device, which opens it itself and shows the banner. A gate reader's arrival,
+for the parent's device, which opens it itself and shows the banner; a tap on the banner opens
+the habit screen. A gate reader's arrival,
 sent with the school's gate token, reaches both devices of one family.
 Exit status: 0 passed, 1 failed, 77 skipped (a program is not built).
 """
@@ -20,7 +21,7 @@ import urllib.request
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (RUN_TIMEOUT, UNTIL, Client, Failed, SchoolServer, check, find, parsed,  # noqa: E402
-                         run_scenario)
+                         run_scenario, seen, state)
 
 PARENT = "DEMO-PARENT-01"  # the parent of 41001
 TEACHER = "DEMO-TEACHER-01"  # the teacher of P.4/1
@@ -61,7 +62,9 @@ def texts(node):
 def habit_reaches_parent(args, work):
     with SchoolServer(args.school_server, work) as server:
         parent = Client(args.kelo, work, "parent").start(
-            PARENT, MAIN + ['until "event":"message" logged %d' % UNTIL, "until system/banner visible", "dump banner.json"],
+            PARENT, MAIN + ['until "event":"message" logged %d' % UNTIL, "until system/banner visible", "dump banner.json",
+                            # A tap on the banner opens the habit screen, which loads.
+                            "tap system/banner", 'until "mode":"5" logged %d' % UNTIL, "dump opened.json"],
             server.url, ["--device", "android-hd", "--grant-permissions"])
         token = wait_for("push subscription at the server", lambda: subscription(server, PARENT), parent)
         check(token["endpoint"].startswith("http://127.0.0.1:"), "not a loopback endpoint: %r" % token["endpoint"])
@@ -79,6 +82,8 @@ def habit_reaches_parent(args, work):
     shown = texts(find(dumps["banner.json"]["stage"], "system/banner"))
     check(any(message["title"] in t and message["body"] in t for t in shown),
           "the banner does not show %r: %r" % (message, shown))
+    check(state(dumps["opened.json"], "nowM") == 5, "the tapped banner did not open the habit screen")
+    check(not seen(dumps["opened.json"], "system/banner"), "the tapped banner stays")
 
 
 def arrival_reaches_both_devices(args, work):

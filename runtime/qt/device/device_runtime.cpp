@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QUuid>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -174,7 +175,10 @@ DeviceRuntime::DeviceRuntime(const Options& options)
                         {"screen", wire::jsonString(member("screen"))},
                         {"title", wire::jsonString(member("title"))},
                         {"body", wire::jsonString(member("body"))}});
-    push_.notify(member("title") + "\n" + member("body"));
+    const std::string screen = member("screen");
+    const bool code = !screen.empty() && screen.size() <= 3 &&
+                      std::all_of(screen.begin(), screen.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    push_.notify(member("title") + "\n" + member("body"), code ? std::stoi(screen) : -1);
   };
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) { logHttp(method, url, fields, result); };

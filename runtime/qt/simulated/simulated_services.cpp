@@ -68,8 +68,15 @@ void SimPush::openSettings() {
       });
 }
 
-void SimPush::notify(const std::string& text) {
-  if (foreground_ && status_ == platform::PushAuthorisation::Authorised) layer_.banner("KELO", text);
+void SimPush::notify(const std::string& text, int screen) {
+  if (!foreground_ || status_ != platform::PushAuthorisation::Authorised) return;
+  std::function<void()> tapped;
+  if (screen >= 0) {
+    tapped = [this, screen] {
+      if (opened_) opened_(screen);
+    };
+  }
+  layer_.banner("KELO", text, std::move(tapped));
 }
 
 void SimBiometrics::authenticate(const std::string& reason, std::function<void(bool)> done) {
