@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QUuid>
-#include <algorithm>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
