@@ -138,7 +138,7 @@ int serve(const Options& o) {
   std::fflush(stdout);
   // The store is open and the port bound: connections wait in the listening queue from now on.
   school::PushDelivery delivery(store, clock, push);
-  delivery.start();
+  if (!o.count("no-push-delivery")) delivery.start();
   school::notifyServiceManager("READY=1\nSTATUS=listening on " + host + ":" + std::to_string(bound));
   return server.run() ? 0 : 1;
 }
@@ -218,6 +218,7 @@ const std::vector<school::Command>& commands() {
         {"gate-token", "TOKEN",
          "the secret the school's gate readers send to record arrivals (keep it in the config file or "
          "KELO_GATE_TOKEN)"},
+        {"no-push-delivery", nullptr, "send no push messages from this process (others on the store still do)"},
         {"push-subject", "mailto:|https:", "how push services reach the school's operator (VAPID subject)"},
         {"push-claim-seconds", "S",
          "how long a push message stays with one process before another takes it over (default 60)"}},

@@ -96,7 +96,7 @@ void PushDelivery::start() {
       }
       lock.lock();
       // Other processes queue too, so the outbox is looked at again soon even when idle.
-      if (claimed == 0) wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; });
+      if (claimed == 0) wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_.load(); });
     }
   });
 }
@@ -116,6 +116,7 @@ int PushDelivery::deliverDue() {
   const std::string claimant = claimant_ + "-" + std::to_string(++batches_);
   const auto messages = store_.claimPushes(claimant, now, now + settings_.claimSeconds, settings_.batch);
   for (const PushMessage& m : messages) {
+    if (stopping_) break;
     switch (send(m)) {
       case PushOutcome::Delivered:
         store_.finishPush(m.id, claimant);

@@ -42,7 +42,8 @@ class PushDelivery {
   // Delivers in a thread of its own until stop() or destruction.
   void start();
   void stop();
-  // Claims the due messages and sends them; how many it claimed.
+  // Claims the due messages and sends them; how many it claimed. Once stopping it sends no
+  // more: what it claimed and did not send waits for its claim to run out.
   int deliverDue();
 
  private:
@@ -57,7 +58,7 @@ class PushDelivery {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
 };
 
 // True for an endpoint the worker may POST to: https, or plain http on loopback only (a
