@@ -170,6 +170,23 @@ TEST_F(PushDeliveryTest, AGateArrivalNeedsTheGateTokenAndReachesTheFamilysDevice
   }
 }
 
+TEST_F(PushDeliveryTest, ALongSubscriptionIsTakenAndAnOversizedOneRefused) {
+  subscribe("DEMO-PARENT-01", std::string(900, 'p'));
+  ASSERT_EQ(giveHabit("41001"), "1");
+  PushDelivery delivery(*store_, *clock_, settings());
+  EXPECT_EQ(delivery.deliverDue(), 1);
+  ASSERT_EQ(receiver_.received().size(), 1u);
+  EXPECT_EQ(receiver_.received()[0].path.size(), 900u);
+
+  EXPECT_EQ(reg({{"UID", "DEMO-PARENT-01"},
+                 {"notitoken", receiver_.token(std::string(2100, 'q'))},
+                 {"notitype", "2"}})["ret"],
+            "-1");
+  ASSERT_EQ(giveHabit("41001"), "1");
+  EXPECT_EQ(delivery.deliverDue(), 1) << "the device keeps the subscription it had";
+  EXPECT_EQ(receiver_.received().back().path.size(), 900u);
+}
+
 TEST_F(PushDeliveryTest, OnlyHttpsOrLoopbackEndpointsAreSentTo) {
   EXPECT_TRUE(deliverableEndpoint("https://push.example.net/send/abc"));
   EXPECT_TRUE(deliverableEndpoint("http://127.0.0.1:8123/push/x"));
