@@ -1376,6 +1376,8 @@ constexpr Sql kClaimPushes{
 
 std::vector<PushMessage> SqlStore::claimPushes(const std::string& claimant, int64_t now, int64_t until, int limit) {
   Lease c(*this);
+  // An idle outbox is only read: the workers of every process look at it several times a second.
+  if (!Query(*c, "SELECT 1 FROM push_outbox WHERE due <= ?1 AND claimed_until <= ?1 LIMIT 1", now).step()) return {};
   Transaction tx(*c);
   run(*c, kClaimPushes, claimant, now, until, limit);
   auto claimed = Query(*c,
