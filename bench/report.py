@@ -167,6 +167,12 @@ def main():
             table.append((f"server mode {mode} on PostgreSQL, {processes} process(es), 16 clients", pg, "req/s",
                           f"no goal; 1 process on SQLite {sqlite:.0f}", True))
 
+    for processes in (1, 3):
+        events = figure(rows, f"BM_ArrivalToDevice/processes:{processes}/iterations:5/real_time", "events_per_second")
+        if events is not None:
+            table.append((f"push: gate arrival to device, {processes} process(es) on PostgreSQL", events, "ev/s",
+                          "no goal", True))
+
     beside = need("BM_DashboardMode1BesideIdleAndSlowConnections/iterations:7/real_time", "requests_per_second")
     alone = figure(rows, server.format(1, 3), "mode1_per_second")
     if beside is not None and alone is not None:

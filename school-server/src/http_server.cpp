@@ -226,6 +226,12 @@ HttpServer::HttpServer(SchoolService& service, HttpLimits limits)
                     send(res, service_.registration(*body));
                   }
                 });
+  server_->Post("/gate/arrival",
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                  if (const auto body = readBody(reader, limits_.maxFormBody, res)) {
+                    send(res, service_.gateArrival(req.get_header_value("Authorization"), *body));
+                  }
+                });
   server_->Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res) {
     if (!req.is_multipart_form_data()) {
       res.status = 400;

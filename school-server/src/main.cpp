@@ -21,6 +21,7 @@
 #include "http_server.h"
 #include "link_codes.h"
 #include "open_store.h"
+#include "push_delivery.h"
 #include "school_service.h"
 #include "service_notify.h"
 #include "shutdown_signals.h"
@@ -81,7 +82,11 @@ int serve(const Options& o) {
   const auto share =
       numberOption(o, "client-connections", static_cast<long long>(school::HttpLimits{}.maxConnectionsPerClient), 1,
                    static_cast<long long>(school::HttpLimits{}.maxConnections));
-  if (!port || !threads || !drainSeconds || !share) return 2;
+  const auto claimSeconds = numberOption(o, "push-claim-seconds", school::PushSettings{}.claimSeconds, 1, 3600);
+  if (!port || !threads || !drainSeconds || !share || !claimSeconds) return 2;
+  school::PushSettings push;
+  push.claimSeconds = static_cast<int>(*claimSeconds);
+  if (o.count("push-subject")) push.subject = o.at("push-subject");
   school::HttpLimits limits;
   limits.threads = static_cast<int>(*threads);
   limits.maxConnectionsPerClient = static_cast<size_t>(*share);
@@ -112,6 +117,7 @@ int serve(const Options& o) {
       std::fprintf(stderr, "database already holds a school; seed skipped\n");
   }
   school::SchoolService service(store, clock, o.at("data"));
+  if (o.count("gate-token")) service.setGateToken(o.at("gate-token"));
   school::HttpServer server(service, limits);
   // The web app at /app/: the folder named, else the installed or built one when present.
   std::optional<std::filesystem::path> appDir;
@@ -152,6 +158,8 @@ int serve(const Options& o) {
   std::printf("kelo-school-server listening on http://%s:%d/\n", host.c_str(), bound);
   std::fflush(stdout);
   // The store is open and the port bound: connections wait in the listening queue from now on.
+  school::PushDelivery delivery(store, clock, push);
+  if (!o.count("no-push-delivery")) delivery.start();
   school::notifyServiceManager("READY=1\nSTATUS=listening on " + host + ":" + std::to_string(bound));
   return server.run() ? 0 : 1;
 }
@@ -230,7 +238,14 @@ const std::vector<school::Command>& commands() {
         {"trusted-proxy", "ADDRESS", "the proxy in front whose X-Forwarded-For names the client (default: none)"},
         {"drain-seconds", "S", "on SIGTERM, how long requests under way may take to finish (default 10)"},
         {"access-log", "FILE", "where the JSON access log goes (default stderr)"},
-        {"app", "DIR", "the web app's folder, served at /app/ (default: the installed or built one)"}},
+        {"app", "DIR", "the web app's folder, served at /app/ (default: the installed or built one)"},
+        {"gate-token", "TOKEN",
+         "the secret the school's gate readers send to record arrivals (keep it in the config file or "
+         "KELO_GATE_TOKEN)"},
+        {"no-push-delivery", nullptr, "send no push messages from this process (others on the store still do)"},
+        {"push-subject", "mailto:|https:", "how push services reach the school's operator (VAPID subject)"},
+        {"push-claim-seconds", "S",
+         "how long a push message stays with one process before another takes it over (default 60)"}},
        serve},
       {"mint-code",
        "mint a linking code for a card and write its QR picture",

@@ -6,6 +6,7 @@
 #include "crypto.h"
 #include "dates.h"
 #include "modes.h"
+#include "push_notices.h"
 #include "texts.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -194,13 +195,20 @@ Reply modeVerifyCode(ModeContext& c) {
     case RedeemOutcome::AlreadyLinked:
       return {{"QR", "0"}};
     case RedeemOutcome::Linked:
+      if (const auto card = c.store.card(r.cardId))
+        c.store.queuePush(card->id, cardLinkedNotice(*card), c.uid, c.now());
       return {{"QR", r.cardId + "|" + std::to_string(r.index)}};
   }
   return {{"QR", "-1"}};
 }
 
 Reply modeRemoveCard(ModeContext& c) {
-  const auto removed = isToken(c.val(), 64) ? c.store.unlinkCard(c.account->id, c.val()) : std::nullopt;
+  const auto linked = c.store.linkedCards(c.account->id);
+  const auto ours =
+      std::find_if(linked.begin(), linked.end(), [&](const LinkedCard& l) { return l.card.id == c.val(); });
+  // Queued while the link stands, so that it reaches the account's other devices.
+  if (ours != linked.end()) c.store.queuePush(ours->card.id, cardRemovedNotice(ours->card), c.uid, c.now());
+  const auto removed = ours != linked.end() ? c.store.unlinkCard(c.account->id, c.val()) : std::nullopt;
   if (!removed) {
     c.refuse("card not linked");
     return {{"ret", "-1"}};

@@ -5,6 +5,7 @@
 
 #include "dates.h"
 #include "modes.h"
+#include "push_notices.h"
 #include "texts.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -100,6 +101,7 @@ Reply modeSetCheckIn(ModeContext& c) {
   } else {
     c.store.setClassroomDay(ClassroomDay{s->id, stored, clockText(c.calendar.secondOfDay(), false), status});
   }
+  notifyStudent(c, s->id, statusNotice(*s, f[1], status < 0));
   return {{"ret", "1"}};
 }
 

@@ -4,6 +4,7 @@
 
 #include "dates.h"
 #include "modes.h"
+#include "push_notices.h"
 #include "texts.h"
 #include "wire/separators.h"
 #include "wire/split.h"
@@ -153,6 +154,11 @@ Reply modeGiveHabits(ModeContext& c) {
     c.refuse("malformed, unknown or unreached habit entries");
     return {{"ret", "-1"}};
   }
+  for (const NewHabitRecord& r : records) {
+    const auto student = c.store.student(r.studentId);
+    const auto habit = c.store.habitType(r.habitId);
+    if (student && habit) notifyStudent(c, r.studentId, habitGivenNotice(*student, *habit));
+  }
   return {{"ret", std::to_string(records.size())}};
 }
 
@@ -163,7 +169,12 @@ Reply modeRemoveHabit(ModeContext& c) {
     for (const std::string& staffId : c.access.teachers()) {
       const auto given = c.store.habitsGiven(staffId);
       const auto h = std::find_if(given.begin(), given.end(), [&](const HabitRecord& r) { return r.tran == tran; });
-      if (h != given.end() && shown(c, *h) && c.store.removeHabitRecord(tran, staffId)) return {{"ret", "1"}};
+      if (h != given.end() && shown(c, *h) && c.store.removeHabitRecord(tran, staffId)) {
+        if (const auto student = c.store.student(h->studentId)) {
+          notifyStudent(c, h->studentId, habitRemovedNotice(*student, *h));
+        }
+        return {{"ret", "1"}};
+      }
     }
   }
   c.refuse("habit record not removable");

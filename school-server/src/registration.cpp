@@ -11,6 +11,8 @@ namespace school {
 namespace {
 
 constexpr size_t kMaxField = 512;
+// A Web Push subscription: some push services' endpoints alone run to several hundred characters.
+constexpr size_t kMaxPushToken = 2048;
 
 DeviceFacts factsOf(const ModeContext& c) {
   return DeviceFacts{c.field("VER"),    c.field("Dname"), c.field("Dbrand"),   c.field("Dmanu"), c.field("Dtype"),
@@ -178,7 +180,7 @@ Reply socialPicture(ModeContext& c, const SocialPictures& socialPictures) {
 
 Reply handleRegistration(ModeContext& c, const SocialPictures& socialPictures) {
   for (const auto& [name, value] : c.form.fields()) {
-    if (value.size() > kMaxField) {
+    if (value.size() > (name == "notitoken" ? kMaxPushToken : kMaxField)) {
       c.refuse("oversized registration field");
       return {{"haspf", "0"}, {"ret", "-1"}};
     }

@@ -165,6 +165,16 @@ UPDATE staff SET role = 'teacher' WHERE id IN (SELECT teacher_id FROM classrooms
     R"sql(
 CREATE TABLE holidays(day INTEGER NOT NULL PRIMARY KEY, name_en TEXT NOT NULL, name_th TEXT NOT NULL);
 )sql",
+    // 7: the push outbox, one row a message to one device until it is delivered or given up.
+    R"sql(
+CREATE TABLE push_outbox(
+  id {serial}, uid TEXT NOT NULL, kind TEXT NOT NULL, card_id TEXT NOT NULL,
+  title TEXT NOT NULL, body TEXT NOT NULL, screen INTEGER NOT NULL,
+  created {int64} NOT NULL, due {int64} NOT NULL, attempts INTEGER NOT NULL DEFAULT 0,
+  claimed_by TEXT NOT NULL DEFAULT '', claimed_until {int64} NOT NULL DEFAULT 0);
+CREATE INDEX push_outbox_by_due ON push_outbox(due, id);
+CREATE INDEX push_outbox_by_claim ON push_outbox(claimed_by);
+)sql",
 };
 
 // The migration's text in the database's words.

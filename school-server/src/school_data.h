@@ -39,6 +39,23 @@ struct Device {
   std::string socialImg;
 };
 
+// What a parent hears of a change, in both languages, and the screen code a tap opens.
+struct PushNotice {
+  std::string kind;  // "arrival", "habit", "status", "card"
+  int screen = 1;
+  std::string titleEn, bodyEn, titleTh, bodyTh;
+};
+
+// One queued message to one device, as a delivery worker claimed it.
+struct PushMessage {
+  int64_t id = 0;
+  std::string uid;
+  std::string token;  // the device's push token now; empty once it has none
+  std::string kind, title, body;
+  int screen = 1;
+  int attempts = 0;
+};
+
 // A device as the operator's listing shows it, with its account.
 struct DeviceEntry {
   std::string uid;

@@ -6,11 +6,13 @@
 
 #include "account_pictures.h"
 #include "crypto.h"
+#include "dates.h"
 #include "demo_pictures.h"
 #include "images.h"
 #include "modes.h"
 #include "picture_inspector.h"
 #include "picture_reencode.h"
+#include "push_notices.h"
 #include "registration.h"
 #include "repeated_fields.h"
 #include "texts.h"
@@ -192,6 +194,42 @@ Answer SchoolService::registration(const std::string& body) {
   } catch (const std::exception& e) {
     c.refuse(std::string("internal error: ") + e.what());
     return formAnswer({{"haspf", "0"}, {"ret", "-1"}}, 500);
+  }
+}
+
+Answer SchoolService::gateArrival(const std::string& authorization, const std::string& body) {
+  const std::string_view bearer = "Bearer ";
+  const bool allowed = !gateToken_.empty() && authorization.rfind(bearer, 0) == 0 &&
+                       constantTimeEqual(std::string_view(authorization).substr(bearer.size()), gateToken_);
+  if (!allowed) {
+    std::fprintf(stderr, "refused gate/arrival: %s\n", gateToken_.empty() ? "no gate token set" : "wrong gate token");
+    return Answer{403, "ret=-1"};
+  }
+  const auto form = wire::decodeForm(body);
+  const std::string cardId = form ? form->get("card") : std::string();
+  if (!isToken(cardId, 64)) return transportFault("gate/arrival", "missing or malformed card");
+  const SchoolCalendar calendar = this->calendar();
+  try {
+    bool known = false;
+    store_.asOneTransaction([&] {
+      const int second = calendar.secondOfDay();
+      const int lateFrom =
+          parseClockText(store_.meta(kOpeningTimeKey).value_or(kDefaultOpeningTime)).value_or(8 * 3600);
+      known = store_.recordArrival(cardId, calendar.storedToday(), second, second >= lateFrom);
+      if (known) {
+        if (const auto card = store_.card(cardId)) {
+          store_.queuePush(cardId, arrivalNotice(*card, clockText(second, false)), "", clock_.now());
+        }
+      }
+    });
+    if (!known) {
+      std::fprintf(stderr, "refused gate/arrival: unknown card\n");
+      return Answer{404, "ret=-1"};
+    }
+    return formAnswer({{"ret", "1"}});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "gate/arrival failed: %s\n", e.what());
+    return Answer{500, "ret=-1"};
   }
 }
 

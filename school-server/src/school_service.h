@@ -35,6 +35,10 @@ class SchoolService {
   Answer picture(const std::string& path);
   // GET graph/me?fields=email,name&access_token=...
   Answer graphMe(const std::string& accessToken);
+  // POST gate/arrival from a gate reader: `card=ID`, with "Authorization: Bearer TOKEN" of the
+  // gate token; refused (403) while the school has set no token.
+  Answer gateArrival(const std::string& authorization, const std::string& body);
+  void setGateToken(std::string token) { gateToken_ = std::move(token); }
   // "ok" once a read of the store succeeded; 503 with a short reason when it failed.
   Answer health();
   // GET of a social identity's picture at the stand-ins: graph/ID/picture, line/picture/ID.
@@ -53,6 +57,7 @@ class SchoolService {
   std::atomic<int> anchor_{0};
   std::atomic<bool> anchorKnown_{false};
   SocialPictures socialPictures_;
+  std::string gateToken_;
 };
 
 // The meta key under which a rolling demo school keeps the day it was seeded.

@@ -175,7 +175,7 @@ Classroom readClassroom(const Query& q) {
 }
 
 HabitRecord readHabit(const Query& q) {
-  return HabitRecord{q.int64(0), q.integer(1), q.integer(2), q.integer(3),  q.text(4),  q.text(5),
+  return HabitRecord{q.int64(0), q.integer(1), q.integer(2), q.integer(3), q.text(4),  q.text(5),
                      q.text(6),  q.text(7),    q.integer(8), q.integer(9), q.text(10), q.text(11)};
 }
 
@@ -894,6 +894,16 @@ std::vector<Term> SqlStore::terms() {
       });
 }
 
+bool SqlStore::recordArrival(const std::string& cardId, int day, int second, bool late) {
+  Lease c(*this);
+  Transaction tx(*c);
+  if (!Query(*c, "SELECT 1 FROM cards WHERE id = ?", cardId).step()) return false;
+  run(*c, "INSERT INTO attendance(card_id, day, second, category, late) VALUES (?,?,?,0,?)", cardId, day, second,
+      late ? 1 : 0);
+  tx.commit();
+  return true;
+}
+
 std::vector<AttendanceRecord> SqlStore::attendance(const std::string& cardId) {
   Lease c(*this);
   return Query(*c, "SELECT day, second, category, late FROM attendance WHERE card_id = ? ORDER BY day, second, id",
@@ -932,9 +942,9 @@ std::vector<HabitType> SqlStore::searchHabits(const std::string& text, int categ
 }
 
 // Records with their student's first name, as readHabit reads them.
-#define KELO_HABIT_ROWS                                                                                     \
-  "SELECT h.tran, h.habit_id, h.category, h.points, h.name_en, h.name_th, h.student_id, "                  \
-  "COALESCE(h.giver_staff_id, ''), h.day, h.minute, COALESCE(s.first_en, ''), COALESCE(s.first_th, '') "   \
+#define KELO_HABIT_ROWS                                                                                  \
+  "SELECT h.tran, h.habit_id, h.category, h.points, h.name_en, h.name_th, h.student_id, "                \
+  "COALESCE(h.giver_staff_id, ''), h.day, h.minute, COALESCE(s.first_en, ''), COALESCE(s.first_th, '') " \
   "FROM habit_records h LEFT JOIN students s ON s.id = h.student_id "
 
 std::vector<HabitRecord> SqlStore::habitsReceived(const std::string& studentId) {
@@ -951,6 +961,12 @@ std::vector<HabitRecord> SqlStore::habitsGiven(const std::string& staffId) {
       .rows(readHabit);
 }
 #undef KELO_HABIT_ROWS
+
+std::optional<HabitType> SqlStore::habitType(int id) {
+  Lease c(*this);
+  return Query(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types WHERE id = ?", id)
+      .first(readHabitType);
+}
 
 bool SqlStore::addHabitRecords(const std::vector<NewHabitRecord>& records) {
   Lease c(*this);
@@ -1327,6 +1343,80 @@ void SqlStore::setMeta(const std::string& key, const std::string& value) {
   Lease c(*this);
   runWrite(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value", key,
            value);
+}
+
+std::string SqlStore::metaOnce(const std::string& key, const std::string& value) {
+  Lease c(*this);
+  Transaction tx(*c);
+  run(*c, "INSERT INTO meta(key, value) VALUES (?, ?) ON CONFLICT (key) DO NOTHING", key, value);
+  const auto kept =
+      Query(*c, "SELECT value FROM meta WHERE key = ?", key).first([](const Query& q) { return q.text(0); });
+  tx.commit();
+  return kept.value_or(value);
+}
+
+void SqlStore::queuePush(const std::string& cardId, const PushNotice& n, const std::string& exceptUid, int64_t now) {
+  Lease c(*this);
+  runWrite(*c,
+           "INSERT INTO push_outbox(uid, kind, card_id, title, body, screen, created, due) "
+           "SELECT d.uid, ?2, ?1, CASE WHEN d.dlang = 'th' THEN ?5 ELSE ?3 END, "
+           "CASE WHEN d.dlang = 'th' THEN ?6 ELSE ?4 END, ?7, ?8, ?8 "
+           "FROM card_links l JOIN devices d ON d.account_id = l.account_id "
+           "WHERE l.card_id = ?1 AND d.push_token LIKE '{%' AND d.uid <> ?9 ORDER BY d.uid",
+           cardId, n.kind, n.titleEn, n.bodyEn, n.titleTh, n.bodyTh, n.screen, now, exceptUid);
+}
+
+// Only Web Push subscriptions (a JSON object) are queued; other tokens have no sender here.
+// PostgreSQL skips the rows another process has locked; SQLite writers take turns anyway.
+constexpr Sql kClaimPushes{
+    "UPDATE push_outbox SET claimed_by = ?1, claimed_until = ?3 WHERE id IN (SELECT id FROM push_outbox "
+    "WHERE due <= ?2 AND claimed_until <= ?2 ORDER BY due, id LIMIT ?4)",
+    "UPDATE push_outbox SET claimed_by = ?1, claimed_until = ?3 WHERE id IN (SELECT id FROM push_outbox "
+    "WHERE due <= ?2 AND claimed_until <= ?2 ORDER BY due, id LIMIT ?4 FOR UPDATE SKIP LOCKED)"};
+
+std::vector<PushMessage> SqlStore::claimPushes(const std::string& claimant, int64_t now, int64_t until, int limit) {
+  Lease c(*this);
+  // An idle outbox is only read: the workers of every process look at it several times a second.
+  if (!Query(*c, "SELECT 1 FROM push_outbox WHERE due <= ?1 AND claimed_until <= ?1 LIMIT 1", now).step()) return {};
+  Transaction tx(*c);
+  run(*c, kClaimPushes, claimant, now, until, limit);
+  auto claimed = Query(*c,
+                       "SELECT o.id, o.uid, COALESCE(d.push_token, ''), o.kind, o.title, o.body, o.screen, o.attempts "
+                       "FROM push_outbox o LEFT JOIN devices d ON d.uid = o.uid "
+                       "WHERE o.claimed_by = ? AND o.claimed_until = ? ORDER BY o.id",
+                       claimant, until)
+                     .rows([](const Query& q) {
+                       return PushMessage{q.int64(0), q.text(1), q.text(2),    q.text(3),
+                                          q.text(4),  q.text(5), q.integer(6), q.integer(7)};
+                     });
+  tx.commit();
+  return claimed;
+}
+
+void SqlStore::finishPush(int64_t id, const std::string& claimant) {
+  Lease c(*this);
+  runWrite(*c, "DELETE FROM push_outbox WHERE id = ? AND claimed_by = ?", id, claimant);
+}
+
+void SqlStore::retryPush(int64_t id, const std::string& claimant, int64_t due) {
+  Lease c(*this);
+  runWrite(*c,
+           "UPDATE push_outbox SET attempts = attempts + 1, due = ?, claimed_by = '', claimed_until = 0 "
+           "WHERE id = ? AND claimed_by = ?",
+           due, id, claimant);
+}
+
+void SqlStore::forgetPushSubscription(const std::string& uid, const std::string& token) {
+  Lease c(*this);
+  Transaction tx(*c);
+  run(*c, "UPDATE devices SET push_token = '', push_type = 0 WHERE uid = ? AND push_token = ?", uid, token);
+  run(*c, "DELETE FROM push_outbox WHERE uid = ?", uid);
+  tx.commit();
+}
+
+int64_t SqlStore::queuedPushes() {
+  Lease c(*this);
+  return Query(*c, "SELECT COUNT(*) FROM push_outbox").first([](const Query& q) { return q.int64(0); }).value_or(0);
 }
 
 void SqlStore::setSchoolName(const std::string& en, const std::string& th) {

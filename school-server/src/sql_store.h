@@ -70,9 +70,11 @@ class SqlStore final : public Store {
   std::vector<Term> terms() override;
   std::vector<Holiday> holidays() override;
   std::vector<AttendanceRecord> attendance(const std::string& cardId) override;
+  bool recordArrival(const std::string& cardId, int day, int second, bool late) override;
   std::vector<Arrival> arrivals(int day) override;
 
   std::vector<HabitType> searchHabits(const std::string& text, int category) override;
+  std::optional<HabitType> habitType(int id) override;
   std::vector<HabitRecord> habitsReceived(const std::string& studentId) override;
   std::vector<HabitRecord> habitsGiven(const std::string& staffId) override;
   bool addHabitRecords(const std::vector<NewHabitRecord>& records) override;
@@ -99,6 +101,14 @@ class SqlStore final : public Store {
   void putHoliday(const Holiday& holiday) override;
   void putHabitType(const HabitType& habit) override;
   void setMeta(const std::string& key, const std::string& value) override;
+  std::string metaOnce(const std::string& key, const std::string& value) override;
+  void queuePush(const std::string& cardId, const PushNotice& notice, const std::string& exceptUid,
+                 int64_t now) override;
+  std::vector<PushMessage> claimPushes(const std::string& claimant, int64_t now, int64_t until, int limit) override;
+  void finishPush(int64_t id, const std::string& claimant) override;
+  void retryPush(int64_t id, const std::string& claimant, int64_t due) override;
+  void forgetPushSubscription(const std::string& uid, const std::string& token) override;
+  int64_t queuedPushes() override;
   void setSchoolName(const std::string& en, const std::string& th) override;
   bool addMenusIfNone(const std::vector<SchoolData::MenuRow>& menus) override;
 

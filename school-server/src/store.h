@@ -107,16 +107,37 @@ class Store {
   // In day order.
   virtual std::vector<Holiday> holidays() = 0;
   virtual std::vector<AttendanceRecord> attendance(const std::string& cardId) = 0;
+  // A gate reader's arrival of the card; false when the card is unknown.
+  virtual bool recordArrival(const std::string& cardId, int day, int second, bool late) = 0;
   // The first arrival (categories 0 and 1) of every card on `day`, earliest first.
   virtual std::vector<Arrival> arrivals(int day) = 0;
 
   // Habits.
   virtual std::vector<HabitType> searchHabits(const std::string& text, int category) = 0;
+  virtual std::optional<HabitType> habitType(int id) = 0;
   virtual std::vector<HabitRecord> habitsReceived(const std::string& studentId) = 0;
   virtual std::vector<HabitRecord> habitsGiven(const std::string& staffId) = 0;
   // All or nothing: false when a habit or a student is unknown.
   virtual bool addHabitRecords(const std::vector<NewHabitRecord>& records) = 0;
   virtual bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) = 0;
+
+  // Push messages: the outbox written in the same transaction as the change it reports.
+  // Queues the notice for every device with a push token of the account the card is linked
+  // to, but `exceptUid`, in each device's language; due at `now`.
+  virtual void queuePush(const std::string& cardId, const PushNotice& notice, const std::string& exceptUid,
+                         int64_t now) = 0;
+  // Claims up to `limit` due messages, unclaimed or with an expired claim, for `claimant`
+  // until `until`; rows another process holds are skipped, never waited for.
+  virtual std::vector<PushMessage> claimPushes(const std::string& claimant, int64_t now, int64_t until, int limit) = 0;
+  // Ends a claimed message: delivered, or given up.
+  virtual void finishPush(int64_t id, const std::string& claimant) = 0;
+  // Puts a claimed message back, due again at `due`, one attempt more.
+  virtual void retryPush(int64_t id, const std::string& claimant, int64_t due) = 0;
+  // The push service no longer knows the device's subscription: forgets the token (when it is
+  // still `token`) and every message queued for the device.
+  virtual void forgetPushSubscription(const std::string& uid, const std::string& token) = 0;
+  // Messages waiting, for the metrics and the tests.
+  virtual int64_t queuedPushes() = 0;
 
   // People and classrooms.
   virtual std::optional<Student> student(const std::string& id) = 0;
@@ -154,6 +175,9 @@ class Store {
   virtual void putHoliday(const Holiday& holiday) = 0;
   virtual void putHabitType(const HabitType& habit) = 0;
   virtual void setMeta(const std::string& key, const std::string& value) = 0;
+  // Keeps `value` under `key` unless a value is there already; the value kept. Processes that
+  // race to make it agree on one.
+  virtual std::string metaOnce(const std::string& key, const std::string& value) = 0;
   // The school's name, and with it the student and staff cards that show it.
   virtual void setSchoolName(const std::string& en, const std::string& th) = 0;
   // The roles' menus and tiles, into a store that has none; false when it had some.

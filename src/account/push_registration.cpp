@@ -1,6 +1,8 @@
 // PushRegistration: push notification registration and the token message.
 #include "account/push_registration.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "server/link.h"
 #include "shell/app_state.h"
@@ -49,8 +51,16 @@ void PushRegistration::registerSuccessHandler(const std::string& token) {
   if (state.INI == 1) SAVENOTI();
 }
 
+void PushRegistration::notificationOpened(int screen) {
+  const std::string code = std::to_string(screen);
+  if (app.INI != 1 || std::find(app.MList.begin(), app.MList.end(), code) == app.MList.end()) return;
+  app.nowM = screen;
+  app.call("callmenu");
+}
+
 void PushRegistration::start() {
   platform.push.showForegroundNotifications(true);
+  platform.push.onNotificationOpened([this](int screen) { notificationOpened(screen); });
   if (platform.push.implementation() == "iOS") {
     state.NOTITYPE = 1;
     CheckNotiPermission();

@@ -27,6 +27,9 @@ class PushRegistration {
   // Keeps the token and, once the main screens are in use, reports it.
   void registerSuccessHandler(const std::string& token);
   void SAVENOTI();
+  // A tapped notification opens the screen it names, when the main screens are in use and
+  // the menu offers that screen.
+  void notificationOpened(int screen);
 
  private:
   AppState& state;

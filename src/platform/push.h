@@ -20,6 +20,9 @@ class Push {
   // Registers the device; `onToken` runs with the token when it arrives.
   virtual void registerForToken(std::function<void(std::string token)> onToken) = 0;
   virtual void showForegroundNotifications(bool on) = 0;
+  // `opened` runs with the screen code a notification names when the user taps it. A service
+  // that shows no notifications never calls it.
+  virtual void onNotificationOpened(std::function<void(int screen)> opened) { (void)opened; }
   // Whether the device's settings page for the app can be opened, and opening it.
   virtual bool canOpenSettings() const = 0;
   virtual void openSettings() = 0;

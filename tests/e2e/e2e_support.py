@@ -108,8 +108,9 @@ class SchoolServer:
     loaded into it). `app`: the web app's folder to serve at /app/ (None: the web runtime's build
     when it runs the scenarios, else none named)."""
 
-    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo", app=None):
+    def __init__(self, program, work, now=SCHOOL_DAY, seed="demo", app=None, extra=()):
         self.program = program
+        self.extra = list(extra)
         self.now = now
         self.seed = seed
         self.app = app if app is not None else (web_app_folder() if runtime() == "web" else None)
@@ -127,7 +128,7 @@ class SchoolServer:
         self.proc = subprocess.Popen(
             [self.program, "serve", "--port", "0", "--db", self.db, "--data", self.data] +
             (["--seed", self.seed] if self.seed else []) + ["--timezone", SCHOOL_ZONE, "--now", self.now] +
-            (["--app", self.app] if self.app else []),
+            (["--app", self.app] if self.app else []) + self.extra,
             stdout=self.out, stderr=self.log, preexec_fn=die_with_parent)
         deadline = time.time() + START_TIMEOUT
         while time.time() < deadline:
@@ -179,33 +180,58 @@ class Client:
     def run(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=(), now=SCHOOL_DAY):
         """Runs one start of the app, its clock started at `now`; returns (dumps by file name, event
         log lines)."""
-        tag = "%s-%d" % (self.name, len(os.listdir(self.work)))
-        script = os.path.join(self.work, tag + ".kelo")
-        log = os.path.join(self.work, tag + ".log")
-        dumps = {}
+        return self.start(uid, script_lines, server_url, extra, now).finish()
+
+    def start(self, uid, script_lines, server_url="http://127.0.0.1:9/", extra=(), now=SCHOOL_DAY):
+        """Starts one run of the app and returns at once; `finish()` on the result waits for it."""
+        return Run(self, uid, script_lines, server_url, extra, now)
+
+
+class Run:
+    """One start of the app under way: its event log can be watched while it runs."""
+
+    def __init__(self, client, uid, script_lines, server_url, extra, now):
+        self.client = client
+        tag = "%s-%d" % (client.name, len(os.listdir(client.work)))
+        script = os.path.join(client.work, tag + ".kelo")
+        self.log = os.path.join(client.work, tag + ".log")
+        self.dumps = {}
         lines = []
         for line in script_lines:
             if line.startswith("dump "):
-                path = os.path.join(self.work, tag + "-" + line[5:].strip())
-                dumps[line[5:].strip()] = path
+                path = os.path.join(client.work, tag + "-" + line[5:].strip())
+                self.dumps[line[5:].strip()] = path
                 line = "dump " + path
             lines.append(line)
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
-        argv = app_command(self.program) + ["--script", script, "--log", log, "--docs", self.docs, "--uid", uid,
-                        "--server", server_url] + device_clock(now) + list(extra) + face_flags(extra)
-        done = subprocess.run(argv, capture_output=True, text=True, timeout=RUN_TIMEOUT)
-        self.stderr = done.stderr
-        check(done.returncode == 0, "the app exited with %d:\n%s%s" % (done.returncode, done.stdout, done.stderr))
+        argv = app_command(client.program) + ["--script", script, "--log", self.log, "--docs", client.docs, "--uid",
+                                              uid, "--server", server_url] + device_clock(now) + list(extra) + \
+            face_flags(extra)
+        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def events(self):
+        """The event log so far."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as f:
+            return [l for l in f.read().splitlines() if l.strip()]
+
+    def finish(self):
+        """Waits for the run to end; (dumps by file name, event log lines)."""
+        try:
+            out, err = self.proc.communicate(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.communicate()
+            raise
+        self.client.stderr = err
+        check(self.proc.returncode == 0, "the app exited with %d:\n%s%s" % (self.proc.returncode, out, err))
         loaded = {}
-        for name, path in dumps.items():
+        for name, path in self.dumps.items():
             with open(path, encoding="utf-8") as f:
                 loaded[name] = json.load(f)
-        events = []
-        if os.path.exists(log):
-            with open(log, encoding="utf-8") as f:
-                events = [l for l in f.read().splitlines() if l.strip()]
-        return loaded, events
+        return loaded, self.events()
 
 
 def state(dump, name):

@@ -261,6 +261,7 @@ class FakePush : public platform::Push {
     tokenHandler = std::move(onToken);
   }
   void showForegroundNotifications(bool on) override { foreground = on; }
+  void onNotificationOpened(std::function<void(int)> opened) override { openedHandler = std::move(opened); }
   bool canOpenSettings() const override { return settingsPage; }
   void openSettings() override { ++settingsOpened; }
 
@@ -272,6 +273,7 @@ class FakePush : public platform::Push {
 
   std::function<void(std::string)> tokenHandler;
   std::function<void(platform::PushAuthorisation)> changeHandler;
+  std::function<void(int)> openedHandler;  // the user tapped a notification naming a screen
   int prompts = 0;
   int registrations = 0;
   bool foreground = false;

@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "dump.h"
 #include "shell/app_shell.h"
+#include "wire/json_member.h"
 #include "wire/json_text.h"
 #include "wire/social_accounts.h"
 
@@ -142,6 +144,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       reachability_(!options.offline),
       rotation_(thread_),
       system_(stage_, thread_, renderer_, deviceClock_, sheetUnit(options.device), options.language == "th"),
+      pushReceiver_(thread_),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
           thread_, system_, !options.noBiometrics,
@@ -164,6 +167,19 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   push_.setManualTokens(options.manualPushToken);
   push_.onRegistration = [this] { log_.write("push", {{"event", wire::jsonString("registration")}}); };
   push_.onTokenGiven = [this] { log_.write("push", {{"event", wire::jsonString("token")}}); };
+  if (pushReceiver_.listen()) push_.useReceiver(&pushReceiver_);
+  pushReceiver_.onMessage = [this](const std::string& payload) {
+    const auto member = [&](const char* name) { return wire::jsonStringMember(payload, name).value_or(""); };
+    log_.write("push", {{"event", wire::jsonString("message")},
+                        {"kind", wire::jsonString(member("kind"))},
+                        {"screen", wire::jsonString(member("screen"))},
+                        {"title", wire::jsonString(member("title"))},
+                        {"body", wire::jsonString(member("body"))}});
+    const std::string screen = member("screen");
+    const bool code = !screen.empty() && screen.size() <= 3 &&
+                      std::all_of(screen.begin(), screen.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    push_.notify(member("title") + "\n" + member("body"), code ? std::stoi(screen) : -1);
+  };
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) { logHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {

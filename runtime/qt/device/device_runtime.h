@@ -105,6 +105,7 @@ class DeviceRuntime {
   SimHaptics haptics_;
   Renderer renderer_;
   SystemLayer system_;
+  WebPushReceiver pushReceiver_;
   SimPush push_;
   SimBiometrics biometrics_;
   SimPermissions permissions_;

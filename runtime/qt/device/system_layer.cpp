@@ -320,11 +320,27 @@ void SystemLayer::libraryGrid(std::vector<platform::ImagePtr> thumbnails, const 
   open(std::move(d));
 }
 
-void SystemLayer::banner(const std::string& app, const std::string& text) {
+void SystemLayer::banner(const std::string& app, const std::string& text, std::function<void()> tapped) {
   if (!banner_) return;
   ui::Node& b = *banner_;
   stage_.tweener().kill(b);
   b.clearContent();
+  b.touchable = static_cast<bool>(tapped);
+  b.onPress = nullptr;
+  b.onRelease = nullptr;
+  if (tapped) {
+    b.onPress = [this](ui::PointerEvent&) { pressed_ = "banner"; };
+    b.onRelease = [this, &b, tapped = std::move(tapped)](ui::PointerEvent&) {
+      if (pressed_ != "banner") return;
+      pressed_.clear();
+      stage_.tweener().kill(b);
+      b.visible = false;
+      b.touchable = false;
+      if (onEvent) onEvent("answered", {{"dialog", wire::jsonString("banner")}});
+      stage_.markDirty();
+      tapped();
+    };
+  }
   const float u = static_cast<float>(u_);
   const float w = stage_.width();
   const float pw = std::min(w - 16 * u, 400 * u), x0 = (w - pw) / 2, pad = 12 * u;

@@ -68,8 +68,9 @@ class SystemLayer : public platform::Dialogs, public SystemAnswers {
   // chosen picture's position, 0 for Cancel.
   void libraryGrid(std::vector<platform::ImagePtr> thumbnails, const std::vector<std::string>& names,
                    platform::ChoiceDone done);
-  // A notification banner at the top of the screen for a while; it takes no touches.
-  void banner(const std::string& app, const std::string& text);
+  // A notification banner at the top of the screen for a while; with `tapped` a tap on it
+  // closes it and runs `tapped`, else it takes no touches.
+  void banner(const std::string& app, const std::string& text, std::function<void()> tapped = {});
   // A brief mark of a haptic at the top of the screen.
   void hapticMark(const std::string& kind);
   // A full-screen view of a simulated service (the scanner's camera view), kept under the

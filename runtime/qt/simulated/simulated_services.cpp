@@ -22,6 +22,7 @@ void SimPush::change(platform::PushAuthorisation to) {
 }
 
 std::string SimPush::madeUpToken() const {
+  if (receiver_ && !receiver_->subscription().empty()) return receiver_->subscription();
   // A token of the look of the service's own: 64 hex digits (Apple) or an opaque id.
   const QString hex = QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128);
   return apple_ ? hex.toStdString() : "fcm:" + hex.left(40).toStdString();
@@ -67,8 +68,15 @@ void SimPush::openSettings() {
       });
 }
 
-void SimPush::notify(const std::string& text) {
-  if (foreground_ && status_ == platform::PushAuthorisation::Authorised) layer_.banner("KELO", text);
+void SimPush::notify(const std::string& text, int screen) {
+  if (!foreground_ || status_ != platform::PushAuthorisation::Authorised) return;
+  std::function<void()> tapped;
+  if (screen >= 0) {
+    tapped = [this, screen] {
+      if (opened_) opened_(screen);
+    };
+  }
+  layer_.banner("KELO", text, std::move(tapped));
 }
 
 void SimBiometrics::authenticate(const std::string& reason, std::function<void(bool)> done) {

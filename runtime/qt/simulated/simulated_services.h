@@ -12,6 +12,7 @@
 #include "platform/social_login.h"
 #include "platform/timers.h"
 #include "system_layer.h"
+#include "web_push_receiver.h"
 #include "wire/social_accounts.h"
 
 namespace runtime {
@@ -37,11 +38,15 @@ class SimPush : public platform::Push {
   }
   void registerForToken(std::function<void(std::string)> onToken) override;
   void showForegroundNotifications(bool on) override { foreground_ = on; }
+  void onNotificationOpened(std::function<void(int)> opened) override { opened_ = std::move(opened); }
   bool canOpenSettings() const override { return true; }
   void openSettings() override;
 
-  // A notification that arrives while the app is in the foreground.
-  void notify(const std::string& text);
+  // A notification that arrives while the app is in the foreground; a tap on its banner opens
+  // `screen` (none: -1).
+  void notify(const std::string& text, int screen = -1);
+  // Tokens become the receiver's Web Push subscription, so that a school server can send to it.
+  void useReceiver(const WebPushReceiver* receiver) { receiver_ = receiver; }
 
   // Registrations wait for `deliverToken` instead of getting a token on their own.
   void setManualTokens(bool manual) { manual_ = manual; }
@@ -66,7 +71,9 @@ class SimPush : public platform::Push {
   bool foreground_ = false;
   bool asking_ = false;
   std::function<void(platform::PushAuthorisation)> changed_;
+  std::function<void(int)> opened_;
   bool manual_ = false;
+  const WebPushReceiver* receiver_ = nullptr;
   std::string token_;  // the token that arrived, with manual tokens
   std::vector<std::function<void(std::string)>> waiting_;
 };

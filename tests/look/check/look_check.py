@@ -395,7 +395,8 @@ def main():
     known = read_known(os.path.join(LOOK, "known_short.list"))
     least = {"text": (1e9, ""), "target": (1e9, ""), "contrast": (1e9, "")}
     try:
-        with SchoolServer(server, out) as school:
+        # A habit one screen gives would reach a later screen's device as a banner in its shots.
+        with SchoolServer(server, out, extra=["--no-push-delivery"]) as school:
             uids = demo_devices(server, school.db)
             if any("@photos" in s["flags"] for s in screens):
                 subprocess.run([os.path.join(bindir, "kelo-demo-photos"), os.path.join(out, "photos")],

@@ -142,3 +142,38 @@ TEST(PushRegistration, AnEarlyTokenRidesWithTheRegistrationAfterTheConfiguration
 
 }  // namespace
 }  // namespace kelo
+
+namespace kelo {
+namespace {
+
+// A tapped notification opens the screen it names, once the main screens are in use and only
+// when the menu offers that screen.
+TEST(PushRegistration, ATappedNotificationOpensItsScreen) {
+  test::Harness h;
+  h.start();
+  AppShell& app = *h.app;
+  ASSERT_TRUE(h.fake.push.openedHandler);
+  h.fake.push.openedHandler(5);
+  EXPECT_EQ(app.nowM, 1) << "before the main screens nothing opens";
+
+  h.fake.http.reply(0, wire::encodeForm({{"mlist", "1\u00A64\u00A65"}, {"usern", "nok"}}));
+  h.deliver();
+  ASSERT_EQ(app.INI, 1);
+  h.fake.push.openedHandler(7);
+  EXPECT_EQ(app.nowM, 1) << "the classroom is not in this menu";
+  const size_t before = h.fake.http.requests.size();
+  h.fake.push.openedHandler(5);
+  h.deliver();
+  EXPECT_EQ(app.nowM, 5);
+  bool habitsAsked = false;
+  for (size_t i = before; i < h.fake.http.requests.size(); ++i) {
+    habitsAsked = habitsAsked || h.fake.http.requests[i].field("mode") == "5";
+  }
+  EXPECT_TRUE(habitsAsked) << "the habit screen loads";
+  h.fake.push.openedHandler(4);
+  h.deliver();
+  EXPECT_EQ(app.nowM, 4);
+}
+
+}  // namespace
+}  // namespace kelo

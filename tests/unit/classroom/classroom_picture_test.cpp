@@ -71,10 +71,10 @@ TEST_F(ClassroomPictureTest, AnUploadsReplyRenewsTheClassroomItWasSentForAfterAS
   lists = {test::studentRecord("41001", "1", {}), test::studentRecord("41002", "1", {})};
   ranges = {"2026-11-2|2027-1-15", "2026-11-2|2027-1-15"};
   auto cached = [&](const std::string& key) {
-    return h.app->images.cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex(key));
+    return h.images().cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex(key));
   };
   for (const char* key : {"M1-2", "P4-1"}) h.fake.files.write(cached(key), test::FakeImageCodec::pngBytes(2038, 1082));
-  h.fake.files.remove(h.app->caches.cachePath("classroom"));
+  h.fake.files.remove(h.caches().cachePath("classroom"));
   open();
   ASSERT_EQ(room().classroomname, "M1-2");
 
@@ -116,7 +116,7 @@ TEST_F(ClassroomPictureTest, AnUploadsReplyRenewsTheClassroomItWasSentForAfterAS
 // The classroom reply's picture stamp renews a picture the other teacher changed; the same
 // stamp keeps the cached one.
 TEST_F(ClassroomPictureTest, TheServersPictureStampRenewsTheCachedClassroomPicture) {
-  const std::string cached = h.app->images.cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex("P4-1"));
+  const std::string cached = h.images().cachedFile(PictureKind::ClassroomPicture, h.fake.md5.hex("P4-1"));
   auto fetches = [&] {
     size_t n = 0;
     for (const HttpRequest& r : h.fake.http.requests) {
@@ -126,7 +126,7 @@ TEST_F(ClassroomPictureTest, TheServersPictureStampRenewsTheCachedClassroomPictu
   };
   auto reopen = [&](const std::string& stamp) {
     pictureStamps = {stamp};
-    h.fake.files.remove(h.app->caches.cachePath("classroom"));
+    h.fake.files.remove(h.caches().cachePath("classroom"));
     open();
     for (size_t i = 0; i < h.fake.http.requests.size(); ++i) {
       const HttpRequest& r = h.fake.http.requests[i];

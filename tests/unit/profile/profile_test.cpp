@@ -127,9 +127,8 @@ TEST_F(ProfileTest, AFreshCacheDrawsWithoutARequestAndOfflineFallsBackToIt) {
 // A pull to refresh brings the server's picture stamps: a picture that another device of the
 // account changed is fetched again, one that did not change is kept.
 TEST_F(ProfileTest, APullToRefreshRenewsAPictureAnotherDeviceChanged) {
-  AppShell& a = *h.app;
-  const std::string pf = a.images.cachedFile(PictureKind::ProfilePicture, {});
-  const std::string pb = a.images.cachedFile(PictureKind::BackgroundPicture, {});
+  const std::string pf = h.images().cachedFile(PictureKind::ProfilePicture, {});
+  const std::string pb = h.images().cachedFile(PictureKind::BackgroundPicture, {});
   for (const std::string& file : {pf, pb}) {
     h.fake.files.write(file, FakeImageCodec::pngBytes(300, 300));
     h.fake.files.write(file + ".stamp", "1800000000");
