@@ -1,12 +1,12 @@
 // Serving the web app's folder: only plain files inside it, no hidden names, no links out.
 #include "app_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <string_view>
+
+#include "file_inside.h"
 
 namespace school {
 namespace fs = std::filesystem;
@@ -100,35 +100,17 @@ std::string AppFiles::contentType(const std::string& name) {
 AppFile AppFiles::get(const std::string& relative, const std::string& ifNoneMatch) const {
   const std::string name = relative.empty() ? "index.html" : relative;
   if (!safeRelative(name)) return refused(400);
-  const fs::path path = root_ / name;
-  // O_NOFOLLOW refuses a link as the file itself; the canonical check refuses a linked folder.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return refused(404);
-  struct stat st {};
-  std::error_code ec;
-  const fs::path real = fs::canonical(path, ec);
-  const std::string rootText = canonicalRoot_.string() + "/";
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ec || real.string().compare(0, rootText.size(), rootText) != 0) {
-    ::close(fd);
-    return refused(404);
-  }
+  const auto file = FileInside::open(canonicalRoot_, root_ / name);
+  if (!file) return refused(404);
   AppFile f;
-  f.etag = tagOf(st);
+  f.etag = tagOf(file->status());
   f.contentType = contentType(name);
   if (!ifNoneMatch.empty() && tagListed(ifNoneMatch, f.etag)) {
-    ::close(fd);
     f.status = 304;
     return f;
   }
-  f.body.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < f.body.size()) {
-    const ssize_t n = ::read(fd, f.body.data() + got, f.body.size() - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (got != f.body.size()) return refused(404);
+  f.body = file->read();
+  if (f.body.size() != static_cast<size_t>(file->status().st_size)) return refused(404);
   return f;
 }
 

@@ -1,10 +1,6 @@
 // Picture files.
 #include "picture_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -12,6 +8,7 @@
 #include <stdexcept>
 
 #include "crypto.h"
+#include "file_inside.h"
 
 namespace fs = std::filesystem;
 
@@ -92,28 +89,9 @@ std::optional<std::string> PictureStore::readServed(const std::string& urlPath) 
   static const std::regex kServed(
       R"(^(stdPic|emPic|userPic)/[A-Za-z0-9_-]{1,64}\.jpg$|^AppIcon/(PC[0-9]{1,9}\.jpg|HB[0-9]{1,9}\.png|HBPB[0-9]{1,9}\.png)$|^AppProfile/(PF|PB|CR)-[0-9a-f]{32}\.img$)");
   if (!std::regex_match(urlPath, kServed)) return std::nullopt;
-  const fs::path path = root_ / urlPath;
-  // O_NOFOLLOW refuses a link as the file itself; the canonical check refuses a linked folder.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::error_code ec;
-  const fs::path real = fs::canonical(path, ec);
-  const std::string rootText = canonicalRoot_.string() + "/";
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ec || real.string().compare(0, rootText.size(), rootText) != 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return bytes;
+  const auto file = FileInside::open(canonicalRoot_, root_ / urlPath);
+  if (!file) return std::nullopt;
+  return file->read();
 }
 
 }  // namespace school

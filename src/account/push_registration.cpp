@@ -53,9 +53,9 @@ void PushRegistration::registerSuccessHandler(const std::string& token) {
 
 void PushRegistration::notificationOpened(int screen) {
   const std::string code = std::to_string(screen);
-  if (app.INI != 1 || std::find(app.MList.begin(), app.MList.end(), code) == app.MList.end()) return;
-  app.nowM = screen;
-  app.call("callmenu");
+  if (state.INI != 1 || std::find(state.MList.begin(), state.MList.end(), code) == state.MList.end()) return;
+  state.nowM = screen;
+  ops.call("callmenu");
 }
 
 void PushRegistration::start() {

@@ -151,7 +151,7 @@ namespace {
 TEST(PushRegistration, ATappedNotificationOpensItsScreen) {
   test::Harness h;
   h.start();
-  AppShell& app = *h.app;
+  AppState& app = h.state();
   ASSERT_TRUE(h.fake.push.openedHandler);
   h.fake.push.openedHandler(5);
   EXPECT_EQ(app.nowM, 1) << "before the main screens nothing opens";
