@@ -8,6 +8,7 @@
 #include "time_zone.h"
 
 namespace school {
+
 int schoolSettings(const Options& o) {
   if (o.count("name-en") != o.count("name-th") ||
       (o.count("name-en") && (o.at("name-en").empty() || o.at("name-th").empty()))) {

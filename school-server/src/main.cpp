@@ -12,6 +12,7 @@
 #include "access_log.h"
 #include "admin_codes.h"
 #include "admin_devices.h"
+#include "admin_pictures.h"
 #include "admin_roll.h"
 #include "admin_school.h"
 #include "app_files.h"
@@ -282,6 +283,14 @@ const std::vector<school::Command>& commands() {
         {"timezone", "ZONE", "an IANA time zone such as Asia/Bangkok"},
         {"opening", "HH:MM", "arrivals from then on are late (08:00 unless set)"}},
        school::schoolSettings},
+      {"admin pictures",
+       "store the school's photos: FOLDER/students/ID.jpg|png and FOLDER/staff/ID.jpg|png, each checked and "
+       "re-encoded (no metadata kept); a file that is no picture or names nobody stores nothing",
+       {{"db", kDbValue, "the store", true},
+        {"data", "DIR", "the data folder the server serves pictures from", true},
+        {"from", "FOLDER", "the folder of photos", true},
+        {"dry-run", nullptr, "print what would be stored and store nothing"}},
+       school::importPictures},
       {"admin devices",
        "list the devices of a person, an account or a card",
        {{"db", kDbValue, "the store", true},

@@ -15,6 +15,7 @@
 
 #include "crypto.h"
 #include "dates.h"
+#include "images.h"
 #include "pg_cluster.h"
 #include "pg_connection.h"
 #include "server_fixture.h"
@@ -307,6 +308,42 @@ TEST_F(RollImportTest, SchoolSettingsSetTheNameOnTheCardsAndRefuseAnUnknownZone)
   EXPECT_EQ(store->meta(kOpeningTimeKey), "07:45");
   EXPECT_EQ(store->card("51001")->value2Th, "โรงเรียนบ้านหนอง");
   EXPECT_EQ(store->card("T20200")->value3, "Ban Nong School");
+}
+
+// The school's photos: each checked and re-encoded, a student's kept under her card's id; a
+// file that is no picture, or names nobody, stores none of them.
+TEST_F(RollImportTest, PhotosOfTheRollAreStoredAllOrNone) {
+  ASSERT_EQ(run({"admin", "import", "--db", db_, "--from", KELO_ROLL_SAMPLES}).status, 0);
+  const fs::path photos = dir_ / "photos", data = dir_ / "data";
+  fs::create_directories(photos / "students");
+  fs::create_directories(photos / "staff");
+  const std::string png = encodePng(Canvas(153, 220, Rgba{200, 120, 90, 255}));
+  spit(photos / "students" / "51002.png", png);
+  spit(photos / "staff" / "20200.png", png);
+  const std::vector<std::string> args{"admin", "pictures", "--db", db_, "--data", data.string(), "--from",
+                                      photos.string()};
+  for (const auto& [file, says] : std::vector<std::pair<std::string, std::string>>{
+           {"students/51001.png", "students/51001.png: not a JPEG or PNG picture"},
+           {"students/99999.png", "students/99999.png: no student with a card 99999"},
+           {"staff/notes.txt", "staff/notes.txt: not a .jpg or .png file"}}) {
+    spit(photos / file, file.find("51001") != std::string::npos ? std::string("not a picture") : png);
+    const Ran refused = run(args);
+    EXPECT_EQ(refused.status, 1) << file;
+    EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(data / "stdPic" / "51002.jpg")) << file;
+    fs::remove(photos / file);
+  }
+  const Ran dry = run({"admin", "pictures", "--db", db_, "--data", data.string(), "--from", photos.string(), "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_FALSE(fs::exists(data / "stdPic" / "51002.jpg"));
+  const Ran stored = run(args);
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  EXPECT_NE(stored.out.find("adds stdPic/51002.jpg"), std::string::npos) << stored.out;
+  const auto info = inspectImage(slurp(data / "stdPic" / "51002.jpg"));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 153);
+  EXPECT_TRUE(fs::exists(data / "emPic" / "20200.jpg"));
+  EXPECT_NE(run(args).out.find("replaces stdPic/51002.jpg"), std::string::npos);
 }
 
 }  // namespace
