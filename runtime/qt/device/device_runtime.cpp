@@ -65,12 +65,6 @@ std::vector<wire::SocialAccount> socialAccounts(const Options& o) {
   return wire::parseSocialAccounts(text);
 }
 
-std::string endpointOf(const std::string& url) {
-  std::string path = url.substr(0, url.find_first_of("?#"));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A white frame picture in memory of its own, on huge pages where the system grants them: a
 // phone's frame is some 11 MB, and faulting that in 4 KB pages takes longer than drawing it.
 QImage framePicture(int w, int h) {
@@ -141,7 +135,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.device.height, options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, thread_, renderer_, deviceClock_, sheetUnit(options.device), options.language == "th"),
+      system_(stage_, qtSystemHost(thread_, renderer_, deviceClock_), sheetUnit(options.device), options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
           thread_, system_, !options.noBiometrics,
@@ -165,7 +159,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
   push_.onRegistration = [this] { log_.write("push", {{"event", wire::jsonString("registration")}}); };
   push_.onTokenGiven = [this] { log_.write("push", {{"event", wire::jsonString("token")}}); };
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
-                            const platform::HttpResult& result) { logHttp(method, url, fields, result); };
+                            const platform::HttpResult& result) { log_.writeHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {
     log_.write("haptic", {{"haptic", wire::jsonString(kind)}});
     if (!options_.offscreen) system_.hapticMark(kind);  // a marker for the eye, in a window only
@@ -202,25 +196,6 @@ DeviceRuntime::~DeviceRuntime() {
 void DeviceRuntime::setNetwork(bool on) {
   reachability_.setOnline(on);
   http_.setOffline(!on);
-}
-
-void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
-                            const platform::HttpResult& result) {
-  if (!log_.wanted()) return;
-  SystemLayer::EventMembers m = {{"method", wire::jsonString(method)},
-                                 {"url", wire::jsonString(EventLog::redactedText(url))},
-                                 {"endpoint", wire::jsonString(endpointOf(url))},
-                                 {"fields", EventLog::fieldsJson(fields)},
-                                 {"status", wire::jsonNumber(result.status)}};
-  if (!result.error.empty()) m.emplace_back("error", wire::jsonString(EventLog::redactedText(result.error)));
-  if (method == "GET") {
-    m.emplace_back("bytes", wire::jsonNumber(static_cast<double>(result.body.size())));
-  } else if (auto reply = wire::decodeForm(result.body)) {
-    m.emplace_back("reply", EventLog::fieldsJson(reply->fields()));
-  } else {
-    m.emplace_back("reply", "null");
-  }
-  log_.write("http", m);
 }
 
 void DeviceRuntime::screenResized(int w, int h) {
