@@ -25,9 +25,6 @@
 namespace runtime {
 namespace {
 
-// Pixels a point (Apple) or dp (Android) of the system's own sheets: whole, as the devices have.
-double sheetUnit(const DeviceProfile& d) { return std::max(1.0, std::round(d.dpi / 160.0)); }
-
 platform::DeviceFacts factsOf(const Options& o, const std::string& uid) {
   platform::DeviceFacts f;
   f.uid = uid;
@@ -135,7 +132,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.device.height, options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, qtSystemHost(thread_, renderer_, deviceClock_), sheetUnit(options.device), options.language == "th"),
+      system_(stage_, qtSystemHost(thread_, renderer_, deviceClock_), sheetUnit(options.device.dpi), options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
           thread_, system_, !options.noBiometrics,
@@ -145,7 +142,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       line_(system_, socialAccounts(options)),
       camera_(thread_, system_, files_, options.cameraDir),
       photos_(thread_, system_, files_, options.photosDir),
-      scanner_(stage_, thread_, system_, sheetUnit(options.device), options.scanDir),
+      scanner_(stage_, thread_, system_, sheetUnit(options.device.dpi), options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.

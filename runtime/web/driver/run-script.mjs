@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Runs one script of the app's script language in the web app, in headless Chromium: opens
 // SERVER/app/ at a device profile's viewport, hands the script to the page's runner, writes
-// the dumps and shots the page hands back, prints the log. Exit status: 0 the script ran
+// the dumps and shots the page hands back and the event log, prints the script's log. Exit status: 0 the script ran
 // through, 2 it failed (or bad arguments), 1 the browser or the page did not start.
 import { chromium } from "playwright-core";
 import fs from "node:fs";
@@ -122,6 +122,11 @@ async function run(o) {
   });
   try {
     await context.exposeFunction("keloOutput", (name, kind, data) => writeOutput(o.out, name, kind, data));
+    if (o.log) {
+      // The event log, a JSON line an event, as the page writes it.
+      fs.writeFileSync(o.log, "");
+      await context.exposeFunction("keloLog", (line) => fs.appendFileSync(o.log, `${line}\n`));
+    }
     const page = context.pages()[0] || (await context.newPage());
     page.on("pageerror", (e) => process.stderr.write(`page error: ${e.message}\n`));
     page.on("console", (m) => {
@@ -141,9 +146,7 @@ async function run(o) {
       (ms) => Promise.race([window.keloOffline, new Promise((resolve) => setTimeout(resolve, ms))]),
       kStartTimeoutMs,
     );
-    const log = logText(result && result.log);
-    process.stdout.write(log);
-    if (o.log) fs.writeFileSync(o.log, log);
+    process.stdout.write(logText(result && result.log));
     if (!result || !result.ok) {
       process.stderr.write(`${o.script}: the script failed\n`);
       return 2;
