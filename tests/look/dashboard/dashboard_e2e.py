@@ -37,6 +37,24 @@ def child(node, name):
     return None
 
 
+# The steps that answer the biometric prompt: a browser offers no biometric check to the app,
+# so on the web runtime the removal sheet shows at once, as on any device without one.
+BIOMETRIC_STEPS = ("until system/biometric visible 60000", "shot 04-biometric-prompt.png", "choose 1")
+
+
+def script_for_runtime(work):
+    """dashboard.kelo, without the biometric prompt's steps on the web runtime."""
+    script = os.path.join(HERE, "dashboard.kelo")
+    if runtime() != "web":
+        return script
+    with open(script, encoding="utf-8") as f:
+        lines = [l for l in f.read().splitlines() if l.strip() not in BIOMETRIC_STEPS]
+    script = os.path.join(work, "dashboard-web.kelo")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return script
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("bin")
@@ -69,7 +87,7 @@ def main():
             run = subprocess.run(app_command(kelo) + ["--grant-permissions", "--device", a.device, "--lang", a.lang,
                                   "--server", school.url, "--docs", docs, "--uid", uid] + device_clock(school.now) + [
                                   "--log", os.path.join(work, "events.jsonl"),
-                                  "--script", os.path.join(HERE, "dashboard.kelo")],
+                                  "--script", script_for_runtime(work)],
                                  cwd=work, capture_output=True, text=True, timeout=RUN_TIMEOUT)
             check(run.returncode == 0, "kelo ran the script (%s)" % run.stderr.strip().splitlines()[-1:])
     except (Failed, subprocess.SubprocessError) as e:
@@ -101,9 +119,12 @@ def main():
     dialogs = [e for e in events if e.get("kind") == "dialog" and e.get("event") == "shown"]
     kinds = [(d["dialog"], d["title"]) for d in dialogs]
     bio = [i for i, d in enumerate(dialogs) if d["dialog"] == "biometric"]
-    check(bio and dialogs[bio[0]]["message"] in ("Confirm Authentication to continue",
-                                                 "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้"),
-          "button 1 asked for the biometric check: %s" % kinds)
+    if runtime() == "web":
+        check(not bio, "without a biometric check no prompt was shown: %s" % kinds)
+    else:
+        check(bio and dialogs[bio[0]]["message"] in ("Confirm Authentication to continue",
+                                                     "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้"),
+              "button 1 asked for the biometric check: %s" % kinds)
     sheets = [d for d in dialogs if d["dialog"] == "sheet"]
     check(sheets and sheets[0]["title"] in ("Remove linked card", "ลบบัตรที่ลงทะเบียนไว้"),
           "the check opened the removal sheet")
