@@ -14,8 +14,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
-from e2e_support import (RUN_TIMEOUT, Failed, SchoolServer, app_command, device_clock, runtime,  # noqa: E402
-                         web_missing)
+from e2e_support import (RUN_TIMEOUT, Failed, SchoolServer, app_command, device_clock, for_runtime,  # noqa: E402
+                         runtime, web_missing)
 
 
 def nodes(node, out=None):
@@ -37,18 +37,13 @@ def child(node, name):
     return None
 
 
-# The steps that answer the biometric prompt: a browser offers no biometric check to the app,
-# so on the web runtime the removal sheet shows at once, as on any device without one.
-BIOMETRIC_STEPS = ("until system/biometric visible 60000", "shot 04-biometric-prompt.png", "choose 1")
-
-
 def script_for_runtime(work):
-    """dashboard.kelo, without the biometric prompt's steps on the web runtime."""
+    """dashboard.kelo as the chosen runtime runs it (for_runtime)."""
     script = os.path.join(HERE, "dashboard.kelo")
     if runtime() != "web":
         return script
     with open(script, encoding="utf-8") as f:
-        lines = [l for l in f.read().splitlines() if l.strip() not in BIOMETRIC_STEPS]
+        lines = for_runtime(f.read().splitlines())
     script = os.path.join(work, "dashboard-web.kelo")
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
