@@ -26,6 +26,7 @@ EM_JS(void, kelo_script_done, (bool ok, const char* log), { keloPage.scriptDone(
 EM_JS(void, kelo_keyboard, (bool on), { keloPage.keyboard(on); });
 EM_JS(void, kelo_console, (const char* text), { console.log(UTF8ToString(text)); });
 EM_JS(void, kelo_log_line, (const char* line), { keloPage.logLine(UTF8ToString(line)); });
+EM_JS(bool, kelo_log_wanted, (), { return keloPage.logWanted(); });
 
 // A profile's screen, or the browser's window for none.
 const DeviceProfile* profileOf(const WebSettings& s) { return s.device.empty() ? nullptr : findProfile(s.device); }
@@ -86,6 +87,7 @@ platform::DeviceFacts WebRuntime::factsOf(const WebSettings& s, const std::strin
 
 WebRuntime::WebRuntime(const WebSettings& settings)
     : settings_(settings),
+      logToPage_(kelo_log_wanted()),
       clock_(settings.nowMs, settings.timeZone),
       files_("/documents", clock_),
       uid_(settings.uid.empty() ? keptVendorId() : settings.uid),
@@ -106,10 +108,7 @@ WebRuntime::WebRuntime(const WebSettings& settings)
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   events_.onEvent = [this] { changed(); };
   log_.setFrameSource([this] { return framesRun_; });
-  log_.setListener([this](const std::string& line) {
-    if (script_) script_->heard(line);
-    kelo_log_line(line.c_str());
-  });
+  listenToLog();
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
                             const platform::HttpResult& result) { log_.writeHttp(method, url, fields, result); };
   system_.onEvent = [this](const std::string& event, const SystemLayer::EventMembers& members) {
@@ -153,6 +152,14 @@ void WebRuntime::changed() {
   ticking_ = true;
   startMs_ = -1;  // frames count on from the next animation frame, not from when they stopped
   kelo_request_frame();
+}
+
+void WebRuntime::listenToLog() {
+  if (!script_ && !logToPage_) return log_.setListener({});
+  log_.setListener([this](const std::string& line) {
+    if (script_) script_->heard(line);
+    if (logToPage_) kelo_log_line(line.c_str());
+  });
 }
 
 bool WebRuntime::busy() { return stage_.dirty() || stage_.tweener().running() > 0 || script_ != nullptr; }
@@ -207,6 +214,7 @@ void WebRuntime::runScript(const std::string& text) {
     script_.reset();
     return kelo_script_done(false, error.c_str());
   }
+  listenToLog();
   changed();
 }
 
@@ -217,6 +225,7 @@ void WebRuntime::scriptStep() {
   const bool ok = script_->exitCode() == 0;
   if (!script_->error().empty()) scriptLog_ += script_->error() + "\n";
   script_.reset();
+  listenToLog();
   kelo_script_done(ok, scriptLog_.c_str());
 }
 

@@ -86,11 +86,14 @@ class WebRuntime {
   // The page's text input follows the stage's focused field, so a phone shows its keyboard.
   void followFocus();
   SystemLayer::Host systemHost();
+  // The event log is kept while a script runs or the page's driver hears it, else not at all.
+  void listenToLog();
   ScriptRunner::Hooks scriptHooks();
   void scriptStep();
 
   WebSettings settings_;
-  EventLog log_;  // heard by the running script and handed to the page
+  bool logToPage_;  // the page's driver hears the event log
+  EventLog log_;    // heard by the running script and, when it wants them, the page
   AppEvents events_;
   ui::Stage stage_;
   WebClock clock_;

@@ -168,9 +168,12 @@ const keloPage = (() => {
     if (typeof window.keloOutput === 'function') window.keloOutput(name, kind, data);
   }
 
-  // A line of the event log, to the driver's keloLog when it defined one.
+  // Lines of the event log, to the driver's keloLog when it defined one.
+  function logWanted() {
+    return typeof window.keloLog === 'function';
+  }
   function logLine(line) {
-    if (typeof window.keloLog === 'function') window.keloLog(line);
+    if (logWanted()) window.keloLog(line);
   }
 
   // The screen as drawn now, or the box x, y, w, h of it, as a PNG data URL.
@@ -200,7 +203,7 @@ const keloPage = (() => {
     });
   }
 
-  return {canvas, requestFrame, start, wallToMs, withText, output, logLine, picture, scriptDone, runScript, keyboard};
+  return {canvas, requestFrame, start, wallToMs, withText, output, logWanted, logLine, picture, scriptDone, runScript, keyboard};
 })();
 
 // The canvas drawing that the renderer calls, one call a drawing.
