@@ -82,11 +82,11 @@ EventLog::EventLog(const std::string& path) {
 
 void EventLog::write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members) {
   if (!wanted()) return;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
   std::vector<std::pair<std::string, std::string>> all = {
       {"kind", wire::jsonString(kind)},
       {"frame", wire::jsonNumber(frames_ ? static_cast<double>(frames_()) : 0)},
-      {"ms", wire::jsonNumber(static_cast<double>(
-                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count()))}};
+      {"ms", wire::jsonNumber(static_cast<double>(ms.count()))}};
   all.insert(all.end(), members.begin(), members.end());
   const std::string line = wire::jsonObject(all);
   if (listener_) listener_(line);

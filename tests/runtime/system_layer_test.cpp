@@ -146,8 +146,8 @@ TEST_F(SystemLayerTest, PickerStepsAsACalendarDoes) {
     const char* shown;
   };
   const Case cases[] = {
-      {{2027, 1, 31, 9, 15}, "month/monthUp", "2027-02-28 09:15"},   // past the month's end: its last day
-      {{2028, 1, 31, 9, 15}, "month/monthUp", "2028-02-29 09:15"},   // a leap year's February
+      {{2027, 1, 31, 9, 15}, "month/monthUp", "2027-02-28 09:15"},  // past the month's end: its last day
+      {{2028, 1, 31, 9, 15}, "month/monthUp", "2028-02-29 09:15"},  // a leap year's February
       {{2028, 2, 29, 9, 15}, "year/yearUp", "2029-02-28 09:15"},
       {{2027, 1, 15, 9, 15}, "month/monthDown", "2026-12-15 09:15"},  // back over the year's start
       {{2026, 12, 31, 23, 15}, "day/dayUp", "2027-01-01 23:15"},

@@ -132,7 +132,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.device.height, options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, qtSystemHost(thread_, renderer_, deviceClock_), sheetUnit(options.device.dpi), options.language == "th"),
+      system_(stage_, qtSystemHost(thread_, renderer_, deviceClock_), sheetUnit(options.device.dpi),
+              options.language == "th"),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
           thread_, system_, !options.noBiometrics,
