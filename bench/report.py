@@ -144,6 +144,22 @@ def main():
         if shown is not None:
             limit = 2 * bare + 1000
             table.append(("start to main screens fully shown", shown, "ms", f"<= {limit:.0f}", shown <= limit))
+    # The web runtime in headless Chromium (web/web_bench.py), beside the Qt runtime's figures.
+    qt_frames = {"dashboard": frame.format(1080, 1920, 2), "card": "BM_CardPageSwipeFrames/min_time:2.000",
+                 "register": scroll.format(1080, 1920)}
+    for screen, qt_name in qt_frames.items():
+        med = need(f"WEB_Frame/{screen}", "median_ms")
+        p99 = need(f"WEB_Frame/{screen}", "p99_ms")
+        if med is None or p99 is None:
+            continue
+        qt = figure(rows, qt_name, "median_ms")
+        beside = f" (Qt {qt:.2f})" if qt is not None else ""
+        table.append((f"web {screen} frame 1080x1920, median", med, "ms", "<= 4" + beside, med <= 4))
+        table.append((f"web {screen} frame 1080x1920, p99", p99, "ms", "<= 8.3", p99 <= 8.3))
+    web_start = need("WEB_StartToMainScreens", "shown_ms")
+    if web_start is not None and shown is not None:
+        table.append(("web start to main screens, app and caches kept", web_start, "ms",
+                      f"<= 1.5 x Qt ({1.5 * shown:.0f})", web_start <= 1.5 * shown))
     # Interleaved rounds of the trivial answer and mode 1; medians of the rounds.
     server = "BM_ModeOneAgainstTrivial/clients:{}/cards:{}/iterations:15/real_time"
     for cards, counts in ((3, (1, 4, 16, 64)), (50, (1, 16, 64))):

@@ -1,6 +1,9 @@
 // The device profiles' facts.
 #include "device_profiles.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace runtime {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
@@ -20,5 +23,7 @@ const DeviceProfile* findProfile(const std::string& id) {
   }
   return nullptr;
 }
+
+double sheetUnit(double dpi) { return std::max(1.0, std::round(dpi / 160.0)); }
 
 }  // namespace runtime

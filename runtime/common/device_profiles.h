@@ -21,5 +21,8 @@ struct DeviceProfile {
 
 const std::vector<DeviceProfile>& deviceProfiles();
 const DeviceProfile* findProfile(const std::string& id);
+// Pixels a point (Apple) or dp (Android) of the system's own sheets at `dpi`: whole, as the
+// devices have.
+double sheetUnit(double dpi);
 
 }  // namespace runtime

@@ -50,6 +50,28 @@ def web_missing():
     return web_tools_missing()
 
 
+def for_runtime(lines):
+    """A script's lines for the chosen runtime. A browser offers the app no biometric check, so
+    on the web runtime the steps that wait for the biometric prompt, picture it and answer it go:
+    the app goes on at once, as on any device without one."""
+    if runtime() != "web":
+        return list(lines)
+    out, answering = [], False
+    for line in lines:
+        words = line.split()
+        if words[:2] == ["until", "system/biometric"]:
+            answering = True
+            continue
+        if answering and words[:1] == ["shot"]:
+            continue
+        if answering and words[:1] in (["choose"], ["cancel"]):
+            answering = False
+            continue
+        answering = False
+        out.append(line)
+    return out
+
+
 def web_tools_missing():
     """Which of node, the driver's packages and chromium this machine lacks, or None."""
     if not shutil.which("node"):

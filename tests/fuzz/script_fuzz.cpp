@@ -6,7 +6,7 @@
 #include "fuzz_input.h"
 #include "renderer.h"
 #include "script_runner.h"
-#include "system_layer.h"
+#include "system_host.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   runtime::AppThread thread;
   runtime::Renderer renderer;
   runtime::DeviceClock clock;
-  runtime::SystemLayer system(stage, thread, renderer, clock, 2.0, false);
+  runtime::SystemLayer system(stage, runtime::qtSystemHost(thread, renderer, clock), 2.0, false);
   stage.resize(400, 800);
   ui::Node& holder = stage.root().addNode("dash").addNode("holder");
   holder.addNode("tile3").addRect({0, 0, 40, 20}, ui::Color::rgb(0));

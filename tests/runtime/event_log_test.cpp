@@ -80,5 +80,38 @@ TEST(EventLog, RedactsEveryTokenAndDigestWhereverItTravels) {
   for (const auto& t : texts) EXPECT_EQ(EventLog::redactedText(t.text), t.logged) << t.text;
 }
 
+TEST(EventLog, HttpExchangesCarryTheirEndpointAndReplyWithSecretsRedacted) {
+  std::vector<QJsonObject> heard;
+  EventLog log;
+  log.setListener([&](const std::string& line) {
+    heard.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+  });
+  platform::HttpResult signedIn;
+  signedIn.status = 200;
+  signedIn.body = "ret=1&md5pwd=5f4dcc3b5aa765d61d8327deb882cf99";
+  log.writeHttp("POST", "http://s/App_Core.php?access_token=EAAB", {{"mode", "1001"}, {"val", "somsri|secret"}},
+                signedIn);
+  platform::HttpResult picture;
+  picture.status = 200;
+  picture.body = std::string(1234, 'x');
+  log.writeHttp("GET", "http://s/stdPic/41001.jpg", {}, picture);
+  platform::HttpResult failed;
+  failed.error = "timed out";
+  log.writeHttp("POST", "http://s/APP_Reg.php", {}, failed);
+
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0]["kind"].toString(), "http");
+  EXPECT_EQ(heard[0]["endpoint"].toString(), "App_Core.php");
+  EXPECT_EQ(heard[0]["url"].toString(), "http://s/App_Core.php?access_token=<redacted>");
+  EXPECT_EQ(heard[0]["fields"].toObject()["val"].toString(), "somsri|<redacted>");
+  EXPECT_EQ(heard[0]["reply"].toObject()["ret"].toString(), "1");
+  EXPECT_EQ(heard[0]["reply"].toObject()["md5pwd"].toString(), "<redacted>");
+  EXPECT_EQ(heard[1]["endpoint"].toString(), "41001.jpg");
+  EXPECT_EQ(heard[1]["bytes"].toInt(), 1234);
+  EXPECT_FALSE(heard[1].contains("reply")) << "a GET's body is not a form";
+  EXPECT_EQ(heard[2]["status"].toInt(), 0);
+  EXPECT_EQ(heard[2]["error"].toString(), "timed out");
+}
+
 }  // namespace
 }  // namespace runtime

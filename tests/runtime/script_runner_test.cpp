@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 
 #include "renderer.h"
-#include "system_layer.h"
+#include "system_host.h"
 
 namespace runtime {
 namespace {
 
 struct Tree {
-  Tree() : layer(stage, thread, renderer, clock, 2.0, false) {
+  Tree() : layer(stage, qtSystemHost(thread, renderer, clock), 2.0, false) {
     stage.resize(400, 800);
     ui::Node& dash = stage.root().addNode("dash");
     ui::Node& hidden = dash.addNode("holder");

@@ -1,6 +1,7 @@
 // The simulated scanner: its camera view, a picture pointed at and decoded, the strip of
 // pictures, cancel, and codes given by their text.
 #include "sim_scanner.h"
+#include "system_host.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ namespace {
 
 class SimScannerTest : public ::testing::Test {
  protected:
-  SimScannerTest() : layer(stage, thread, renderer, clock, 2.0, false) {
+  SimScannerTest() : layer(stage, qtSystemHost(thread, renderer, clock), 2.0, false) {
     stage.resize(720, 1280);
     layer.attach();
   }

@@ -1,6 +1,7 @@
 // The simulated camera and photo library: the camera's view and the library's grid, the
 // files handed over as taken, and the EXIF orientation of the demo photos.
 #include "simulated_camera.h"
+#include "system_host.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ namespace runtime {
 namespace {
 
 struct Rig {
-  Rig() : layer(stage, thread, renderer, clock, 2.0, false), files(tmp.path() + "/docs") {
+  Rig() : layer(stage, qtSystemHost(thread, renderer, clock), 2.0, false), files(tmp.path() + "/docs") {
     stage.resize(720, 1280);
     layer.attach();
     photos = writeDemoPhotos(tmp.path() + "/photos");

@@ -1,6 +1,7 @@
 // Simulated services: push tokens, prompt, settings page and banners, the permission prompt,
 // biometrics, the social sign-in sheets, services not offered.
 #include "simulated_services.h"
+#include "system_host.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -15,7 +16,7 @@ namespace runtime {
 namespace {
 
 struct Services {
-  explicit Services(bool thai = false) : layer(stage, thread, renderer, clock, 2.0, thai) {
+  explicit Services(bool thai = false) : layer(stage, qtSystemHost(thread, renderer, clock), 2.0, thai) {
     stage.resize(720, 1280);
     layer.attach();
   }

@@ -1,5 +1,5 @@
 // SystemLayer: dialogs answered by script and by finger, cancelability, picker limits.
-#include "system_layer.h"
+#include "system_host.h"
 
 #include <gtest/gtest.h>
 #include <QJsonDocument>
@@ -14,7 +14,7 @@ using platform::OptionStyle;
 
 class SystemLayerTest : public ::testing::Test {
  protected:
-  SystemLayerTest() : thread([this] { ++events; }), layer(stage, thread, renderer, clock, 3.0, false) {
+  SystemLayerTest() : thread([this] { ++events; }), layer(stage, qtSystemHost(thread, renderer, clock), 3.0, false) {
     stage.resize(1125, 2436);
     stage.root().addNode("app").addRect({0, 0, 1125, 2436}, ui::Color::rgb(0xFFFFFF));
     layer.attach();
@@ -137,6 +137,35 @@ TEST_F(SystemLayerTest, AlertClosesByItsButton) {
   layer.alert("Sorry", "Not yet", "Close", [&] { ++closed; });
   EXPECT_EQ(layer.cancel(), SystemLayer::Answer::Done);
   EXPECT_EQ(closed, 2);
+}
+
+TEST_F(SystemLayerTest, PickerStepsAsACalendarDoes) {
+  struct Case {
+    platform::Moment preset;
+    const char* control;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{2027, 1, 31, 9, 15}, "month/monthUp", "2027-02-28 09:15"},  // past the month's end: its last day
+      {{2028, 1, 31, 9, 15}, "month/monthUp", "2028-02-29 09:15"},  // a leap year's February
+      {{2028, 2, 29, 9, 15}, "year/yearUp", "2029-02-28 09:15"},
+      {{2027, 1, 15, 9, 15}, "month/monthDown", "2026-12-15 09:15"},  // back over the year's start
+      {{2026, 12, 31, 23, 15}, "day/dayUp", "2027-01-01 23:15"},
+      {{2027, 3, 1, 0, 0}, "minute/minuteDown", "2027-02-28 23:59"},  // a minute back over midnight
+      {{2026, 12, 31, 23, 59}, "hour/hourUp", "2027-01-01 00:59"},
+  };
+  for (const Case& c : cases) {
+    platform::PickerRequest r;
+    r.mode = platform::PickerMode::DateTime;
+    r.title = "When";
+    r.okLabel = "OK";
+    r.cancelLabel = "Cancel";
+    r.preset = c.preset;
+    layer.pick(r, [](std::optional<platform::Moment>) {});
+    tap(std::string("picker/") + c.control);
+    EXPECT_EQ(dialog()["moment"].toString().toStdString(), c.shown) << c.control;
+    EXPECT_EQ(layer.cancel(), SystemLayer::Answer::Done);
+  }
 }
 
 TEST_F(SystemLayerTest, PickerStaysWithinLimits) {
@@ -350,7 +379,7 @@ TEST(SystemLayerLayout, LongLabelsStackAndStayInsideTheDialog) {
     AppThread thread([] {});
     Renderer renderer;
     DeviceClock clock;
-    SystemLayer layer(stage, thread, renderer, clock, c.unit, true);
+    SystemLayer layer(stage, qtSystemHost(thread, renderer, clock), c.unit, true);
     layer.attach();
     std::string kind;
     switch (c.kind) {

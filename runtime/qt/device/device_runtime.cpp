@@ -27,9 +27,6 @@
 namespace runtime {
 namespace {
 
-// Pixels a point (Apple) or dp (Android) of the system's own sheets: whole, as the devices have.
-double sheetUnit(const DeviceProfile& d) { return std::max(1.0, std::round(d.dpi / 160.0)); }
-
 platform::DeviceFacts factsOf(const Options& o, const std::string& uid) {
   platform::DeviceFacts f;
   f.uid = uid;
@@ -65,12 +62,6 @@ std::vector<wire::SocialAccount> socialAccounts(const Options& o) {
   std::ifstream in(o.socialAccounts, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return wire::parseSocialAccounts(text);
-}
-
-std::string endpointOf(const std::string& url) {
-  std::string path = url.substr(0, url.find_first_of("?#"));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A white frame picture in memory of its own, on huge pages where the system grants them: a
@@ -143,7 +134,8 @@ DeviceRuntime::DeviceRuntime(const Options& options)
               options.device.height, options.landscape),
       reachability_(!options.offline),
       rotation_(thread_),
-      system_(stage_, thread_, renderer_, deviceClock_, sheetUnit(options.device), options.language == "th"),
+      system_(stage_, qtSystemHost(thread_, renderer_, deviceClock_), sheetUnit(options.device.dpi),
+              options.language == "th"),
       pushReceiver_(thread_),
       push_(timers_, system_, options.device.brand == "Apple", options.pushPermission),
       biometrics_(
@@ -154,7 +146,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
       line_(system_, socialAccounts(options)),
       camera_(thread_, system_, files_, options.cameraDir),
       photos_(thread_, system_, files_, options.photosDir),
-      scanner_(stage_, thread_, system_, sheetUnit(options.device), options.scanDir),
+      scanner_(stage_, thread_, system_, sheetUnit(options.device.dpi), options.scanDir),
       platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   // Reading the list of fonts takes some 9 ms; it is read beside the building of the app.
@@ -181,7 +173,7 @@ DeviceRuntime::DeviceRuntime(const Options& options)
     push_.notify(member("title") + "\n" + member("body"), code ? std::stoi(screen) : -1);
   };
   http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
-                            const platform::HttpResult& result) { logHttp(method, url, fields, result); };
+                            const platform::HttpResult& result) { log_.writeHttp(method, url, fields, result); };
   haptics_.onHaptic = [this](const std::string& kind) {
     log_.write("haptic", {{"haptic", wire::jsonString(kind)}});
     if (!options_.offscreen) system_.hapticMark(kind);  // a marker for the eye, in a window only
@@ -218,25 +210,6 @@ DeviceRuntime::~DeviceRuntime() {
 void DeviceRuntime::setNetwork(bool on) {
   reachability_.setOnline(on);
   http_.setOffline(!on);
-}
-
-void DeviceRuntime::logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
-                            const platform::HttpResult& result) {
-  if (!log_.wanted()) return;
-  SystemLayer::EventMembers m = {{"method", wire::jsonString(method)},
-                                 {"url", wire::jsonString(EventLog::redactedText(url))},
-                                 {"endpoint", wire::jsonString(endpointOf(url))},
-                                 {"fields", EventLog::fieldsJson(fields)},
-                                 {"status", wire::jsonNumber(result.status)}};
-  if (!result.error.empty()) m.emplace_back("error", wire::jsonString(EventLog::redactedText(result.error)));
-  if (method == "GET") {
-    m.emplace_back("bytes", wire::jsonNumber(static_cast<double>(result.body.size())));
-  } else if (auto reply = wire::decodeForm(result.body)) {
-    m.emplace_back("reply", EventLog::fieldsJson(reply->fields()));
-  } else {
-    m.emplace_back("reply", "null");
-  }
-  log_.write("http", m);
 }
 
 void DeviceRuntime::screenResized(int w, int h) {

@@ -30,7 +30,7 @@
 #include "simulated_camera.h"
 #include "simulated_device.h"
 #include "simulated_services.h"
-#include "system_layer.h"
+#include "system_host.h"
 
 namespace runtime {
 
@@ -83,8 +83,6 @@ class DeviceRuntime {
   bool busy();
   // The frame picture, once the thread that makes it has done so.
   void takeFrame();
-  void logHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
-               const platform::HttpResult& result);
 
   Options options_;
   std::jthread fontList_;  // reads the font list until the first frame is drawn

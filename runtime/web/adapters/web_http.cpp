@@ -101,13 +101,23 @@ void WebHttp::failLater(std::string error, platform::HttpDone done) {
   });
 }
 
+platform::HttpDone WebHttp::heard(const std::string& method, const std::string& url, const wire::Fields& fields,
+                                  platform::HttpDone done) {
+  return [this, method, url, fields, done = std::move(done)](const platform::HttpResult& result) {
+    if (onExchange) onExchange(method, url, fields, result);
+    if (done) done(result);
+  };
+}
+
 void WebHttp::post(const std::string& url, const wire::Fields& fields, platform::HttpDone done) {
+  done = heard("POST", url, fields, std::move(done));
   const std::string body = wire::encodeForm(fields);
   send("POST", url, "application/x-www-form-urlencoded", &body, std::move(done));
 }
 
 void WebHttp::upload(const std::string& url, const wire::Fields& fields, const std::string& fileField,
                      const std::string& filePath, platform::HttpDone done) {
+  done = heard("POST", url, fields, std::move(done));
   const std::optional<std::string> bytes = files_.read(filePath);
   if (!bytes) return failLater("cannot read the file " + filePath, std::move(done));
   const std::string boundary = newBoundary();
@@ -124,7 +134,9 @@ void WebHttp::upload(const std::string& url, const wire::Fields& fields, const s
   send("POST", url, "multipart/form-data; boundary=" + boundary, &body, std::move(done));
 }
 
-void WebHttp::get(const std::string& url, platform::HttpDone done) { send("GET", url, "", nullptr, std::move(done)); }
+void WebHttp::get(const std::string& url, platform::HttpDone done) {
+  send("GET", url, "", nullptr, heard("GET", url, {}, std::move(done)));
+}
 
 void WebHttp::setOffline(bool offline) {
   offline_ = offline;

@@ -30,10 +30,18 @@ class WebHttp : public platform::Http {
   // The browser's answer to exchange `id` (from the page's script).
   void answered(int id, platform::HttpResult result);
 
+  // Hears every finished exchange, before the caller does (the event log).
+  std::function<void(const std::string& method, const std::string& url, const wire::Fields& fields,
+                     const platform::HttpResult& result)>
+      onExchange;
+
  private:
   void send(const std::string& method, const std::string& url, const std::string& contentType,
             const std::string* body, platform::HttpDone done);
   void failLater(std::string error, platform::HttpDone done);
+  // `done`, with the exchange told to onExchange first.
+  platform::HttpDone heard(const std::string& method, const std::string& url, const wire::Fields& fields,
+                           platform::HttpDone done);
 
   AppEvents& events_;
   const WebFiles& files_;

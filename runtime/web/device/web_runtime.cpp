@@ -9,6 +9,8 @@
 #include "device_profiles.h"
 #include "dump.h"
 #include "shell/app_shell.h"
+#include "shell/local_date.h"
+#include "wire/json_text.h"
 
 namespace runtime::web {
 namespace {
@@ -23,6 +25,8 @@ EM_JS(void, kelo_output_dump, (const char* name, const char* json),
 EM_JS(void, kelo_script_done, (bool ok, const char* log), { keloPage.scriptDone(ok, UTF8ToString(log)); });
 EM_JS(void, kelo_keyboard, (bool on), { keloPage.keyboard(on); });
 EM_JS(void, kelo_console, (const char* text), { console.log(UTF8ToString(text)); });
+EM_JS(void, kelo_log_line, (const char* line), { keloPage.logLine(UTF8ToString(line)); });
+EM_JS(bool, kelo_log_wanted, (), { return keloPage.logWanted(); });
 
 // A profile's screen, or the browser's window for none.
 const DeviceProfile* profileOf(const WebSettings& s) { return s.device.empty() ? nullptr : findProfile(s.device); }
@@ -40,6 +44,15 @@ int heightOf(const WebSettings& s) {
 double dpiOf(const WebSettings& s) {
   const DeviceProfile* p = profileOf(s);
   return p ? p->dpi : s.windowDpi;
+}
+
+// Milliseconds of a wall clock (UTC plus the zone's offset) as its date and minute.
+platform::Moment wallMoment(std::int64_t wallMs) {
+  const std::int64_t minutes = wallMs >= 0 ? wallMs / 60000 : -((-wallMs + 59999) / 60000);
+  const std::int64_t days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+  const auto inDay = static_cast<int>(minutes - days * 1440);
+  const kelo::CivilDate d = kelo::civilFromDays(days);
+  return {d.year, d.month, d.day, inDay / 60, inDay % 60};
 }
 
 kelo::BuildSettings buildOf(const WebSettings& s) {
@@ -74,6 +87,7 @@ platform::DeviceFacts WebRuntime::factsOf(const WebSettings& s, const std::strin
 
 WebRuntime::WebRuntime(const WebSettings& settings)
     : settings_(settings),
+      logToPage_(kelo_log_wanted()),
       clock_(settings.nowMs, settings.timeZone),
       files_("/documents", clock_),
       uid_(settings.uid.empty() ? keptVendorId() : settings.uid),
@@ -81,7 +95,7 @@ WebRuntime::WebRuntime(const WebSettings& settings)
       http_(events_, files_),
       codec_(events_, files_),
       device_(factsOf(settings, uid_), clock_, dpiOf(settings), widthOf(settings), heightOf(settings)),
-      dialogs_(events_),
+      system_(stage_, systemHost(), sheetUnit(dpiOf(settings)), settings.language == "th"),
       push_(events_),
       biometrics_(events_),
       facebook_(events_),
@@ -90,12 +104,33 @@ WebRuntime::WebRuntime(const WebSettings& settings)
       photos_(events_),
       scanner_(events_),
       permissions_(device_.facts().brand != "Apple"),
-      platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   dialogs_,
+      platform_{http_,    timers_, files_,      codec_,    qr_,   md5_,    device_, reachability_, rotation_,   system_,
                 haptics_, push_,   biometrics_, facebook_, line_, camera_, photos_, scanner_,      permissions_} {
   events_.onEvent = [this] { changed(); };
+  log_.setFrameSource([this] { return framesRun_; });
+  listenToLog();
+  http_.onExchange = [this](const std::string& method, const std::string& url, const wire::Fields& fields,
+                            const platform::HttpResult& result) { log_.writeHttp(method, url, fields, result); };
+  system_.onEvent = [this](const std::string& event, const SystemLayer::EventMembers& members) {
+    SystemLayer::EventMembers m = {{"event", wire::jsonString(event)}};
+    m.insert(m.end(), members.begin(), members.end());
+    log_.write("dialog", m);
+  };
   stage_.resize(static_cast<float>(device_.screenWidth()), static_cast<float>(device_.screenHeight()));
   stage_.measureText = [](const ui::Text& text) { return CanvasRenderer::measure(text); };
   app_ = std::make_unique<kelo::KeloApp>(platform_, stage_, buildOf(settings));
+  system_.attach();
+}
+
+SystemLayer::Host WebRuntime::systemHost() {
+  SystemLayer::Host host;
+  host.deliver = [this](const std::function<void()>& fn) { events_.deliver(fn); };
+  host.now = [this] { return wallMoment(clock_.nowMs() + clock_.utcOffsetMinutes() * 60000LL); };
+  host.measure = [](const ui::Text& text) {
+    const ui::Rect block = CanvasRenderer::letters(text, text.text);
+    return SystemLayer::TextSize{block.w, block.h};
+  };
+  return host;
 }
 
 WebRuntime::~WebRuntime() {
@@ -117,6 +152,14 @@ void WebRuntime::changed() {
   ticking_ = true;
   startMs_ = -1;  // frames count on from the next animation frame, not from when they stopped
   kelo_request_frame();
+}
+
+void WebRuntime::listenToLog() {
+  if (!script_ && !logToPage_) return log_.setListener({});
+  log_.setListener([this](const std::string& line) {
+    if (script_) script_->heard(line);
+    if (logToPage_) kelo_log_line(line.c_str());
+  });
 }
 
 bool WebRuntime::busy() { return stage_.dirty() || stage_.tweener().running() > 0 || script_ != nullptr; }
@@ -147,6 +190,7 @@ ScriptRunner::Hooks WebRuntime::scriptHooks() {
   hooks.log = [this](const std::string& text) {
     scriptLog_ += text + "\n";
     kelo_console(text.c_str());
+    log_.write("script", {{"text", wire::jsonString(text)}});
   };
   const auto unavailable = [](const std::string&) -> std::string { return "not available in the web runtime"; };
   hooks.scan = unavailable;
@@ -164,12 +208,13 @@ ScriptRunner::Hooks WebRuntime::scriptHooks() {
 void WebRuntime::runScript(const std::string& text) {
   if (script_) return kelo_script_done(false, "a script is running already");
   scriptLog_.clear();
-  script_ = std::make_unique<ScriptRunner>(stage_, dialogs_, scriptHooks());
+  script_ = std::make_unique<ScriptRunner>(stage_, system_, scriptHooks());
   std::string error;
   if (!script_->loadText("script", text, error)) {
     script_.reset();
     return kelo_script_done(false, error.c_str());
   }
+  listenToLog();
   changed();
 }
 
@@ -180,6 +225,7 @@ void WebRuntime::scriptStep() {
   const bool ok = script_->exitCode() == 0;
   if (!script_->error().empty()) scriptLog_ += script_->error() + "\n";
   script_.reset();
+  listenToLog();
   kelo_script_done(ok, scriptLog_.c_str());
 }
 
@@ -195,6 +241,7 @@ bool WebRuntime::animationFrame(double ms) {
   for (std::uint64_t i = 0; i < steps; ++i) {
     stage_.frame();
     ++framesRun_;
+    system_.keepOnTop();
     scriptStep();
   }
   followFocus();
@@ -207,7 +254,7 @@ bool WebRuntime::animationFrame(double ms) {
 }
 
 std::string WebRuntime::dumpJson() {
-  return runtime::dumpJson(stage_, &CanvasRenderer::letters, app_->shell.describeState(), dialogs_.describeJson());
+  return runtime::dumpJson(stage_, &CanvasRenderer::letters, app_->shell.describeState(), system_.describeJson());
 }
 
 double WebRuntime::measureFrame() {

@@ -10,13 +10,14 @@
 #include "app/kelo_app.h"
 #include "app_events.h"
 #include "canvas_renderer.h"
+#include "event_log.h"
 #include "platform/display/stage.h"
 #include "platform/platform.h"
 #include "script_runner.h"
+#include "system_layer.h"
 #include "unavailable_services.h"
 #include "web_clock.h"
 #include "web_device.h"
-#include "web_dialogs.h"
 #include "web_files.h"
 #include "web_http.h"
 #include "web_image_codec.h"
@@ -67,7 +68,7 @@ class WebRuntime {
   // whether it passed and what it logged. One script at a time: a second one fails at once.
   void runScript(const std::string& text);
 
-  // The display tree, the app state and the open sheet, in the Qt runtime's dump form.
+  // The display tree, the app state and the open dialog, in the Qt runtime's dump form.
   std::string dumpJson();
   // One whole frame drawn now, the browser's rasterising included: its time in milliseconds.
   double measureFrame();
@@ -84,10 +85,15 @@ class WebRuntime {
   bool busy();
   // The page's text input follows the stage's focused field, so a phone shows its keyboard.
   void followFocus();
+  SystemLayer::Host systemHost();
+  // The event log is kept while a script runs or the page's driver hears it, else not at all.
+  void listenToLog();
   ScriptRunner::Hooks scriptHooks();
   void scriptStep();
 
   WebSettings settings_;
+  bool logToPage_;  // the page's driver hears the event log
+  EventLog log_;    // heard by the running script and, when it wants them, the page
   AppEvents events_;
   ui::Stage stage_;
   WebClock clock_;
@@ -101,7 +107,7 @@ class WebRuntime {
   WebDevice device_;
   WebReachability reachability_;
   NoRotationSensor rotation_;
-  WebDialogs dialogs_;
+  SystemLayer system_;
   NoHaptics haptics_;
   NoPush push_;
   NoBiometrics biometrics_;

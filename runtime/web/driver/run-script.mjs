@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Runs one script of the app's script language in the web app, in headless Chromium: opens
 // SERVER/app/ at a device profile's viewport, hands the script to the page's runner, writes
-// the dumps and shots the page hands back, prints the log. Exit status: 0 the script ran
+// the dumps and shots the page hands back and the event log, prints the script's log. Exit status: 0 the script ran
 // through, 2 it failed (or bad arguments), 1 the browser or the page did not start.
 import { chromium } from "playwright-core";
 import fs from "node:fs";
@@ -24,20 +24,24 @@ const kStartTimeoutMs = 120000;
 const kUsage = `usage: run-script.mjs --script FILE [--server URL] [--device ${Object.keys(kProfiles).join("|")}]
        [--lang en|th] [--now YYYY-MM-DDTHH:MM] [--timezone ZONE] [--uid ID] [--out DIR]
        [--docs DIR] [--log FILE] [--offline] [--grant-permissions] [--chromium PATH]
+       [--measure-frames N --measure FILE]
   --server   the school server; the app is loaded from SERVER/app/ (default http://127.0.0.1:8780/)
   --out      the folder that relative dump and shot names are written to (default: the current one)
   --docs     the browser profile that keeps the app's storage, caches and service worker between
              runs (default: a new empty one, removed at the end)
   --offline  the browser starts without network
   --grant-permissions  an Android profile's runtime permissions are granted ahead
-  --chromium the browser (default: chromium on PATH, or $KELO_CHROMIUM)`;
+  --chromium the browser (default: chromium on PATH, or $KELO_CHROMIUM)
+  --measure-frames N  after the script, N whole frames of the screen as it stands are timed;
+             --measure FILE gets them as JSON with the time from the page's opening to the
+             script's end`;
 
 class UsageError extends Error {}
 
 function parseArguments(argv) {
   const o = { server: "http://127.0.0.1:8780/", device: "iphone-x", lang: "en", out: process.cwd() };
   const valued = new Set(["script", "server", "device", "lang", "now", "timezone", "uid", "out", "docs", "log",
-    "chromium"]);
+    "chromium", "measure-frames", "measure"]);
   const flags = new Set(["offline", "grant-permissions"]);
   for (let i = 0; i < argv.length; ++i) {
     const name = argv[i].startsWith("--") ? argv[i].slice(2) : "";
@@ -54,6 +58,8 @@ function parseArguments(argv) {
   if (o.lang !== "en" && o.lang !== "th") throw new UsageError(`unknown language ${o.lang}`);
   if (o.now && !/^\d{4}-\d\d-\d\dT\d\d:\d\d(:\d\d)?$/.test(o.now)) throw new UsageError(`bad --now ${o.now}`);
   if (!o.server.endsWith("/")) o.server += "/";
+  if (Boolean(o["measure-frames"]) !== Boolean(o.measure)) throw new UsageError("--measure-frames needs --measure");
+  if (o["measure-frames"] && !(Number(o["measure-frames"]) > 0)) throw new UsageError("bad --measure-frames");
   return o;
 }
 
@@ -122,11 +128,17 @@ async function run(o) {
   });
   try {
     await context.exposeFunction("keloOutput", (name, kind, data) => writeOutput(o.out, name, kind, data));
+    if (o.log) {
+      // The event log, a JSON line an event, as the page writes it.
+      fs.writeFileSync(o.log, "");
+      await context.exposeFunction("keloLog", (line) => fs.appendFileSync(o.log, `${line}\n`));
+    }
     const page = context.pages()[0] || (await context.newPage());
     page.on("pageerror", (e) => process.stderr.write(`page error: ${e.message}\n`));
     page.on("console", (m) => {
       if (m.type() === "error") process.stderr.write(`page console: ${m.text()}\n`);
     });
+    const opened = performance.now();
     try {
       await page.goto(appUrl(o), { timeout: kStartTimeoutMs });
       await page.waitForFunction(() => window.kelo && window.kelo.ready, null, { timeout: kStartTimeoutMs });
@@ -136,14 +148,17 @@ async function run(o) {
       return 1;
     }
     const result = await page.evaluate((text) => window.kelo.runScript(text), scriptText);
+    const toScriptEndMs = performance.now() - opened;
+    if (o.measure && result && result.ok) {
+      const frames = await page.evaluate((n) => window.kelo.measureFrames(n), Number(o["measure-frames"]));
+      fs.writeFileSync(o.measure, JSON.stringify({ ...frames, toScriptEndMs }));
+    }
     // The browser closes only once this version of the app is kept for an offline start.
     await page.evaluate(
       (ms) => Promise.race([window.keloOffline, new Promise((resolve) => setTimeout(resolve, ms))]),
       kStartTimeoutMs,
     );
-    const log = logText(result && result.log);
-    process.stdout.write(log);
-    if (o.log) fs.writeFileSync(o.log, log);
+    process.stdout.write(logText(result && result.log));
     if (!result || !result.ok) {
       process.stderr.write(`${o.script}: the script failed\n`);
       return 2;

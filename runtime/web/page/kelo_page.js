@@ -1,5 +1,5 @@
 // The page around the app: its settings from the address, the documents folder in
-// IndexedDB, the canvas the renderer draws on, the system sheets, input, the frame clock,
+// IndexedDB, the canvas the renderer draws on, input, the frame clock, the event log,
 // and window.kelo for drivers.
 'use strict';
 
@@ -88,7 +88,7 @@ const keloPage = (() => {
     canvas.addEventListener('pointercancel', up);
     const keys = {Enter: 0, Backspace: 1, Tab: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7};
     document.addEventListener('keydown', (e) => {
-      if (keloSheets.open_ || e.isComposing) return;
+      if (e.isComposing) return;
       if (e.key in keys) {
         Module._kelo_key(keys[e.key]);
       } else if (document.activeElement !== typing && e.key.length > 0 && [...e.key].length === 1 && !e.ctrlKey &&
@@ -168,6 +168,14 @@ const keloPage = (() => {
     if (typeof window.keloOutput === 'function') window.keloOutput(name, kind, data);
   }
 
+  // Lines of the event log, to the driver's keloLog when it defined one.
+  function logWanted() {
+    return typeof window.keloLog === 'function';
+  }
+  function logLine(line) {
+    if (logWanted()) window.keloLog(line);
+  }
+
   // The screen as drawn now, or the box x, y, w, h of it, as a PNG data URL.
   function picture(x, y, w, h) {
     if (!(w > 0 && h > 0)) return canvas.toDataURL('image/png');
@@ -195,7 +203,7 @@ const keloPage = (() => {
     });
   }
 
-  return {canvas, requestFrame, start, wallToMs, withText, output, picture, scriptDone, runScript, keyboard};
+  return {canvas, requestFrame, start, wallToMs, withText, output, logWanted, logLine, picture, scriptDone, runScript, keyboard};
 })();
 
 // The canvas drawing that the renderer calls, one call a drawing.
@@ -575,100 +583,6 @@ const keloCanvas = (() => {
         }
       }
       target.restore();
-    },
-  };
-  return api;
-})();
-
-// The system's own sheets: alerts, option alerts, action sheets, the busy dialog, pickers.
-const keloSheets = (() => {
-  let busy = null;
-  const presses = new Map();  // sheet id -> its buttons' presses by position
-  const api = {
-    open_: false,
-    // A script's press of sheet `id`'s button `position` (0: cancel; a picker's OK is 1).
-    press(id, position) {
-      const press = presses.get(id);
-      if (press) press(position);
-    },
-    open(id, dialog, answer) {
-      const veil = document.createElement('div');
-      veil.className = 'kelo-veil' + (dialog.kind === 'sheet' ? ' sheet' : '');
-      veil.setAttribute('role', 'alertdialog');
-      const box = document.createElement('div');
-      box.className = 'kelo-box';
-      if (dialog.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: dialog.title}));
-      if (dialog.message) box.appendChild(Object.assign(document.createElement('p'), {textContent: dialog.message}));
-      const close = (position) => {
-        veil.remove();
-        presses.delete(id);
-        api.open_ = document.querySelector('.kelo-veil') !== null;
-        answer(position);
-      };
-      presses.set(id, close);
-      dialog.options.forEach((o, i) => {
-        const b = Object.assign(document.createElement('button'), {textContent: o.label, className: o.style});
-        b.addEventListener('click', () => close(i + 1));
-        box.appendChild(b);
-      });
-      if (dialog.cancel) {
-        const b = Object.assign(document.createElement('button'), {textContent: dialog.cancel, className: 'cancel'});
-        b.addEventListener('click', () => close(0));
-        box.appendChild(b);
-      }
-      veil.appendChild(box);
-      document.body.appendChild(veil);
-      api.open_ = true;
-    },
-    progress(title, message) {
-      if (busy) busy.remove();
-      busy = null;
-      if (title === null) return;
-      busy = document.createElement('div');
-      busy.className = 'kelo-veil';
-      busy.setAttribute('role', 'progressbar');
-      const box = document.createElement('div');
-      box.className = 'kelo-box';
-      if (title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: title}));
-      box.appendChild(Object.assign(document.createElement('p'), {textContent: message || '…'}));
-      busy.appendChild(box);
-      document.body.appendChild(busy);
-    },
-    pick(id, dialog, answer) {
-      const veil = document.createElement('div');
-      veil.className = 'kelo-veil sheet';
-      const box = document.createElement('div');
-      box.className = 'kelo-box';
-      if (dialog.title) box.appendChild(Object.assign(document.createElement('h2'), {textContent: dialog.title}));
-      const input = Object.assign(document.createElement('input'), {type: dialog.mode});
-      const part = (t) => dialog.mode === 'date' ? t.slice(0, 10) : dialog.mode === 'time' ? t.slice(11) : t;
-      if (dialog.preset) input.value = part(dialog.preset);
-      if (dialog.min) input.min = part(dialog.min);
-      if (dialog.max) input.max = part(dialog.max);
-      box.appendChild(input);
-      const close = (moment) => {
-        veil.remove();
-        presses.delete(id);
-        api.open_ = document.querySelector('.kelo-veil') !== null;
-        answer(moment);
-      };
-      const ok = Object.assign(document.createElement('button'), {textContent: dialog.ok || 'OK'});
-      presses.set(id, (position) => (position === 0 ? close(null) : ok.click()));
-      ok.addEventListener('click', () => {
-        const v = input.value;
-        if (!v) return close(null);
-        const today = new Date();
-        const date = dialog.mode === 'time' ? [today.getFullYear(), today.getMonth() + 1, today.getDate()]
-                                          : v.slice(0, 10).split('-').map(Number);
-        const time = dialog.mode === 'date' ? [0, 0] : v.slice(dialog.mode === 'time' ? 0 : 11).split(':').map(Number);
-        close({year: date[0], month: date[1], day: date[2], hour: time[0], minute: time[1]});
-      });
-      const cancel = Object.assign(document.createElement('button'), {textContent: dialog.cancel || 'Cancel', className: 'cancel'});
-      cancel.addEventListener('click', () => close(null));
-      box.append(ok, cancel);
-      veil.appendChild(box);
-      document.body.appendChild(veil);
-      api.open_ = true;
     },
   };
   return api;

@@ -22,7 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LOOK = os.path.dirname(HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(LOOK, "..", "e2e"))
-from e2e_support import Failed, SchoolServer, app_command, device_clock, runtime, web_missing  # noqa: E402
+from e2e_support import (Failed, SchoolServer, app_command, device_clock, for_runtime, runtime,  # noqa: E402
+                         web_missing)
 
 APPLE = ("iphone-x", "iphone-8", "ipad")
 MIN_TEXT = {True: 11.0, False: 12.0}    # Apple pt, Android sp
@@ -85,9 +86,9 @@ def demo_devices(program, db):
 
 
 def with_dumps(script):
-    """The script with a `dump X.json` after every `shot X.png`."""
+    """The script as the chosen runtime runs it, with a `dump X.json` after every `shot X.png`."""
     lines = []
-    for line in open(script, encoding="utf-8").read().splitlines():
+    for line in for_runtime(open(script, encoding="utf-8").read().splitlines()):
         lines.append(line)
         words = line.split()
         if len(words) == 2 and words[0] == "shot" and words[1].endswith(".png"):

@@ -14,8 +14,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
-from e2e_support import (RUN_TIMEOUT, Failed, SchoolServer, app_command, device_clock, runtime,  # noqa: E402
-                         web_missing)
+from e2e_support import (RUN_TIMEOUT, Failed, SchoolServer, app_command, device_clock, for_runtime,  # noqa: E402
+                         runtime, web_missing)
 
 
 def nodes(node, out=None):
@@ -35,6 +35,19 @@ def child(node, name):
         if c.get("name") == name:
             return c
     return None
+
+
+def script_for_runtime(work):
+    """dashboard.kelo as the chosen runtime runs it (for_runtime)."""
+    script = os.path.join(HERE, "dashboard.kelo")
+    if runtime() != "web":
+        return script
+    with open(script, encoding="utf-8") as f:
+        lines = for_runtime(f.read().splitlines())
+    script = os.path.join(work, "dashboard-web.kelo")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return script
 
 
 def main():
@@ -69,7 +82,7 @@ def main():
             run = subprocess.run(app_command(kelo) + ["--grant-permissions", "--device", a.device, "--lang", a.lang,
                                   "--server", school.url, "--docs", docs, "--uid", uid] + device_clock(school.now) + [
                                   "--log", os.path.join(work, "events.jsonl"),
-                                  "--script", os.path.join(HERE, "dashboard.kelo")],
+                                  "--script", script_for_runtime(work)],
                                  cwd=work, capture_output=True, text=True, timeout=RUN_TIMEOUT)
             check(run.returncode == 0, "kelo ran the script (%s)" % run.stderr.strip().splitlines()[-1:])
     except (Failed, subprocess.SubprocessError) as e:
@@ -101,9 +114,12 @@ def main():
     dialogs = [e for e in events if e.get("kind") == "dialog" and e.get("event") == "shown"]
     kinds = [(d["dialog"], d["title"]) for d in dialogs]
     bio = [i for i, d in enumerate(dialogs) if d["dialog"] == "biometric"]
-    check(bio and dialogs[bio[0]]["message"] in ("Confirm Authentication to continue",
-                                                 "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้"),
-          "button 1 asked for the biometric check: %s" % kinds)
+    if runtime() == "web":
+        check(not bio, "without a biometric check no prompt was shown: %s" % kinds)
+    else:
+        check(bio and dialogs[bio[0]]["message"] in ("Confirm Authentication to continue",
+                                                     "กรุณายืนยันตัวตนก่อนดำเนินการขั้นตอนนี้"),
+              "button 1 asked for the biometric check: %s" % kinds)
     sheets = [d for d in dialogs if d["dialog"] == "sheet"]
     check(sheets and sheets[0]["title"] in ("Remove linked card", "ลบบัตรที่ลงทะเบียนไว้"),
           "the check opened the removal sheet")

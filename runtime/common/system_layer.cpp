@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "shell/local_date.h"
 #include "wire/json_text.h"
 
 namespace runtime {
@@ -42,21 +43,49 @@ const char* styleName(platform::OptionStyle s) {
   }
 }
 
-std::optional<QDateTime> toDateTime(const std::optional<platform::Moment>& m) {
+// Pickers keep a wall time of the proleptic Gregorian calendar; it moves as a clock face does.
+std::int64_t minutesOf(const platform::Moment& m) {
+  return kelo::daysFromCivil({m.year, m.month, m.day}) * 1440 + m.hour * 60 + m.minute;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+platform::Moment momentAt(std::int64_t minutes) {
+  const std::int64_t days = floorDiv(minutes, 1440);
+  const auto inDay = static_cast<int>(minutes - days * 1440);
+  const kelo::CivilDate d = kelo::civilFromDays(days);
+  return {d.year, d.month, d.day, inDay / 60, inDay % 60};
+}
+
+int daysInMonth(int year, int month) {
+  const kelo::CivilDate next = month == 12 ? kelo::CivilDate{year + 1, 1, 1} : kelo::CivilDate{year, month + 1, 1};
+  return static_cast<int>(kelo::daysFromCivil(next) - kelo::daysFromCivil({year, month, 1}));
+}
+
+// Months on, the day kept or, past the month's end, its last day.
+platform::Moment addMonths(platform::Moment m, int months) {
+  const std::int64_t total = static_cast<std::int64_t>(m.year) * 12 + (m.month - 1) + months;
+  m.year = static_cast<int>(floorDiv(total, 12));
+  m.month = static_cast<int>(total - static_cast<std::int64_t>(m.year) * 12) + 1;
+  m.day = std::min(m.day, daysInMonth(m.year, m.month));
+  return m;
+}
+
+bool before(const platform::Moment& a, const platform::Moment& b) { return minutesOf(a) < minutesOf(b); }
+
+std::optional<platform::Moment> validMoment(const std::optional<platform::Moment>& m) {
   if (!m) return std::nullopt;
-  const QDate date(m->year, m->month, m->day);
-  const QTime time(m->hour, m->minute);
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-  return QDateTime(date, time);
+  if (m->month < 1 || m->month > 12 || m->day < 1 || m->day > daysInMonth(m->year, m->month) || m->hour < 0 ||
+      m->hour > 23 || m->minute < 0 || m->minute > 59)
+    return std::nullopt;
+  return m;
 }
 
 std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-std::string momentText(const QDateTime& t, int yearOffset) {
-  const QDate d = t.date();
-  const QTime tm = t.time();
-  return std::to_string(d.year() + yearOffset) + "-" + two(d.month()) + "-" + two(d.day()) + " " + two(tm.hour()) +
-         ":" + two(tm.minute());
+std::string momentText(const platform::Moment& t, int yearOffset) {
+  return std::to_string(t.year + yearOffset) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" +
+         two(t.minute);
 }
 
 }  // namespace
@@ -83,8 +112,8 @@ struct SystemLayer::Dialog {
   std::function<void(int position)> done;  // 0: dismissed
   // Pickers.
   platform::PickerRequest picker;
-  std::optional<QDateTime> min, max;
-  QDateTime shown;
+  std::optional<platform::Moment> min, max;
+  platform::Moment shown;
   platform::PickDone pickDone;
   // Social sheets: the service whose look the sheet takes. Settings page: the switch.
   std::string service;
@@ -120,14 +149,13 @@ struct SystemLayer::Dialog {
     return "";
   }
   void clamp() {
-    if (min && shown < *min) shown = *min;
-    if (max && shown > *max) shown = *max;
+    if (min && before(shown, *min)) shown = *min;
+    if (max && before(*max, shown)) shown = *max;
   }
 };
 
-SystemLayer::SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, const DeviceClock& clock, double unit,
-                         bool thai)
-    : stage_(stage), thread_(thread), clock_(clock), metrics_(metrics), u_(unit), thai_(thai) {}
+SystemLayer::SystemLayer(ui::Stage& stage, Host host, double unit, bool thai)
+    : stage_(stage), host_(std::move(host)), u_(unit), thai_(thai) {}
 
 SystemLayer::~SystemLayer() = default;
 
@@ -222,11 +250,10 @@ void SystemLayer::pick(const platform::PickerRequest& request, platform::PickDon
   d->picker = request;
   d->options = {{request.okLabel, platform::OptionStyle::Positive}};
   d->cancelLabel = request.cancelLabel;
-  d->min = toDateTime(request.min);
-  d->max = toDateTime(request.max);
-  if (d->min && d->max && *d->max < *d->min) d->max = d->min;
-  const QDateTime now = clock_.now();
-  d->shown = toDateTime(request.preset).value_or(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
+  d->min = validMoment(request.min);
+  d->max = validMoment(request.max);
+  if (d->min && d->max && before(*d->max, *d->min)) d->max = d->min;
+  d->shown = validMoment(request.preset).value_or(host_.now());
   d->clamp();
   d->pickDone = std::move(done);
   open(std::move(d));
@@ -428,13 +455,11 @@ SystemLayer::Answer SystemLayer::answer(Dialog& dialog, int position) {
   if (onEvent) onEvent("answered", m);
   rebuild();
   // The answer may open the next dialog, so the layer is settled before it runs.
-  thread_.deliver([&] {
+  host_.deliver([&] {
     if (d->kind == Dialog::Kind::Picker) {
       if (!d->pickDone) return;
       if (position == 0) return d->pickDone(std::nullopt);
-      const QDate date = d->shown.date();
-      const QTime time = d->shown.time();
-      d->pickDone(platform::Moment{date.year(), date.month(), date.day(), time.hour(), time.minute()});
+      d->pickDone(d->shown);
     } else if (d->done) {
       d->done(position);
     }
@@ -443,14 +468,16 @@ SystemLayer::Answer SystemLayer::answer(Dialog& dialog, int position) {
 }
 
 void SystemLayer::step(Dialog& d, const std::string& column, int by) {
-  if (column == "day") d.shown = d.shown.addDays(by);
-  if (column == "month") d.shown = d.shown.addMonths(by);
-  if (column == "year") d.shown = d.shown.addYears(by);
-  if (column == "hour") d.shown = d.shown.addSecs(3600LL * by);
-  if (column == "minute") d.shown = d.shown.addSecs(60LL * by);
+  if (column == "day") d.shown = momentAt(minutesOf(d.shown) + 1440LL * by);
+  if (column == "month") d.shown = addMonths(d.shown, by);
+  if (column == "year") d.shown = addMonths(d.shown, 12 * by);
+  if (column == "hour") d.shown = momentAt(minutesOf(d.shown) + 60LL * by);
+  if (column == "minute") d.shown = momentAt(minutesOf(d.shown) + by);
   if (column == "today") {
-    const QDateTime now = clock_.now();
-    d.shown = QDateTime(now.date(), d.shown.time());
+    const platform::Moment now = host_.now();
+    d.shown.year = now.year;
+    d.shown.month = now.month;
+    d.shown.day = now.day;
   }
   d.clamp();
   rebuild();
@@ -507,7 +534,7 @@ float SystemLayer::textHeight(const std::string& text, float width, float size, 
   t.role = role;
   t.wrap = true;
   t.box = {0, 0, width, 0};
-  return static_cast<float>(metrics_.measure(t).height());
+  return host_.measure(t).height;
 }
 
 ui::Text* SystemLayer::addText(ui::Node& n, const std::string& text, ui::Rect box, float size, ui::Color color,
@@ -523,7 +550,7 @@ float SystemLayer::labelWidth(const std::string& label, float size, ui::FontRole
   t.text = label;
   t.size = size;
   t.role = role;
-  return static_cast<float>(metrics_.measure(t).width());
+  return host_.measure(t).width;
 }
 
 SystemLayer::LabelFit SystemLayer::fitLabel(const std::string& label, float width, float size, ui::FontRole role) {
@@ -532,14 +559,14 @@ SystemLayer::LabelFit SystemLayer::fitLabel(const std::string& label, float widt
   t.text = label;
   t.role = role;
   t.size = size;
-  const QSizeF natural = metrics_.measure(t);
-  if (natural.width() <= width) return {size, false, static_cast<float>(natural.height())};
+  const TextSize natural = host_.measure(t);
+  if (natural.width <= width) return {size, false, natural.height};
   // Fonts come in whole pixel sizes: from the size the width asks for, down a pixel at a time.
   const float least = size * kLabelLeast;
-  for (float s = std::floor(size * width / static_cast<float>(natural.width())); s >= least; s -= 1) {
+  for (float s = std::floor(size * width / natural.width); s >= least; s -= 1) {
     t.size = s;
-    const QSizeF m = metrics_.measure(t);
-    if (m.width() <= width) return {s, false, static_cast<float>(m.height())};
+    const TextSize m = host_.measure(t);
+    if (m.width <= width) return {s, false, m.height};
   }
   return {least, true, textHeight(label, width, least, role)};
 }
@@ -802,18 +829,17 @@ void SystemLayer::buildPicker(Dialog& d, ui::Node& n) {
     addText(panel, d.title, {side, y0, W - 2 * side, barH}, 15 * u, kInk, ui::FontRole::Bold);
   }
 
-  const QDate date = d.shown.date();
-  const QTime time = d.shown.time();
+  const platform::Moment& shown = d.shown;
   const int era = d.picker.buddhistEra ? 543 : 0;
   std::vector<std::pair<std::string, std::string>> columns;
   if (d.picker.mode != platform::PickerMode::Time) {
-    columns.push_back({"day", std::to_string(date.day())});
-    columns.push_back({"month", thai_ ? kMonthsTh[date.month() - 1] : kMonthsEn[date.month() - 1]});
-    columns.push_back({"year", std::to_string(date.year() + era)});
+    columns.push_back({"day", std::to_string(shown.day)});
+    columns.push_back({"month", thai_ ? kMonthsTh[shown.month - 1] : kMonthsEn[shown.month - 1]});
+    columns.push_back({"year", std::to_string(shown.year + era)});
   }
   if (d.picker.mode != platform::PickerMode::Date) {
-    columns.push_back({"hour", two(time.hour())});
-    columns.push_back({"minute", two(time.minute())});
+    columns.push_back({"hour", two(shown.hour)});
+    columns.push_back({"minute", two(shown.minute)});
   }
   const float colW = std::min(W / columns.size(), 110 * u);
   const float left = (W - colW * columns.size()) / 2;

@@ -21,6 +21,13 @@ bool secretName(std::string_view name) {
          lower.find("token") != std::string::npos || lower.find("secret") != std::string::npos;
 }
 
+// The last part of a URL's path: the endpoint a request went to.
+std::string endpointOf(const std::string& url) {
+  std::string path = url.substr(0, url.find_first_of("?#"));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool nameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }
 
 // An MD5 digest as hex text.
@@ -70,22 +77,41 @@ std::string EventLog::redactedText(const std::string& text) {
 }
 
 EventLog::EventLog(const std::string& path) {
-  clock_.start();
   if (!path.empty()) out_.open(path, std::ios::out | std::ios::trunc);
 }
 
 void EventLog::write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members) {
   if (!wanted()) return;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
   std::vector<std::pair<std::string, std::string>> all = {
       {"kind", wire::jsonString(kind)},
       {"frame", wire::jsonNumber(frames_ ? static_cast<double>(frames_()) : 0)},
-      {"ms", wire::jsonNumber(static_cast<double>(clock_.elapsed()))}};
+      {"ms", wire::jsonNumber(static_cast<double>(ms.count()))}};
   all.insert(all.end(), members.begin(), members.end());
   const std::string line = wire::jsonObject(all);
   if (listener_) listener_(line);
   if (!out_.is_open()) return;
   out_ << line << '\n';
   out_.flush();
+}
+
+void EventLog::writeHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
+                         const platform::HttpResult& result) {
+  if (!wanted()) return;
+  std::vector<std::pair<std::string, std::string>> m = {{"method", wire::jsonString(method)},
+                                                        {"url", wire::jsonString(redactedText(url))},
+                                                        {"endpoint", wire::jsonString(endpointOf(url))},
+                                                        {"fields", fieldsJson(fields)},
+                                                        {"status", wire::jsonNumber(result.status)}};
+  if (!result.error.empty()) m.emplace_back("error", wire::jsonString(redactedText(result.error)));
+  if (method == "GET") {
+    m.emplace_back("bytes", wire::jsonNumber(static_cast<double>(result.body.size())));
+  } else if (auto reply = wire::decodeForm(result.body)) {
+    m.emplace_back("reply", fieldsJson(reply->fields()));
+  } else {
+    m.emplace_back("reply", "null");
+  }
+  write("http", m);
 }
 
 std::string EventLog::fieldsJson(const wire::Fields& fields) {

@@ -3,19 +3,15 @@
 // device's settings page for the app, notification banners and haptic marks.
 #pragma once
 
-#include <QDateTime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app_thread.h"
-#include "device_clock.h"
 #include "platform/dialogs.h"
 #include "platform/display/stage.h"
 #include "platform/image.h"
-#include "renderer.h"
 #include "system_answers.h"
 
 namespace runtime {
@@ -25,9 +21,22 @@ class SystemLayer : public platform::Dialogs, public SystemAnswers {
   using Answer = SystemAnswers::Answer;
   using EventMembers = std::vector<std::pair<std::string, std::string>>;  // name -> JSON text
 
-  // `unit` is pixels per point of the device; `thai` picks the picker's month names; the
-  // pickers start from the clock's now.
-  SystemLayer(ui::Stage& stage, AppThread& thread, Renderer& metrics, const DeviceClock& clock, double unit, bool thai);
+  // A text's size laid out as the runtime draws it (wrapped within its box's width when it wraps).
+  struct TextSize {
+    float width = 0;
+    float height = 0;
+  };
+  // What the layer asks of its runtime.
+  struct Host {
+    // Runs `fn` as an event delivered to the app, now.
+    std::function<void(const std::function<void()>& fn)> deliver;
+    // The device's local date and time now: where the pickers start.
+    std::function<platform::Moment()> now;
+    std::function<TextSize(const ui::Text&)> measure;
+  };
+
+  // `unit` is pixels per point of the device; `thai` picks the picker's month names.
+  SystemLayer(ui::Stage& stage, Host host, double unit, bool thai);
   ~SystemLayer() override;
 
   // Adds the node "system" as the last child of the stage root.
@@ -126,9 +135,7 @@ class SystemLayer : public platform::Dialogs, public SystemAnswers {
   EventMembers members(const Dialog& d) const;
 
   ui::Stage& stage_;
-  AppThread& thread_;
-  const DeviceClock& clock_;
-  Renderer& metrics_;
+  Host host_;
   double u_;
   bool thai_;
   ui::Node* root_ = nullptr;

@@ -1,7 +1,7 @@
 // EventLog: one JSON line per event (requests, haptics, dialogs) with frame and time.
 #pragma once
 
-#include <QElapsedTimer>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http.h"
 #include "wire/form.h"
 
 namespace runtime {
@@ -27,6 +28,11 @@ class EventLog {
   // `members` are name -> JSON text; kind, frame and ms are added in front.
   void write(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& members);
 
+  // An HTTP exchange: method, URL, endpoint, the sent fields, the status, an error, and the
+  // reply's fields (a GET's size in bytes), secrets redacted.
+  void writeHttp(const std::string& method, const std::string& url, const wire::Fields& fields,
+                 const platform::HttpResult& result);
+
   // Sent fields as a JSON object, secrets replaced by "<redacted>".
   static std::string fieldsJson(const wire::Fields& fields);
   // A URL or a message that may quote one: the value of every `name=value` whose name is a
@@ -37,7 +43,7 @@ class EventLog {
   std::ofstream out_;
   std::function<std::uint64_t()> frames_;
   std::function<void(const std::string& line)> listener_;
-  QElapsedTimer clock_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace runtime
