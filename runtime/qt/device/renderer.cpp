@@ -8,13 +8,13 @@
 #include <array>
 #include <cmath>
 
+#include "plane_projection.h"
 #include "projection.h"
 #include "qt_image.h"
 
 namespace runtime {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Picture pixels per device pixel of a subtree turned in depth.
 constexpr double kTurnedDetail = 1.25;
 // How far, in frame pixels, a corner of a turned picture may lie from where its cached
@@ -256,41 +256,10 @@ void Renderer::sweepCaches() {
 QTransform Renderer::nodeTransform(const ui::Node& node, const QTransform& parent, const ui::Stage& stage) {
   if (node.rotationX == 0 && node.rotationY == 0)
     return qtransform(ui::Transform::of(node.x, node.y, node.scaleX, node.scaleY, node.rotation)) * parent;
-
-  // The node's plane turned in 3D about its origin: scale, then about x, y and z.
-  const double ax = node.rotationX * kPi / 180, ay = node.rotationY * kPi / 180, az = node.rotation * kPi / 180;
-  auto turn = [&](double px, double py) {
-    double x = px, y = py, z = 0;
-    const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
-    y = y1;
-    z = z1;
-    const double x2 = x * std::cos(ay) + z * std::sin(ay), z2 = -x * std::sin(ay) + z * std::cos(ay);
-    x = x2;
-    z = z2;
-    const double x3 = x * std::cos(az) - y * std::sin(az), y3 = x * std::sin(az) + y * std::cos(az);
-    return std::array<double, 3>{x3, y3, z};
-  };
-  const auto e1 = turn(node.scaleX, 0);
-  const auto e2 = turn(0, node.scaleY);
-
-  const double fov = std::clamp(static_cast<double>(stage.fieldOfView), 0.1, 179.0) * kPi / 180;
-  const double focal = std::max(1.0, static_cast<double>(stage.width()) / 2 / std::tan(fov / 2));
-  // An affine parent places the plane on the stage, where the perspective applies; under a
-  // projected parent the plane is projected in the parent's own space about the node.
-  const bool flat = parent.isAffine();
-  const QTransform place = flat ? parent : QTransform();
-  const double depthScale = std::sqrt(std::fabs(place.m11() * place.m22() - place.m12() * place.m21()));
-  const QPointF origin = place.map(QPointF(node.x, node.y));
-  const QPointF centre = flat ? QPointF(stage.projectionCenter.x, stage.projectionCenter.y) : origin;
-  auto column = [&](const std::array<double, 3>& e) {
-    const QPointF d = place.map(QPointF(node.x + e[0], node.y + e[1])) - origin;
-    const double z = e[2] * depthScale / focal;
-    return std::array<double, 3>{d.x() + centre.x() * z, d.y() + centre.y() * z, z};
-  };
-  const auto c1 = column(e1);
-  const auto c2 = column(e2);
-  const QTransform projected(c1[0], c1[1], c1[2], c2[0], c2[1], c2[2], origin.x(), origin.y(), 1);
-  return flat ? projected : projected * parent;
+  const runtime::Projective under{{parent.m11(), parent.m12(), parent.m13(), parent.m21(), parent.m22(), parent.m23(),
+                                   parent.m31(), parent.m32(), parent.m33()}};
+  const auto& m = runtime::nodeProjection(node, under, stage).m;
+  return QTransform(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
 }
 
 void Renderer::render(QImage& target, const ui::Stage& stage) {

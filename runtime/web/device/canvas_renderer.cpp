@@ -12,7 +12,6 @@
 namespace runtime::web {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A turned picture is made finer than its flat size: projected, its near side grows.
 constexpr double kTurnedDetail = 1.25;
 
@@ -62,50 +61,9 @@ unsigned rgba(ui::Color c) {
   return (static_cast<unsigned>(c.r) << 24) | (static_cast<unsigned>(c.g) << 16) | (static_cast<unsigned>(c.b) << 8) | c.a;
 }
 
-Projective affineOf(const ui::Transform& t) { return Projective{{t.a, t.b, 0, t.c, t.d, 0, t.tx, t.ty, 1}}; }
 
 void setTransform(const Projective& t) { kc_transform(t.m[0], t.m[1], t.m[3], t.m[4], t.m[6], t.m[7]); }
 
-// The node's plane turned in 3D about its origin (scale, then about x, y and z) and seen
-// through the stage's perspective, as the Qt runtime projects it.
-Projective nodeTransform(const ui::Node& node, const Projective& parent, const ui::Stage& stage) {
-  if (node.rotationX == 0 && node.rotationY == 0)
-    return affineOf(ui::Transform::of(node.x, node.y, node.scaleX, node.scaleY, node.rotation)).then(parent);
-  const double ax = node.rotationX * kPi / 180, ay = node.rotationY * kPi / 180, az = node.rotation * kPi / 180;
-  auto turn = [&](double px, double py) {
-    double x = px, y = py, z = 0;
-    const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
-    y = y1;
-    z = z1;
-    const double x2 = x * std::cos(ay) + z * std::sin(ay), z2 = -x * std::sin(ay) + z * std::cos(ay);
-    x = x2;
-    z = z2;
-    const double x3 = x * std::cos(az) - y * std::sin(az), y3 = x * std::sin(az) + y * std::cos(az);
-    return std::array<double, 3>{x3, y3, z};
-  };
-  const auto e1 = turn(node.scaleX, 0);
-  const auto e2 = turn(0, node.scaleY);
-  const double fov = std::clamp(static_cast<double>(stage.fieldOfView), 0.1, 179.0) * kPi / 180;
-  const double focal = std::max(1.0, static_cast<double>(stage.width()) / 2 / std::tan(fov / 2));
-  const bool flat = parent.affine();
-  const Projective place = flat ? parent : Projective{};
-  const auto map = [&](double x, double y) {
-    return std::array<double, 2>{place.m[0] * x + place.m[3] * y + place.m[6], place.m[1] * x + place.m[4] * y + place.m[7]};
-  };
-  const double depthScale = std::sqrt(std::fabs(place.m[0] * place.m[4] - place.m[3] * place.m[1]));
-  const auto origin = map(node.x, node.y);
-  const std::array<double, 2> centre = flat ? std::array<double, 2>{stage.projectionCenter.x, stage.projectionCenter.y}
-                                            : origin;
-  auto column = [&](const std::array<double, 3>& e) {
-    const auto p = map(node.x + e[0], node.y + e[1]);
-    const double z = e[2] * depthScale / focal;
-    return std::array<double, 3>{p[0] - origin[0] + centre[0] * z, p[1] - origin[1] + centre[1] * z, z};
-  };
-  const auto c1 = column(e1);
-  const auto c2 = column(e2);
-  const Projective projected{{c1[0], c1[1], c1[2], c2[0], c2[1], c2[2], origin[0], origin[1], 1}};
-  return flat ? projected : projected.then(parent);
-}
 
 void pathOf(const ui::Shape& s) {
   switch (s.kind) {
@@ -168,15 +126,6 @@ bool drawsSeveral(const ui::Node& node) {
 
 }  // namespace
 
-Projective Projective::then(const Projective& n) const {
-  Projective r;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      r.m[i * 3 + j] = m[i * 3] * n.m[j] + m[i * 3 + 1] * n.m[3 + j] + m[i * 3 + 2] * n.m[6 + j];
-    }
-  }
-  return r;
-}
 
 float CanvasRenderer::measure(const ui::Text& text) {
   return static_cast<float>(kc_measure(text.text.c_str(), text.size, text.role == ui::FontRole::Bold));
@@ -212,7 +161,7 @@ void CanvasRenderer::render(const ui::Stage& stage) {
 void CanvasRenderer::drawNode(const ui::Stage& stage, const ui::Node& node, const Projective& parent, float opacity,
                               bool asFace) {
   if (!node.visible || node.alpha <= 0) return;
-  const Projective t = asFace ? parent : nodeTransform(node, parent, stage);
+  const Projective t = asFace ? parent : runtime::nodeProjection(node, parent, stage);
   for (double v : t.m) {
     if (!std::isfinite(v)) return;  // a node placed at no number draws nothing
   }

@@ -9,17 +9,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "plane_projection.h"
 #include "platform/display/stage.h"
 
 namespace runtime::web {
 
-// A plane's projective transform (x, y, 1) -> (x', y', w), as rows of a 3 × 3 matrix applied
-// to a row vector: x' = m[0] x + m[3] y + m[6], y' = m[1] x + m[4] y + m[7], w = m[2] x + m[5] y + m[8].
-struct Projective {
-  std::array<double, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  bool affine() const { return m[2] == 0 && m[5] == 0 && m[8] == 1; }
-  Projective then(const Projective& next) const;
-};
+using runtime::Projective;
 
 class CanvasRenderer {
  public:
