@@ -126,6 +126,7 @@ Reply modeScannedStudent(ModeContext& c) {
 
 Reply modeGiveHabits(ModeContext& c) {
   std::vector<NewHabitRecord> records;
+  std::vector<Student> students;
   const auto entries = wire::split(c.val(), wire::kRecord);
   bool ok = !c.val().empty() && entries.size() <= kMaxGiven;
   for (const std::string& entry : entries) {
@@ -149,17 +150,17 @@ Reply modeGiveHabits(ModeContext& c) {
                            static_cast<int>(hour * 60 + minute)};
     ok = c.access.habitMoment(r.day, r.minute);
     records.push_back(r);
+    students.push_back(*student);
   }
-  if (!ok || !c.store.addHabitRecords(records)) {
+  const auto added = ok ? c.store.addHabitRecords(records) : std::nullopt;
+  if (!added) {
     c.refuse("malformed, unknown or unreached habit entries");
     return {{"ret", "-1"}};
   }
-  for (const NewHabitRecord& r : records) {
-    const auto student = c.store.student(r.studentId);
-    const auto habit = c.store.habitType(r.habitId);
-    if (student && habit) notifyStudent(c, r.studentId, habitGivenNotice(*student, *habit));
+  for (size_t i = 0; i < added->size(); ++i) {
+    notifyStudent(c, students[i].id, habitGivenNotice(students[i], (*added)[i]));
   }
-  return {{"ret", std::to_string(records.size())}};
+  return {{"ret", std::to_string(added->size())}};
 }
 
 // A record is removed by the teacher who gave it, when the screen shows it.
