@@ -152,13 +152,11 @@ Reply modeGiveHabits(ModeContext& c) {
     records.push_back(r);
     students.push_back(*student);
   }
-  const auto added = ok ? c.store.addHabitRecords(records) : std::nullopt;
+  const auto notice = [&](size_t i, const HabitRecord& h) { return habitGivenNotice(students[i], h); };
+  const auto added = ok ? c.store.addHabitRecords(records, notice, c.now()) : std::nullopt;
   if (!added) {
     c.refuse("malformed, unknown or unreached habit entries");
     return {{"ret", "-1"}};
-  }
-  for (size_t i = 0; i < added->size(); ++i) {
-    notifyStudent(c, students[i].id, habitGivenNotice(students[i], (*added)[i]));
   }
   return {{"ret", std::to_string(added->size())}};
 }

@@ -968,7 +968,18 @@ std::optional<HabitType> SqlStore::habitType(int id) {
       .first(readHabitType);
 }
 
-std::optional<std::vector<HabitRecord>> SqlStore::addHabitRecords(const std::vector<NewHabitRecord>& records) {
+// The notice for the devices that follow the student's card (the first by id).
+constexpr const char* kQueueStudentPush =
+    "INSERT INTO push_outbox(uid, kind, card_id, title, body, screen, created, due) "
+    "SELECT d.uid, ?2, l.card_id, CASE WHEN d.dlang = 'th' THEN ?5 ELSE ?3 END, "
+    "CASE WHEN d.dlang = 'th' THEN ?6 ELSE ?4 END, ?7, ?8, ?8 "
+    "FROM card_links l JOIN devices d ON d.account_id = l.account_id "
+    "WHERE l.card_id = (SELECT id FROM cards WHERE student_id = ?1 ORDER BY id LIMIT 1) "
+    "AND d.push_token LIKE '{%' ORDER BY d.uid";
+
+std::optional<std::vector<HabitRecord>> SqlStore::addHabitRecords(
+    const std::vector<NewHabitRecord>& records,
+    const std::function<std::optional<PushNotice>(size_t i, const HabitRecord& record)>& notice, int64_t now) {
   Lease c(*this);
   Transaction tx(*c);
   std::vector<HabitRecord> added;
@@ -985,6 +996,9 @@ std::optional<std::vector<HabitRecord>> SqlStore::addHabitRecords(const std::vec
                       r.habitId, r.studentId, r.giverStaffId, r.day, r.minute)
                     .rows(readHabit);
     if (rows.size() != 1) return std::nullopt;
+    if (const auto n = notice(added.size(), rows.front())) {
+      run(*c, kQueueStudentPush, r.studentId, n->kind, n->titleEn, n->bodyEn, n->titleTh, n->bodyTh, n->screen, now);
+    }
     added.push_back(std::move(rows.front()));
   }
   tx.commit();
@@ -1373,14 +1387,7 @@ void SqlStore::queuePush(const std::string& cardId, const PushNotice& n, const s
 
 void SqlStore::queueStudentPush(const std::string& studentId, const PushNotice& n, int64_t now) {
   Lease c(*this);
-  runWrite(*c,
-           "INSERT INTO push_outbox(uid, kind, card_id, title, body, screen, created, due) "
-           "SELECT d.uid, ?2, l.card_id, CASE WHEN d.dlang = 'th' THEN ?5 ELSE ?3 END, "
-           "CASE WHEN d.dlang = 'th' THEN ?6 ELSE ?4 END, ?7, ?8, ?8 "
-           "FROM card_links l JOIN devices d ON d.account_id = l.account_id "
-           "WHERE l.card_id = (SELECT id FROM cards WHERE student_id = ?1 ORDER BY id LIMIT 1) "
-           "AND d.push_token LIKE '{%' ORDER BY d.uid",
-           studentId, n.kind, n.titleEn, n.bodyEn, n.titleTh, n.bodyTh, n.screen, now);
+  runWrite(*c, kQueueStudentPush, studentId, n.kind, n.titleEn, n.bodyEn, n.titleTh, n.bodyTh, n.screen, now);
 }
 
 // Only Web Push subscriptions (a JSON object) are queued; other tokens have no sender here.

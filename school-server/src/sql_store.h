@@ -77,7 +77,10 @@ class SqlStore final : public Store {
   std::optional<HabitType> habitType(int id) override;
   std::vector<HabitRecord> habitsReceived(const std::string& studentId) override;
   std::vector<HabitRecord> habitsGiven(const std::string& staffId) override;
-  std::optional<std::vector<HabitRecord>> addHabitRecords(const std::vector<NewHabitRecord>& records) override;
+  std::optional<std::vector<HabitRecord>> addHabitRecords(
+      const std::vector<NewHabitRecord>& records,
+      const std::function<std::optional<PushNotice>(size_t i, const HabitRecord& record)>& notice,
+      int64_t now) override;
   bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) override;
 
   std::optional<Student> student(const std::string& id) override;

@@ -118,8 +118,11 @@ class Store {
   virtual std::vector<HabitRecord> habitsReceived(const std::string& studentId) = 0;
   virtual std::vector<HabitRecord> habitsGiven(const std::string& staffId) = 0;
   // All or nothing: the records as written, in the given order; none when a habit or a
-  // student is unknown.
-  virtual std::optional<std::vector<HabitRecord>> addHabitRecords(const std::vector<NewHabitRecord>& records) = 0;
+  // student is unknown. Each record written queues `notice(i, record)`, when it gives one, as
+  // queueStudentPush does.
+  virtual std::optional<std::vector<HabitRecord>> addHabitRecords(
+      const std::vector<NewHabitRecord>& records,
+      const std::function<std::optional<PushNotice>(size_t i, const HabitRecord& record)>& notice, int64_t now) = 0;
   virtual bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) = 0;
 
   // Push messages: the outbox written in the same transaction as the change it reports.

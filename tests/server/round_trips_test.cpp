@@ -47,9 +47,9 @@ TEST_F(RoundTripsTest, GivingHabitsCostsAStatementPerConcernAndRecord) {
     const char* ret;
     size_t most;
   } cases[] = {
-      {"13|41005|2026-03-10-09-15", "1", 10},
+      {"13|41005|2026-03-10-09-15", "1", 8},
       {"13|41005|2026-03-10-09-15¦13|41006|2026-03-10-09-15¦1|41005|2026-03-10-09-15¦1|41006|2026-03-10-09-15", "4",
-       24},
+       16},
   };
   for (const auto& c : cases) {
     const auto sent = sentFor({{"mode", "5010"}, {"uid", "DEMO-TEACHER-01"}, {"val", c.val}}, c.ret);
