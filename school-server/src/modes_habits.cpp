@@ -126,6 +126,7 @@ Reply modeScannedStudent(ModeContext& c) {
 
 Reply modeGiveHabits(ModeContext& c) {
   std::vector<NewHabitRecord> records;
+  std::vector<Student> students;
   const auto entries = wire::split(c.val(), wire::kRecord);
   bool ok = !c.val().empty() && entries.size() <= kMaxGiven;
   for (const std::string& entry : entries) {
@@ -149,17 +150,15 @@ Reply modeGiveHabits(ModeContext& c) {
                            static_cast<int>(hour * 60 + minute)};
     ok = c.access.habitMoment(r.day, r.minute);
     records.push_back(r);
+    students.push_back(*student);
   }
-  if (!ok || !c.store.addHabitRecords(records)) {
+  const auto notice = [&](size_t i, const HabitRecord& h) { return habitGivenNotice(students[i], h); };
+  const auto added = ok ? c.store.addHabitRecords(records, notice, c.now()) : std::nullopt;
+  if (!added) {
     c.refuse("malformed, unknown or unreached habit entries");
     return {{"ret", "-1"}};
   }
-  for (const NewHabitRecord& r : records) {
-    const auto student = c.store.student(r.studentId);
-    const auto habit = c.store.habitType(r.habitId);
-    if (student && habit) notifyStudent(c, r.studentId, habitGivenNotice(*student, *habit));
-  }
-  return {{"ret", std::to_string(records.size())}};
+  return {{"ret", std::to_string(added->size())}};
 }
 
 // A record is removed by the teacher who gave it, when the screen shows it.

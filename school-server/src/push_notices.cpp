@@ -8,12 +8,12 @@ std::string signedPoints(int points) { return points > 0 ? "+" + std::to_string(
 
 }  // namespace
 
-PushNotice habitGivenNotice(const Student& s, const HabitType& habit) {
-  // A habit type's negative points are a deduction; good habits carry none.
-  const std::string points = habit.points < 0 ? " (" + signedPoints(habit.points) + ")" : "";
+PushNotice habitGivenNotice(const Student& s, const HabitRecord& record) {
+  // The record's points are a deduction; good habits carry none.
+  const std::string points = record.points > 0 ? " (" + signedPoints(-record.points) + ")" : "";
   return PushNotice{"habit",          kHabitsScreen,
-                    "Habit recorded", s.firstEn + ": " + habit.nameEn + points,
-                    "บันทึกความประพฤติ", s.firstTh + ": " + habit.nameTh + points};
+                    "Habit recorded", s.firstEn + ": " + record.nameEn + points,
+                    "บันทึกความประพฤติ", s.firstTh + ": " + record.nameTh + points};
 }
 
 PushNotice habitRemovedNotice(const Student& s, const HabitRecord& record) {
@@ -58,7 +58,7 @@ PushNotice arrivalNotice(const Card& card, const std::string& clock) {
 }
 
 void notifyStudent(ModeContext& c, const std::string& studentId, const PushNotice& notice) {
-  if (const auto card = c.store.studentCard(studentId)) c.store.queuePush(card->id, notice, "", c.now());
+  c.store.queueStudentPush(studentId, notice, c.now());
 }
 
 }  // namespace school

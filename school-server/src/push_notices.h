@@ -13,7 +13,7 @@ inline constexpr int kAttendanceScreen = 4;
 inline constexpr int kHabitsScreen = 5;
 inline constexpr int kCardsScreen = 2;
 
-PushNotice habitGivenNotice(const Student& s, const HabitType& habit);
+PushNotice habitGivenNotice(const Student& s, const HabitRecord& record);
 PushNotice habitRemovedNotice(const Student& s, const HabitRecord& record);
 PushNotice statusNotice(const Student& s, const std::string& isoDay, bool cleared);
 PushNotice cardLinkedNotice(const Card& card);

@@ -968,22 +968,41 @@ std::optional<HabitType> SqlStore::habitType(int id) {
       .first(readHabitType);
 }
 
-bool SqlStore::addHabitRecords(const std::vector<NewHabitRecord>& records) {
+// The notice for the devices that follow the student's card (the first by id).
+constexpr const char* kQueueStudentPush =
+    "INSERT INTO push_outbox(uid, kind, card_id, title, body, screen, created, due) "
+    "SELECT d.uid, ?2, l.card_id, CASE WHEN d.dlang = 'th' THEN ?5 ELSE ?3 END, "
+    "CASE WHEN d.dlang = 'th' THEN ?6 ELSE ?4 END, ?7, ?8, ?8 "
+    "FROM card_links l JOIN devices d ON d.account_id = l.account_id "
+    "WHERE l.card_id = (SELECT id FROM cards WHERE student_id = ?1 ORDER BY id LIMIT 1) "
+    "AND d.push_token LIKE '{%' ORDER BY d.uid";
+
+std::optional<std::vector<HabitRecord>> SqlStore::addHabitRecords(
+    const std::vector<NewHabitRecord>& records,
+    const std::function<std::optional<PushNotice>(size_t i, const HabitRecord& record)>& notice, int64_t now) {
   Lease c(*this);
   Transaction tx(*c);
+  std::vector<HabitRecord> added;
+  // Each record is checked and written by one statement: it inserts nothing when the habit or
+  // the student is unknown.
   for (const NewHabitRecord& r : records) {
-    const auto type =
-        Query(*c, "SELECT id, category, code, name_en, name_th, points FROM habit_types WHERE id = ?", r.habitId)
-            .first(readHabitType);
-    if (!type || !Query(*c, "SELECT 1 FROM students WHERE id = ?", r.studentId).step()) return false;
-    run(*c,
-        "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
-        "giver_staff_id, day, minute) VALUES (?,?,?,?,?,?,?,?,?)",
-        type->id, type->category, type->points < 0 ? -type->points : 0, type->nameEn, type->nameTh, r.studentId,
-        r.giverStaffId, r.day, r.minute);
+    auto rows = Query(*c,
+                      "INSERT INTO habit_records(habit_id, category, points, name_en, name_th, student_id, "
+                      "giver_staff_id, day, minute) SELECT t.id, t.category, CASE WHEN t.points < 0 THEN "
+                      "-t.points ELSE 0 END, t.name_en, t.name_th, s.id, ?3, CAST(?4 AS INTEGER), "
+                      "CAST(?5 AS INTEGER) FROM habit_types t JOIN students s ON s.id = ?2 WHERE t.id = ?1 "
+                      "RETURNING tran, habit_id, category, points, name_en, name_th, student_id, "
+                      "giver_staff_id, day, minute, '', ''",
+                      r.habitId, r.studentId, r.giverStaffId, r.day, r.minute)
+                    .rows(readHabit);
+    if (rows.size() != 1) return std::nullopt;
+    if (const auto n = notice(added.size(), rows.front())) {
+      run(*c, kQueueStudentPush, r.studentId, n->kind, n->titleEn, n->bodyEn, n->titleTh, n->bodyTh, n->screen, now);
+    }
+    added.push_back(std::move(rows.front()));
   }
   tx.commit();
-  return true;
+  return added;
 }
 
 bool SqlStore::removeHabitRecord(int64_t tran, const std::string& giverStaffId) {
@@ -1364,6 +1383,11 @@ void SqlStore::queuePush(const std::string& cardId, const PushNotice& n, const s
            "FROM card_links l JOIN devices d ON d.account_id = l.account_id "
            "WHERE l.card_id = ?1 AND d.push_token LIKE '{%' AND d.uid <> ?9 ORDER BY d.uid",
            cardId, n.kind, n.titleEn, n.bodyEn, n.titleTh, n.bodyTh, n.screen, now, exceptUid);
+}
+
+void SqlStore::queueStudentPush(const std::string& studentId, const PushNotice& n, int64_t now) {
+  Lease c(*this);
+  runWrite(*c, kQueueStudentPush, studentId, n.kind, n.titleEn, n.bodyEn, n.titleTh, n.bodyTh, n.screen, now);
 }
 
 // Only Web Push subscriptions (a JSON object) are queued; other tokens have no sender here.

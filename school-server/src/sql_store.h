@@ -77,7 +77,10 @@ class SqlStore final : public Store {
   std::optional<HabitType> habitType(int id) override;
   std::vector<HabitRecord> habitsReceived(const std::string& studentId) override;
   std::vector<HabitRecord> habitsGiven(const std::string& staffId) override;
-  bool addHabitRecords(const std::vector<NewHabitRecord>& records) override;
+  std::optional<std::vector<HabitRecord>> addHabitRecords(
+      const std::vector<NewHabitRecord>& records,
+      const std::function<std::optional<PushNotice>(size_t i, const HabitRecord& record)>& notice,
+      int64_t now) override;
   bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) override;
 
   std::optional<Student> student(const std::string& id) override;
@@ -102,6 +105,7 @@ class SqlStore final : public Store {
   void putHabitType(const HabitType& habit) override;
   void setMeta(const std::string& key, const std::string& value) override;
   std::string metaOnce(const std::string& key, const std::string& value) override;
+  void queueStudentPush(const std::string& studentId, const PushNotice& notice, int64_t now) override;
   void queuePush(const std::string& cardId, const PushNotice& notice, const std::string& exceptUid,
                  int64_t now) override;
   std::vector<PushMessage> claimPushes(const std::string& claimant, int64_t now, int64_t until, int limit) override;

@@ -117,8 +117,12 @@ class Store {
   virtual std::optional<HabitType> habitType(int id) = 0;
   virtual std::vector<HabitRecord> habitsReceived(const std::string& studentId) = 0;
   virtual std::vector<HabitRecord> habitsGiven(const std::string& staffId) = 0;
-  // All or nothing: false when a habit or a student is unknown.
-  virtual bool addHabitRecords(const std::vector<NewHabitRecord>& records) = 0;
+  // All or nothing: the records as written, in the given order; none when a habit or a
+  // student is unknown. Each record written queues `notice(i, record)`, when it gives one, as
+  // queueStudentPush does.
+  virtual std::optional<std::vector<HabitRecord>> addHabitRecords(
+      const std::vector<NewHabitRecord>& records,
+      const std::function<std::optional<PushNotice>(size_t i, const HabitRecord& record)>& notice, int64_t now) = 0;
   virtual bool removeHabitRecord(int64_t tran, const std::string& giverStaffId) = 0;
 
   // Push messages: the outbox written in the same transaction as the change it reports.
@@ -126,6 +130,9 @@ class Store {
   // to, but `exceptUid`, in each device's language; due at `now`.
   virtual void queuePush(const std::string& cardId, const PushNotice& notice, const std::string& exceptUid,
                          int64_t now) = 0;
+  // Queues the notice as queuePush does for the student's card (the first by id), in one
+  // statement.
+  virtual void queueStudentPush(const std::string& studentId, const PushNotice& notice, int64_t now) = 0;
   // Claims up to `limit` due messages, unclaimed or with an expired claim, for `claimant`
   // until `until`; rows another process holds are skipped, never waited for.
   virtual std::vector<PushMessage> claimPushes(const std::string& claimant, int64_t now, int64_t until, int limit) = 0;

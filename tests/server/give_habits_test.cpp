@@ -156,7 +156,9 @@ TEST_F(GiveHabitsTest, CountsAndScoresHoldOnlyTheRecordsTheScreenShows) {
   ASSERT_TRUE(store_->addHabitRecords({{1, "41001", "10231", stored("2026-03-10"), 15 * 60},
                                        {1, "41001", "10231", stored("2099-12-31"), 9 * 60},
                                        {13, "41001", "10231", stored("1990-01-01"), 9 * 60},
-                                       {1, "41001", "10231", stored("2025-10-20"), 9 * 60}}));
+                                       {1, "41001", "10231", stored("2025-10-20"), 9 * 60}},
+                                      [](size_t, const HabitRecord&) { return std::optional<PushNotice>(); },
+                                      clock_->now()));
   for (const char* uid : {"DEMO-TEACHER-01", "DEMO-PARENT-01"}) {
     SCOPED_TRACE(uid);
     const auto r = core({{"mode", "5"}, {"uid", uid}, {"lang", "0"}});

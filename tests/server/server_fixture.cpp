@@ -139,11 +139,11 @@ void SchoolServerTest::SetUp() {
     database_ = databaseName(*info);
     const std::string url = pg_->createSeededDatabase(database_);
     fs::copy(pg_->templatePictures(), dataDir_, fs::copy_options::recursive);
-    store_ = std::make_unique<SqlStore>(pgConnector(url), 9);
+    store_ = std::make_unique<SqlStore>(connector(pgConnector(url)), 9);
   } else {
     fs::copy_file(templateDir_ / "school.db", dir_ / "school.db");
     fs::copy(templateDir_ / "data", dataDir_, fs::copy_options::recursive);
-    store_ = std::make_unique<SqlStore>(sqliteConnector((dir_ / "school.db").string()), 9);
+    store_ = std::make_unique<SqlStore>(connector(sqliteConnector((dir_ / "school.db").string())), 9);
   }
   service_ = std::make_unique<SchoolService>(*store_, *clock_, dataDir_);
   HttpLimits limits;

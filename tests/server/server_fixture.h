@@ -18,6 +18,7 @@
 #include "http_server.h"
 #include "pg_cluster.h"
 #include "school_service.h"
+#include "sql_connection.h"
 #include "store.h"
 #include "wire/form.h"
 
@@ -64,6 +65,8 @@ class SchoolServerTest : public ::testing::Test {
   static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
+  // The connections the server's store opens: the database's own, unless a suite looks at them.
+  virtual SqlConnector connector(SqlConnector database) { return database; }
 
   // POST App_Core.php with `fields`; the decoded reply (empty when the body is no form).
   wire::Form core(const wire::Fields& fields, int* status = nullptr);
