@@ -125,6 +125,17 @@ def die_with_parent():
         pass
 
 
+def stop_process(proc):
+    """Ends a program the test started: asked first, killed after 10 s."""
+    if proc and proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class SchoolServer:
     """The server on `work`/school.db; `seed` None serves the store as it is (a school already
     loaded into it). `app`: the web app's folder to serve at /app/ (None: the web runtime's build
@@ -165,13 +176,7 @@ class SchoolServer:
         raise Failed("the school server did not say where it listens within %d s" % START_TIMEOUT)
 
     def __exit__(self, *exc):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_process(self.proc)
         self.out.close()
         self.log.close()
 

@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from account_e2e import demo_account, sign_in_lines  # noqa: E402
 from e2e_support import (SKIP, START_TIMEOUT, UNTIL, Client, Failed, SchoolServer, check, die_with_parent,  # noqa: E402
-                         events_with, parsed, run_scenario, seen, state)
+                         events_with, parsed, run_scenario, seen, state, stop_process)
 
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "school-server", "deploy", "nginx.conf")
 
@@ -105,13 +105,7 @@ class Nginx:
         raise Failed("nginx did not listen within %d s" % START_TIMEOUT)
 
     def __exit__(self, *exc):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_process(self.proc)
         self.log.close()
         shutil.copy(os.path.join(self.prefix, "logs", "error.log"), os.path.join(self.prefix, "..", "nginx-error.log"))
 
