@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "qr_picture.h"
+
 namespace runtime::web {
 namespace {
 
@@ -35,18 +37,7 @@ platform::ImagePtr WebQrEncoder::encode(const std::string& text) {
   int modules = 0;
   const std::unique_ptr<std::uint8_t, decltype(&std::free)> dark(kelo_qr_modules(text.c_str(), &modules), &std::free);
   if (!dark || modules <= 0) return nullptr;
-  const int side = modules + 2 * kQuietZone;
-  auto image = std::make_shared<platform::Image>();
-  image->width = image->height = side;
-  image->pixels.assign(static_cast<size_t>(side) * side * 4, 0xFF);
-  for (int y = 0; y < modules; ++y) {
-    for (int x = 0; x < modules; ++x) {
-      if (!dark.get()[y * modules + x]) continue;
-      std::uint8_t* px = &image->pixels[(static_cast<size_t>(y + kQuietZone) * side + x + kQuietZone) * 4];
-      px[0] = px[1] = px[2] = 0;
-    }
-  }
-  return image;
+  return qrPicture(modules, kQuietZone, [&](int x, int y) { return dark.get()[y * modules + x] != 0; });
 }
 
 }  // namespace runtime::web
